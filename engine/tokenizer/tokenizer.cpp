@@ -1,0 +1,200 @@
+#include "engine/tokenizer.h"
+
+#include <stdexcept>
+
+#include "engine/numerics.h"
+#include "engine/xerr.h"
+
+namespace {
+
+// ASCII classes, independent of the process locale.
+bool is_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_word(int c) { return is_letter(c) || is_digit(c) || c == '_'; }
+
+}  // namespace
+
+tokenizer::tokenizer(std::istream& in_, int flags, const locale* loc)
+    : in(in_),
+      decimal_point('.'),
+      list_separator(','),
+      head(0),
+      count(0),
+      at_eof(false),
+      report_errors(!(flags & NO_ERRORS)),
+      exponents(!(flags & NO_EXPONENTS)),
+      skip(" \t\v\f"),
+      current(-1),
+      position(0) {
+    if (loc) {
+        decimal_point = loc->decimal_point;
+        list_separator = loc->list_separator;
+    }
+    if (!(flags & LINE_ENDS)) skip += "\r\n";
+    if (!(flags & NO_COMMENTS)) {
+        skip += '{';
+        // A locale that uses ';' for numbers or lists gives up the line comment.
+        if (decimal_point != ';' && list_separator != ';') skip += ';';
+    }
+    current = in.get();
+}
+
+const token& tokenizer::operator[](int i) {
+    if (i < 0) throw std::out_of_range("tokenizer lookahead index below 0");
+    while (count <= i) scan();
+    return ring[(head + i) % LOOKAHEAD];
+}
+
+void tokenizer::scan() {
+    if (count == LOOKAHEAD) throw xerr("tokenizer buffer overflow");
+    token& t = ring[(head + count) % LOOKAHEAD];
+    skip_blanks();
+    scratch.clear();
+    t.text.clear();
+    t.value = 0.0;
+    t.start = position;
+    if (current < 0) {
+        if (at_eof && report_errors) throw xerr("tokenizer already at EOF");
+        at_eof = true;
+        t.kind = T_EOF;
+    } else if (at('\r') || at('\n')) {
+        const bool cr = at('\r');
+        read();
+        if (cr && at('\n')) read();
+        t.kind = T_EOL;
+    } else if (is_letter(current) || at('_')) {
+        scan_word(t);
+    } else if (at('#')) {
+        scan_dataset(t);
+    } else if (is_digit(current) || (at(decimal_point) && is_digit(in.peek()))) {
+        scan_number(t);
+    } else {
+        scan_symbol(t);
+    }
+    t.length = position - t.start;
+    ++count;
+}
+
+void tokenizer::skip_blanks() {
+    while (current >= 0 && skip.find(static_cast<char>(current)) != std::string::npos) {
+        if (at('{'))
+            skip_comment();
+        else if (at(';'))
+            skip_line_comment();
+        else
+            read();
+    }
+}
+
+// A "{ ... }" comment, nested; the closing "}" is consumed.
+void tokenizer::skip_comment() {
+    const int start = position;
+    int depth = 0;
+    do {
+        if (current < 0) {
+            if (report_errors) throw xerr_parse("unterminated comment", start, position - start);
+            return;
+        }
+        if (at('{'))
+            ++depth;
+        else if (at('}'))
+            --depth;
+        read();
+    } while (depth > 0);
+}
+
+// A ";" comment: the line end stays, so that it can be a token.
+void tokenizer::skip_line_comment() {
+    while (current >= 0 && !at('\r') && !at('\n')) read();
+}
+
+void tokenizer::take_word_chars() {
+    while (is_word(current)) take();
+}
+
+void tokenizer::take_digits() {
+    while (is_digit(current)) take();
+}
+
+void tokenizer::scan_word(token& t) {
+    take_word_chars();
+    while (at('\'')) take();
+    const kwe* k = iskeyword(scratch);
+    if (!k) {
+        t.kind = T_NAME;
+        t.text = scratch;
+    } else if (k->code == T_INF) {
+        t.kind = T_NUMBER;
+        t.value = _inf();
+    } else {
+        t.kind = k->code;
+    }
+}
+
+void tokenizer::scan_dataset(token& t) {
+    take();
+    take_word_chars();
+    if (scratch.size() < 2 && report_errors) throw xerr_parse("missing dataset name", position, 0);
+    t.kind = T_DATASET;
+    t.text = scratch;
+}
+
+void tokenizer::scan_number(token& t) {
+    take_digits();
+    // With '.' as the decimal point, "1..3" is a range, not "1." followed by ".3".
+    if (at(decimal_point) && !(decimal_point == '.' && in.peek() == '.')) {
+        scratch += '.';
+        read();
+        take_digits();
+    }
+    if (exponents && (at('E') || at('e'))) {
+        take();
+        if (at('+') || at('-')) take();
+        take_digits();
+    }
+    t.kind = T_NUMBER;
+    t.value = c_strtod(scratch.c_str());
+}
+
+void tokenizer::scan_symbol(token& t) {
+    const int c = current;
+    read();
+    switch (c) {
+    case '(': t.kind = T_LPAREN; return;
+    case ')': t.kind = T_RPAREN; return;
+    case '+': t.kind = T_PLUS; return;
+    case '-': t.kind = T_MINUS; return;
+    case '/': t.kind = T_SLASH; return;
+    case '=': t.kind = T_EQ; return;
+    case '[': t.kind = T_LBRACKET; return;
+    case ']': t.kind = T_RBRACKET; return;
+    case '^': t.kind = T_POWER; return;
+    case '*':
+        t.kind = at('*') ? T_POWER : T_STAR;
+        if (t.kind == T_POWER) read();
+        return;
+    case '<':
+        t.kind = at('=') ? T_LE : at('>') ? T_NE : T_LT;
+        if (t.kind != T_LT) read();
+        return;
+    case '>':
+        t.kind = at('=') ? T_GE : T_GT;
+        if (t.kind == T_GE) read();
+        return;
+    case '.':
+        if (at('.')) {
+            read();
+            t.kind = T_DOTDOT;
+            return;
+        }
+        break;  // a lone '.' is invalid, whatever the locale
+    default:
+        if (c == static_cast<unsigned char>(list_separator)) {
+            t.kind = T_SEPARATOR;
+            return;
+        }
+        break;
+    }
+    if (report_errors) throw xerr_parse("invalid character", t.start, 1);
+    t.kind = T_INVALID;
+}

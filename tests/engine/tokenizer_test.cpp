@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/tokenizer.h"
+#include "engine/xerr.h"
+#include "process_locale.h"
+
+namespace {
+
+const double inf = std::numeric_limits<double>::infinity();
+const tokenizer::locale comma_locale = {',', ';'};
+const tokenizer::locale semicolon_list = {'.', ';'};
+const tokenizer::locale plus_list = {'.', '+'};
+
+struct Tok {
+    int kind;
+    std::string text;  // compared for names and dataset names
+    double value;      // compared for numbers
+    int start;
+    int length;
+};
+
+Tok name(const std::string& text, int start) { return {T_NAME, text, 0, start, int(text.size())}; }
+Tok num(double value, int start, int length) { return {T_NUMBER, "", value, start, length}; }
+Tok op(int kind, int start, int length = 1) { return {kind, "", 0, start, length}; }
+Tok eof(int at) { return {T_EOF, "", 0, at, 0}; }
+
+// Every token up to and including the end of text.
+std::vector<token> scan_all(const std::string& text, int flags, const tokenizer::locale* loc) {
+    std::istringstream in(text);
+    tokenizer t(in, flags, loc);
+    std::vector<token> out;
+    do {
+        out.push_back(t[0]);
+        t.advance(1);
+    } while (out.back().kind != T_EOF);
+    return out;
+}
+
+void expect_tokens(const std::vector<token>& got, const std::vector<Tok>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE("token " + std::to_string(i));
+        EXPECT_EQ(got[i].kind, want[i].kind);
+        EXPECT_EQ(got[i].start, want[i].start);
+        EXPECT_EQ(got[i].length, want[i].length);
+        if (want[i].kind == T_NAME || want[i].kind == T_DATASET) {
+            EXPECT_EQ(got[i].text, want[i].text);
+        }
+        if (want[i].kind == T_NUMBER) {
+            EXPECT_EQ(got[i].value, want[i].value);
+        }
+    }
+}
+
+struct ScanCase {
+    const char* label;
+    std::string text;
+    int flags;
+    const tokenizer::locale* loc;
+    std::vector<Tok> want;
+};
+
+void run_cases(const std::vector<ScanCase>& cases) {
+    for (const ScanCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        expect_tokens(scan_all(c.text, c.flags, c.loc), c.want);
+    }
+}
+
+}  // namespace
+
+TEST(Tokenizer, NamesNumbersAndKeywords) {
+    run_cases({
+        {"primes are part of the name", "x'' = 1", 0, nullptr, {name("x''", 0), op(T_EQ, 4), num(1, 6, 1), eof(7)}},
+        {"underscore and digits", "_a1 b_2", 0, nullptr, {name("_a1", 0), name("b_2", 4), eof(7)}},
+        {"no implicit multiplication", "2x", 0, nullptr, {num(2, 0, 1), name("x", 1), eof(2)}},
+        {"range of numbers", "1..3", 0, nullptr, {num(1, 0, 1), op(T_DOTDOT, 1, 2), num(3, 3, 1), eof(4)}},
+        {"leading point", ".5", 0, nullptr, {num(0.5, 0, 2), eof(2)}},
+        {"trailing point", "1.", 0, nullptr, {num(1, 0, 2), eof(2)}},
+        {"decimal", "0.1 12.25", 0, nullptr, {num(0.1, 0, 3), num(12.25, 4, 5), eof(9)}},
+        {"exponent", "2e3 2E+3 5e-1", 0, nullptr, {num(2000, 0, 3), num(2000, 4, 4), num(0.5, 9, 4), eof(13)}},
+        {"exponent letter without digits", "2E x", 0, nullptr, {num(2, 0, 2), name("x", 3), eof(4)}},
+        {"exponent sign without digits", "2e+)", 0, nullptr, {num(2, 0, 3), op(T_RPAREN, 3), eof(4)}},
+        {"no exponents", "2e3", tokenizer::NO_EXPONENTS, nullptr, {num(2, 0, 1), name("e3", 1), eof(3)}},
+        {"huge number", "1e999", 0, nullptr, {num(inf, 0, 5), eof(5)}},
+        {"inf in any case", "INF Inf inf", 0, nullptr, {num(inf, 0, 3), num(inf, 4, 3), num(inf, 8, 3), eof(11)}},
+        {"longer than a keyword", "info iff", 0, nullptr, {name("info", 0), name("iff", 5), eof(8)}},
+        {"keyword with a prime", "if' then'", 0, nullptr, {name("if'", 0), name("then'", 4), eof(9)}},
+        {"keywords in any case", "IF Then eLsE", 0, nullptr, {op(T_IF, 0, 2), op(T_THEN, 3, 4), op(T_ELSE, 8, 4), eof(12)}},
+        {"dataset names", "#abc_2 #1a", 0, nullptr,
+         {{T_DATASET, "#abc_2", 0, 0, 6}, {T_DATASET, "#1a", 0, 7, 3}, eof(10)}},
+    });
+}
+
+TEST(Tokenizer, OperatorsAndPunctuation) {
+    run_cases({
+        {"single characters", "()[]+-*/=^,", 0, nullptr,
+         {op(T_LPAREN, 0), op(T_RPAREN, 1), op(T_LBRACKET, 2), op(T_RBRACKET, 3), op(T_PLUS, 4), op(T_MINUS, 5),
+          op(T_STAR, 6), op(T_SLASH, 7), op(T_EQ, 8), op(T_POWER, 9), op(T_SEPARATOR, 10), eof(11)}},
+        {"power both ways", "a ** b ^ c", 0, nullptr,
+         {name("a", 0), op(T_POWER, 2, 2), name("b", 5), op(T_POWER, 7), name("c", 9), eof(10)}},
+        {"relations", "<> >< <= >= < >", 0, nullptr,
+         {op(T_NE, 0, 2), op(T_GT, 3), op(T_LT, 4), op(T_LE, 6, 2), op(T_GE, 9, 2), op(T_LT, 12), op(T_GT, 14),
+          eof(15)}},
+        {"three stars", "***", 0, nullptr, {op(T_POWER, 0, 2), op(T_STAR, 2), eof(3)}},
+    });
+}
+
+TEST(Tokenizer, CommentsAndLineEnds) {
+    const int lines = tokenizer::LINE_ENDS;
+    run_cases({
+        {"nested comment", "{ a { b } c } x", 0, nullptr, {name("x", 14), eof(15)}},
+        {"comment between tokens", "a{}b", 0, nullptr, {name("a", 0), name("b", 3), eof(4)}},
+        {"line comment", "; note\nx", 0, nullptr, {name("x", 7), eof(8)}},
+        {"line comment keeps its line end", "a ; note\r\nx", lines, nullptr,
+         {name("a", 0), op(T_EOL, 8, 2), name("x", 10), eof(11)}},
+        {"line ends as blanks, carriage returns counted", "a\r\n\rb", 0, nullptr, {name("a", 0), name("b", 4), eof(5)}},
+        {"line end forms", "\r\n\rx\n\n\r", lines, nullptr,
+         {op(T_EOL, 0, 2), op(T_EOL, 2, 1), name("x", 3), op(T_EOL, 4, 1), op(T_EOL, 5, 1), op(T_EOL, 6, 1), eof(7)}},
+        {"other blanks", " \t\v\fa", 0, nullptr, {name("a", 4), eof(5)}},
+        {"no comments: braces and semicolons are ordinary", "{a};",
+         tokenizer::NO_COMMENTS | tokenizer::NO_ERRORS, nullptr,
+         {op(T_INVALID, 0), name("a", 1), op(T_INVALID, 2), op(T_INVALID, 3), eof(4)}},
+        {"empty text", "", 0, nullptr, {eof(0)}},
+        {"only a comment", "{x}", 0, nullptr, {eof(3)}},
+    });
+}
+
+TEST(Tokenizer, LocaleDecimalPointAndSeparator) {
+    run_cases({
+        {"comma decimal", "1,5 ,25", 0, &comma_locale, {num(1.5, 0, 3), num(0.25, 4, 3), eof(7)}},
+        {"semicolon separates, starts no comment", "f(a;1,5)", 0, &comma_locale,
+         {name("f", 0), op(T_LPAREN, 1), name("a", 2), op(T_SEPARATOR, 3), num(1.5, 4, 3), op(T_RPAREN, 7), eof(8)}},
+        {"no range with a comma decimal", "1,,3", 0, &comma_locale, {num(1, 0, 2), num(0.3, 2, 2), eof(4)}},
+        {"dot list with semicolon", "a;b", 0, &semicolon_list,
+         {name("a", 0), op(T_SEPARATOR, 1), name("b", 2), eof(3)}},
+        {"a locale cannot take over an operator", "a+b", 0, &plus_list,
+         {name("a", 0), op(T_PLUS, 1), name("b", 2), eof(3)}},
+    });
+}
+
+TEST(Tokenizer, SuppressedErrorsYieldTokens) {
+    const int quiet = tokenizer::NO_ERRORS;
+    run_cases({
+        {"invalid characters", "!}&\x80", quiet, nullptr,
+         {op(T_INVALID, 0), op(T_INVALID, 1), op(T_INVALID, 2), op(T_INVALID, 3), eof(4)}},
+        {"lone point", "a . b", quiet, nullptr, {name("a", 0), op(T_INVALID, 2), name("b", 4), eof(5)}},
+        {"bare hash", "# x", quiet, nullptr, {{T_DATASET, "#", 0, 0, 1}, name("x", 2), eof(3)}},
+        {"unterminated comment runs to the end", "a { b { c }", quiet, nullptr, {name("a", 0), eof(11)}},
+        {"point in a comma locale", "1.5", quiet, &comma_locale,
+         {num(1, 0, 1), op(T_INVALID, 1), num(5, 2, 1), eof(3)}},
+    });
+}
+
+TEST(Tokenizer, ErrorsCarryMessageAndSpan) {
+    struct Case {
+        const char* label;
+        std::string text;
+        int flags;
+        const tokenizer::locale* loc;
+        const char* message;
+        int start;  // -1: a plain xerr without a span
+        int length;
+    };
+    const std::vector<Case> cases = {
+        {"unterminated comment", "x { a { b }", 0, nullptr, "unterminated comment", 2, 9},
+        {"missing dataset name", "a #", 0, nullptr, "missing dataset name", 3, 0},
+        {"missing dataset name before blank", "# x", 0, nullptr, "missing dataset name", 1, 0},
+        {"exclamation", "a !", 0, nullptr, "invalid character", 2, 1},
+        {"closing brace", "}", 0, nullptr, "invalid character", 0, 1},
+        {"ampersand", "&", 0, nullptr, "invalid character", 0, 1},
+        {"byte above 127", "a\xC3\xA4", 0, nullptr, "invalid character", 1, 1},
+        {"lone point", "a.b", 0, nullptr, "invalid character", 1, 1},
+        {"point in a comma locale", "1.5", 0, &comma_locale, "invalid character", 1, 1},
+        {"comma in a semicolon-list locale", "a,b", 0, &semicolon_list, "invalid character", 1, 1},
+        {"brace without comments", "{", tokenizer::NO_COMMENTS, nullptr, "invalid character", 0, 1},
+        {"overflow even when quiet", "a b c d e f g h i", tokenizer::NO_ERRORS, nullptr,
+         "tokenizer buffer overflow", -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::istringstream in(c.text);
+        tokenizer t(in, c.flags, c.loc);
+        try {
+            for (int i = 0; i < 9; ++i) t[i];  // reads until the error
+            ADD_FAILURE() << "no error";
+        } catch (const xerr& e) {
+            EXPECT_STREQ(e.what(), c.message);
+            const xerr_parse* p = dynamic_cast<const xerr_parse*>(&e);
+            if (c.start < 0) {
+                EXPECT_EQ(p, nullptr);
+            } else {
+                ASSERT_NE(p, nullptr);
+                EXPECT_EQ(p->start, c.start);
+                EXPECT_EQ(p->length, c.length);
+            }
+        }
+    }
+}
+
+TEST(Tokenizer, EndOfTextStaysButCannotBeScannedAgain) {
+    std::istringstream in("a");
+    tokenizer t(in);
+    EXPECT_EQ(t[1].kind, T_EOF);
+    EXPECT_EQ(t[1].kind, T_EOF);  // looking again is harmless
+    t.advance(2);
+    try {
+        t[0];
+        ADD_FAILURE() << "no error";
+    } catch (const xerr& e) {
+        EXPECT_STREQ(e.what(), "tokenizer already at EOF");
+        EXPECT_EQ(dynamic_cast<const xerr_parse*>(&e), nullptr);
+    }
+
+    std::istringstream quiet_in("");
+    tokenizer quiet(quiet_in, tokenizer::NO_ERRORS);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(quiet[0].kind, T_EOF);
+        quiet.advance(1);
+    }
+}
+
+TEST(Tokenizer, LookaheadRingWrapsAround) {
+    // 30 names a0..a29: look ahead in varying depths and advance in steps,
+    // crossing the ring's end several times; every token must come in order.
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "a" + std::to_string(i) + " ";
+    std::istringstream in(text);
+    tokenizer t(in);
+    int next = 0;
+    for (int step = 1; next < 30; step = step % 7 + 1) {
+        const int look = std::min(std::min(step + 1, 8), 31 - next);  // never past the end of text
+        for (int i = look - 1; i >= 0; --i) {
+            const token& k = t[i];
+            if (next + i < 30) {
+                EXPECT_EQ(k.text, "a" + std::to_string(next + i));
+            } else {
+                EXPECT_EQ(k.kind, T_EOF);
+            }
+        }
+        t.advance(std::min(step, 30 - next));
+        next += std::min(step, 30 - next);
+    }
+    EXPECT_EQ(t[0].kind, T_EOF);
+}
+
+TEST(Tokenizer, AdvanceOverUnseenTokensScansThem) {
+    std::istringstream in("a b c d");
+    tokenizer t(in);
+    t.advance(3);
+    EXPECT_EQ(t[0].text, "d");
+    EXPECT_EQ(t[0].start, 6);
+}
+
+TEST(Tokenizer, OffsetsCountFromWhereTheStreamStood) {
+    std::istringstream in("skip x");
+    in.ignore(4);
+    tokenizer t(in);
+    EXPECT_EQ(t[0].text, "x");
+    EXPECT_EQ(t[0].start, 1);
+}
+
+TEST(Tokenizer, KeywordTable) {
+    struct Case {
+        const char* word;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"and", T_AND},       {"display", T_DISPLAY}, {"else", T_ELSE},   {"flow", T_FLOW},     {"graph", T_GRAPH},
+        {"guess", T_GUESS},   {"if", T_IF},           {"inf", T_INF},     {"init", T_INIT},     {"limit", T_LIMIT},
+        {"method", T_METHOD}, {"next", T_NEXT},       {"not", T_NOT},     {"or", T_OR},         {"rename", T_RENAME},
+        {"rooti", T_ROOTI},   {"roots", T_ROOTS},     {"then", T_THEN},   {"ROOTS", T_ROOTS},   {"Display", T_DISPLAY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        const tokenizer::kwe* k = tokenizer::iskeyword(c.word);
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->code, c.code);
+    }
+    for (const char* word : {"", "a", "an", "ands", "zzz", "time", "root", "if'", "in"}) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(tokenizer::iskeyword(word), nullptr);
+    }
+    // Keyword kinds reach the token stream, "inf" aside.
+    std::istringstream in("and or not graph display limit method rename init flow next guess rooti roots");
+    tokenizer t(in);
+    const int kinds[] = {T_AND,    T_OR,     T_NOT,  T_GRAPH, T_DISPLAY, T_LIMIT, T_METHOD,
+                         T_RENAME, T_INIT,   T_FLOW, T_NEXT,  T_GUESS,   T_ROOTI, T_ROOTS};
+    for (int kind : kinds) {
+        EXPECT_EQ(t[0].kind, kind);
+        t.advance(1);
+    }
+}
+
+TEST(Tokenizer, NumbersIgnoreTheProcessLocale) {
+    process_locale loc;
+    if (!loc.set("de_DE.UTF-8", "de_DE", "UTF-8")) GTEST_SKIP() << "no comma-decimal locale";
+    ASSERT_EQ(std::string(localeconv()->decimal_point), ",");
+    const std::vector<token> got = scan_all("1.5 2.5e-1 3,5", 0, nullptr);
+    expect_tokens(got, {num(1.5, 0, 3), num(0.25, 4, 6), num(3, 11, 1), op(T_SEPARATOR, 12), num(5, 13, 1), eof(14)});
+}
