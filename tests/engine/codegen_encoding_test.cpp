@@ -1,0 +1,610 @@
+// Golden bytes of the instruction encoder and of the context's stack, call,
+// jump and finishing operations. Each expected string was checked once with
+// objdump -D -b binary -m i386:x86-64.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "codegen/codegen.h"
+#include "engine/precision.h"
+#include "engine/xerr.h"
+
+using namespace x86;
+
+namespace {
+
+std::string hex(const std::vector<uint8_t>& bytes, size_t from = 0) {
+    std::string s;
+    char buf[4];
+    for (size_t k = from; k < bytes.size(); ++k) {
+        std::snprintf(buf, sizeof buf, "%s%02X", s.empty() ? "" : " ", bytes[k]);
+        s += buf;
+    }
+    return s;
+}
+
+std::string nops(int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k) s += " 90";
+    return s;
+}
+
+void emit_nops(codegen& cg, int n) {
+    for (int k = 0; k < n; ++k) cg.emit(insn::op(0x90));
+}
+
+const void* const fake_fn = reinterpret_cast<const void*>(0x1122334455667788);
+const std::string fake_call = "48 B8 88 77 66 55 44 33 22 11 FF D0";  // mov rax, imm64; call rax
+
+struct Case {
+    const char* name;
+    std::function<void(codegen&)> build;
+    std::string bytes;
+};
+
+// Builds each case in a fresh context and compares the code.
+void check(const std::vector<Case>& cases, bool settle_stack) {
+    for (const Case& c : cases) {
+        codegen cg;
+        cg.reset();
+        if (settle_stack) cg.pending_adjust = cg.stack_offset = 0;
+        c.build(cg);
+        EXPECT_EQ(hex(cg.code), c.bytes) << c.name;
+    }
+}
+
+void expect_internal_error(const std::function<void()>& f, const char* what) {
+    try {
+        f();
+        ADD_FAILURE() << what << ": no error";
+    } catch (const xerr& e) {
+        EXPECT_STREQ(e.what(), "internal code generator error") << what;
+    }
+}
+
+// Values entering registers as the expression code generator makes them.
+void load_one(codegen& cg) {
+    cg.reserve_reg();
+    cg.emit(insn::op2(0xD9, 0xE8));  // fld1
+    cg.push_result();
+}
+
+}  // namespace
+
+TEST(CodegenEncoding, InstructionForms) {
+    const int64_t big = 0x1122334455667788;
+    check({
+              {"fld [rbp]: zero byte displacement", [](codegen& cg) { cg.emit(insn::op(0xDD, 0).mem(rbp, 0)); },
+               "DD 45 00"},
+              {"[rbp + 127]", [](codegen& cg) { cg.emit(insn::op(0xDD, 0).mem(rbp, 127)); }, "DD 45 7F"},
+              {"[rbp + 128]", [](codegen& cg) { cg.emit(insn::op(0xDD, 0).mem(rbp, 128)); },
+               "DD 85 80 00 00 00"},
+              {"[rbp - 128]", [](codegen& cg) { cg.emit(insn::op(0xDD, 0).mem(rbp, -128)); }, "DD 45 80"},
+              {"[rbp - 129]", [](codegen& cg) { cg.emit(insn::op(0xDD, 0).mem(rbp, -129)); },
+               "DD 85 7F FF FF FF"},
+              {"[rax]", [](codegen& cg) { cg.emit(insn::op(0xDD, 0).mem(rax, 0)); }, "DD 00"},
+              {"[rsp]: SIB", [](codegen& cg) { cg.emit(insn::op(0xDD, 0).mem(rsp, 0)); }, "DD 04 24"},
+              {"[rsp + 8]", [](codegen& cg) { cg.emit(insn::op(0xDD, 0).mem(rsp, 8)); }, "DD 44 24 08"},
+              {"[rsp + 200]", [](codegen& cg) { cg.emit(insn::op(0xDD, 0).mem(rsp, 200)); },
+               "DD 84 24 C8 00 00 00"},
+              {"[r12]: SIB like rsp", [](codegen& cg) { cg.emit(insn::op(0xDD, 0).mem(r12, 0)); }, "41 DD 04 24"},
+              {"[r13]: displacement like rbp", [](codegen& cg) { cg.emit(insn::op(0xDD, 0).mem(r13, 0)); },
+               "41 DD 45 00"},
+              {"[r11 + 8]", [](codegen& cg) { cg.emit(insn::op(0xDD, 0).mem(r11, 8)); }, "41 DD 43 08"},
+              {"[rax + rcx]", [](codegen& cg) { cg.emit(insn::op(0xDD, 0).mem(rax, rcx, 1, 0)); }, "DD 04 08"},
+              {"[rbp + rax]", [](codegen& cg) { cg.emit(insn::op(0xDD, 0).mem(rbp, rax, 1, 0)); },
+               "DD 44 05 00"},
+              {"[r12 + r13*8 + 16]", [](codegen& cg) { cg.emit(insn::op(0xDD, 0).mem(r12, r13, 8, 16)); },
+               "43 DD 44 EC 10"},
+              {"mov rax, [r11]", [](codegen& cg) { cg.emit(insn::op(0x8B, rax).wide().mem(r11, 0)); }, "49 8B 03"},
+              {"mov r8, [rsp + 16]", [](codegen& cg) { cg.emit(insn::op(0x8B, r8).wide().mem(rsp, 16)); },
+               "4C 8B 44 24 10"},
+              {"add eax, ecx", [](codegen& cg) { cg.emit(insn::op(0x03, rax).rm(rcx)); }, "03 C1"},
+              {"add r13, rax", [](codegen& cg) { cg.emit(insn::op(0x03, r13).wide().rm(rax)); }, "4C 03 E8"},
+              {"imul eax, [rbp + 8], 24", [](codegen& cg) { cg.emit(insn::op(0x6B, rax).mem(rbp, 8).imm8(24)); },
+               "6B 45 08 18"},
+              {"imul eax, [rbp + 8], 1000",
+               [](codegen& cg) { cg.emit(insn::op(0x69, rax).mem(rbp, 8).imm32(1000)); }, "69 45 08 E8 03 00 00"},
+              {"faddp", [](codegen& cg) { cg.emit(insn::op2(0xDE, 0xC1)); }, "DE C1"},
+              {"imul eax, [rbp + 4]", [](codegen& cg) { cg.emit(insn::op2(0x0F, 0xAF, rax).mem(rbp, 4)); },
+               "0F AF 45 04"},
+              {"movsd xmm1, [rsp + 8]",
+               [](codegen& cg) { cg.emit(insn::op2(0x0F, 0x10, 1).prefix(0xF2).mem(rsp, 8)); }, "F2 0F 10 4C 24 08"},
+              {"movsd [r12], xmm0",
+               [](codegen& cg) { cg.emit(insn::op2(0x0F, 0x11, 0).prefix(0xF2).mem(r12, 0)); }, "F2 41 0F 11 04 24"},
+              {"mov r11, imm64", [big](codegen& cg) { cg.emit(insn::opr(0xB8, r11).wide().imm64(big)); },
+               "49 BB 88 77 66 55 44 33 22 11"},
+              {"push r13", [](codegen& cg) { cg.emit(insn::opr(0x50, r13)); }, "41 55"},
+              {"mov eax, 42", [](codegen& cg) { cg.emit(insn::opr(0xB8, rax).imm32(42)); }, "B8 2A 00 00 00"},
+              {"or byte [rsp - 1], 4", [](codegen& cg) { cg.emit(insn::op(0x80, 1).mem(rsp, -1).imm8(4)); },
+               "80 4C 24 FF 04"},
+              {"mov r11, address",
+               [](codegen& cg) { cg.load_address(r11, fake_fn); }, "49 BB 88 77 66 55 44 33 22 11"},
+              {"fld [absolute] through r11", [](codegen& cg) { cg.emit_abs(insn::op(0xDD, 0), fake_fn, 4); },
+               "49 BB 88 77 66 55 44 33 22 11 41 DD 43 04"},
+          },
+          true);
+    expect_internal_error([] { insn::op(0xDD, 0).mem(rax, rsp, 1, 0); }, "rsp as index");
+    expect_internal_error([] { insn::op(0xDD, 0).mem(rax, rcx, 3, 0); }, "scale 3");
+}
+
+TEST(CodegenEncoding, StackBookkeeping) {
+    check({
+              {"first flush reserves the spill area", [](codegen& cg) { cg.flush(); }, "48 83 C4 B0"},
+              {"a 32-bit adjustment", [](codegen& cg) { cg.reserve(120), cg.flush(); }, "48 81 C4 38 FF FF FF"},
+              {"adjustments merge into one add",
+               [](codegen& cg) {
+                   cg.push_reg(rbx);
+                   cg.reserve(16);
+                   cg.reserve(8);
+                   cg.push_reg(rbp);
+               },
+               "48 83 C4 B0 53 48 83 C4 E8 55"},
+              {"push and pop of r13", [](codegen& cg) { cg.push_reg(r13), cg.pop_reg(r13); }, "48 83 C4 B0 41 55 41 5D"},
+              {"push imm32", [](codegen& cg) { cg.push_imm(5); }, "48 83 C4 B0 68 05 00 00 00"},
+              {"push of a negative imm32", [](codegen& cg) { cg.push_imm(-2); }, "48 83 C4 B0 68 FE FF FF FF"},
+              {"push of a 64-bit value goes through r11",
+               [](codegen& cg) { cg.push_imm(0x123456789); },
+               "49 BB 89 67 45 23 01 00 00 00 48 83 C4 B0 41 53"},
+              {"arguments from their registers",
+               [](codegen& cg) {
+                   cg.load_arg(rbp, 0);
+                   cg.load_arg(r13, 1);
+                   cg.load_arg(r14, 2);
+               },
+               "48 8B EF 4C 8B EE 4C 8B F2"},
+              {"a double argument stored", [](codegen& cg) { cg.store_double_arg(0, rbp, 16); }, "F2 0F 11 45 10"},
+              {"FPU and SSE environment after a push",
+               [](codegen& cg) {
+                   cg.push_reg(rbx);
+                   cg.save_fpu_env();
+                   cg.restore_fpu_env();
+               },
+               "48 83 C4 B0 53 D9 74 24 E0 0F AE 5C 24 FC D9 64 24 E0 0F AE 54 24 FC"},
+              {"environment beyond the red zone flushes first",
+               [](codegen& cg) {
+                   cg.reserve(40);  // pending -120
+                   cg.save_fpu_env();
+               },
+               "48 83 C4 88 D9 74 24 E0 0F AE 5C 24 FC"},
+              {"nested element numbers save r13 from the second level",
+               [](codegen& cg) {
+                   cg.enter_index();
+                   cg.enter_index();
+                   cg.enter_index();
+                   cg.leave_index();
+                   cg.leave_index();
+                   cg.leave_index();
+               },
+               "48 83 C4 B0 41 55 41 55 41 5D 41 5D"},
+          },
+          false);
+
+    codegen cg;
+    cg.reset();
+    EXPECT_EQ(cg.stack_offset, -80);
+    EXPECT_EQ(cg.pending_adjust, -80);
+    EXPECT_EQ(cg.spill_slot(0), -80);  // below rsp before the reservation
+    cg.push_reg(rbx);
+    cg.push_reg(rbp);
+    cg.push_reg(r12);
+    EXPECT_EQ(cg.stack_offset, 24);
+    EXPECT_EQ(cg.spill_slot(0), 24);  // E - 80 wherever rsp stands
+    EXPECT_EQ(cg.spill_slot(9), 96);
+    cg.reserve(16);
+    EXPECT_EQ(cg.reserve_slot(8), -24);
+    EXPECT_EQ(cg.scratch_slot(4), -28);
+    EXPECT_EQ(cg.stack_offset, 24);
+
+    expect_internal_error([&] { cg.leave_index(); }, "leaving an element number never entered");
+}
+
+TEST(CodegenEncoding, ArgumentsAreReadOnlyBeforeTheFirstCall) {
+    codegen cg;
+    cg.reset();
+    cg.call_abs(fake_fn, "", 0);
+    expect_internal_error([&] { cg.load_arg(rbx, 0); }, "integer argument after a call");
+    expect_internal_error([&] { cg.store_double_arg(0, rbp, 0); }, "double argument after a call");
+    cg.reset();
+    EXPECT_NO_THROW(cg.load_arg(rbx, 0));
+}
+
+TEST(CodegenEncoding, Calls) {
+    check({
+              {"no argument: the reservation carries the alignment",
+               [](codegen& cg) {
+                   cg.call_abs(fake_fn, "", 0);
+                   EXPECT_EQ(cg.pending_adjust, 8);
+               },
+               "48 83 C4 A8 " + fake_call},
+              {"two pushed integer arguments, already aligned",
+               [](codegen& cg) {
+                   cg.push_reg(rbx);
+                   cg.push_imm(2);
+                   cg.push_imm(1);
+                   cg.call_abs(fake_fn, "ii", 16);
+                   EXPECT_EQ(cg.pending_adjust, 16);
+               },
+               "48 83 C4 B0 53 68 02 00 00 00 68 01 00 00 00 48 8B 3C 24 48 8B 74 24 08 " + fake_call},
+              {"one argument: padded below it",
+               [](codegen& cg) {
+                   cg.push_reg(rbx);
+                   cg.push_imm(1);
+                   cg.call_abs(fake_fn, "p", 8);
+                   EXPECT_EQ(cg.pending_adjust, 16);
+               },
+               "48 83 C4 B0 53 68 01 00 00 00 48 83 C4 F8 48 8B 7C 24 08 " + fake_call},
+              {"deferred arguments and padding in one add",
+               [](codegen& cg) {
+                   cg.push_reg(rbx);
+                   const int at = cg.reserve_slot(8);
+                   cg.emit(insn::op(0xDD, 3).mem(rsp, at));  // fstp qword: a double argument
+                   cg.call_abs(fake_fn, "d", 8);
+                   EXPECT_EQ(cg.pending_adjust, 16);
+               },
+               "48 83 C4 B0 53 DD 5C 24 F8 48 83 C4 F0 F2 0F 10 44 24 08 " + fake_call},
+              {"integers and doubles take their own registers in order",
+               [](codegen& cg) {
+                   cg.push_reg(rbx);
+                   cg.push_reg(rbp);
+                   cg.reserve(72);
+                   cg.call_abs(fake_fn, "ididididi", 72);
+               },
+               "48 83 C4 B0 53 55 48 83 C4 B8 48 8B 3C 24 F2 0F 10 44 24 08 48 8B 74 24 10 F2 0F 10 4C 24 18 "
+               "48 8B 54 24 20 F2 0F 10 54 24 28 48 8B 4C 24 30 F2 0F 10 5C 24 38 4C 8B 44 24 40 " +
+                   fake_call},
+              {"register operands are spilled before the call",
+               [](codegen& cg) {
+                   load_one(cg);
+                   load_one(cg);
+                   cg.call_abs(fake_fn, "", 0);
+                   EXPECT_EQ(cg.in_regs, 0);
+                   EXPECT_EQ(cg.spilled, 2);
+               },
+               "D9 E8 D9 E8 DD 5C 24 B8 DD 5C 24 B0 48 83 C4 A8 " + fake_call},
+              {"a double result through a scratch slot onto the x87 stack",
+               [](codegen& cg) {
+                   cg.push_reg(rbx);
+                   cg.push_imm(1);
+                   cg.call_value(fake_fn, "i", 8);
+                   EXPECT_EQ(cg.operands.size(), 1u);
+                   EXPECT_EQ(cg.in_regs, 1);
+                   EXPECT_EQ(cg.reserved, 0);
+               },
+               "48 83 C4 B0 53 68 01 00 00 00 48 83 C4 F8 48 8B 7C 24 08 " + fake_call +
+                   " F2 0F 11 44 24 08 DD 44 24 08"},
+          },
+          false);
+
+    codegen cg;
+    cg.reset();
+    cg.reserve_reg();
+    expect_internal_error([&] { cg.call_abs(fake_fn, "", 0); }, "a value in flight at a call");
+    cg.reset();
+    expect_internal_error([&] { cg.call_abs(fake_fn, "iiiiiii", 56); }, "seven integer arguments");
+    cg.reset();
+    expect_internal_error([&] { cg.call_abs(fake_fn, "x", 8); }, "unknown argument kind");
+}
+
+TEST(CodegenEncoding, DoubleBuildPadsBeforeTheArguments) {
+    codegen cg;
+    cg.reset();
+    cg.push_reg(rbx);
+    const int pad = codegen_align_call(cg, 8);
+    cg.push_imm(1);
+    cg.call_abs(fake_fn, "i", pad + 8);
+#if ENGINE_DOUBLE_BUILD
+    EXPECT_EQ(pad, 8);
+    EXPECT_EQ(hex(cg.code), "48 83 C4 B0 53 48 83 C4 F8 68 01 00 00 00 48 8B 3C 24 " + fake_call);
+#else
+    EXPECT_EQ(pad, 0);
+    EXPECT_EQ(hex(cg.code), "48 83 C4 B0 53 68 01 00 00 00 48 83 C4 F8 48 8B 7C 24 08 " + fake_call);
+#endif
+    EXPECT_EQ(cg.pending_adjust, 16);  // either way the call removes padding and argument
+}
+
+TEST(CodegenEncoding, Jumps) {
+    const insn test_eax = insn::op(0x85, rax).rm(rax);
+    check({
+              {"short branch patched",
+               [&](codegen& cg) {
+                   const int p = cg.branch(insn::op(0x3B, rax).mem(rbp, 8), insn::jcc(cc::b, false));
+                   emit_nops(cg, 3);
+                   cg.patch(p);
+               },
+               "3B 45 08 72 03 90 90 90"},
+              {"near branch patched",
+               [&](codegen& cg) {
+                   const int p = cg.branch(insn::op(0xF6, 0).rm(4).imm8(0x40), insn::jcc(cc::ne, true));
+                   emit_nops(cg, 1);
+                   cg.patch(p);
+               },
+               "F6 C4 40 0F 85 01 00 00 00 90"},
+              {"short jump over 127 bytes stays short",
+               [&](codegen& cg) {
+                   const int p = cg.emit_jump(insn::jmp(false));
+                   emit_nops(cg, 127);
+                   cg.patch(p);
+               },
+               "EB 7F" + nops(127)},
+              {"short jump over 128 bytes becomes a 32-bit one",
+               [&](codegen& cg) {
+                   const int p = cg.emit_jump(insn::jmp(false));
+                   emit_nops(cg, 128);
+                   cg.patch(p);
+               },
+               "E9 80 00 00 00" + nops(128)},
+              {"short conditional jump over 200 bytes becomes 0F 8x",
+               [&](codegen& cg) {
+                   const int p = cg.branch(test_eax, insn::jcc(cc::e, false));
+                   emit_nops(cg, 200);
+                   cg.patch(p);
+               },
+               "85 C0 0F 84 C8 00 00 00" + nops(200)},
+              {"then and else",
+               [&](codegen& cg) {
+                   int p = cg.branch(test_eax, insn::jcc(cc::e, false));
+                   emit_nops(cg, 1);
+                   cg.jump_over(p, false);
+                   emit_nops(cg, 1);
+                   cg.join(p, false);
+               },
+               "85 C0 74 03 90 EB 01 90"},
+              {"near then and else",
+               [&](codegen& cg) {
+                   int p = cg.branch(test_eax, insn::jcc(cc::e, true));
+                   emit_nops(cg, 1);
+                   cg.jump_over(p, false);
+                   emit_nops(cg, 1);
+                   cg.join(p, false);
+               },
+               "85 C0 0F 84 06 00 00 00 90 E9 01 00 00 00 90"},
+              {"a long else widens the jump over it and moves the else's start",
+               [&](codegen& cg) {
+                   int p = cg.branch(test_eax, insn::jcc(cc::e, false));
+                   emit_nops(cg, 1);
+                   cg.jump_over(p, false);
+                   emit_nops(cg, 200);
+                   cg.join(p, false);
+               },
+               "85 C0 74 06 90 E9 C8 00 00 00" + nops(200)},
+              {"a long then widens the branch and the jump over the else moves",
+               [&](codegen& cg) {
+                   int p = cg.branch(test_eax, insn::jcc(cc::e, false));
+                   emit_nops(cg, 130);
+                   cg.jump_over(p, false);
+                   emit_nops(cg, 1);
+                   cg.join(p, false);
+               },
+               "85 C0 0F 84 84 00 00 00" + nops(130) + " EB 01 90"},
+              {"widening an outer jump keeps an inner one exact",
+               [&](codegen& cg) {
+                   const int outer = cg.emit_jump(insn::jcc(cc::e, false));
+                   const int inner = cg.emit_jump(insn::jcc(cc::ne, false));
+                   emit_nops(cg, 2);
+                   cg.patch(inner);
+                   emit_nops(cg, 130);
+                   cg.patch(outer);
+               },
+               "0F 84 86 00 00 00 75 02" + nops(132)},
+              {"short loop back",
+               [&](codegen& cg) {
+                   const int l = cg.label();
+                   emit_nops(cg, 1);
+                   cg.loop_back(insn::op(0x3B, rax).mem(rbp, 16), l);
+               },
+               "90 3B 45 10 75 FA"},
+              {"long loop back",
+               [&](codegen& cg) {
+                   const int l = cg.label();
+                   emit_nops(cg, 200);
+                   cg.loop_back(insn::op(0x3B, rax).mem(rbp, 16), l);
+               },
+               nops(200).substr(1) + " 3B 45 10 0F 85 2F FF FF FF"},
+              {"widening a jump over a loop keeps the loop and its label exact",
+               [&](codegen& cg) {
+                   const int p = cg.emit_jump(insn::jmp(false));
+                   const int l = cg.label();
+                   emit_nops(cg, 1);
+                   cg.loop_back(test_eax, l);
+                   emit_nops(cg, 128);
+                   cg.patch(p);
+                   cg.loop_back(test_eax, l);
+               },
+               "E9 85 00 00 00 90 85 C0 75 FB" + nops(128) + " 85 C0 0F 85 73 FF FF FF"},
+          },
+          true);
+
+    codegen cg;
+    cg.reset();
+    cg.pending_adjust = cg.stack_offset = 0;
+    const int p = cg.emit_jump(insn::jmp(false));
+    cg.patch(p);
+    expect_internal_error([&] { cg.patch(p); }, "patching twice");
+    expect_internal_error([&] { cg.patch(7); }, "no such jump");
+    expect_internal_error([&] { cg.emit_jump(insn::op(0x90)); }, "not a jump");
+    expect_internal_error([&] { cg.loop_back(insn::op(0x90), 3); }, "no such label");
+}
+
+TEST(CodegenEncoding, JumpOverAndJoinCarryTheValueInSt0) {
+    codegen cg;
+    cg.reset();
+    cg.pending_adjust = cg.stack_offset = 0;
+    int p = cg.branch(insn::op(0x85, rax).rm(rax), insn::jcc(cc::e, false));
+    cg.push_operand({operand::based, rbp, 8});
+    cg.jump_over(p, true);  // fld [rbp + 8]
+    EXPECT_EQ(cg.reserved, 0);
+    EXPECT_TRUE(cg.operands.empty());
+    cg.push_operand({operand::based, rbp, 16});
+    cg.join(p, true);  // fld [rbp + 16]
+    EXPECT_EQ(cg.in_regs, 1);
+    EXPECT_EQ(cg.operands.size(), 1u);
+    EXPECT_EQ(hex(cg.code), "85 C0 74 05 DD 45 08 EB 03 DD 45 10");
+}
+
+TEST(CodegenEncoding, ConstantPool) {
+    codegen cg;
+    cg.reset();
+    const uint64_t two_and_half = 0x4004000000000000;  // 2.5
+    const uint64_t three = 0x4008000000000000;
+    cg.emit_const(insn::op(0xDD, 0), two_and_half);     // fld qword [pool + 0]
+    cg.emit_const(insn::op(0xDC, 1), two_and_half);     // fmul qword [pool + 0]
+    cg.emit_const(insn::op(0x8B, rax), three, 4);       // mov eax, high word of 3.0
+    cg.emit_const(insn::op(0x81, 7).imm32(5), three);  // cmp dword [pool + 8], 5: field before an immediate
+    ASSERT_EQ(cg.consts.size(), 2u);
+    EXPECT_EQ(cg.consts[0], two_and_half);
+    EXPECT_EQ(cg.relocs, (std::vector<int32_t>{2, 8, 14, 20}));
+    // Fields are relative to the end of their instruction until finishing.
+    EXPECT_EQ(hex(cg.code), "DD 05 FA FF FF FF DC 0D F4 FF FF FF 8B 05 FA FF FF FF 81 3D EC FF FF FF 05 00 00 00");
+
+    std::unique_ptr<codebuf> buf = cg.finish();
+    const uint8_t* b = buf->bytes();
+    const size_t code_size = buf->code_size();
+    ASSERT_EQ(code_size, 29u);  // with ret
+    ASSERT_EQ(buf->pool_size(), 16u);
+    // Each field now reaches its constant from the end of its instruction.
+    struct Ref {
+        int field, end, target;
+    };
+    for (const Ref& r : std::vector<Ref>{{2, 6, 0}, {8, 12, 0}, {14, 18, 12}, {20, 28, 8}}) {
+        int32_t d;
+        std::memcpy(&d, b + r.field, 4);
+        EXPECT_EQ(r.end + d, static_cast<int>(code_size) + r.target) << "field at " << r.field;
+    }
+    uint64_t pool[2];
+    std::memcpy(pool, b + code_size, 16);
+    EXPECT_EQ(pool[0], two_and_half);
+    EXPECT_EQ(pool[1], three);
+}
+
+TEST(CodegenEncoding, OperandStackCore) {
+    codegen cg;
+    cg.reset();
+    for (int k = 0; k < 8; ++k) load_one(cg);
+    EXPECT_EQ(cg.in_regs, 8);
+    const size_t before = cg.code.size();
+    cg.reserve_reg();  // a ninth value: the deepest goes to slot 0
+    EXPECT_EQ(hex(cg.code, before), "D9 F6 DD 5C 24 B0");
+    EXPECT_EQ(cg.spilled, 1);
+    EXPECT_EQ(cg.in_regs, 7);
+    cg.reserved = 0;
+
+    // Spilling stores the top into the highest new slot.
+    cg.reset();
+    for (int k = 0; k < 3; ++k) load_one(cg);
+    const size_t start = cg.code.size();
+    cg.spill_all();
+    EXPECT_EQ(hex(cg.code, start), "DD 5C 24 C0 DD 5C 24 B8 DD 5C 24 B0");
+    // A spilled entry pops as its slot.
+    operand o = cg.pop_operand();
+    EXPECT_EQ(o.kind, operand::based);
+    EXPECT_EQ(o.a, rsp);
+    EXPECT_EQ(o.b, cg.spill_slot(2));
+
+    // Forcing each kind into st(0).
+    cg.reset();
+    cg.pending_adjust = cg.stack_offset = 0;
+    cg.push_operand({operand::constant, 0, 0x3FF00000});
+    cg.push_operand({operand::absolute, 0x1122334455667788, 0});
+    cg.push_operand({operand::based, rbp, 24});
+    cg.push_operand({operand::indexed, rax, rcx});
+    for (int k = 0; k < 4; ++k) {
+        cg.force_top();
+        cg.reserved = 0;  // consumed
+    }
+    EXPECT_EQ(hex(cg.code), "DD 04 08 DD 45 18 49 BB 88 77 66 55 44 33 22 11 41 DD 03 DD 05 E7 FF FF FF");
+
+    cg.reset();
+    expect_internal_error([&] { cg.pop_operand(); }, "popping an empty stack");
+    cg.reset();
+    cg.push_operand({7, 0, 0});
+    expect_internal_error([&] { cg.force_top(); }, "unknown operand kind");
+    cg.reset();
+    cg.reserve_reg();
+    load_one(cg);
+    expect_internal_error([&] { cg.spill_all(); }, "a value in flight above register operands");
+}
+
+TEST(CodegenEncoding, ExpressionTooComplex) {
+    codegen cg;
+    cg.reset();
+    for (int k = 0; k < 18; ++k) load_one(cg);  // 8 in registers, 10 spilled
+    EXPECT_EQ(cg.spilled, 10);
+    try {
+        cg.reserve_reg();
+        ADD_FAILURE() << "a nineteenth value fitted";
+    } catch (const xerr& e) {
+        EXPECT_STREQ(e.what(), "expression too complex");
+    }
+    cg.reset();
+    for (int k = 0; k < 11; ++k) load_one(cg);  // 8 in registers, 3 spilled
+    try {
+        cg.spill_all();
+        ADD_FAILURE() << "eleven live values at a call";
+    } catch (const xerr& e) {
+        EXPECT_STREQ(e.what(), "expression too complex");
+    }
+}
+
+TEST(CodegenEncoding, FinishEpilogue) {
+    check({
+              {"a routine that never pushes has no reservation", [](codegen& cg) { cg.finish(); }, "C3"},
+              {"saved registers: reservation before, release after",
+               [](codegen& cg) {
+                   cg.push_reg(rbx);
+                   cg.push_reg(rbp);
+                   cg.pop_reg(rbp);
+                   cg.pop_reg(rbx);
+                   cg.finish();
+               },
+               "48 83 C4 B0 53 55 5D 5B 48 83 C4 50 C3"},
+              {"pending argument removal is covered by the release",
+               [](codegen& cg) {
+                   cg.call_abs(fake_fn, "", 0);
+                   cg.finish();
+               },
+               "48 83 C4 A8 " + fake_call + " 48 83 C4 58 C3"},
+          },
+          false);
+
+    struct Leftover {
+        const char* what;
+        std::function<void(codegen&)> make;
+    };
+    for (const Leftover& l : std::vector<Leftover>{
+             {"an operand", [](codegen& cg) { cg.push_operand({operand::based, rbp, 0}); }},
+             {"an open element number", [](codegen& cg) { cg.enter_index(); }},
+             {"a spilled value", [](codegen& cg) { cg.spilled = 1; }},
+             {"a register value", [](codegen& cg) { cg.in_regs = 1; }},
+             {"a reserved register", [](codegen& cg) { cg.reserve_reg(); }},
+             {"an unpatched jump", [](codegen& cg) { cg.emit_jump(insn::jmp(true)); }},
+         }) {
+        codegen cg;
+        cg.reset();
+        l.make(cg);
+        expect_internal_error([&] { cg.finish(); }, l.what);
+    }
+}
+
+TEST(CodegenEncoding, CutBackDropsAFailedAttempt) {
+    codegen cg;
+    cg.reset();
+    cg.push_reg(rbx);
+    const size_t mark = cg.code.size();
+    cg.emit(insn::opr(0xB8, rax).imm32(1));
+    cg.emit_const(insn::op(0xDD, 0), 0x3FF0000000000000);
+    cg.emit_jump(insn::jmp(false));
+    cg.cut_back(mark);
+    EXPECT_EQ(cg.code.size(), mark);
+    EXPECT_TRUE(cg.relocs.empty());
+    EXPECT_NO_THROW(cg.finish());  // the dropped jump is not left unpatched
+
+    cg.reset();
+    const size_t start = cg.code.size();
+    cg.push_reg(rbx);
+    expect_internal_error([&] { cg.cut_back(start); }, "taking back a stack change");
+}
