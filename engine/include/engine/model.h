@@ -1,0 +1,163 @@
+#pragma once
+#include <atomic>
+#include <istream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/cstring.h"
+#include "engine/datablock.h"
+#include "engine/export.h"
+#include "engine/precision.h"
+#include "engine/symbol.h"
+#include "engine/tokenizer.h"
+
+class ModelClient;
+class codebuf;
+struct PLUGIN_FUNC;
+struct PLUGIN_IMETH;
+struct equation;
+template <class T>
+class matrix;
+
+// A compiled model: built from model text, run into a result matrix that the
+// caller owns, queried through its symbols. Construction either completes or
+// throws xerr / xerr_parse.
+class ENGINE_API model {
+public:
+    // The halt poll that a run asks before every step.
+    class ENGINE_API notify {
+    public:
+        virtual ~notify() {}
+        virtual bool halt_requested() = 0;
+    };
+
+    // What a run reports: integration steps taken and the floating-point
+    // exceptions raised (1 invalid, 2 overflow, 4 division by zero).
+    struct run_info {
+        int steps = 0;
+        int fpflags = 0;
+    };
+
+    // The integration methods; a method's index is its position.
+    class ENGINE_API IMethList {
+    public:
+        IMethList();
+        void add(PLUGIN_IMETH* records, int count);
+        int find(const std::string& name) const;
+        PLUGIN_IMETH* get(int index) const;
+        int size() const { return int(list.size()); }
+
+        std::vector<PLUGIN_IMETH*> list;
+    };
+
+    // The nine system symbols, at indices 0 to 8 of every model.
+    static const char* const ss_name[9];
+    enum { SS_STARTTIME, SS_STOPTIME, SS_DT, SS_DTMIN, SS_DTMAX, SS_DTOUT, SS_TOLERANCE, SS_ROOTTOL, SS_TIME };
+
+    model(std::istream& text, ModelClient& client, const tokenizer::locale* loc = nullptr);
+    ~model();
+    model(const model&) = delete;
+    model& operator=(const model&) = delete;
+
+    // Runs from the current state (resume) or afresh to STOPTIME. False when
+    // halted or stopped on a floating-point exception.
+    bool run(matrix<result_t>& m, run_info& info, bool resume);
+    double progress() const;
+    void clear_results();
+    // Flows of n scalar reservoirs at p points (values replaced by flows);
+    // false when a floating-point exception was raised.
+    bool calc_flows(int n, symbol** reservoirs, int p, double** values);
+    static void bfunc_add(PLUGIN_FUNC* records, int count);
+
+    // Symbol index by name (any letter case), or -1.
+    int find(const std::string& name) const;
+
+    // Symbol table services used while the model is built.
+    int find_or_add(const std::string& name, int start, int length);
+    int add_symbol(const token& name);
+    void add_system_symbol(const std::string& name, double value);
+
+    // Construction steps, public so that tests can build a model by hand.
+    void create_system_symbols();
+    // Reads every statement of the text and attaches it to its symbol.
+    void read_statements(std::istream& text, const tokenizer::locale* loc);
+    // Bytes of a symbol's record in the data block.
+    static int record_size(const symbol& s);
+    // Gives every symbol its record offset, in index order after the header,
+    // and sets data_size.
+    void assign_offsets();
+    // Allocates the data block of data_size bytes, cleared.
+    void allocate_data();
+
+    // The data block and the records in it.
+    datablock_header* header() const { return datablock::header(data); }
+    scalar_record* scalar(const symbol& s) const { return datablock::scalar(data, s.offset); }
+    array_record* array(const symbol& s) const { return datablock::array(data, s.offset); }
+
+    // The four routines, interpreted.
+    int interp_init();
+    void interp_flows(double* k);
+    void interp_trial(double h, const double* k, double* f);
+    bool interp_advance(double h, const double* s, double* k);
+
+    // Fields (public: clients and the engine's own parts read them).
+    ModelClient* client;
+    std::vector<symbol> symbols;
+    std::map<std::string, int, cstring::less> names;
+    std::vector<symbol*> init_list;
+    std::vector<symbol*> deriv_list;
+    std::vector<symbol*> step_list;
+    notify* notify_obj;  // the halt poll; null for none
+    bool fast;           // run the compiled routines
+    bool stop_on_fpe;
+    bool custom_dt;
+    int nroots;
+    char* data;
+    int data_size;
+
+    // Run bookkeeping.
+    struct result_column {
+        const double* values;  // the symbol's current values, laid out by the fresh run
+        int count;
+    };
+    std::vector<result_column> result_columns;
+    int row_width;
+    int nstates;
+    double last_out;
+    double progress_scale;
+    double progress_offset;
+
+    int trial;
+    std::unique_ptr<codebuf> init_code, flows_code, trial_code, advance_code;
+    int method;
+    std::atomic<bool> halt;  // set from any thread; polled before every step
+    bool display_seen;       // a DISPLAY statement was read
+
+    // The process-wide method list, built-ins first (created on first use).
+    static IMethList& iml();
+
+private:
+    // Construction, in order.
+    void construct(std::istream& text, const tokenizer::locale* loc);
+    void handle_statement(equation& eq);
+    // Finds or adds the statement's symbol and adds the equation to it;
+    // returns where the equation went (null for DISPLAY and LIMIT).
+    eqn_elem* define(equation& eq);
+    eqn_elem* add_equation(symbol& s, equation& eq);
+    void set_method(const equation& eq);
+    void rename_symbol(const equation& eq);
+    void check_dt();
+    // Orders every symbol, assigns the data offsets, builds deriv_list.
+    void order_symbols();
+    int order_symbol(symbol* s, symbol* chain);
+    void add_deriv(symbol* s);
+    void check_system_parameters();
+    void create_rootfinders();
+    // Allocates the data block, stores the parameter values and lays out
+    // the arrays whose extents are fixed.
+    void prepare_data();
+    // Frees the array value blocks and the data block.
+    void release();
+};

@@ -1,0 +1,107 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/enode.h"
+#include "engine/export.h"
+#include "engine/index_range.h"
+
+class model;
+class rootfinder;
+struct array_record;
+struct extent_rec;
+
+// Kind and state bits of a symbol.
+enum : uint32_t {
+    S_CONVERTER = 0x0001,
+    S_RESERVOIR = 0x0002,
+    S_DIFFERENCE = 0x0004,
+    S_ROOTI = 0x0008,
+    S_ROOTS = 0x0010,
+    S_INIT = 0x0020,
+    S_GUESS = 0x0040,
+    S_CUSTOM_DT = 0x0080,
+    S_CONSTANT = 0x0100,
+    S_PARAMETER = 0x0200,
+    S_VARIABLE = 0x0400,
+    S_DISPLAY = 0x0800,
+    S_VISITING = 0x1000,
+    S_ORDERED = 0x2000,
+    S_IN_DERIVS = 0x4000,
+    S_STORE = 0x8000,
+    S_KIND_MASK = 0x007F,
+};
+
+// One equation of a symbol: its expression and the stateful nodes inside it.
+// An array equation also has one index_range per dimension of its left side.
+struct ENGINE_API eqn_elem {
+    eqn_elem() = default;
+    eqn_elem(eqn_elem&&) noexcept = default;
+    eqn_elem& operator=(eqn_elem&&) noexcept = default;
+    ~eqn_elem();
+
+    std::unique_ptr<enode> expr;
+    stateful_list stateful;
+    std::vector<index_range> ranges;  // empty for a scalar
+};
+
+// A symbol's equations of one role (value or step). A scalar holds exactly
+// one entry once defined; an array one per equation, in the order written.
+typedef std::vector<eqn_elem> eqn_store;
+
+// One name a model defines or mentions.
+class ENGINE_API symbol {
+public:
+    symbol(model* owner, const std::string& name, int start, int length);
+    symbol(symbol&& o) noexcept;
+    symbol& operator=(symbol&& o) noexcept;
+    ~symbol();
+
+    int get_nel(int d) const;   // element count of dimension d
+    int get_idx(int d) const;   // first index of dimension d
+    double& param();            // the parameter value of a parameter symbol
+    int total_nel() const;      // element count; 1 for a scalar
+    double* value_ptr() const;  // where evaluation reads the value(s) now
+    // Element number (not yet range-checked) from index expressions,
+    // computed in 64 bits so that saturated indices cannot wrap into range.
+    int64_t element_offset(const enode_list& indexes) const;
+
+    bool is_array() const { return ndims > 0; }
+    // Number of range records of an array: the value equations, then the
+    // step equations of a reservoir or difference equation.
+    int range_count() const;
+
+    // Lays out an array record whose range records hold, per dimension, the
+    // evaluated first index (`first`), last index (`end`) and range flag
+    // (`dir`: 1 for a range, 0 for a single index): extents, base, bytes,
+    // each equation's first element, count and odometer steps. Frees the old
+    // value block and allocates a cleared one, so elements that no equation
+    // covers read 0. Raises "too many array elements". Called at every fresh
+    // run start, also from compiled code.
+    static void layout(array_record* rec, int neqs, int ndims);
+    // Evaluates the index expressions of every equation into the record's
+    // range records, then lays the array out.
+    void layout_array();
+    // Frees an array's value block (the model's destructor).
+    void release_values();
+
+    model* owner;
+    std::string name;
+    int start;
+    int length;
+    int ndims;
+    eqn_store value_eq;
+    eqn_store step_eq;
+    uint32_t flags;
+    std::unique_ptr<enode> lower;
+    std::unique_ptr<enode> upper;
+    std::vector<symbol*> dependents;  // a root finder's group, in evaluation order
+    symbol* root;  // during ordering the chain link; afterwards the root finder depended on
+    std::unique_ptr<::rootfinder> rootfinder;  // a group head's solver, else null
+    int offset;  // byte offset of the symbol's record in the data block
+
+private:
+    const extent_rec& extent(int d) const;  // raises "invalid dimension"
+};

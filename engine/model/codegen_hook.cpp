@@ -1,0 +1,3 @@
+#include "model/codegen_hook.h"
+
+void generate_routines(model&) {}

@@ -1,0 +1,112 @@
+#include "engine/model.h"
+#include "engine/numerics.h"
+#include "engine/xerr.h"
+#include "model/codegen_hook.h"
+#include "model/rootfinder.h"
+
+// What model construction does once every statement is read.
+
+namespace {
+
+[[noreturn]] void fail_at_expr(const enode* e, const std::string& msg) {
+    if (e && e->start >= 0) throw xerr_parse(msg, e->start, e->length);
+    throw xerr(msg);
+}
+
+// Whether an index expression has the same value at every run start unless
+// a client changes a parameter: it reads parameters only.
+bool fixed_index(enode* e) {
+    if (!e) return true;
+    symbol_list read;
+    if (e->deps(read)) return false;
+    for (const symbol* s : read)
+        if (!(s->flags & S_PARAMETER)) return false;
+    return true;
+}
+
+bool fixed_layout(symbol& s) {
+    auto fixed_store = [](eqn_store& store) {
+        for (eqn_elem& q : store)
+            for (index_range& r : q.ranges)
+                if (!fixed_index(r.lower.get()) || !fixed_index(r.upper.get())) return false;
+        return true;
+    };
+    if (!fixed_store(s.value_eq)) return false;
+    return !(s.flags & (S_RESERVOIR | S_DIFFERENCE)) || fixed_store(s.step_eq);
+}
+
+}  // namespace
+
+void model::check_dt() {
+    symbol& dt = symbols[SS_DT];
+    if (dt.flags & (S_RESERVOIR | S_ROOTI | S_ROOTS))
+        throw xerr_parse("DT cannot be defined as a reservoir or root finder", dt.start, dt.length);
+    if (dt.flags & S_DIFFERENCE) {
+        enode* next = dt.step_eq.front().expr.get();
+        if (!next->is_cond())
+            fail_at_expr(next,
+                         "Custom DT expression must be in the form: NEXT DT = IF <ok> THEN <next_dt> ELSE <retry_dt>");
+        dt.flags |= S_CUSTOM_DT;
+        custom_dt = true;
+    } else if (!(dt.flags & (S_CONVERTER | S_INIT | S_GUESS))) {
+        dt.value_eq.emplace_back();
+        dt.value_eq.back().expr.reset(new cnode(-1, -1, 0.02));
+        dt.flags |= S_CONVERTER;
+    }
+}
+
+void model::order_symbols() {
+    symbol_list flow_needs;
+    for (symbol& s : symbols) {
+        order_symbol(&s, nullptr);
+        if (s.flags & S_RESERVOIR)
+            for (eqn_elem& q : s.step_eq) q.expr->deps(flow_needs);
+        if (!display_seen) s.flags |= S_DISPLAY;
+    }
+    assign_offsets();
+    for (symbol* s : flow_needs) add_deriv(s);
+}
+
+void model::check_system_parameters() {
+    for (int i = 0; i < SS_TIME; ++i) {
+        const symbol& s = symbols[i];
+        if (!(s.flags & (S_PARAMETER | S_CUSTOM_DT)))
+            fail_at_expr(s.value_eq.empty() ? nullptr : s.value_eq.front().expr.get(),
+                         "System parameter must be defined with a constant expression");
+    }
+}
+
+void model::create_rootfinders() {
+    for (symbol& s : symbols) {
+        if (!(s.flags & (S_ROOTI | S_ROOTS)) || s.root) continue;
+        s.rootfinder = make_rootfinder(*this, s);
+        ++nroots;
+    }
+}
+
+void model::prepare_data() {
+    allocate_data();
+    // Flags that evaluating the literal parameters raises belong to no run.
+    fp_env_guard guard;
+    for (symbol& s : symbols) {
+        if (!(s.flags & S_PARAMETER)) continue;
+        scalar_record* r = scalar(s);
+        r->param = s.value_eq.front().expr->eval();
+        r->value = r->param;
+    }
+    // Arrays whose extents do not depend on the run are laid out now, so
+    // that their dimensions are known before any run.
+    for (symbol& s : symbols)
+        if (s.ndims > 0 && fixed_layout(s)) s.layout_array();
+}
+
+void model::construct(std::istream& text, const tokenizer::locale* loc) {
+    create_system_symbols();
+    read_statements(text, loc);
+    check_dt();
+    order_symbols();
+    check_system_parameters();
+    create_rootfinders();
+    generate_routines(*this);
+    prepare_data();
+}

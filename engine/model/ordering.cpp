@@ -1,0 +1,252 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/model.h"
+#include "engine/precision.h"
+#include "engine/xerr.h"
+
+// Orders the symbols by their dependencies, classes them (constant,
+// parameter, variable), gathers root finders into groups and fills the
+// initial-value and step lists. The walk keeps its own stack instead of
+// recursing, so that a long chain of definitions cannot exhaust the
+// thread's stack.
+
+namespace {
+
+bool is_root_finder(const symbol& s) { return (s.flags & (S_ROOTI | S_ROOTS)) != 0; }
+
+[[noreturn]] void fail_at(const symbol& s, const std::string& msg) { throw xerr_parse(msg, s.start, s.length); }
+
+// Refuses a symbol whose definition is incomplete.
+void check_complete(const symbol& s) {
+    const uint32_t f = s.flags;
+    if (f & S_CONVERTER) return;
+    if ((f & (S_RESERVOIR | S_DIFFERENCE)) && !(f & S_INIT))
+#if ENGINE_DOUBLE_BUILD
+        fail_at(s, "Initializer equation is missing for symbol <" + s.name + ">");
+#else
+        fail_at(s, "Symbol's initializer equation is missing");
+#endif
+    if (is_root_finder(s) && !(f & S_GUESS)) fail_at(s, "Root finder's initial GUESS is missing");
+    if (f & (S_RESERVOIR | S_DIFFERENCE | S_ROOTI | S_ROOTS)) return;
+    if (f & S_INIT)
+#if ENGINE_DOUBLE_BUILD
+        fail_at(s, "Integrator or next equation is missing for <" + s.name + ">");
+#else
+        fail_at(s, "Symbol's integrator or next equation is missing");
+#endif
+    if (f & S_GUESS) fail_at(s, "Root finder's ROOTI/ROOTS equation is missing");
+#if ENGINE_DOUBLE_BUILD
+    fail_at(s, "Symbol <" + s.name + "> has no defining equation");
+#else
+    fail_at(s, "Symbol has no defining equation");
+#endif
+}
+
+void resolve_indexes(model& m, eqn_elem& q, symbol_list& deps) {
+    for (index_range& r : q.ranges) {
+        r.lower->resolve(&m, &deps, nullptr, nullptr);
+        if (r.upper) r.upper->resolve(&m, &deps, nullptr, nullptr);
+    }
+}
+
+// Binds the symbol's trees; `deps` receives what its values need. Flow and
+// NEXT expressions add nothing: they are evaluated from the previous state.
+// A symbol may be visited twice, so the stateful lists start empty.
+void resolve_symbol(model& m, symbol& s, symbol_list& deps) {
+    const bool array = s.ndims > 0;
+    for (eqn_elem& q : s.value_eq) {
+        q.stateful.clear();
+        if (array) resolve_indexes(m, q, deps);
+        q.expr->resolve(&m, &deps, &q.stateful, array ? &s : nullptr);
+    }
+    if (s.flags & (S_RESERVOIR | S_DIFFERENCE)) {
+        for (eqn_elem& q : s.step_eq) {
+            q.stateful.clear();
+            if (array) resolve_indexes(m, q, deps);
+            q.expr->resolve(&m, nullptr, &q.stateful, nullptr);
+        }
+    }
+    if (s.lower) s.lower->resolve(&m, &deps, nullptr, nullptr);
+    if (s.upper) s.upper->resolve(&m, &deps, nullptr, nullptr);
+}
+
+// Whether a converter, reservoir or difference equation can change value
+// once the run has started.
+bool varies(symbol& s) {
+    symbol_list read;
+    int changes = 0;
+    for (eqn_elem& q : s.value_eq) changes |= q.expr->deps(read);
+    if (s.lower) changes |= s.lower->deps(read);
+    if (s.upper) changes |= s.upper->deps(read);
+    if (changes) return true;
+    // A symbol still on the current chain makes nothing vary unless it is a
+    // step root finder.
+    for (const symbol* r : read)
+        if (!(r->flags & S_CONSTANT) && (r->flags & (S_ORDERED | S_ROOTS))) return true;
+    return false;
+}
+
+void classify(symbol& s, bool reads_nothing) {
+    if (s.flags & S_ROOTI) {
+        s.flags |= S_CONSTANT;
+    } else if (!(s.flags & S_ROOTS) && !varies(s)) {
+        if (s.flags & S_CONVERTER) s.flags |= S_CONSTANT;
+        const bool literal =
+            s.ndims == 0 && reads_nothing && !s.lower && !s.upper && !s.value_eq.empty() && s.value_eq[0].stateful.empty();
+        if (literal) s.flags |= S_PARAMETER;
+    }
+    if (!((s.flags & S_CONVERTER) && (s.flags & S_PARAMETER))) s.flags |= S_VARIABLE;
+    s.flags |= S_ORDERED;
+}
+
+class symbol_orderer {
+public:
+    explicit symbol_orderer(model& m_) : m(m_) {}
+
+    int order(symbol* s, symbol* chain) {
+        if (enter(s, chain)) run();
+        return result;
+    }
+
+private:
+    // One symbol being ordered: the list being walked (its dependencies, or
+    // for a root finder first those of its GUESS and limits, then those of
+    // its own equation) and the deepest root-finder link found so far.
+    struct frame {
+        symbol* s;
+        symbol* chain;
+        symbol_list list;
+        size_t next = 0;
+        int depth = -1;
+        bool reads_nothing = false;
+        bool own_equation = false;  // a root finder walking its ROOTI/ROOTS list
+        bool awaiting = false;      // a dependency's result is due
+    };
+
+    model& m;
+    std::vector<frame> stack;
+    int result = -1;
+
+    // Starts ordering s with the chain: either the result is known at once
+    // (false) or a frame was pushed (true).
+    bool enter(symbol* s, symbol* chain);
+    void run();
+    void finish();
+    int chain_position(symbol* s, symbol* chain) const;
+    void place(symbol& s, symbol* chain, int depth);
+};
+
+bool symbol_orderer::enter(symbol* s, symbol* chain) {
+    for (size_t links = 0; s->flags & S_ORDERED; ++links) {
+        if (!s->root) {
+            result = -1;
+            return false;
+        }
+        if (links > m.symbols.size()) throw xerr("internal error");
+        s = s->root;
+    }
+    if (s->flags & S_VISITING) {
+        if (is_root_finder(*s)) {
+            result = chain_position(s, chain);
+            return false;
+        }
+        if (s->root == chain) fail_at(*s, "symbol is circularly defined");
+        // Reached again from another root finder's chain: visited anew.
+    }
+    check_complete(*s);
+    frame f;
+    f.s = s;
+    f.chain = chain;
+    resolve_symbol(m, *s, f.list);
+    f.reads_nothing = f.list.empty();
+    s->root = chain;
+    s->flags |= S_VISITING;
+    if (is_root_finder(*s)) {
+        if (s->ndims > 0) fail_at(*s, "non-scalar root finders not supported");
+        if (!s->lower || !s->upper) fail_at(*s, "root finder requires lower and upper limits");
+    }
+    stack.push_back(std::move(f));
+    return true;
+}
+
+int symbol_orderer::chain_position(symbol* s, symbol* chain) const {
+    int pos = 0;
+    for (symbol* link = chain; link && pos <= int(m.symbols.size()); link = link->root, ++pos)
+        if (link == s) return pos;
+    fail_at(*s, "root finder initializer is circularly defined");
+}
+
+void symbol_orderer::run() {
+    while (!stack.empty()) {
+        frame& f = stack.back();
+        const bool root_finder = is_root_finder(*f.s);
+        if (f.awaiting) {
+            f.awaiting = false;
+            // A root finder's GUESS needs are ordered, but they do not tie
+            // it to a group.
+            if (!root_finder || f.own_equation) f.depth = std::max(f.depth, result);
+        }
+        if (f.next < f.list.size()) {
+            symbol* dep = f.list[f.next++];
+            symbol* chain = !root_finder ? f.chain : f.own_equation ? f.s : nullptr;
+            f.awaiting = true;
+            enter(dep, chain);  // may push: f is not used again this round
+            continue;
+        }
+        if (root_finder && !f.own_equation) {
+            f.own_equation = true;
+            f.list.clear();
+            f.next = 0;
+            eqn_elem& q = f.s->step_eq.front();
+            q.stateful.clear();
+            q.expr->resolve(&m, &f.list, &q.stateful, nullptr);
+            continue;
+        }
+        finish();
+    }
+}
+
+void symbol_orderer::finish() {
+    frame f = std::move(stack.back());
+    stack.pop_back();
+    symbol& s = *f.s;
+    if (s.flags & S_ORDERED) {
+        // A visit from another chain finished it meanwhile and placed it;
+        // placing it again would list it twice.
+        enter(&s, f.chain);
+        return;
+    }
+    int depth = f.depth;
+    if (is_root_finder(s)) {
+        if (depth < 0) fail_at(s, "root finder doesn't depend on itself");
+        depth -= 1;
+    }
+    classify(s, f.reads_nothing);
+    place(s, f.chain, depth);
+    result = depth;
+}
+
+void symbol_orderer::place(symbol& s, symbol* chain, int depth) {
+    if (depth < 0) {
+        s.root = nullptr;
+        m.init_list.push_back(&s);
+    } else {
+        symbol* r = chain;
+        for (int i = 0; i < depth && r; ++i) r = r->root;
+        if (!r) throw xerr("internal error");
+        if ((r->flags & S_ROOTS) && !(s.flags & (S_CONVERTER | S_ROOTS))) fail_at(*r, "invalid use of step root finder");
+        if ((r->flags & S_ROOTI) && (s.flags & S_ROOTS)) fail_at(s, "invalid use of step root finder");
+        for (symbol* member : s.dependents) member->root = r;
+        r->dependents.insert(r->dependents.end(), s.dependents.begin(), s.dependents.end());
+        r->dependents.push_back(&s);
+        s.dependents.clear();
+        s.root = r;
+    }
+    if (!(s.flags & (S_CONSTANT | S_CUSTOM_DT)) && (!s.root || (s.root->flags & S_ROOTI))) m.step_list.push_back(&s);
+}
+
+}  // namespace
+
+int model::order_symbol(symbol* s, symbol* chain) { return symbol_orderer(*this).order(s, chain); }

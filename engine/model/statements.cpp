@@ -1,0 +1,99 @@
+#include "engine/builtin.h"
+#include "engine/equation.h"
+#include "engine/model.h"
+#include "engine/parser.h"
+#include "engine/xerr.h"
+#include "model/shared_node.h"
+
+namespace {
+
+bool ends_in_prime(const std::string& name) { return !name.empty() && name.back() == '\''; }
+
+// The reference x' = e puts into the flow of x: x' itself, element by
+// element for an array (a range dimension walks with its loop index).
+std::unique_ptr<enode> derivative_ref(const lhs& l, const eqn_elem& stored) {
+    const int start = l.start, end = l.start + l.length;
+    if (stored.ranges.empty()) return std::unique_ptr<enode>(new isnode(start, end, l.name));
+    enode_list indexes;
+    for (size_t d = 0; d < stored.ranges.size(); ++d) {
+        const index_range& r = stored.ranges[d];
+        if (r.upper)
+            indexes.emplace_back(new fnode_index(start, end, int(d)));
+        else
+            indexes.emplace_back(share_node(r.lower.get()).release());
+    }
+    return std::unique_ptr<enode>(new ixnode(start, end, l.name, std::move(indexes)));
+}
+
+}  // namespace
+
+void model::read_statements(std::istream& text, const tokenizer::locale* loc) {
+    tokenizer tk(text, 0, loc);
+    parser p(tk);
+    while (tk[0].kind != T_EOF) {
+        equation eq;
+        p.parse_statement(eq);
+        handle_statement(eq);
+    }
+}
+
+void model::handle_statement(equation& eq) {
+    if (eq.kind == EQ_METHOD) {
+        set_method(eq);
+        return;
+    }
+    if (eq.kind == EQ_RENAME) {
+        rename_symbol(eq);
+        return;
+    }
+    if (eq.kind == EQ_DISPLAY) display_seen = true;
+    const eqn_elem* stored = define(eq);
+    if (!ends_in_prime(eq.lhs.name)) return;
+    if (eq.kind != EQ_CONVERTER && eq.kind != EQ_INIT)
+        throw xerr_parse(eq.lhs, "is not a valid definition: prime notation can only be used in regular equations");
+    if (eq.kind == EQ_INIT) return;
+    // x'' = e also makes x' a reservoir with flow x'', and x one with flow x'.
+    do {
+        eq.kind = EQ_FLOW;
+        eq.expr = derivative_ref(eq.lhs, *stored);
+        eq.lhs.ranges = share_ranges(stored->ranges);
+        eq.lhs.name.pop_back();
+        eq.lhs.length -= 1;
+        stored = define(eq);
+    } while (ends_in_prime(eq.lhs.name));
+}
+
+eqn_elem* model::define(equation& eq) {
+    token name;
+    name.kind = T_NAME;
+    name.text = eq.lhs.name;
+    name.start = eq.lhs.start;
+    name.length = eq.lhs.length;
+    const int i = add_symbol(name);
+    if (i <= SS_TIME) {
+        if (eq.kind == EQ_LIMIT_LOWER || eq.kind == EQ_LIMIT_UPPER)
+            throw xerr_parse(eq.lhs, "cannot appear in a limit equation");
+        if (i == SS_TIME && eq.kind != EQ_DISPLAY) throw xerr_parse(eq.lhs, "cannot be redefined");
+    }
+    return add_equation(symbols[i], eq);
+}
+
+void model::set_method(const equation& eq) {
+    const int m = iml().find(eq.lhs.name);
+    if (m < 0) throw xerr_parse(eq.lhs, "is not a valid integration method name");
+    method = m;
+}
+
+void model::rename_symbol(const equation& eq) {
+    const int old = find(eq.lhs.name);
+    if (old < 0 || old > SS_TIME)
+        throw xerr_parse(eq.lhs, "cannot be renamed; only built-in symbols such as TIME and DT can be renamed");
+    const inode* to = dynamic_cast<const inode*>(eq.expr.get());
+    if (!to) throw xerr("Internal error renaming symbol");
+    if (bftable().find(to->name))
+        throw xerr_parse("Built-in function names cannot be used as symbol names", to->start, to->length);
+    if (find(to->name) >= 0) throw xerr_parse("Name already used", to->start, to->length);
+    names.erase(symbols[old].name);
+    if (!names.emplace(to->name, old).second) throw xerr("Internal error renaming symbol");
+    symbols[old].name = to->name;
+}

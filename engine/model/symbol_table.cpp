@@ -1,0 +1,44 @@
+#include "engine/builtin.h"
+#include "engine/model.h"
+#include "engine/xerr.h"
+
+const char* const model::ss_name[9] = {"STARTTIME", "STOPTIME", "DT",        "DTMIN", "DTMAX",
+                                       "DTOUT",     "TOLERANCE", "ROOTTOL", "TIME"};
+
+int model::find(const std::string& name) const {
+    const auto it = names.find(name);
+    return it == names.end() ? -1 : it->second;
+}
+
+int model::find_or_add(const std::string& name, int start, int length) {
+    const auto it = names.find(name);
+    if (it != names.end()) {
+        symbol& s = symbols[it->second];
+        // The first mention with a position is where errors point.
+        if (s.length == 0) {
+            s.start = start;
+            s.length = length;
+        }
+        return it->second;
+    }
+    const int index = int(symbols.size());
+    symbols.emplace_back(this, name, start, length);
+    names.emplace(name, index);
+    return index;
+}
+
+int model::add_symbol(const token& name) {
+    if (bftable().find(name.text))
+        throw xerr_parse(name.text + " is a built-in function, so it cannot be used as a symbol name", name.start,
+                         name.length);
+    return find_or_add(name.text, name.start, name.length);
+}
+
+void model::add_system_symbol(const std::string& name, double value) {
+    symbol& s = symbols[find_or_add(name, 0, 0)];
+    s.value_eq.clear();
+    s.value_eq.emplace_back();
+    s.value_eq.back().expr.reset(new cnode(-1, -1, value));
+    s.ndims = 0;
+    s.flags = S_CONVERTER | S_DISPLAY;
+}

@@ -1,0 +1,104 @@
+#include <cstdint>
+#include <string>
+
+#include "engine/cstring.h"
+#include "engine/model.h"
+#include "engine/numerics.h"
+#include "engine/symbol.h"
+#include "engine/xerr.h"
+
+namespace {
+
+bool is_system_name(const std::string& name) {
+    for (const char* ss : model::ss_name)
+        if (cstring::cmp(name, ss) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+void inode::bind(model* m) {
+    if (!m) error("symbol cannot be used in this context");
+    int i = index;
+    if (name.empty()) {
+        if (i < 0 || i >= int(m->symbols.size())) throw xerr("internal symbol resolution error");
+    } else {
+        i = m->find(name);
+        if (i < 0) error("symbol not found");
+    }
+    sym = &m->symbols[i];
+}
+
+void inode::symrefs(inode_list& out) {
+    if (!name.empty() && !is_system_name(name)) out.push_back(this);
+}
+
+void inode::error(const std::string& msg) const { enode::error(name + ": " + msg); }
+
+void isnode::resolve(model* m, symbol_list* deps, stateful_list*, symbol*) {
+    bind(m);
+    if (sym->ndims > 0) error("must use indexing with array variable");
+    if (deps) deps->push_back(sym);
+}
+
+int isnode::deps(symbol_list& out) {
+    out.push_back(sym);
+    return 0;
+}
+
+double isnode::eval() {
+    if (!sym) error("symbol not resolved");
+    return *sym->value_ptr();
+}
+
+void ixnode::resolve(model* m, symbol_list* deps, stateful_list* stateful, symbol* defined) {
+    bind(m);
+    // A symbol without any dimension yet has no defining equation, which
+    // ordering reports at the symbol itself.
+    const int nd = sym->ndims;
+    if (nd >= 0 && nd != int(indexes.size())) {
+        if (nd == 0) error("cannot use indexing with scalar variable");
+        error("array variable requires " + std::to_string(nd) + "-dimensional indexing");
+    }
+    if (deps && sym != defined) deps->push_back(sym);
+    for (enode_link& ix : indexes) ix->resolve(m, deps, stateful, defined);
+}
+
+int ixnode::deps(symbol_list& out) {
+    out.push_back(sym);
+    int r = 0;
+    for (enode_link& ix : indexes) r |= ix->deps(out);
+    return r;
+}
+
+void ixnode::symrefs(inode_list& out) {
+    inode::symrefs(out);
+    for (enode_link& ix : indexes) ix->symrefs(out);
+}
+
+double ixnode::eval() {
+    if (!sym) error("symbol not resolved");
+    // Negative element numbers compare as huge unsigned ones: out of range.
+    const uint64_t e = uint64_t(sym->element_offset(indexes));
+    if (e >= uint64_t(sym->total_nel())) return NaN();
+    return sym->value_ptr()[e];
+}
+
+void ivnode::resolve(model*, symbol_list*, stateful_list*, symbol*) { error("array expression not permitted"); }
+
+int ivnode::deps(symbol_list& out) {
+    out.push_back(sym);
+    return 0;
+}
+
+symbol* ivnode::resolve_array(model* m, symbol_list* deps) {
+    bind(m);
+    if (sym->ndims == 0) error("cannot use scalar variable as an array");
+    if (deps) deps->push_back(sym);
+    return sym;
+}
+
+double ivnode::eval() {
+    error("can't evaluate ivnode");
+    return 0.0;  // error() does not return
+}
