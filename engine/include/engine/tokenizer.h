@@ -106,6 +106,11 @@ public:
     // The keyword entry whose name equals w in any letter case, or null.
     ENGINE_API static const kwe* iskeyword(const std::string& w);
 
+    // The list separator character (T_SEPARATOR), for messages that name it.
+    char separator() const { return list_separator; }
+    // Offset of the reading position: the end of the last token scanned.
+    int reading_position() const { return position; }
+
 private:
     void scan();
     void read() { ++position; current = in.get(); }
