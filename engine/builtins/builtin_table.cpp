@@ -1,0 +1,120 @@
+#include <algorithm>
+#include <math.h>
+
+#include "builtins/array_functions.h"
+#include "builtins/builtin_pending.h"
+#include "builtins/builtin_shapes.h"
+#include "builtins/fnode_1arg.h"
+#include "builtins/fnode_plugin.h"
+#include "builtins/math_functions.h"
+#include "builtins/math_nodes.h"
+#include "builtins/random/binomial.h"
+#include "builtins/random/normal.h"
+#include "builtins/random/poisson.h"
+#include "builtins/random/random.h"
+#include "builtins/time/delay.h"
+#include "builtins/time/init.h"
+#include "builtins/time/netflow.h"
+#include "builtins/time/pulse.h"
+#include "builtins/time/squarepulse.h"
+#include "builtins/time/step.h"
+#include "builtins/time/stepsize.h"
+#include "engine/builtin.h"
+#include "engine/cstring.h"
+#include "nodes/operators.h"
+
+namespace {
+
+constexpr int builtin_count = 51;
+
+bool name_less(const builtin* a, const builtin* b) { return cstring::cmp(a->name, b->name) < 0; }
+
+// Run-time library functions by address (the C ones, which are addressable).
+math_fn libm(double (*f)(double)) { return f; }
+
+void add_builtins(BFTable& t) {
+    t.add(new builtin_1arg("erf", mathfn::erf));
+    t.add(new builtin_1arg("erfc", mathfn::erfc));
+    t.add(new builtin_1arg("gammaln", mathfn::gammaln));
+    t.add(new builtin_1arg("arcsin", libm(::asin)));
+    t.add(new builtin_1arg("arccos", libm(::acos)));
+    t.add(new builtin_1arg("sinh", libm(::sinh)));
+    t.add(new builtin_1arg("cosh", libm(::cosh)));
+    t.add(new builtin_1arg("tanh", libm(::tanh)));
+    t.add(new builtin_1arg("arcsinh", mathfn::arcsinh));
+    t.add(new builtin_1arg("arccosh", mathfn::arccosh));
+    t.add(new builtin_1arg("arctanh", mathfn::arctanh));
+    t.add(new builtin_inline1("abs", libm(::fabs)));
+    t.add(new builtin_inline1("arctan", libm(::atan)));
+    t.add(new builtin_inline1("cos", libm(::cos)));
+    t.add(new builtin_inline1("exp", libm(::exp)));
+    t.add(new builtin_inline1("int", libm(::floor)));
+    t.add(new builtin_inline1("log10", libm(::log10)));
+    t.add(new builtin_inline1("logn", libm(::log)));
+    t.add(new builtin_inline1("round", mathfn::rint));
+    t.add(new builtin_inline1("sin", libm(::sin)));
+    t.add(new builtin_inline1("sqrt", libm(::sqrt)));
+    t.add(new builtin_inline1("tan", libm(::tan)));
+    t.add(new builtin_plugin("arraysum", 1, array_sum, 1u));
+    t.add(new builtin_plugin("arraymean", 1, array_mean, 1u));
+    t.add(new builtin_plugin("arraystddev", 1, array_stddev, 1u));
+    t.add(new builtin_vararg<fnode_min>("min", 1, -1));
+    t.add(new builtin_vararg<fnode_max>("max", 1, -1));
+    t.add(new builtin_vararg<fnode_sum>("sum", 1, -1));
+    t.add(new builtin_vararg<fnode_mean>("mean", 1, -1));
+    t.add(new builtin_init("init", 1, 1));
+    t.add(new builtin_random("random", 2, 3));
+    t.add(new builtin_normal("normal", 2, 3));
+    t.add(new builtin_binomial("binomial", 2, 3));
+    t.add(new builtin_poisson("poisson", 1, 2));
+    t.add(new builtin_delay("delay", 2, 3));
+    t.add(new builtin_binary<fnode_mod>("mod"));
+    t.add(new builtin_netflow("netflow", 1, 1));
+    t.add(new builtin_nullary<fnode_pi>("pi"));
+    t.add(new builtin_pulse("pulse", 3, 3));
+    t.add(new builtin_squarepulse("squarepulse", 2, 2));
+    t.add(new builtin_step("step", 2, 2));
+    t.add(new builtin_binary<fnode_gt>("switch"));
+    t.add(new builtin_stepsize("stepsize", 0, 0));
+    t.add(new builtin_pending("conveyor", 2, 3));
+    t.add(new builtin_pending("oven", 3, 4));
+    t.add(new builtin_pending("queue", 1, -1));
+    t.add(new builtin_pending("qpop", 3, 3));
+    t.add(new builtin_pending("qpops", 3, 3));
+    t.add(new builtin_pending("maxinflow", 1, 1));
+    t.add(new builtin_pending("outflow", 1, 1));
+    t.add(new builtin_pending("ostate", 1, 1));
+}
+
+}  // namespace
+
+BFTable::BFTable() : sorted(false) {
+    entries.reserve(builtin_count);
+    add_builtins(*this);
+}
+
+BFTable::~BFTable() {
+    for (builtin* b : entries) delete b;
+}
+
+void BFTable::add(builtin* b) {
+    std::lock_guard<std::mutex> hold(lock);
+    entries.push_back(b);
+    sorted = false;
+}
+
+builtin* BFTable::find(const std::string& name) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!sorted) {
+        std::stable_sort(entries.begin(), entries.end(), name_less);
+        sorted = true;
+    }
+    const auto it = std::lower_bound(entries.begin(), entries.end(), name,
+                                     [](const builtin* b, const std::string& n) { return cstring::cmp(b->name, n) < 0; });
+    return it != entries.end() && cstring::cmp((*it)->name, name) == 0 ? *it : nullptr;
+}
+
+BFTable& bftable() {
+    static BFTable table;
+    return table;
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include "builtins/random/random_generator.h"
+#include "engine/builtin.h"
+#include "engine/enode.h"
+
+// NORMAL(m, sd[, seed]): normally distributed with mean m and standard
+// deviation sd, by the polar method, which yields numbers in pairs.
+struct normal_state {
+    double value;
+    random_generator gen;
+    bool have_spare;
+    double spare;  // the pair's second number, standard normal
+
+    void restart() { have_spare = false; }
+};
+
+void normal_draw(void* block, double m, double sd);
+
+class fnode_normal : public fpanode {
+public:
+    fnode_normal(int start, int end, enode_list args);
+};
+
+class builtin_normal : public builtin {
+public:
+    using builtin::builtin;
+    enode* create(enode_list& args, int start, int end) override;
+};

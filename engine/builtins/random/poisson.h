@@ -1,0 +1,33 @@
+#pragma once
+#include "builtins/random/random_generator.h"
+#include "engine/builtin.h"
+#include "engine/enode.h"
+
+// POISSON(m[, seed]): Poisson distributed with mean m. A small mean
+// multiplies uniforms, a larger one uses a rejection method whose constants
+// are cached per mean.
+struct poisson_state {
+    double value;
+    random_generator gen;
+    double sq;
+    double log_m;
+    double g;
+    double m_cached;
+
+    void restart();
+};
+
+// A NaN or infinite mean gives NaN (raising the invalid-operation flag), as
+// does a mean so large that the rejection method's constants overflow.
+void poisson_draw(void* block, double m);
+
+class fnode_poisson : public fpanode {
+public:
+    fnode_poisson(int start, int end, enode_list args);
+};
+
+class builtin_poisson : public builtin {
+public:
+    using builtin::builtin;
+    enode* create(enode_list& args, int start, int end) override;
+};

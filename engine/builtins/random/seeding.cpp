@@ -1,0 +1,24 @@
+#include "builtins/random/seeding.h"
+
+#include <atomic>
+
+#include "engine/numerics.h"
+
+namespace {
+
+// Counts automatic seedings in this process. Shared by every model; runs
+// may start on different threads.
+std::atomic<uint32_t> seed_counter{0};
+
+// Distinct counter values must give distinct streams, so the counter is
+// combined with one per-process word only (the counter's own address, which
+// address-space randomisation varies from process to process).
+uint32_t process_salt() { return uint32_t(reinterpret_cast<uintptr_t>(&seed_counter)); }
+
+}  // namespace
+
+uint32_t seed_word(uint32_t n) { return n ^ (n << 16); }
+
+void seed_auto(random_generator& g) { g.fill(seed_word(++seed_counter ^ process_salt())); }
+
+void seed_explicit(random_generator& g, double s) { g.fill(seed_word(uint32_t(round_int(s)))); }

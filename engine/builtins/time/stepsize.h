@@ -1,0 +1,22 @@
+#pragma once
+#include "engine/builtin.h"
+#include "engine/enode.h"
+
+// STEPSIZE: the step size of the routine now evaluating the model (0 at run
+// start). It varies by itself.
+class fnode_stepsize : public fnode {
+public:
+    fnode_stepsize(int start, int end) : fnode(start, end), mdl(nullptr) {}
+    void resolve(model* m, symbol_list* deps, stateful_list* stateful, symbol* defined) override;
+    int deps(symbol_list&) override { return 1; }
+    void symrefs(inode_list&) override {}
+    double eval() override;
+
+    model* mdl;
+};
+
+class builtin_stepsize : public builtin {
+public:
+    using builtin::builtin;
+    enode* create(enode_list& args, int start, int end) override;
+};

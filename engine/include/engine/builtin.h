@@ -1,0 +1,53 @@
+#pragma once
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/enode.h"
+#include "engine/export.h"
+
+// Describes one builtin function: its name, how many arguments it accepts and
+// how to build its node from the parsed arguments.
+class ENGINE_API builtin {
+public:
+    builtin(const std::string& n, int min, int max) : name(n), minargs(min), maxargs(max) {}
+    builtin(const builtin&) = delete;
+    builtin& operator=(const builtin&) = delete;
+    virtual ~builtin() {}
+    // Builds the node spanning [start, end), taking over the argument links.
+    // The caller has checked the argument count. A refusal throws and
+    // leaves the links with the caller.
+    virtual enode* create(enode_list& args, int start, int end) = 0;
+
+    std::string name;
+    int minargs;
+    int maxargs;  // -1: no upper limit
+};
+
+// The builtin table, shared by every model in the process; searched by name
+// without regard to letter case. Sorting is deferred to the first lookup
+// after additions, so adding many plug-in functions costs one sort.
+class ENGINE_API BFTable {
+public:
+    BFTable();  // the 51 builtins of the language, in their fixed order
+    ~BFTable();
+    BFTable(const BFTable&) = delete;
+    BFTable& operator=(const BFTable&) = delete;
+
+    // The entry named `name` in any letter case, or null. When names
+    // compare equal, the one added first is found, so a plug-in function
+    // cannot hide a builtin.
+    builtin* find(const std::string& name);
+    void add(builtin* b);  // takes ownership
+
+    std::vector<builtin*> entries;  // in the order of addition until sorted
+    bool sorted;
+
+private:
+    // Models may be compiled on several threads; the deferred sort must not
+    // run twice at once.
+    std::mutex lock;
+};
+
+// The one table, with the 51 builtins (created on first use).
+ENGINE_API BFTable& bftable();
