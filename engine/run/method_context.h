@@ -1,0 +1,28 @@
+#pragma once
+#include <vector>
+
+#include "engine/matrix.h"
+#include "engine/plugin_imeth.h"
+
+class model;
+
+// The context an integration method works in for one run, with the storage
+// behind it: work vectors, k and slope in one matrix, the work matrices and
+// the state pointers. Built once per run; a step allocates nothing.
+class method_context {
+public:
+    // Refuses a method the context cannot serve; computes the derivatives
+    // at the current state into k.
+    method_context(model& m, const PLUGIN_IMETH& method);
+    method_context(const method_context&) = delete;
+    method_context& operator=(const method_context&) = delete;
+
+    imc_context ctx;
+
+private:
+    matrix<double> work;
+    std::vector<double*> state_ptrs;
+};
+
+// Raises the run error for a method record that no run can use.
+void check_method(const PLUGIN_IMETH& method);

@@ -1,0 +1,13 @@
+#pragma once
+#include "engine/matrix.h"
+#include "engine/precision.h"
+
+class model;
+
+// The result columns of a fresh run: every S_STORE symbol in index order
+// with its current values and element count.
+void build_result_columns(model& m);
+
+// Appends one row of the stored symbols' current values and remembers the
+// time of the row.
+void store_row(model& m, matrix<result_t>& out);

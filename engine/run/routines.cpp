@@ -1,0 +1,40 @@
+#include "run/routines.h"
+
+#include "codegen/codebuf.h"
+#include "engine/model.h"
+
+namespace {
+
+bool compiled(const model& m, const std::unique_ptr<codebuf>& code) { return m.fast && code != nullptr; }
+
+}  // namespace
+
+namespace routines {
+
+int init(model& m) {
+    if (compiled(m, m.init_code)) return m.init_code->function<int (*)(char*)>()(m.data);
+    return m.interp_init();
+}
+
+void flows(model& m, double* k) {
+    if (compiled(m, m.flows_code))
+        m.flows_code->function<void (*)(char*, double*)>()(m.data, k);
+    else
+        m.interp_flows(k);
+}
+
+void trial(model& m, double h, const double* k, double* f) {
+    if (compiled(m, m.trial_code))
+        m.trial_code->function<void (*)(char*, double, const double*, double*)>()(m.data, h, k, f);
+    else
+        m.interp_trial(h, k, f);
+}
+
+bool advance(model& m, double h, const double* s, double* k) {
+    if (!compiled(m, m.advance_code)) return m.interp_advance(h, s, k);
+    const bool taken = m.advance_code->function<bool (*)(char*, double, const double*, double*)>()(m.data, h, s, k);
+    // The generated routine reports a retry only for a custom DT.
+    return !m.custom_dt || taken;
+}
+
+}  // namespace routines

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct tool_output {
+    std::string out;
+    std::string err;
+    int status = -1;
+    std::vector<std::string> lines() const {
+        std::vector<std::string> v;
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);) v.push_back(l);
+        return v;
+    }
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A file name of this test process: the tests of both builds run at once.
+std::string temp_path(const std::string& name) {
+    return ::testing::TempDir() + "engine_run_" + std::to_string(getpid()) + "_" + name;
+}
+
+// Runs the built engine-run with the arguments (each single-quoted for the
+// shell), capturing both output streams and the exit status.
+tool_output engine_run(const std::vector<std::string>& args) {
+    const std::string out = temp_path("out.txt"), err = temp_path("err.txt");
+    std::string command = std::string("'") + QUORVEL_BINARY_DIR + "/tools/engine-run'";
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += " >'" + out + "' 2>'" + err + "'";
+    tool_output r;
+    const int status = std::system(command.c_str());
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(out);
+    r.err = slurp(err);
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return r;
+}
+
+std::string write_model(const std::string& name, const std::string& text) {
+    const std::string path = temp_path(name);
+    std::ofstream(path) << text;
+    return path;
+}
+
+std::string example(const char* name) { return std::string(QUORVEL_SOURCE_DIR) + "/examples/" + name; }
+
+TEST(EngineRun, PrintsTheDemoRun) {
+    const tool_output r = engine_run({example("predator-prey.qvl"), "--method", "euler", "--store", "Prey,Predator"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = r.lines();
+    ASSERT_EQ(lines.size(), 103u);  // header, 101 rows, summary
+    EXPECT_EQ(lines[0], "TIME,Prey,Predator");
+    EXPECT_EQ(lines[1], "0,10,5");
+    EXPECT_EQ(lines.back(), "# steps=5000 fpflags=0 result=true");
+}
+
+TEST(EngineRun, ShippedExamplesRun) {
+    for (const char* name : {"exponential-decay.qvl", "predator-prey.qvl", "heat-rod.qvl", "logistic-map.qvl"}) {
+        SCOPED_TRACE(name);
+        const tool_output r = engine_run({example(name)});
+        EXPECT_EQ(r.status, 0) << r.err;
+        ASSERT_FALSE(r.lines().empty());
+        EXPECT_EQ(r.lines().back().find("# steps="), 0u);
+        EXPECT_NE(r.lines().back().find("fpflags=0 result=true"), std::string::npos);
+    }
+}
+
+TEST(EngineRun, OptionsArraysAndBothEngines) {
+    const std::string path =
+        write_model("engine_run_decay.qvl", "x' = -x\nINIT x = 1\nDT = 0.5\nSTOPTIME = 2\nm[1..2, 1] = 10 * i\n");
+    for (const char* engine : {"", "--double"}) {
+        SCOPED_TRACE(engine);
+        std::vector<std::string> args = {path, "--method", "EULER", "--set", "DT=0.25", "STOPTIME=1", "--fast", "0"};
+        if (*engine) args.push_back(engine);
+        const tool_output r = engine_run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> lines = r.lines();
+        ASSERT_EQ(lines.size(), 7u);
+        // Every symbol from TIME on, TIME first.
+        EXPECT_EQ(lines[0], "TIME,x',x,\"m[1,1]\",\"m[2,1]\"");
+        EXPECT_EQ(lines[5], "1,-0.31640625,0.31640625,10,20");
+        EXPECT_EQ(lines[6], "# steps=4 fpflags=0 result=true");
+    }
+    // The double engine prints the digits a float does not have.
+    const tool_output f = engine_run({path, "--store", "x", "--set", "DT=0.1", "STOPTIME=1"});
+    const tool_output d = engine_run({path, "--store", "x", "--set", "DT=0.1", "STOPTIME=1", "--double"});
+    ASSERT_EQ(f.status, 0) << f.err;
+    ASSERT_EQ(d.status, 0) << d.err;
+    EXPECT_NE(f.lines()[11], d.lines()[11]);
+}
+
+TEST(EngineRun, NonFiniteValuesAndFloatingPointStop) {
+    const std::string path = write_model("engine_run_nan.qvl", "y = sqrt(TIME - 1)\nz = 1e300 * (1e300 + TIME)\nSTOPTIME = 0\n");
+    const tool_output r = engine_run({path, "--store", "y,z", "--double"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = r.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "0,nan,inf");
+    EXPECT_EQ(lines[2], "# steps=0 fpflags=3 result=true");
+
+    const std::string flow = write_model("engine_run_fpe.qvl", "x' = sqrt(x - 2)\nINIT x = 1\nSTOPTIME = 1\n");
+    EXPECT_EQ(engine_run({flow}).lines().back(), "# steps=0 fpflags=1 result=false");
+    EXPECT_EQ(engine_run({flow, "--stop-on-fpe", "0"}).lines().back(), "# steps=50 fpflags=1 result=true");
+}
+
+TEST(EngineRun, ErrorsGoToStandardError) {
+    struct error_case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::string bad = write_model("engine_run_bad.qvl", "x = (1 + \n");
+    const std::string good = write_model("engine_run_good.qvl", "x' = -x\nINIT x = 1\ny = 2 * TIME\n");
+    const std::vector<error_case> cases = {
+        {{bad}, "error: expect 'identifier' (at 10,0)\n"},
+        {{good, "--set", "STOPTIME=nan"}, "error: STOPTIME must be a number\n"},
+        {{good, "--set", "DT=nan", "--double"}, "error: DT must be greater than zero\n"},
+        {{good, "--method", "leapfrog"}, "error: leapfrog is not a valid integration method name\n"},
+        {{good, "--store", "nope"}, "error: nope: symbol not found\n"},
+        {{good, "--set", "y=2"}, "error: symbol is not a parameter\n"},
+        {{temp_path("missing.qvl")}, "error: cannot open " + temp_path("missing.qvl") + "\n"},
+    };
+    for (const error_case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const tool_output r = engine_run(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(engine_run({good, "--fast", "2"}).status, 2);
+}
+
+}  // namespace

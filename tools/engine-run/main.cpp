@@ -1,0 +1,116 @@
+// engine-run: compiles a model text, runs it and prints the stored results
+// as CSV, so that any model can be checked from the shell.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "columns.h"
+#include "csv.h"
+#include "double_engine.h"
+#include "engine/dataset.h"
+#include "engine/matrix.h"
+#include "engine/model.h"
+#include "engine/numerics.h"
+#include "engine/precision.h"
+#include "engine/xerr.h"
+#include "options.h"
+
+namespace {
+
+// engine-run has no datasets to offer.
+class no_datasets : public ModelClient {
+public:
+    RCPtr<XYDataset> get_vector(const std::string& name) override { throw missing(name); }
+    RCPtr<XYZDataset> get_matrix(const std::string& name) override { throw missing(name); }
+
+private:
+    static xerr missing(const std::string& name) { return xerr("Dataset \"" + name + "\" not found"); }
+};
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw xerr("cannot open " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+double setting_value(const std::string& name, const std::string& text) {
+    char* end = nullptr;
+    const double v = c_strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0') throw xerr("invalid value for " + name + ": " + text);
+    return v;
+}
+
+void apply_options(model& m, const options& o) {
+    if (!o.method.empty()) {
+        const int method = model::iml().find(o.method);
+        if (method < 0) throw xerr(o.method + " is not a valid integration method name");
+        m.method = method;
+    }
+    if (o.fast >= 0) m.fast = o.fast != 0;
+    if (o.stop_on_fpe >= 0) m.stop_on_fpe = o.stop_on_fpe != 0;
+    for (const auto& s : o.settings) {
+        const int i = m.find(s.first);
+        if (i < 0) throw xerr(s.first + ": symbol not found");
+        m.symbols[size_t(i)].param() = setting_value(s.first, s.second);
+    }
+    choose_columns(m, o.store_all, o.store);
+}
+
+// TIME's column first, then the others in the matrix's order.
+void print_row(const column_layout& c, const result_t* row) {
+    std::string line = csv_number(row[c.time_column]);
+    for (size_t i = 0; i < c.names.size(); ++i)
+        if (int(i) != c.time_column) line += "," + csv_number(row[i]);
+    std::puts(line.c_str());
+}
+
+void print_results(model& m, const matrix<result_t>& out, const model::run_info& info, bool result) {
+    const column_layout c = column_names(m);
+    std::string header = csv_field(c.names[size_t(c.time_column)]);
+    for (size_t i = 0; i < c.names.size(); ++i)
+        if (int(i) != c.time_column) header += "," + csv_field(c.names[i]);
+    std::puts(header.c_str());
+    for (int r = 0; r < out.rows; ++r) print_row(c, out.row(r));
+    std::printf("# steps=%d fpflags=%d result=%s\n", info.steps, info.fpflags, result ? "true" : "false");
+}
+
+int run(const options& o) {
+    no_datasets client;
+    std::istringstream text(read_file(o.model_path));
+    model m(text, client);
+    apply_options(m, o);
+    matrix<result_t> out;
+    model::run_info info;
+    const bool result = m.run(out, info, false);
+    print_results(m, out, info, result);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    options o;
+    try {
+        o = parse_options(argc, argv);
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "error: %s\n%s\n", e.what(), usage_text);
+        return 2;
+    }
+    if (o.double_engine && !ENGINE_DOUBLE_BUILD) {
+        const char* reason = exec_double_engine(argv);
+        std::fprintf(stderr, "error: cannot run engine-run-d: %s\n", reason);
+        return 1;
+    }
+    try {
+        return run(o);
+    } catch (const xerr_parse& e) {
+        std::fprintf(stderr, "error: %s (at %d,%d)\n", e.what(), e.start, e.length);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+    }
+    return 1;
+}
