@@ -219,13 +219,13 @@ TEST(DatasetNodes, EveryFreshRunFetchesThroughTheModelsClient) {
     const int vectors = client.vector_fetches, matrices = client.matrix_fetches;
     EXPECT_GE(vectors, 1);
     EXPECT_EQ(matrices, vectors);
-    EXPECT_EQ(m->scalar(y)->value, 2 + 30);
+    EXPECT_DOUBLE_EQ(m->scalar(y)->value, 2 + 30);
 
     // The owner's changed dataset is what the next run uses.
     client.vectors["#data"] = RCPtr<XYDataset>(new points_xy({{0, 0}, {10, 100}}));
     ASSERT_TRUE(m->run(out, info, false));
     EXPECT_EQ(client.vector_fetches, 2 * vectors);
-    EXPECT_EQ(m->scalar(y)->value, 20 + 30);
+    EXPECT_DOUBLE_EQ(m->scalar(y)->value, 20 + 30);
 
     // Deleted by the owner: the owner's exception leaves the run unchanged.
     client.vectors.clear();
