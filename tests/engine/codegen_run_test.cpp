@@ -27,13 +27,16 @@ uintptr_t codegen_test_entry_rsp;
 double codegen_test_args(int i0, double d0, int i1, double d1, int i2, double d2, int i3, double d3, int i4);
 double codegen_test_probe(int i0, double d0, int i1, double d1, int i2, double d2, int i3, double d3, int i4);
 }
-asm(".text\n"
+// The section is pushed and popped so that what the compiler emits after this
+// block stays in the section it chose.
+asm(".pushsection .text\n"
     ".globl codegen_test_probe\n"
     ".type codegen_test_probe, @function\n"
     "codegen_test_probe:\n"
     "    movq %rsp, codegen_test_entry_rsp(%rip)\n"
     "    jmp codegen_test_args\n"
-    ".size codegen_test_probe, .-codegen_test_probe\n");
+    ".size codegen_test_probe, .-codegen_test_probe\n"
+    ".popsection\n");
 
 namespace {
 
