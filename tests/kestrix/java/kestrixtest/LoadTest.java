@@ -1,5 +1,6 @@
 package kestrixtest;
 
+import Kestrix.Model;
 import Kestrix.Parser;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
@@ -21,6 +22,13 @@ public final class LoadTest {
             check.isTrue("a builtin name is reserved in a fresh virtual machine", Parser.reserved("sqrt"));
             check.isTrue("log file exists", Files.exists(log));
             check.equal("log content after load", "", Files.readString(log));
+        });
+        check.section("a line per model", () -> {
+            Model m = new Model();
+            check.isTrue("compile", m.compile("x = 1"));
+            check.isTrue("a failed compile", !m.compile("x = (1 +"));
+            check.equal("log after two models", "new model\nnew model\n", Files.readString(log));
+            m.free();
         });
         check.finish();
     }
