@@ -19,6 +19,7 @@
 #include "engine/symbol.h"
 #include "engine/xerr.h"
 #include "nodes/operators.h"
+#include "probe_node.h"
 #include "test_support.h"
 
 namespace {
@@ -27,22 +28,6 @@ const double nan_ = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();
 const double pi_ = 3.141592653589793;
 
-// A constant that records when it is evaluated.
-class probe : public enode {
-public:
-    probe(double v, int id, std::vector<int>& log) : enode(0, 1), value(v), id(id), log(log) {}
-    void resolve(model*, symbol_list*, stateful_list*, symbol*) override {}
-    int deps(symbol_list&) override { return 0; }
-    void symrefs(inode_list&) override {}
-    double eval() override {
-        log.push_back(id);
-        return value;
-    }
-
-    double value;
-    int id;
-    std::vector<int>& log;
-};
 
 enode_list constants(const std::vector<double>& values) {
     enode_list args;

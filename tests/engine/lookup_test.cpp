@@ -13,26 +13,11 @@
 #include "engine/xerr.h"
 #include "lookup/dnode.h"
 #include "lookup/gnode.h"
+#include "probe_node.h"
 #include "test_support.h"
 
 namespace {
 
-// A constant that records when it is evaluated.
-class probe : public enode {
-public:
-    probe(double v, int id, std::vector<int>& log) : enode(0, 1), value(v), id(id), log(log) {}
-    void resolve(model*, symbol_list*, stateful_list*, symbol*) override {}
-    int deps(symbol_list&) override { return 0; }
-    void symrefs(inode_list&) override {}
-    double eval() override {
-        log.push_back(id);
-        return value;
-    }
-
-    double value;
-    int id;
-    std::vector<int>& log;
-};
 
 class points_xy : public XYDataset {
 public:
