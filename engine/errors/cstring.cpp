@@ -1,16 +1,5 @@
 #include "engine/cstring.h"
 
-namespace {
-
-// Only ASCII letters fold: names are compared the same way whatever the
-// process locale, and bytes above 127 are compared as they are.
-inline signed char fold(char c) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return static_cast<signed char>(c);
-}
-
-}  // namespace
-
 namespace cstring {
 
 int cmp(const std::string& a, const std::string& b) {

@@ -53,7 +53,7 @@ bool run_driver::run_custom_dt() {
             watch.rejected(dt);
         }
         count_step();
-        if (t.advance(h)) {
+        if (t.advance(h, dt)) {
             store_row();
             return true;
         }

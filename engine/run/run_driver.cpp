@@ -31,11 +31,16 @@ remaining_time::remaining_time(model& m) {
     dtout = system_param(m, model::SS_DTOUT);
 }
 
-bool remaining_time::advance(double h) {
+bool remaining_time::advance(double h, double next) {
     const double before = remaining;
     remaining -= h;
     if (!(remaining > 0)) return true;
-    if (!(remaining < before)) throw xerr("too many time steps required");
+    if (remaining < before) {
+        stalled = 0;
+        return false;
+    }
+    if (!(next > h && next > stalled)) throw xerr("too many time steps required");
+    stalled = next;
     return false;
 }
 

@@ -41,10 +41,12 @@ public:
 struct remaining_time {
     explicit remaining_time(model& m);
 
-    // After a step of h: true when STOPTIME is reached. Raises "too many
-    // time steps required" when the step leaves the remaining time
-    // unchanged, which would never end.
-    bool advance(double h);
+    // After a step of h, with `next` the step to come: true when STOPTIME
+    // is reached. A step too small to change the remaining time (far from
+    // STOPTIME = 0) is let pass while the steps grow past every step taken
+    // since the remaining time last changed; otherwise the run would never
+    // end, and this raises "too many time steps required".
+    bool advance(double h, double next);
     // True when DTOUT has passed since the last stored row; then the row
     // is taken as stored.
     bool row_due();
@@ -52,4 +54,5 @@ struct remaining_time {
     double remaining;
     double at_last_row;
     double dtout;
+    double stalled = 0;  // the largest step since the remaining time last changed
 };

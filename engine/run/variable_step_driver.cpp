@@ -15,7 +15,7 @@ bool run_driver::run_variable() {
         const double h = method.variable(&c, &c.h);
         advance(h);
         count_step();
-        if (t.advance(h)) {
+        if (t.advance(h, c.h)) {
             store_row();
             return true;
         }

@@ -319,4 +319,24 @@ TEST(RunProgress, ScalesTimeToTheRun) {
     EXPECT_EQ(seen, 0.5);  // TIME 4 at the third poll
 }
 
+// Far from STOPTIME a step can be too small to change the time still to go
+// (1e-6 against 1e12). The run goes on while the method grows its steps;
+// steps that cannot grow (DTMAX) would never end it.
+TEST(RunVariableStep, StepsTooSmallToChangeTheRemainingTime) {
+    const std::string text = "x' = 0.5\nINIT x = 0\nSTOPTIME = 1e12\nDTMIN = 1e-6\nDTMAX = 1e12\nDTOUT = 1e12\n";
+    for (const char* method : {"auto", "stiff"}) {
+        SCOPED_TRACE(method);
+        model_run r(text, {"TIME", "x"});
+        r.m->method = method_index(method);
+        ASSERT_TRUE(r.run());
+        EXPECT_LT(r.info.steps, 100);
+        EXPECT_NEAR(r.last("TIME"), 1e12, 1e12 * 1e-6);
+        EXPECT_NEAR(r.last("x"), 0.5e12, 0.5e12 * 1e-6);
+
+        r.param("DTMAX") = 1e-6;
+        EXPECT_EQ(error_of([&] { r.run(); }).message, "too many time steps required");
+        EXPECT_EQ(r.info.steps, 1);
+    }
+}
+
 }  // namespace

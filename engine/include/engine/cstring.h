@@ -1,9 +1,17 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "engine/export.h"
 
 namespace cstring {
+// Only ASCII letters fold: names are compared the same way whatever the
+// process locale, and bytes above 127 are compared as they are.
+inline signed char fold(char c) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return static_cast<signed char>(c);
+}
+
 // Case-insensitive comparison of names: -1, 0 or 1. Independent of the
 // process locale and safe for bytes above 127.
 ENGINE_API int cmp(const std::string& a, const std::string& b);
@@ -11,5 +19,19 @@ ENGINE_API int cmp(const std::string& a, const std::string& b);
 // Strict weak ordering for maps keyed by case-insensitive names.
 struct less {
     bool operator()(const std::string& a, const std::string& b) const { return cmp(a, b) < 0; }
+};
+
+// Hash and equality for unordered maps keyed by case-insensitive names, so
+// that a lookup costs the same however many names there are.
+struct hash {
+    std::size_t operator()(const std::string& s) const {
+        std::size_t h = 14695981039346656037ull;  // FNV-1a over the folded bytes
+        for (char c : s) h = (h ^ static_cast<unsigned char>(fold(c))) * 1099511628211ull;
+        return h;
+    }
+};
+
+struct equal {
+    bool operator()(const std::string& a, const std::string& b) const { return a.size() == b.size() && cmp(a, b) == 0; }
 };
 }  // namespace cstring

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/cstring.h"
@@ -105,7 +106,7 @@ public:
     // Fields (public: clients and the engine's own parts read them).
     ModelClient* client;
     std::vector<symbol> symbols;
-    std::map<std::string, int, cstring::less> names;
+    std::unordered_map<std::string, int, cstring::hash, cstring::equal> names;
     std::vector<symbol*> init_list;
     std::vector<symbol*> deriv_list;
     std::vector<symbol*> step_list;

@@ -1,0 +1,82 @@
+#include "bench_models.h"
+
+#include <sstream>
+
+#include "engine/dataset.h"
+#include "engine/xerr.h"
+
+namespace bench {
+
+namespace {
+
+class no_datasets : public ModelClient {
+public:
+    RCPtr<XYDataset> get_vector(const std::string& name) override { throw xerr(name + ": no datasets here"); }
+    RCPtr<XYZDataset> get_matrix(const std::string& name) override { throw xerr(name + ": no datasets here"); }
+};
+
+// Fixed steps of 1e-5 and a single output interval.
+std::string fixed_rk4_settings(int steps) {
+    std::ostringstream t;
+    t.precision(17);
+    t << "METHOD rk4\nDT = 1e-5\nSTOPTIME = " << steps * 1e-5 << "\nDTOUT = " << steps * 1e-5 << "\n";
+    return t.str();
+}
+
+}  // namespace
+
+std::string lorenz_text(int steps) {
+    return fixed_rk4_settings(steps) +
+           "s = 10\nr = 28\nb = 8/3\n"
+           "INIT x = 1\nINIT y = 1\nINIT z = 1\n"
+           "x' = s*(y - x)\ny' = x*(r - z) - y\nz' = x*y - b*z\n";
+}
+
+std::string chain_text(int n, int steps) {
+    std::ostringstream t;
+    t << fixed_rk4_settings(steps) << "k = 0.5\nINIT r1 = 100\nr1' = -k*r1\n";
+    for (int i = 2; i <= n; ++i) t << "INIT r" << i << " = 0\nr" << i << "' = k*(r" << i - 1 << " - r" << i << ")\n";
+    return t.str();
+}
+
+std::string robertson_text(bool counted) {
+    return std::string("METHOD stiff\nSTOPTIME = 4e10\nTOLERANCE = 1e-4\nDTMIN = 1e-6\nDTMAX = 4e10\nDTOUT = 4e10\n"
+                       "INIT y1 = 1\nINIT y2 = 0\nINIT y3 = 0\n"
+                       "y1' = -0.04*y1 + 1e4*y2*y3\n"
+                       "y2' = 0.04*y1 - 1e4*y2*y3 - 3e7*y2^2\n") +
+           (counted ? "y3' = COUNTED(3e7*y2^2)\n" : "y3' = 3e7*y2^2\n");
+}
+
+std::string generated_text(int n) {
+    std::ostringstream t;
+    t << "METHOD euler\nINIT r0 = 1\nr0' = -r0\n";
+    for (int g = 1; g <= n / 4; ++g) {
+        t << "k" << g << " = " << g % 7 + 1 << "\n";
+        t << "c" << g << " = k" << g << " * (r" << g - 1 << " - r" << g << ")\n";
+        t << "INIT r" << g << " = " << g << "\n";
+        t << "r" << g << "' = c" << g << "\n";
+    }
+    return t.str();
+}
+
+std::string wide_run_text(int rows) {
+    std::ostringstream t;
+    t << "METHOD euler\nDT = 1\nSTOPTIME = " << rows - 1 << "\n";
+    for (int i = 1; i <= 9; ++i) t << "INIT v" << i << " = " << i << "\nv" << i << "' = 1e-6 * v" << i << "\n";
+    return t.str();
+}
+
+std::unique_ptr<model> compile(const std::string& text) {
+    static no_datasets client;
+    std::istringstream in(text);
+    return std::unique_ptr<model>(new model(in, client));
+}
+
+void store_time_only(model& m) {
+    m.clear_results();
+    m.symbols[model::SS_TIME].flags |= S_STORE;
+}
+
+bool has_compiled_routines(const model& m) { return m.init_code != nullptr; }
+
+}  // namespace bench

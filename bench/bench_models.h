@@ -1,0 +1,37 @@
+#pragma once
+// The models the benchmarks run, as model text, and the helpers that build
+// and run them.
+#include <memory>
+#include <string>
+
+#include "engine/matrix.h"
+#include "engine/model.h"
+#include "engine/precision.h"
+
+namespace bench {
+
+// Lorenz system, fixed-step RK4, `steps` steps of 1e-5.
+std::string lorenz_text(int steps);
+// r1' = -k r1, ri' = k (r(i-1) - ri): a chain of n reservoirs, fixed-step
+// RK4, `steps` steps of 1e-5.
+std::string chain_text(int n, int steps);
+// Robertson's stiff chemical kinetics to t = 4e10 with the stiff method at
+// TOLERANCE 1e-4. With `counted`, y3's flow goes through the plug-in
+// function COUNTED, which counts the flow evaluations.
+std::string robertson_text(bool counted);
+// A generated model of about n equations (n rounded down to a multiple of
+// 4): groups of a parameter, a converter, an INIT and a flow, each group's
+// converter reading the reservoir of the group before.
+std::string generated_text(int n);
+// Nine reservoirs and TIME, Euler with DT 1 to STOPTIME rows - 1: a run
+// that stores `rows` rows of 10 columns.
+std::string wide_run_text(int rows);
+
+// Compiles a model text; throws what the model constructor throws.
+std::unique_ptr<model> compile(const std::string& text);
+// Stores TIME only, so that runs measure integration, not row storage.
+void store_time_only(model& m);
+// True when the model has compiled routines to run.
+bool has_compiled_routines(const model& m);
+
+}  // namespace bench

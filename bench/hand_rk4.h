@@ -1,0 +1,19 @@
+#pragma once
+// The same fixed-step RK4 written by hand: the practical limit of a design
+// that evaluates a model's derivatives through a function pointer. The state
+// carries time as its last entry (derivative 1), as the engine's does.
+#include <vector>
+
+namespace bench {
+
+// dy = f(y) for n states.
+typedef void (*derivative_fn)(const double* y, double* dy, int n);
+
+void lorenz_derivatives(const double* y, double* dy, int n);
+void chain_derivatives(const double* y, double* dy, int n);
+
+// Advances y (n states) by `steps` RK4 steps of h; the work vectors are
+// allocated once.
+void hand_rk4(derivative_fn f, std::vector<double>& y, double h, int steps);
+
+}  // namespace bench
