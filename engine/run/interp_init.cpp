@@ -7,24 +7,6 @@
 
 namespace {
 
-void initial_value(model& m, symbol& s) {
-    if (s.flags & S_PARAMETER) {
-        scalar_record* r = m.scalar(s);
-        r->value = r->param;
-        return;
-    }
-    if (s.is_array()) {
-        s.layout_array();
-        array_record* a = m.array(s);
-        for (size_t e = 0; e < s.value_eq.size(); ++e)
-            reset_stateful(s.value_eq[e], datablock::range(a, s.ndims, int(e))->count);
-        compute_definition(m, s, a->values, loop_mode::start);
-    } else {
-        reset_stateful(s.value_eq.front(), 1);
-        compute_definition(m, s, &m.scalar(s)->value, loop_mode::start);
-    }
-}
-
 // The reservoir's entry in the state and derivative vectors.
 int32_t& state_offset(model& m, symbol& s) { return s.is_array() ? m.array(s)->state : m.scalar(s)->state; }
 
@@ -40,7 +22,7 @@ int model::interp_init() {
         if (s->rootfinder)
             solve_group_initial(*this, *s);
         else
-            initial_value(*this, *s);
+            compute_initial_value(*this, *s);
     }
     long long bytes = 0;
     for (symbol& s : symbols) {

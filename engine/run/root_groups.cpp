@@ -1,9 +1,11 @@
 #include "run/root_groups.h"
 
-#include "engine/xerr.h"
+#include "engine/model.h"
+#include "model/rootfinder.h"
 
-// No model has a solver object yet (the factory makes none), so the routines
-// never get here; the solvers replace these with the real solves.
-void solve_group_initial(model&, symbol&) { throw xerr("internal error"); }
+void solve_group_initial(model&, symbol& head) {
+    head.rootfinder->init();
+    head.rootfinder->solve();
+}
 
-void solve_group(model&, symbol&) { throw xerr("internal error"); }
+void solve_group(model&, symbol& head) { head.rootfinder->solve(); }

@@ -22,6 +22,24 @@ void compute_definition(model& m, symbol& s, double* dest, loop_mode mode) {
     limit_clamp(s, dest, s.total_nel());
 }
 
+void compute_initial_value(model& m, symbol& s) {
+    if (s.flags & S_PARAMETER) {
+        scalar_record* r = m.scalar(s);
+        r->value = r->param;
+        return;
+    }
+    if (s.is_array()) {
+        s.layout_array();
+        array_record* a = m.array(s);
+        for (size_t e = 0; e < s.value_eq.size(); ++e)
+            reset_stateful(s.value_eq[e], datablock::range(a, s.ndims, int(e))->count);
+        compute_definition(m, s, a->values, loop_mode::start);
+    } else {
+        reset_stateful(s.value_eq.front(), 1);
+        compute_definition(m, s, &m.scalar(s)->value, loop_mode::start);
+    }
+}
+
 void refresh_flow_converters(model& m) {
     for (symbol* s : m.deriv_list)
         if ((s->flags & S_CONVERTER) && !s->rootfinder) compute_definition(m, *s, current_values(m, *s), loop_mode::evaluate);

@@ -15,6 +15,11 @@ double* next_values(model& m, symbol& s);
 // the LIMIT clamp.
 void compute_definition(model& m, symbol& s, double* dest, loop_mode mode);
 
+// A symbol's value at a fresh run start: a parameter takes its parameter
+// value; an array is laid out anew; the definition's stateful nodes are
+// reset and started; then the LIMIT clamp.
+void compute_initial_value(model& m, symbol& s);
+
 // Recomputes the converters that the flows need (the converters of
 // deriv_list) from the current values, without moving stateful nodes: after
 // the values were set from outside, the flows see them.

@@ -1,3 +1,0 @@
-#include "model/rootfinder.h"
-
-std::unique_ptr<rootfinder> make_rootfinder(model&, symbol&) { return nullptr; }
