@@ -128,3 +128,21 @@ int64_t symbol::element_offset(const enode_list& indexes) const {
     for (int d = 0; d < ndims; ++d) e = e * ext[d].count + (int64_t(round_int(indexes[d]->eval())) - ext[d].first);
     return e;
 }
+
+int64_t symbol::walk_position(int64_t e) const {
+    if (ndims <= 0) return e;
+    array_record* rec = owner->array(*this);
+    const extent_rec* ext = datablock::extents(rec);
+    const dim_rec* dims = dims_of(rec, ndims, 0);
+    int64_t offsets[3];
+    for (int d = ndims - 1; d >= 0; --d) {
+        offsets[d] = e % ext[d].count;
+        e /= ext[d].count;
+    }
+    int64_t pos = 0;
+    for (int d = 0; d < ndims; ++d) {
+        const int64_t o = dims[d].dir < 0 ? ext[d].count - 1 - offsets[d] : offsets[d];
+        pos = pos * ext[d].count + o;
+    }
+    return pos;
+}

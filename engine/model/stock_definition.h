@@ -4,7 +4,7 @@
 class enode;
 
 // The stocks (conveyor, oven, queue) as the model sees them when it adds
-// their definitions. Until the stock builtins exist, nothing is a stock.
+// their definitions, and as the stock queries see the node that defines one.
 enum class stock_kind { none, conveyor, oven, queue };
 
 // The stock builtin call that a converter statement's expression is.

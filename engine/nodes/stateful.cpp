@@ -156,7 +156,9 @@ void fpbnode::update() {
         *value = NaN();
         return;
     }
-    void* stock_block = stock_node->state + size_t(e) * stock_node->state_size;
+    // The stock's state blocks are in the order its element loop walks.
+    const int64_t at = stock_indexes ? stock->walk_position(e) : 0;
+    void* stock_block = stock_node->state + size_t(at) * stock_node->state_size;
     const double b = n == 3 ? update_args[2]->eval() : 0.0;
     const double a = update_args[1]->eval();
     *value = stock_fn(stock_block, a, b);

@@ -70,9 +70,9 @@ const std::vector<entry> language_builtins = {
     {"poisson", 1, 2, NODE},   {"delay", 2, 3, NODE},    {"mod", 2, 2, NODE},
     {"netflow", 1, 1, NODE},   {"pi", 0, 0, NODE},          {"pulse", 3, 3, NODE},
     {"squarepulse", 2, 2, NODE}, {"step", 2, 2, NODE},   {"switch", 2, 2, NODE},
-    {"stepsize", 0, 0, NODE},  {"conveyor", 2, 3, PENDING}, {"oven", 3, 4, PENDING},
-    {"queue", 1, -1, PENDING},    {"qpop", 3, 3, PENDING},     {"qpops", 3, 3, PENDING},
-    {"maxinflow", 1, 1, PENDING}, {"outflow", 1, 1, PENDING},  {"ostate", 1, 1, PENDING},
+    {"stepsize", 0, 0, NODE},  {"conveyor", 2, 3, NODE}, {"oven", 3, 4, NODE},
+    {"queue", 1, -1, NODE},    {"qpop", 3, 3, NODE},     {"qpops", 3, 3, NODE},
+    {"maxinflow", 1, 1, NODE}, {"outflow", 1, 1, NODE},  {"ostate", 1, 1, NODE},
 };
 
 std::string upper(std::string s) {

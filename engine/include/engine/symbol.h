@@ -86,6 +86,11 @@ public:
     void layout_array();
     // Frees an array's value block (the model's destructor).
     void release_values();
+    // Where element number e (0 <= e < total_nel) of a single-equation array
+    // comes in the walk of its element loop: a dimension that runs downward
+    // is walked from its last index, so stateful nodes keep their state
+    // blocks in that order.
+    int64_t walk_position(int64_t e) const;
 
     model* owner;
     std::string name;
