@@ -12,6 +12,7 @@
 #include "builtins/random/normal.h"
 #include "builtins/random/poisson.h"
 #include "builtins/random/random.h"
+#include "builtins/stocks/stock_builtins.h"
 #include "builtins/time/delay.h"
 #include "builtins/time/init.h"
 #include "builtins/time/netflow.h"
@@ -19,6 +20,7 @@
 #include "builtins/time/squarepulse.h"
 #include "builtins/time/step.h"
 #include "builtins/time/stepsize.h"
+#include "codegen/codegen.h"
 #include "engine/builtin.h"
 #include "engine/cstring.h"
 #include "nodes/operators.h"
@@ -44,17 +46,17 @@ void add_builtins(BFTable& t) {
     t.add(new builtin_1arg("arcsinh", mathfn::arcsinh));
     t.add(new builtin_1arg("arccosh", mathfn::arccosh));
     t.add(new builtin_1arg("arctanh", mathfn::arctanh));
-    t.add(new builtin_inline1("abs", libm(::fabs)));
-    t.add(new builtin_inline1("arctan", libm(::atan)));
-    t.add(new builtin_inline1("cos", libm(::cos)));
-    t.add(new builtin_inline1("exp", libm(::exp)));
-    t.add(new builtin_inline1("int", libm(::floor)));
-    t.add(new builtin_inline1("log10", libm(::log10)));
-    t.add(new builtin_inline1("logn", libm(::log)));
-    t.add(new builtin_inline1("round", mathfn::rint));
-    t.add(new builtin_inline1("sin", libm(::sin)));
-    t.add(new builtin_inline1("sqrt", libm(::sqrt)));
-    t.add(new builtin_inline1("tan", libm(::tan)));
+    t.add(new builtin_inline1("abs", libm(::fabs), &codegen::abs));
+    t.add(new builtin_inline1("arctan", libm(::atan), &codegen::arctan));
+    t.add(new builtin_inline1("cos", libm(::cos), &codegen::cos));
+    t.add(new builtin_inline1("exp", libm(::exp), &codegen::exp));
+    t.add(new builtin_inline1("int", libm(::floor), &codegen::floor));
+    t.add(new builtin_inline1("log10", libm(::log10), &codegen::log10));
+    t.add(new builtin_inline1("logn", libm(::log), &codegen::ln));
+    t.add(new builtin_inline1("round", mathfn::rint, &codegen::round));
+    t.add(new builtin_inline1("sin", libm(::sin), &codegen::sin));
+    t.add(new builtin_inline1("sqrt", libm(::sqrt), &codegen::sqrt));
+    t.add(new builtin_inline1("tan", libm(::tan), &codegen::tan));
     t.add(new builtin_plugin("arraysum", 1, array_sum, 1u));
     t.add(new builtin_plugin("arraymean", 1, array_mean, 1u));
     t.add(new builtin_plugin("arraystddev", 1, array_stddev, 1u));
@@ -76,14 +78,14 @@ void add_builtins(BFTable& t) {
     t.add(new builtin_step("step", 2, 2));
     t.add(new builtin_binary<fnode_gt>("switch"));
     t.add(new builtin_stepsize("stepsize", 0, 0));
-    t.add(new builtin_pending("conveyor", 2, 3));
-    t.add(new builtin_pending("oven", 3, 4));
-    t.add(new builtin_pending("queue", 1, -1));
-    t.add(new builtin_pending("qpop", 3, 3));
-    t.add(new builtin_pending("qpops", 3, 3));
-    t.add(new builtin_pending("maxinflow", 1, 1));
-    t.add(new builtin_pending("outflow", 1, 1));
-    t.add(new builtin_pending("ostate", 1, 1));
+    t.add(new builtin_conveyor("conveyor", 2, 3));
+    t.add(new builtin_oven("oven", 3, 4));
+    t.add(new builtin_queue("queue", 1, -1));
+    t.add(new builtin_qpop("qpop", false));
+    t.add(new builtin_qpop("qpops", true));
+    t.add(new builtin_maxinflow("maxinflow", 1, 1));
+    t.add(new builtin_outflow("outflow", 1, 1));
+    t.add(new builtin_ostate("ostate", 1, 1));
 }
 
 }  // namespace

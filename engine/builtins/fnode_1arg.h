@@ -13,6 +13,7 @@ class fnode_1arg : public f1node {
 public:
     fnode_1arg(int start, int end, enode_link a, math_fn f) : f1node(start, end, std::move(a)), function(f) {}
     double eval() override;
+    void gencode(codegen& cg) override;
 
     math_fn function;
 };
@@ -22,6 +23,7 @@ class fnode_inline1 : public fnode_1arg {
 public:
     fnode_inline1(int start, int end, enode_link a, math_fn f, inline_emitter e)
         : fnode_1arg(start, end, std::move(a), f), emitter(e) {}
+    void gencode(codegen& cg) override;
 
     inline_emitter emitter;
 };
@@ -36,8 +38,8 @@ public:
 
 class builtin_inline1 : public builtin_1arg {
 public:
-    // The emitter stays null until the code generator supplies its inline
-    // routines; the interpreter needs only `function`.
+    // The emitter is one of the code generator's inline routines
+    // (codegen::exp, ...); without one, compiled code calls `function`.
     builtin_inline1(const std::string& name, math_fn f, inline_emitter e = nullptr)
         : builtin_1arg(name, f), emitter(e) {}
     enode* create(enode_list& args, int start, int end) override;

@@ -14,6 +14,7 @@ public:
     fnode_plugin(int start, int end, enode_list a, plugin_function f, uint32_t m);
     void resolve(model* m, symbol_list* deps, stateful_list* stateful, symbol* defined) override;
     double eval() override;
+    void gencode(codegen& cg) override;
 
     bool is_array(size_t i) const { return i < 32 && (mask >> i & 1u); }
 

@@ -10,6 +10,7 @@ class fnode_min : public fvnode {
 public:
     using fvnode::fvnode;
     double eval() override;
+    void gencode(codegen& cg) override;
 };
 
 // MAX: a later argument replaces the running value only when it is strictly
@@ -18,18 +19,21 @@ class fnode_max : public fvnode {
 public:
     using fvnode::fvnode;
     double eval() override;
+    void gencode(codegen& cg) override;
 };
 
 class fnode_sum : public fvnode {
 public:
     using fvnode::fvnode;
     double eval() override;
+    void gencode(codegen& cg) override;
 };
 
 class fnode_mean : public fvnode {
 public:
     using fvnode::fvnode;
     double eval() override;
+    void gencode(codegen& cg) override;
 };
 
 // MOD(x, y) = fmod(x, y), the remainder with the sign of x; y = 0 gives NaN.
@@ -37,6 +41,7 @@ class fnode_mod : public f2node {
 public:
     using f2node::f2node;
     double eval() override;
+    void gencode(codegen& cg) override;
 };
 
 class fnode_pi : public fnode {
@@ -46,4 +51,5 @@ public:
     int deps(symbol_list&) override { return 0; }
     void symrefs(inode_list&) override {}
     double eval() override;
+    void gencode(codegen& cg) override;
 };

@@ -88,6 +88,35 @@
 // generator adds the rest):
 //   push_operand, pop_operand, reserve_reg, push_result, spill_all, force_top,
 //   to_register, emit_operand(insn, operand, extra)
+// Expression operations (the nodes' gencode and the routines use these; the
+// top entry is b, the one below it a):
+//   push_const(low, high) / push_const(v)   a constant, read from the pool
+//   push_nan                     the signalling NaN 0x7FF0000000000001: loading
+//                                it raises invalid and yields a quiet NaN
+//   push_absolute(address), push_based(reg, disp), push_indexed(base, index)
+//   load_int(reg, disp)          fild dword [reg + disp] as a register operand
+//   all_const(n), pop_const()    constant folding
+//   dup(n)                       a copy of the entry n below the top; a spilled
+//                                entry's copy is its slot [rsp + d], valid until
+//                                the stack bookkeeping changes (use it at once)
+//   drop()                       discard the top entry
+//   store_abs(address), store_based(reg, disp), store_indexed(base, index,
+//   scale)                       pop and store the double (fstp, or a copy
+//                                through r10 that leaves the x87 stack alone)
+//   push_call_arg()              pop into the next 8-byte argument slot below
+//                                the deferred rsp
+//   add, sub, mul, div, neg      a op b; constants folded
+//   min, max                     the smaller / larger; with equal or unordered
+//                                operands the result depends on where they lie
+//   branch_if_zero() -> handle   pop; jump (32-bit) when it equals 0 or is NaN
+//   call1(node, f), call2(node, f)  compile the node's arguments, call f (folded
+//                                when all are constants)
+//   call_doubles(f, n)           call f with the top n entries (a below b ...)
+//   abs, round, floor, sqrt, exp, ln, log10, sin, cos, tan, arctan: inline
+//                                emitters replacing the top entry by f(top)
+// Folding happens only when the operation raises none of the flags a run
+// reports (invalid, overflow, division by zero); otherwise the operation is
+// compiled, so the run raises the flag as the interpreter's would.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -97,6 +126,9 @@
 #include "codegen/insn.h"
 #include "codegen/operand.h"
 #include "codegen/unwind.h"
+
+class f1node;
+class f2node;
 
 class codegen {
 public:
@@ -169,6 +201,47 @@ public:
     void force_top();
     void to_register();
     void emit_operand(insn i, const operand& o, int extra = 0);
+
+    // Expression operations (see the header comment).
+    void push_const(uint32_t low, uint32_t high);
+    void push_const(double v);
+    void push_nan();
+    void push_absolute(const void* address);
+    void push_based(int reg, int32_t disp);
+    void push_indexed(int base, int index);
+    void load_int(int reg, int32_t disp);
+    bool all_const(int n) const;
+    double pop_const();
+    void dup(int n);
+    void drop();
+    void store_abs(const void* address);
+    void store_based(int reg, int32_t disp);
+    void store_indexed(int base, int index, int scale);
+    void push_call_arg();
+    void add();
+    void sub();
+    void mul();
+    void div();
+    void neg();
+    void min();
+    void max();
+    int branch_if_zero();
+    void call1(f1node& node, double (*function)(double));
+    void call2(f2node& node, double (*function)(double, double));
+    void call_doubles(const void* function, int n);
+
+    // Inline emitters of the mathematical builtins.
+    void abs();
+    void round();
+    void floor();
+    void sqrt();
+    void exp();
+    void ln();
+    void log10();
+    void sin();
+    void cos();
+    void tan();
+    void arctan();
 
     std::unique_ptr<codebuf> finish();
 

@@ -14,6 +14,7 @@ public:
     dnode(int start, int end, const std::string& name, enode_link arg);
     void resolve(model* m, symbol_list* deps, stateful_list* stateful, symbol* defined) override;
     double eval() override;
+    void gencode(codegen& cg) override;
     void reset(int count) override;
 
     std::string name;  // with its leading '#'
@@ -27,6 +28,7 @@ public:
     d2node(int start, int end, const std::string& name, enode_link x, enode_link y);
     void resolve(model* m, symbol_list* deps, stateful_list* stateful, symbol* defined) override;
     double eval() override;
+    void gencode(codegen& cg) override;
     void reset(int count) override;
 
     std::string name;

@@ -27,6 +27,7 @@ public:
     gnode(int start, int end, enode_link arg, points p);
     void resolve(model* m, symbol_list* deps, stateful_list* stateful, symbol* defined) override;
     double eval() override;
+    void gencode(codegen& cg) override;
     void reset(int count) override;
 
     XYInterpolate interp;

@@ -1,3 +1,37 @@
 #include "model/codegen_hook.h"
 
-void generate_routines(model&) {}
+#include "codegen/codebuf.h"
+#include "codegen/codegen.h"
+#include "codegen/routines/routines.h"
+#include "engine/model.h"
+#include "engine/xerr.h"
+#include "model/rootfinder.h"
+
+namespace {
+
+bool unavailable(const xerr& e) { return e.message == "code generation not available"; }
+
+void drop_routines(model& m) {
+    m.init_code.reset();
+    m.flows_code.reset();
+    m.trial_code.reset();
+    m.advance_code.reset();
+    for (symbol& s : m.symbols)
+        if (s.rootfinder)
+            for (auto& code : s.rootfinder->residual_code) code.reset();
+}
+
+}  // namespace
+
+void generate_routines(model& m) {
+    codegen cg;
+    try {
+        m.init_code = gen_init(m, cg);
+        m.flows_code = gen_flows(m, cg);
+        m.trial_code = gen_derivs(m, cg);
+        m.advance_code = gen_step(m, cg);
+    } catch (const xerr& e) {
+        drop_routines(m);
+        if (!unavailable(e)) throw;
+    }
+}

@@ -16,6 +16,8 @@ class fnode_neg : public f1node {
 public:
     using f1node::f1node;
     double eval() override;
+    void gencode(codegen& cg) override;
+    bool gencode_index(codegen& cg, intop& out) override;
 };
 
 // NOT a
@@ -23,24 +25,31 @@ class fnode_not : public f1node {
 public:
     using f1node::f1node;
     double eval() override;
+    void gencode(codegen& cg) override;
 };
 
 class fnode_add : public f2node {
 public:
     using f2node::f2node;
     double eval() override;
+    void gencode(codegen& cg) override;
+    bool gencode_index(codegen& cg, intop& out) override;
 };
 
 class fnode_sub : public f2node {
 public:
     using f2node::f2node;
     double eval() override;
+    void gencode(codegen& cg) override;
+    bool gencode_index(codegen& cg, intop& out) override;
 };
 
 class fnode_mul : public f2node {
 public:
     using f2node::f2node;
     double eval() override;
+    void gencode(codegen& cg) override;
+    bool gencode_index(codegen& cg, intop& out) override;
 };
 
 // In the single-precision build a denominator equal to 0 (or NaN) is
@@ -50,12 +59,14 @@ class fnode_div : public f2node {
 public:
     using f2node::f2node;
     double eval() override;
+    void gencode(codegen& cg) override;
 };
 
 class fnode_pow : public f2node {
 public:
     using f2node::f2node;
     double eval() override;
+    void gencode(codegen& cg) override;
 };
 
 // The relations. With a NaN operand "=", ">" and ">=" give 1, while "<>",
@@ -64,36 +75,42 @@ class fnode_lt : public f2node {
 public:
     using f2node::f2node;
     double eval() override;
+    void gencode(codegen& cg) override;
 };
 
 class fnode_lteq : public f2node {
 public:
     using f2node::f2node;
     double eval() override;
+    void gencode(codegen& cg) override;
 };
 
 class fnode_gt : public f2node {
 public:
     using f2node::f2node;
     double eval() override;
+    void gencode(codegen& cg) override;
 };
 
 class fnode_gteq : public f2node {
 public:
     using f2node::f2node;
     double eval() override;
+    void gencode(codegen& cg) override;
 };
 
 class fnode_eq : public f2node {
 public:
     using f2node::f2node;
     double eval() override;
+    void gencode(codegen& cg) override;
 };
 
 class fnode_neq : public f2node {
 public:
     using f2node::f2node;
     double eval() override;
+    void gencode(codegen& cg) override;
 };
 
 // a AND b: b is evaluated only when a is true.
@@ -101,6 +118,7 @@ class fnode_and : public f2node {
 public:
     using f2node::f2node;
     double eval() override;
+    void gencode(codegen& cg) override;
 };
 
 // a OR b: b is evaluated only when a is false.
@@ -108,6 +126,7 @@ class fnode_or : public f2node {
 public:
     using f2node::f2node;
     double eval() override;
+    void gencode(codegen& cg) override;
 };
 
 // IF first THEN second ELSE third: only the chosen branch is evaluated.
@@ -116,4 +135,5 @@ public:
     using f3node::f3node;
     fnode_cond* is_cond() override { return this; }
     double eval() override;
+    void gencode(codegen& cg) override;
 };

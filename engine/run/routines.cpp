@@ -3,6 +3,9 @@
 #include "codegen/codebuf.h"
 #include "engine/model.h"
 
+// The generated routines take the data block and then the arguments of
+// their interpreted twins, in the same order (see codegen/routines/routines.h).
+
 namespace {
 
 bool compiled(const model& m, const std::unique_ptr<codebuf>& code) { return m.fast && code != nullptr; }
@@ -32,9 +35,7 @@ void trial(model& m, double h, const double* k, double* f) {
 
 bool advance(model& m, double h, const double* s, double* k) {
     if (!compiled(m, m.advance_code)) return m.interp_advance(h, s, k);
-    const bool taken = m.advance_code->function<bool (*)(char*, double, const double*, double*)>()(m.data, h, s, k);
-    // The generated routine reports a retry only for a custom DT.
-    return !m.custom_dt || taken;
+    return m.advance_code->function<int (*)(char*, double, const double*, double*)>()(m.data, h, s, k) != 0;
 }
 
 }  // namespace routines

@@ -49,6 +49,7 @@ TEST(DoubleBuild, ResultsCarryTheBuildsPrecision) {
 // double build divides plainly, so the run sees the exceptions of x / 0.
 TEST(DoubleBuild, InterpretedDivisionByZero) {
     model_run r("z = 0\nq = 2/z\nn = 0/z\nx' = q\nINIT x = 0\nSTOPTIME = 1\nDT = 0.5\n", {"q", "n"});
+    r.m->fast = false;
     const bool completed = r.run();
     ASSERT_GE(r.out.rows, 1);
 #if ENGINE_DOUBLE_BUILD

@@ -14,6 +14,7 @@ namespace {
 model_run initialised(const std::string& text, const std::vector<std::string>& stored) {
     model_run r(text + "\nSTOPTIME = 0\n", stored);
     r.m->stop_on_fpe = false;
+    r.m->fast = false;  // the interpreted routines' contract
     r.run();
     return r;
 }

@@ -9,6 +9,7 @@ public:
     fnode_netflow(int start, int end, enode_link r) : f1node(start, end, std::move(r)) {}
     void resolve(model* m, symbol_list* deps, stateful_list* stateful, symbol* defined) override;
     double eval() override;
+    void gencode(codegen& cg) override;
 
     symbol* reservoir = nullptr;
     const enode_list* indexes = nullptr;  // r's index expressions when r is an array

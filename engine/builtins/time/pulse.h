@@ -8,6 +8,7 @@ class fnode_pulse : public timed<f3node> {
 public:
     using timed<f3node>::timed;
     double eval() override;
+    void gencode(codegen& cg) override;
 };
 
 // The pulse's shape at `since` = TIME - f for repeat r and nominal step s:

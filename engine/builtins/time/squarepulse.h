@@ -7,6 +7,7 @@ class fnode_squarepulse : public timed<f2node> {
 public:
     using timed<f2node>::timed;
     double eval() override;
+    void gencode(codegen& cg) override;
 };
 
 // 1 when t <= time < t + d, else 0 (also when any of them is NaN); the

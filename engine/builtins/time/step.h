@@ -7,6 +7,7 @@ class fnode_step : public timed<f2node> {
 public:
     using timed<f2node>::timed;
     double eval() override;
+    void gencode(codegen& cg) override;
 };
 
 // h when time is at or after t, else 0 (also when either is NaN); the

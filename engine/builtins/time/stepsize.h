@@ -11,6 +11,7 @@ public:
     int deps(symbol_list&) override { return 1; }
     void symrefs(inode_list&) override {}
     double eval() override;
+    void gencode(codegen& cg) override;
 
     model* mdl;
 };

@@ -192,6 +192,7 @@ public:
     int deps(symbol_list& out) override;
     symbol* resolve_array(model* m, symbol_list* deps) override;
     double eval() override;
+    void gencode(codegen& cg) override;
 };
 
 // The loop index i, j or k (dimension 0, 1, 2) of an array equation.
@@ -265,11 +266,14 @@ public:
     int deps(symbol_list& out) override;
     void symrefs(inode_list& out) override;
     double eval() override;
+    void gencode(codegen& cg) override;
     void reset(int count) override;
 
     // Run start for the current element: init function, then update.
     virtual void start_element();
     virtual void update();
+    // Compiled forms of start_element() and update().
+    virtual void gencode_start(codegen& cg);
     virtual void gencode_update(codegen& cg);
 
     // The current element's state block.
@@ -297,6 +301,7 @@ public:
     using fpanode::fpanode;
     void resolve(model* m, symbol_list* deps, stateful_list* stateful, symbol* defined) override;
     void update() override;
+    void gencode_update(codegen& cg) override;
     // The operation for the stock's kind; refuses a stock of the wrong kind
     // through the argument node's error().
     virtual stock_fn_t stock_function(fpanode* stock_node, enode* arg) = 0;

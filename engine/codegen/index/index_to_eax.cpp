@@ -1,0 +1,45 @@
+#include "codegen/codegen.h"
+#include "codegen/codegen_error.h"
+#include "codegen/index/index_code.h"
+#include "codegen/index/intop.h"
+
+namespace {
+
+using namespace x86;
+
+// eax = rax saturated to 32 bits by its sign, as round_int saturates:
+// ecx = 0x7FFFFFFF or 0x80000000 by the sign of rax; taken when rax is not
+// the sign extension of eax.
+void saturate_rax(codegen& cg) {
+    cg.emit(insn::op(0x89, rax).wide().rm(rcx));              // mov rcx, rax
+    cg.emit(insn::op(0xC1, 7).wide().rm(rcx).imm8(63));       // sar rcx, 63
+    cg.emit(insn::op(0x81, 6).rm(rcx).imm32(0x7FFFFFFF));     // xor ecx, 0x7FFFFFFF
+    cg.emit(insn::op(0x63, rdx).wide().rm(rax));              // movsxd rdx, eax
+    cg.emit(insn::op(0x3B, rdx).wide().rm(rax));              // cmp rdx, rax
+    cg.emit(insn::op2(0x0F, 0x45, rax).rm(rcx));              // cmovne eax, ecx
+}
+
+}  // namespace
+
+void index_to_eax(codegen& cg, enode& e) {
+    const size_t start = cg.code.size();
+    cg.int_regs = 0;
+    intop r;
+    const bool integer = e.gencode_index(cg, r);
+    if (integer && r.is_const) {
+        cg.emit(insn::opr(0xB8, rax).imm32(r.value));  // mov eax, imm32
+    } else if (integer && r.in_data()) {
+        cg.emit(insn::op(0x8B, rax).mem(rbp, r.value));  // mov eax, [rbp + d]
+    } else if (integer) {
+        if (r.reg() != rax || cg.int_regs != 1) internal_codegen_error();
+        saturate_rax(cg);
+    } else {
+        // Whatever the attempt emitted is discarded: integer code moves no
+        // stack and adds no constants.
+        cg.cut_back(start);
+        cg.int_regs = 0;
+        e.gencode(cg);
+        to_int(cg, rax);
+    }
+    cg.int_regs = 0;
+}

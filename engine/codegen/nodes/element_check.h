@@ -1,0 +1,13 @@
+#pragma once
+// The range check of an element number that index code left in eax: at or
+// above the limit (negative numbers too, compared unsigned) the value is the
+// NaN that raises invalid, as in the interpreter.
+#include "codegen/insn.h"
+
+class codegen;
+
+// Emits `compare` (eax against the limit) and the out-of-range path, which
+// leaves the NaN in st(0). The code that follows is the in-range path; it
+// ends with codegen::join(handle, true) once its value is on the operand
+// stack.
+int nan_unless_below(codegen& cg, const insn& compare);

@@ -1,0 +1,36 @@
+// Compiled constants, symbol and element loads, and loop indexes.
+#include "codegen/codegen.h"
+#include "codegen/index/index_code.h"
+#include "codegen/nodes/element_check.h"
+#include "codegen/routines/fields.h"
+#include "engine/enode.h"
+#include "engine/symbol.h"
+
+void cnode::gencode(codegen& cg) { cg.push_const(value); }
+
+void isnode::gencode(codegen& cg) {
+    if (!sym) error("symbol not resolved");
+    // The trial routine reads the trial values, except of symbols that no
+    // trial step changes.
+    const bool trial = cg.use_trial && !(sym->flags & (S_CUSTOM_DT | S_CONSTANT));
+    cg.push_based(x86::rbp, trial ? fields::next(*sym) : fields::value(*sym));
+}
+
+void ixnode::gencode(codegen& cg) {
+    using namespace x86;
+    if (!sym) error("symbol not resolved");
+    element_number(cg, *sym, indexes);
+    cg.emit(insn::op(0xC1, 4).rm(rax).imm8(3));  // shl eax, 3: a byte offset
+    const int in_range = nan_unless_below(cg, insn::op(0x3B, rax).mem(rbp, fields::bytes(*sym)));
+    const bool trial = cg.use_trial && !(sym->flags & S_CONSTANT);
+    cg.emit(insn::op(0x03, rax).wide().mem(rbp, trial ? fields::nexts(*sym) : fields::values(*sym)));
+    cg.push_based(rax, 0);
+    cg.join(in_range, true);
+}
+
+void ivnode::gencode(codegen&) { error("can't generate code for ivnode"); }
+
+void fnode_index::gencode(codegen& cg) {
+    if (!mdl) error("index not resolved");
+    cg.load_int(x86::rbp, fields::index(dimension));
+}

@@ -1,0 +1,103 @@
+// The element loop of an array equation set, compiled: it walks exactly the
+// elements the interpreted loop walks, in the same order, with the loop
+// indexes and the element counter kept in the data block header where the
+// expressions read them. r12 is the element pointer.
+#include "codegen/codegen.h"
+#include "codegen/routines/fields.h"
+#include "codegen/routines/routine_parts.h"
+#include "engine/symbol.h"
+
+namespace {
+
+using namespace x86;
+
+struct equation_code {
+    codegen& cg;
+    const symbol& s;
+    const eqn_elem& eq;
+    int range;  // the equation's range record
+    bool store;
+    loop_mode mode;
+
+    void emit() {
+        if (store) element_pointer_adjust();
+        for (int d = 0; d < s.ndims; ++d) {
+            if (ranged(d)) continue;
+            cg.emit(insn::op(0x8B, rax).mem(rbp, fields::dim_first(s, range, d)));  // mov eax, [first]
+            cg.emit(insn::op(0x89, rax).mem(rbp, fields::index(d)));               // mov [index d], eax
+        }
+        dimension(0);
+        cg.emit(insn::op(0xC7, 0).mem(rbp, fields::element()).imm32(0));  // mov dword [element], 0
+    }
+
+    bool ranged(int d) const { return eq.ranges[size_t(d)].upper != nullptr; }
+
+    // r12 += the equation's first-element offset.
+    void element_pointer_adjust() {
+        cg.emit(insn::op(0x63, r10).wide().mem(rbp, fields::range_offset(s, range)));  // movsxd r10, [offset]
+        cg.emit(insn::op(0x03, r12).wide().rm(r10));                                  // add r12, r10
+    }
+
+    void dimension(int d) {
+        while (d < s.ndims && !ranged(d)) ++d;
+        if (d == s.ndims) return body();
+        cg.emit(insn::op(0x8B, rax).mem(rbp, fields::dim_first(s, range, d)));
+        // Each pass starts from the same state: nothing in x87 registers,
+        // no stack adjustment pending.
+        const int top = cg.label();
+        cg.emit(insn::op(0x89, rax).mem(rbp, fields::index(d)));
+        dimension(d + 1);
+        cg.emit(insn::op(0x8B, rax).mem(rbp, fields::index(d)));
+        cg.emit(insn::op(0x03, rax).mem(rbp, fields::dim_dir(s, range, d)));  // add eax, [dir]
+        if (store) {
+            cg.emit(insn::op(0x63, r10).wide().mem(rbp, fields::dim_step(s, range, d)));
+            cg.emit(insn::op(0x03, r12).wide().rm(r10));  // add r12, step
+        }
+        cg.loop_back(insn::op(0x3B, rax).mem(rbp, fields::dim_end(s, range, d)), top);  // cmp eax, [end]
+    }
+
+    void body() {
+        if (mode != loop_mode::evaluate)
+            for (fpnode* f : eq.stateful) {
+                fpanode* n = dynamic_cast<fpanode*>(f);
+                if (!n) continue;
+                if (mode == loop_mode::start)
+                    n->gencode_start(cg);
+                else
+                    n->gencode_update(cg);
+            }
+        if (store) {
+            eq.expr->gencode(cg);
+            cg.store_based(r12, 0);
+        }
+        cg.emit(insn::op(0xFF, 0).mem(rbp, fields::element()));  // inc dword [element]
+    }
+};
+
+bool has_fpanode(const eqn_elem& eq) {
+    for (fpnode* f : eq.stateful)
+        if (dynamic_cast<fpanode*>(f)) return true;
+    return false;
+}
+
+void load_element_pointer(codegen& cg, loop_dest dest) {
+    if (dest.kind == loop_dest::pointer_at)
+        cg.emit(insn::op(0x8B, r12).wide().mem(rbp, dest.disp));  // mov r12, [rbp + d]
+    else
+        cg.emit(insn::op(0x89, dest.reg).wide().rm(r12));  // mov r12, reg
+}
+
+}  // namespace
+
+void element_loop_code(codegen& cg, const symbol& s, loop_dest dest, bool step, loop_mode mode) {
+    const eqn_store& store = step ? s.step_eq : s.value_eq;
+    const int first_range = step ? int(s.value_eq.size()) : 0;
+    const bool stores = dest.kind != loop_dest::none;
+    for (size_t e = 0; e < store.size(); ++e) {
+        const eqn_elem& eq = store[e];
+        // Without a destination only the stateful nodes have work to do.
+        if (!stores && (mode == loop_mode::evaluate || !has_fpanode(eq))) continue;
+        if (stores) load_element_pointer(cg, dest);
+        equation_code{cg, s, eq, first_range + int(e), stores, mode}.emit();
+    }
+}

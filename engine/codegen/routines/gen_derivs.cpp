@@ -1,0 +1,46 @@
+// Routine 3, trial: the derivatives f at the trial point value + h * k.
+// References read the trial (`next`) values, except inside NEXT
+// expressions, which see the values before the step.
+#include "codegen/codebuf.h"
+#include "codegen/codegen.h"
+#include "codegen/routines/fields.h"
+#include "codegen/routines/routine_parts.h"
+#include "codegen/routines/routines.h"
+#include "engine/model.h"
+#include "engine/xerr.h"
+
+namespace {
+
+using namespace x86;
+
+void trial_symbol(codegen& cg, model& m, symbol& s) {
+    if (s.rootfinder) {
+        root_solve_code(cg, m, s);
+    } else if (s.flags & S_CONVERTER) {
+        definition_code(cg, s, target::next, loop_mode::evaluate);
+    } else if (s.flags & S_DIFFERENCE) {
+        cg.use_trial = false;
+        next_code(cg, s);
+        cg.use_trial = true;
+        clamp_code(cg, s, target::next);
+    } else if (s.flags & S_RESERVOIR) {
+        reservoir_step_code(cg, s, target::next, rbx);
+    } else {
+        throw xerr("internal error");
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<codebuf> gen_derivs(model& m, codegen& cg) {
+    routine_frame frame(cg, {rbx, rbp, r12, r13, r14}, true);
+    cg.load_arg(rbp, 0);
+    cg.load_arg(rbx, 1);
+    cg.load_arg(r14, 2);
+    cg.store_double_arg(0, rbp, fields::step());
+    cg.emit(insn::op(0x89, rbx).wide().mem(rbp, fields::flows()));  // mov [flows], rbx
+    for (symbol* s : m.deriv_list) trial_symbol(cg, m, *s);
+    cg.emit(insn::op(0x89, r14).wide().rm(rbx));  // mov rbx, r14: f
+    flows_code(cg, m);
+    return frame.finish();
+}

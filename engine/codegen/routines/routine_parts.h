@@ -1,0 +1,93 @@
+#pragma once
+// The pieces the routine generators are built from. Each emits the code of
+// one step of the interpreted routines' contract for one symbol, in the same
+// order of evaluation, so compiled and interpreted runs agree.
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "codegen/routines/fields.h"
+#include "run/element_loop.h"
+
+class codebuf;
+class codegen;
+class model;
+class symbol;
+
+// Which of a symbol's values a computation writes: `value`/`values` or
+// `next`/`nexts`.
+enum class target { current, next };
+
+// The target's field: of a scalar the value itself, of an array the pointer
+// to its values.
+inline int32_t scalar_field(const symbol& s, target t) { return t == target::next ? fields::next(s) : fields::value(s); }
+inline int32_t array_field(const symbol& s, target t) { return t == target::next ? fields::nexts(s) : fields::values(s); }
+
+// The frame of a routine: reset, saved registers, trial flag; finish pops
+// them and returns the routine.
+class routine_frame {
+public:
+    routine_frame(codegen& cg, std::initializer_list<int> saved, bool trial);
+    std::unique_ptr<codebuf> finish();
+
+private:
+    codegen& cg;
+    std::vector<int> regs;
+};
+
+// Where an element loop stores: nowhere, through the pointer at [rbp + disp],
+// or from the address in a register plus the equation's offset.
+struct loop_dest {
+    enum kind_t { none, pointer_at, base_reg } kind;
+    int reg;
+    int disp;
+    static loop_dest nowhere() { return {none, 0, 0}; }
+    static loop_dest pointer(int disp) { return {pointer_at, 0, disp}; }
+    static loop_dest from(int reg) { return {base_reg, reg, 0}; }
+};
+
+// The element loop over s's value equations or (step) its step equations.
+void element_loop_code(codegen& cg, const symbol& s, loop_dest dest, bool step, loop_mode mode);
+
+// The LIMIT clamp of all of s's values of the target: each bound computed
+// once, after the values, lower first.
+void clamp_code(codegen& cg, const symbol& s, target t);
+
+// The definition (value equations) into the target, stateful nodes started
+// or updated as `mode` says, then the clamp.
+void definition_code(codegen& cg, const symbol& s, target t, loop_mode mode);
+
+// A difference equation's NEXT expression into next/nexts, not clamped.
+void next_code(codegen& cg, const symbol& s);
+
+// A symbol's value at a fresh run start (parameter, array layout, stateful
+// resets and starts, clamp).
+void initial_value_code(codegen& cg, symbol& s);
+
+// Fresh run start and accepted-step update of the stateful nodes of a
+// reservoir's or difference equation's step equations.
+void start_steps_code(codegen& cg, const symbol& s);
+void update_steps_code(codegen& cg, const symbol& s);
+
+// The flows of every reservoir, in index order, into the vector whose
+// address is in rbx (which walks it).
+void flows_code(codegen& cg, model& m);
+
+// Every element: t = value + step * slope at the reservoir's state, where
+// the slope vector's address is in slope_reg; then the clamp.
+void reservoir_step_code(codegen& cg, const symbol& s, target t, int slope_reg);
+
+// Every element of the target from the last to the first: r12 the target's
+// values, rcx the element's byte offset; `element` leaves the value to store
+// at [r12 + rcx] on the operand stack. rcx must survive it (no calls).
+void each_element_code(codegen& cg, const symbol& s, target t, const std::function<void()>& element);
+
+// Every element: value = next; then the clamp.
+void take_next_code(codegen& cg, const symbol& s);
+
+// A root-finder group: the fresh-run initialisation (initial values of the
+// members, resets of the unknowns' equations), and the solve, whose results
+// go to next while the context generates trial code, else to value.
+void root_init_code(codegen& cg, symbol& head);
+void root_solve_code(codegen& cg, model& m, symbol& head);

@@ -1,0 +1,62 @@
+// The moves that take every element of a symbol at once: a reservoir's
+// trial or advanced value along a slope, a difference equation's new value.
+// Arrays run one loop from the last element to the first: rcx the byte
+// offset, r12 the destination, r13 the source values, rdx the slope.
+#include "codegen/codegen.h"
+#include "codegen/routines/fields.h"
+#include "codegen/routines/routine_parts.h"
+#include "engine/symbol.h"
+
+namespace {
+
+using namespace x86;
+
+// slope * step + value, the value on top: the bits of the interpreter's
+// value + h * slope, since both operations commute exactly.
+void moved_value(codegen& cg, const operand& value) {
+    cg.push_based(rbp, fields::step());
+    cg.mul();
+    cg.push_operand(value);
+    cg.add();
+}
+
+}  // namespace
+
+void reservoir_step_code(codegen& cg, const symbol& s, target t, int slope_reg) {
+    if (s.is_array()) {
+        cg.emit(insn::op(0x8B, r13).wide().mem(rbp, fields::values(s)));     // mov r13, [values]
+        cg.emit(insn::op(0x8B, rdx).mem(rbp, fields::array_state(s)));      // mov edx, [state]
+        cg.emit(insn::op(0x03, rdx).wide().rm(slope_reg));                   // add rdx, slope
+        each_element_code(cg, s, t, [&] {
+            cg.push_indexed(rdx, rcx);
+            moved_value(cg, operand{operand::indexed, r13, rcx});
+        });
+    } else {
+        cg.emit(insn::op(0x8B, rax).mem(rbp, fields::state(s)));  // mov eax, [state]
+        cg.push_indexed(slope_reg, rax);
+        moved_value(cg, operand{operand::based, rbp, fields::value(s)});
+        cg.store_based(rbp, scalar_field(s, t));
+    }
+    clamp_code(cg, s, t);
+}
+
+void each_element_code(codegen& cg, const symbol& s, target t, const std::function<void()>& element) {
+    cg.emit(insn::op(0x8B, r12).wide().mem(rbp, array_field(s, t)));  // mov r12, [dest]
+    cg.emit(insn::op(0x8B, rcx).mem(rbp, fields::bytes(s)));           // mov ecx, [bytes]
+    const int top = cg.label();
+    cg.emit(insn::op(0x83, 5).wide().rm(rcx).imm8(8));  // sub rcx, 8
+    element();
+    cg.store_indexed(r12, rcx, 1);
+    cg.loop_back(insn::op(0x85, rcx).wide().rm(rcx), top);  // test rcx, rcx
+}
+
+void take_next_code(codegen& cg, const symbol& s) {
+    if (s.is_array()) {
+        cg.emit(insn::op(0x8B, r13).wide().mem(rbp, fields::nexts(s)));  // mov r13, [nexts]
+        each_element_code(cg, s, target::current, [&] { cg.push_indexed(r13, rcx); });
+    } else {
+        cg.push_based(rbp, fields::next(s));
+        cg.store_based(rbp, fields::value(s));
+    }
+    clamp_code(cg, s, target::current);
+}

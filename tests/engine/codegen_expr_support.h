@@ -1,0 +1,64 @@
+#pragma once
+// Compiled expressions for tests: one expression (or any code a test emits)
+// framed the way the model routines frame their bodies, as a routine
+// void f(char* data, double* out), run with the control word of a run.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "codegen/codebuf.h"
+#include "codegen/codegen.h"
+#include "engine/enode.h"
+#include "engine/numerics.h"
+#include "run/x87_control.h"
+
+// The x87 tag word: 0xFFFF when every register is empty.
+inline uint16_t x87_tag_word() {
+    struct {
+        uint16_t cw, r0, sw, r1, tw, r2;
+        uint32_t rest[4];
+    } env;
+    // fnstenv masks every exception; fldenv puts the environment back.
+    __asm__ __volatile__("fnstenv %0\n\tfldenv %0" : "+m"(env));
+    return env.tw;
+}
+
+// rbp = data, r12 = out; body emits the code.
+inline std::unique_ptr<codebuf> compile_routine(const std::function<void(codegen&)>& body, bool trial = false) {
+    codegen cg;
+    cg.use_trial = trial;
+    cg.reset();
+    cg.push_reg(x86::rbp);
+    cg.push_reg(x86::r12);
+    cg.load_arg(x86::rbp, 0);
+    cg.load_arg(x86::r12, 1);
+    body(cg);
+    cg.pop_reg(x86::r12);
+    cg.pop_reg(x86::rbp);
+    return cg.finish();
+}
+
+// The expression's value stored at out.
+inline std::unique_ptr<codebuf> compile_expression(enode& e, bool trial = false) {
+    return compile_routine(
+        [&](codegen& cg) {
+            e.gencode(cg);
+            cg.store_based(x86::r12, 0);
+        },
+        trial);
+}
+
+struct run_result {
+    double value;
+    int flags;      // FPF_* raised by the routine
+    uint16_t tags;  // x87 tag word afterwards: 0xFFFF when the stack is empty
+};
+
+inline run_result run_routine(const codebuf& code, char* data) {
+    x87_control_guard run_mode(x87_control_guard::RUN_CONTROL_WORD);
+    double out = 0;
+    fp_clear_status();
+    code.function<void (*)(char*, double*)>()(data, &out);
+    const int flags = fp_read_status();
+    return {out, flags, x87_tag_word()};
+}

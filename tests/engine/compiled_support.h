@@ -1,0 +1,125 @@
+#pragma once
+// Runs of one model interpreted and compiled, for the tests that hold the
+// compiled routines to the interpreted contract.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/dataset.h"
+#include "engine/matrix.h"
+#include "engine/model.h"
+#include "engine/precision.h"
+#include "test_support.h"
+
+namespace compiled_test {
+
+class table_xy : public XYDataset {
+public:
+    explicit table_xy(std::vector<std::pair<double, double>> p) : pts(std::move(p)) {}
+    int count() const override { return int(pts.size()); }
+    double x(int i) const override { return pts.at(size_t(i)).first; }
+    double y(int i) const override { return pts.at(size_t(i)).second; }
+    std::vector<std::pair<double, double>> pts;
+};
+
+class table_xyz : public XYZDataset {
+public:
+    explicit table_xyz(std::vector<std::vector<double>> v) : cells(std::move(v)) {}
+    int rows() const override { return int(cells.size()); }
+    int cols() const override { return int(cells.at(0).size()); }
+    double value(int r, int c) const override { return cells.at(size_t(r)).at(size_t(c)); }
+    std::vector<std::vector<double>> cells;
+};
+
+// Serves "#data" (a vector) and "#grid" (a matrix); any other name is refused
+// with an engine error, as a document refuses a deleted dataset.
+class dataset_client : public ModelClient {
+public:
+    RCPtr<XYDataset> get_vector(const std::string& name) override {
+        if (name != "#data") throw xerr(name + ": no such dataset");
+        return RCPtr<XYDataset>(new table_xy({{0, 1}, {1, 3}, {2, 2}, {4, 8}}));
+    }
+    RCPtr<XYZDataset> get_matrix(const std::string& name) override {
+        if (name != "#grid") throw xerr(name + ": no such dataset");
+        return RCPtr<XYZDataset>(new table_xyz({{0, 0, 10}, {0, 1, 2}, {4, 5, 9}}));
+    }
+};
+
+inline dataset_client& datasets() {
+    static dataset_client client;
+    return client;
+}
+
+// What one run produced.
+struct outcome {
+    bool compiled = false;  // the model has generated routines
+    bool completed = false;
+    std::string error;      // the message when the run threw
+    model::run_info info;
+    matrix<result_t> out;
+};
+
+inline int method_number(const std::string& name) {
+    const int i = model::iml().find(name);
+    if (i < 0) throw xerr(name + ": no such method");
+    return i;
+}
+
+// Compiles the text, stores every symbol, and runs it fresh with the method
+// (empty: the model's own) and the fast switch.
+inline outcome run_once(const std::string& text, const std::string& method, bool fast,
+                        ModelClient& client = datasets()) {
+    outcome r;
+    std::unique_ptr<model> m = compile(text, client);
+    r.compiled = m->init_code && m->flows_code && m->trial_code && m->advance_code;
+    for (symbol& s : m->symbols) s.flags |= S_STORE;
+    if (!method.empty()) m->method = method_number(method);
+    m->fast = fast;
+    try {
+        r.completed = m->run(r.out, r.info, false);
+    } catch (const xerr& e) {
+        r.error = e.message;
+    }
+    return r;
+}
+
+// Whether two results agree: exactly, NaN with NaN, or within a relative
+// tolerance (for the inline transcendentals).
+inline bool same_value(double a, double b, double rel) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    if (a == b) return true;
+    return rel > 0 && std::fabs(a - b) <= rel * std::max(std::fabs(a), std::fabs(b));
+}
+
+inline void expect_same(const outcome& interpreted, const outcome& compiled, double rel = 0) {
+    EXPECT_EQ(compiled.error, interpreted.error);
+    EXPECT_EQ(compiled.completed, interpreted.completed);
+    EXPECT_EQ(compiled.info.steps, interpreted.info.steps);
+    EXPECT_EQ(compiled.info.fpflags, interpreted.info.fpflags);
+    ASSERT_EQ(compiled.out.rows, interpreted.out.rows);
+    ASSERT_EQ(compiled.out.cols, interpreted.out.cols);
+    int reported = 0;
+    for (int r = 0; r < interpreted.out.rows; ++r)
+        for (int c = 0; c < interpreted.out.cols; ++c) {
+            const double a = interpreted.out(r, c), b = compiled.out(r, c);
+            if (same_value(a, b, rel) || ++reported > 5) continue;
+            ADD_FAILURE() << "row " << r << " column " << c << ": interpreted " << a << ", compiled " << b;
+        }
+}
+
+// Runs the text both ways and compares; the compiled run must really have
+// run generated code.
+inline void expect_compiled_like_interpreted(const std::string& text, const std::string& method, double rel = 0,
+                                             ModelClient& client = datasets()) {
+    const outcome interpreted = run_once(text, method, false, client);
+    const outcome compiled = run_once(text, method, true, client);
+    EXPECT_TRUE(compiled.compiled) << "no compiled routines";
+    expect_same(interpreted, compiled, rel);
+}
+
+}  // namespace compiled_test
