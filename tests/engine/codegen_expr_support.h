@@ -23,18 +23,19 @@ inline uint16_t x87_tag_word() {
     return env.tw;
 }
 
-// rbp = data, r12 = out; body emits the code.
+// rbp = data, r12 = out; body emits the code. Every callee-saved register is
+// saved, as the model routines save them: index code keeps partial element
+// numbers in r13.
 inline std::unique_ptr<codebuf> compile_routine(const std::function<void(codegen&)>& body, bool trial = false) {
+    static const int saved[] = {x86::rbp, x86::rbx, x86::r12, x86::r13, x86::r14, x86::r15};
     codegen cg;
     cg.use_trial = trial;
     cg.reset();
-    cg.push_reg(x86::rbp);
-    cg.push_reg(x86::r12);
+    for (int r : saved) cg.push_reg(r);
     cg.load_arg(x86::rbp, 0);
     cg.load_arg(x86::r12, 1);
     body(cg);
-    cg.pop_reg(x86::r12);
-    cg.pop_reg(x86::rbp);
+    for (int k = 5; k >= 0; --k) cg.pop_reg(saved[k]);
     return cg.finish();
 }
 
