@@ -6,6 +6,7 @@
 
 class model;
 class symbol;
+struct scalar_record;
 class codegen;
 struct intop;
 class enode;
@@ -168,6 +169,14 @@ public:
     int deps(symbol_list& out) override;
     double eval() override;
     void gencode(codegen& cg) override;
+
+private:
+    // The symbol's record in the data block it was last read from, so that
+    // evaluation reads it without asking the symbol each time.
+    void find_record();
+    const char* record_block = nullptr;
+    const scalar_record* record = nullptr;
+    bool reads_next = false;  // a trial evaluation reads the `next` value
 };
 
 // A reference to one element of an array symbol.
