@@ -2,7 +2,6 @@
 #include <math.h>
 
 #include "builtins/array_functions.h"
-#include "builtins/builtin_pending.h"
 #include "builtins/builtin_shapes.h"
 #include "builtins/fnode_1arg.h"
 #include "builtins/fnode_plugin.h"

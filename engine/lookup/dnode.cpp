@@ -22,7 +22,11 @@ void dnode::resolve(model* m, symbol_list* deps, stateful_list* stateful, symbol
     client = register_dataset(*this, this, m, stateful);
 }
 
-double dnode::eval() { return interp(arg->eval()); }
+// Without a model there is no owner to ask for the dataset.
+double dnode::eval() {
+    if (!client) error("builtin cannot be used in this context");
+    return interp(arg->eval());
+}
 
 void dnode::reset(int) {
     if (!client) error("builtin cannot be used in this context");
@@ -38,6 +42,7 @@ void d2node::resolve(model* m, symbol_list* deps, stateful_list* stateful, symbo
 }
 
 double d2node::eval() {
+    if (!client) error("builtin cannot be used in this context");
     const double y = second->eval();
     const double x = first->eval();
     return interp(x, y);

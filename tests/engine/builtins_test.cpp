@@ -46,7 +46,7 @@ std::unique_ptr<enode> call(const std::string& name, const std::vector<double>& 
 double eval_call(const std::string& name, const std::vector<double>& values) { return call(name, values)->eval(); }
 
 // The class of node a builtin builds decides how it is compiled.
-enum kind { CALL, INLINE, ARRAY, NODE, PENDING };
+enum kind { CALL, INLINE, ARRAY, NODE };
 
 struct entry {
     const char* name;
@@ -117,19 +117,6 @@ TEST(BuiltinTable, BuildsTheNodeClassOfEachBuiltin) {
         builtin* b = bftable().find(e.name);
         ASSERT_NE(b, nullptr);
         enode_list args = constants(std::vector<double>(size_t(e.minargs), 1.0));
-        if (e.k == PENDING) {
-            // Refused cleanly at the call's text; the arguments stay with the caller.
-            try {
-                b->create(args, 3, 12);
-                ADD_FAILURE() << "created";
-            } catch (const xerr_parse& x) {
-                EXPECT_STREQ(x.what(), "builtin not yet supported");
-                EXPECT_EQ(x.start, 3);
-                EXPECT_EQ(x.length, 9);
-            }
-            for (const enode_link& l : args) EXPECT_TRUE(l.owns);
-            continue;
-        }
         std::unique_ptr<enode> n(b->create(args, 3, 12));
         EXPECT_EQ(n->start, 3);
         EXPECT_EQ(n->length, 9);

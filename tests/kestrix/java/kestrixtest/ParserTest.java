@@ -64,21 +64,11 @@ public final class ParserTest {
         parseError("2 + a", "symbol not resolved", 4, 1);
         parseError("1 + m[2]", "symbol not resolved", 4, 4);
 
-        // DELAY's node is still a stub that refuses every use; only the place can be checked yet.
-        ParseException delay = parseError("delay(1, 2)", null, 0, 11);
-        check.pending("evaluate(\"delay(1, 2)\") fails with \"no model context\"",
-                delay != null && "no model context".equals(delay.getMessage()));
-        // A dataset without a model evaluates to NaN instead of failing.
-        boolean datasetRefused;
-        try {
-            Parser.evaluate("#prices(1)");
-            datasetRefused = false;
-        } catch (ParseException e) {
-            datasetRefused = e.getMessage().equals("builtin cannot be used in this context")
-                    && e.getToken().start == 0 && e.getToken().length == 10;
-        }
-        check.pending("evaluate(\"#prices(1)\") fails with \"builtin cannot be used in this context\"",
-                datasetRefused);
+        // Builtins that keep state per element need a model; so do datasets.
+        parseError("delay(1, 2)", "no model context", 0, 11);
+        parseError("stepsize", "builtin cannot be used in this context", 0, 8);
+        parseError("#prices(1)", "builtin cannot be used in this context", 0, 10);
+        parseError("#grid(1, 2)", "builtin cannot be used in this context", 0, 11);
         ParseException e = check.fails("evaluate(\"2 *\")", ParseException.class, () -> Parser.evaluate("2 *"));
         if (e != null) check.equal("error at the end of \"2 *\"", 3, e.getToken().start);
         check.fails("evaluate(null) reads an empty text", ParseException.class, () -> Parser.evaluate(null));
