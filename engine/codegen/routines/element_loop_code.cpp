@@ -7,6 +7,20 @@
 #include "codegen/routines/routine_parts.h"
 #include "engine/symbol.h"
 
+// The stateful nodes of a scalar equation for the current element: started
+// at a fresh run, advanced after an accepted step.
+void stateful_code(codegen& cg, const eqn_elem& eq, loop_mode mode) {
+    if (mode == loop_mode::evaluate) return;
+    for (fpnode* f : eq.stateful) {
+        fpanode* n = dynamic_cast<fpanode*>(f);
+        if (!n) continue;
+        if (mode == loop_mode::start)
+            n->gencode_start(cg);
+        else
+            n->gencode_update(cg);
+    }
+}
+
 namespace {
 
 using namespace x86;
@@ -57,15 +71,7 @@ struct equation_code {
     }
 
     void body() {
-        if (mode != loop_mode::evaluate)
-            for (fpnode* f : eq.stateful) {
-                fpanode* n = dynamic_cast<fpanode*>(f);
-                if (!n) continue;
-                if (mode == loop_mode::start)
-                    n->gencode_start(cg);
-                else
-                    n->gencode_update(cg);
-            }
+        stateful_code(cg, eq, mode);
         if (store) {
             eq.expr->gencode(cg);
             cg.store_based(r12, 0);

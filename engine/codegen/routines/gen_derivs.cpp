@@ -34,11 +34,7 @@ void trial_symbol(codegen& cg, model& m, symbol& s) {
 
 std::unique_ptr<codebuf> gen_derivs(model& m, codegen& cg) {
     routine_frame frame(cg, {rbx, rbp, r12, r13, r14}, true);
-    cg.load_arg(rbp, 0);
-    cg.load_arg(rbx, 1);
-    cg.load_arg(r14, 2);
-    cg.store_double_arg(0, rbp, fields::step());
-    cg.emit(insn::op(0x89, rbx).wide().mem(rbp, fields::flows()));  // mov [flows], rbx
+    step_routine_entry(cg);
     for (symbol* s : m.deriv_list) trial_symbol(cg, m, *s);
     cg.emit(insn::op(0x89, r14).wide().rm(rbx));  // mov rbx, r14: f
     flows_code(cg, m);

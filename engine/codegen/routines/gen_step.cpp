@@ -53,11 +53,7 @@ void step_body(codegen& cg, model& m) {
 
 std::unique_ptr<codebuf> gen_step(model& m, codegen& cg) {
     routine_frame frame(cg, {rbx, rbp, r12, r13, r14}, false);
-    cg.load_arg(rbp, 0);
-    cg.load_arg(rbx, 1);
-    cg.load_arg(r14, 2);
-    cg.store_double_arg(0, rbp, fields::step());
-    cg.emit(insn::op(0x89, rbx).wide().mem(rbp, fields::flows()));  // mov [flows], rbx
+    step_routine_entry(cg);
     fnode_cond* rule = custom_dt_rule(m);
     if (!rule) {
         step_body(cg, m);

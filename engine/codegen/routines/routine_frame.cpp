@@ -1,5 +1,6 @@
 #include "codegen/codebuf.h"
 #include "codegen/codegen.h"
+#include "codegen/routines/fields.h"
 #include "codegen/routines/routine_parts.h"
 
 routine_frame::routine_frame(codegen& c, std::initializer_list<int> saved, bool trial) : cg(c), regs(saved) {
@@ -11,4 +12,13 @@ routine_frame::routine_frame(codegen& c, std::initializer_list<int> saved, bool 
 std::unique_ptr<codebuf> routine_frame::finish() {
     for (auto r = regs.rbegin(); r != regs.rend(); ++r) cg.pop_reg(*r);
     return cg.finish();
+}
+
+void step_routine_entry(codegen& cg) {
+    using namespace x86;
+    cg.load_arg(rbp, 0);
+    cg.load_arg(rbx, 1);
+    cg.load_arg(r14, 2);
+    cg.store_double_arg(0, rbp, fields::step());
+    cg.emit(insn::op(0x89, rbx).wide().mem(rbp, fields::flows()));  // mov [flows], rbx
 }

@@ -36,6 +36,11 @@ private:
     std::vector<int> regs;
 };
 
+// The entry of the trial and advance routines (data, h, vector in, vector
+// out): rbp = data, rbx = the vector in, r14 = the vector out; the header's
+// step = h and flows = the vector in.
+void step_routine_entry(codegen& cg);
+
 // Where an element loop stores: nowhere, through the pointer at [rbp + disp],
 // or from the address in a register plus the equation's offset.
 struct loop_dest {
@@ -46,6 +51,10 @@ struct loop_dest {
     static loop_dest pointer(int disp) { return {pointer_at, 0, disp}; }
     static loop_dest from(int reg) { return {base_reg, reg, 0}; }
 };
+
+// The stateful nodes of one equation for the current element: started at a
+// fresh run, advanced after an accepted step; nothing in evaluate mode.
+void stateful_code(codegen& cg, const eqn_elem& eq, loop_mode mode);
 
 // The element loop over s's value equations or (step) its step equations.
 void element_loop_code(codegen& cg, const symbol& s, loop_dest dest, bool step, loop_mode mode);

@@ -13,19 +13,6 @@ using namespace x86;
 
 bool stepped(const symbol& s) { return (s.flags & (S_RESERVOIR | S_DIFFERENCE)) != 0; }
 
-// The stateful nodes of a scalar equation for the current element: started
-// at a fresh run, advanced after an accepted step.
-void stateful_code(codegen& cg, const eqn_elem& eq, loop_mode mode) {
-    if (mode == loop_mode::evaluate) return;
-    for (fpnode* f : eq.stateful) {
-        fpanode* n = dynamic_cast<fpanode*>(f);
-        if (!n) continue;
-        if (mode == loop_mode::start)
-            n->gencode_start(cg);
-        else
-            n->gencode_update(cg);
-    }
-}
 
 // Every stateful node of an equation reallocated; count_at is where the
 // element count lies, negative for one element.
