@@ -46,17 +46,17 @@ int isnode::deps(symbol_list& out) {
     return 0;
 }
 
-void isnode::find_record() {
+// Out of line, so that the common path of eval() needs no stack frame.
+__attribute__((noinline)) void isnode::find_record() {
+    if (!sym) error("symbol not resolved");
     record_block = sym->owner->data;
     record = sym->owner->scalar(*sym);
     reads_next = !(sym->flags & (S_CONSTANT | S_CUSTOM_DT));
 }
 
 double isnode::eval() {
-    if (!sym) error("symbol not resolved");
-    const model* m = sym->owner;
-    if (!record || m->data != record_block) find_record();
-    return m->trial && reads_next ? record->next : record->value;
+    if (!record || sym->owner->data != record_block) find_record();
+    return sym->owner->trial && reads_next ? record->next : record->value;
 }
 
 void ixnode::resolve(model* m, symbol_list* deps, stateful_list* stateful, symbol* defined) {
