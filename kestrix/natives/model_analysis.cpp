@@ -13,7 +13,7 @@
 #include "engine/numerics.h"
 #include "engine/rcptr.h"
 #include "kestrix/console_trace.h"
-#include "kestrix/fft_spectrum.h"
+#include "kestrix/fft_amplitudes.h"
 #include "kestrix/java_pending.h"
 #include "kestrix/local_ref.h"
 #include "kestrix/model_errors.h"

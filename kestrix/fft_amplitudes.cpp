@@ -1,4 +1,4 @@
-#include "kestrix/fft_spectrum.h"
+#include "kestrix/fft_amplitudes.h"
 
 #include <complex>
 
