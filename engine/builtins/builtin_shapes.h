@@ -1,31 +1,32 @@
 #pragma once
+#include <cstddef>
+#include <utility>
+
 #include "engine/builtin.h"
 
 // Descriptors that build a node of a fixed class from the call's arguments,
 // by the shape of the node's constructor.
 
-// Any number of arguments: Node(start, end, args).
+// The arguments as one list: Node(start, end, args).
 template <class Node>
-class builtin_vararg : public builtin {
+class builtin_list : public builtin {
 public:
-    builtin_vararg(const std::string& name, int min, int max) : builtin(name, min, max) {}
+    builtin_list(const std::string& name, int min, int max) : builtin(name, min, max) {}
     enode* create(enode_list& args, int start, int end) override { return new Node(start, end, std::move(args)); }
 };
 
-// Two arguments: Node(start, end, first, second).
-template <class Node>
-class builtin_binary : public builtin {
+// Exactly N arguments, one link each: Node(start, end, arg0, ..., argN-1).
+template <class Node, size_t N>
+class builtin_fixed : public builtin {
 public:
-    explicit builtin_binary(const std::string& name) : builtin(name, 2, 2) {}
+    explicit builtin_fixed(const std::string& name) : builtin(name, int(N), int(N)) {}
     enode* create(enode_list& args, int start, int end) override {
-        return new Node(start, end, std::move(args.at(0)), std::move(args.at(1)));
+        return build(args, start, end, std::make_index_sequence<N>());
     }
-};
 
-// No arguments: Node(start, end).
-template <class Node>
-class builtin_nullary : public builtin {
-public:
-    explicit builtin_nullary(const std::string& name) : builtin(name, 0, 0) {}
-    enode* create(enode_list&, int start, int end) override { return new Node(start, end); }
+private:
+    template <size_t... I>
+    static enode* build([[maybe_unused]] enode_list& args, int start, int end, std::index_sequence<I...>) {
+        return new Node(start, end, std::move(args.at(I))...);
+    }
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "builtins/array_functions.h"
+#include "builtins/fifo.h"
 #include "builtins/fnode_1arg.h"
 #include "builtins/fnode_plugin.h"
 #include "builtins/math_nodes.h"
@@ -449,4 +450,21 @@ TEST(PluginFunctions, ArrayPositionsTakeOnlyWholeArrays) {
         EXPECT_EQ(e.start, c.start);
         EXPECT_EQ(e.length, c.length);
     }
+}
+
+// Items pass through in order while the storage is reclaimed behind them.
+TEST(Fifo, KeepsOrderAcrossReclaims) {
+    fifo<int> f;
+    int in = 0, out = 0;
+    for (; in < 5; ++in) f.push_back(in);
+    for (int round = 0; round < 1000; ++round) {
+        for (int k = 0; k < 2; ++k) f.push_back(in++);
+        for (int k = 0; k < 2; ++k, f.pop_front()) ASSERT_EQ(f.front(), out++);
+        ASSERT_EQ(f.size(), 5u);
+    }
+    EXPECT_EQ(std::vector<int>(f.begin(), f.end()), (std::vector<int>{out, out + 1, out + 2, out + 3, out + 4}));
+    f.front() = -1;
+    EXPECT_EQ(f[0], -1);
+    f.clear();
+    EXPECT_TRUE(f.empty());
 }

@@ -94,7 +94,3 @@ fnode_binomial::fnode_binomial(int start, int end, enode_list args)
     : fpanode(start, end, std::move(args), 2, sizeof(binomial_state), nullptr, draw_fn(), nullptr) {
     init_fn = random_init<binomial_state>(!init_args.empty());
 }
-
-enode* builtin_binomial::create(enode_list& args, int start, int end) {
-    return new fnode_binomial(start, end, std::move(args));
-}

@@ -1,6 +1,5 @@
 #pragma once
 #include "builtins/random/random_generator.h"
-#include "engine/builtin.h"
 #include "engine/enode.h"
 
 // BINOMIAL(p, n[, seed]): the number of successes in n trials of
@@ -26,10 +25,4 @@ void binomial_draw(void* block, double p, double n);
 class fnode_binomial : public fpanode {
 public:
     fnode_binomial(int start, int end, enode_list args);
-};
-
-class builtin_binomial : public builtin {
-public:
-    using builtin::builtin;
-    enode* create(enode_list& args, int start, int end) override;
 };

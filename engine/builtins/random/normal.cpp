@@ -36,7 +36,3 @@ fnode_normal::fnode_normal(int start, int end, enode_list args)
     : fpanode(start, end, std::move(args), 2, sizeof(normal_state), nullptr, draw_fn(), nullptr) {
     init_fn = random_init<normal_state>(!init_args.empty());
 }
-
-enode* builtin_normal::create(enode_list& args, int start, int end) {
-    return new fnode_normal(start, end, std::move(args));
-}

@@ -1,6 +1,5 @@
 #pragma once
 #include "builtins/random/random_generator.h"
-#include "engine/builtin.h"
 #include "engine/enode.h"
 
 // NORMAL(m, sd[, seed]): normally distributed with mean m and standard
@@ -19,10 +18,4 @@ void normal_draw(void* block, double m, double sd);
 class fnode_normal : public fpanode {
 public:
     fnode_normal(int start, int end, enode_list args);
-};
-
-class builtin_normal : public builtin {
-public:
-    using builtin::builtin;
-    enode* create(enode_list& args, int start, int end) override;
 };

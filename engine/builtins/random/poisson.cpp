@@ -69,7 +69,3 @@ fnode_poisson::fnode_poisson(int start, int end, enode_list args)
     : fpanode(start, end, std::move(args), 1, sizeof(poisson_state), nullptr, draw_fn(), nullptr) {
     init_fn = random_init<poisson_state>(!init_args.empty());
 }
-
-enode* builtin_poisson::create(enode_list& args, int start, int end) {
-    return new fnode_poisson(start, end, std::move(args));
-}

@@ -1,6 +1,5 @@
 #pragma once
 #include "builtins/random/random_generator.h"
-#include "engine/builtin.h"
 #include "engine/enode.h"
 
 // POISSON(m[, seed]): Poisson distributed with mean m. A small mean
@@ -24,10 +23,4 @@ void poisson_draw(void* block, double m);
 class fnode_poisson : public fpanode {
 public:
     fnode_poisson(int start, int end, enode_list args);
-};
-
-class builtin_poisson : public builtin {
-public:
-    using builtin::builtin;
-    enode* create(enode_list& args, int start, int end) override;
 };

@@ -17,7 +17,3 @@ fnode_random::fnode_random(int start, int end, enode_list args)
     : fpanode(start, end, std::move(args), 2, sizeof(random_state), nullptr, draw_fn(), nullptr) {
     init_fn = random_init<random_state>(!init_args.empty());
 }
-
-enode* builtin_random::create(enode_list& args, int start, int end) {
-    return new fnode_random(start, end, std::move(args));
-}

@@ -1,6 +1,5 @@
 #pragma once
 #include "builtins/random/random_generator.h"
-#include "engine/builtin.h"
 #include "engine/enode.h"
 
 // RANDOM(a, b[, seed]): uniform between a and b, a new number at run start
@@ -18,10 +17,4 @@ void random_draw(void* block, double a, double b);
 class fnode_random : public fpanode {
 public:
     fnode_random(int start, int end, enode_list args);
-};
-
-class builtin_random : public builtin {
-public:
-    using builtin::builtin;
-    enode* create(enode_list& args, int start, int end) override;
 };

@@ -15,9 +15,10 @@ std::atomic<uint32_t> seed_counter{0};
 // address-space randomisation varies from process to process).
 uint32_t process_salt() { return uint32_t(reinterpret_cast<uintptr_t>(&seed_counter)); }
 
-}  // namespace
-
+// The word fill() is given for an integer seed n.
 uint32_t seed_word(uint32_t n) { return n ^ (n << 16); }
+
+}  // namespace
 
 void seed_auto(random_generator& g) { g.fill(seed_word(++seed_counter ^ process_salt())); }
 

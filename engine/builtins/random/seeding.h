@@ -13,9 +13,6 @@ void seed_auto(random_generator& g);
 // Explicit seeding: the same seed s gives the same stream every time.
 void seed_explicit(random_generator& g, double s);
 
-// The word fill() is given for an integer seed n.
-uint32_t seed_word(uint32_t n);
-
 // Init functions of the random builtins' stateful nodes. State is a state
 // block that starts with the node's value, holds a random_generator `gen`
 // and clears whatever its draws cache through restart().

@@ -21,18 +21,8 @@ std::vector<conveyor_item>& items_of(conveyor_state& s) {
     return *s.items;
 }
 
-}  // namespace
-
-void conveyor_start(void* block, double capacity, double dt) {
-    conveyor_state& s = state_of(block);
-    s.value = 0;
-    items_of(s).clear();
-    s.dt = dt;
-    s.room = capacity / dt;
-    s.outflow = 0;
-    s.last_time = -std::numeric_limits<double>::infinity();
-}
-
+// Takes out the items due at time t (those whose exit time is at most half
+// a DT ahead), once per time.
 void conveyor_exits(conveyor_state& s, double t) {
     if (std::isgreaterequal(s.last_time, t)) return;
     s.outflow = 0;
@@ -45,6 +35,18 @@ void conveyor_exits(conveyor_state& s, double t) {
         std::pop_heap(heap.begin(), heap.end(), exits_later);
         heap.pop_back();
     }
+}
+
+}  // namespace
+
+void conveyor_start(void* block, double capacity, double dt) {
+    conveyor_state& s = state_of(block);
+    s.value = 0;
+    items_of(s).clear();
+    s.dt = dt;
+    s.room = capacity / dt;
+    s.outflow = 0;
+    s.last_time = -std::numeric_limits<double>::infinity();
 }
 
 void conveyor_flow(void* block, double input, double transit, double time) {
@@ -104,8 +106,4 @@ fnode_conveyor::fnode_conveyor(int start, int end, enode_list args)
     : fnode_stock_pair(start, end, conveyor_init_of(start, end, args), nullptr) {
     flow = enode_link(new fnode_conveyor_flow(start, end, static_cast<fnode_conveyor_init*>(init.get()),
                                               std::move(args.at(0)), std::move(args.at(1))));
-}
-
-enode* builtin_conveyor::create(enode_list& args, int start, int end) {
-    return new fnode_conveyor(start, end, std::move(args));
 }

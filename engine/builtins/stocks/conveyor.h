@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "builtins/stocks/stock_pair.h"
-#include "engine/builtin.h"
 #include "engine/enode.h"
 
 // x = CONVEYOR(input, transit_time[, capacity]): a reservoir whose inflow
@@ -29,9 +28,6 @@ void conveyor_start(void* block, double capacity, double dt);
 void conveyor_flow(void* block, double input, double transit, double time);
 // Frees the items.
 void conveyor_release(void* block);
-// Takes out the items due at time t (those whose exit time is at most half
-// a DT ahead), once per time.
-void conveyor_exits(conveyor_state& s, double t);
 
 // The stock functions of MAXINFLOW and OUTFLOW (the third argument is unused).
 double conveyor_maxinflow(void* block, double time, double);
@@ -53,10 +49,4 @@ public:
 class fnode_conveyor : public fnode_stock_pair {
 public:
     fnode_conveyor(int start, int end, enode_list args);
-};
-
-class builtin_conveyor : public builtin {
-public:
-    using builtin::builtin;
-    enode* create(enode_list& args, int start, int end) override;
 };

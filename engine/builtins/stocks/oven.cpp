@@ -20,21 +20,7 @@ bool phase_over(const oven_state& s, double t) { return !std::isless(t, s.phase_
 // that it ends at the update nearest to its nominal end.
 double phase_end(const oven_state& s, double length, double time) { return length + time - s.dt * 0.5; }
 
-}  // namespace
-
-void oven_start(void* block, double capacity, double dt) {
-    oven_state& s = state_of(block);
-    s.value = 0;
-    s.dt = dt;
-    s.level = 0;
-    s.limit = capacity / dt;
-    s.phase_end = 0;
-    s.outflow = 0;
-    s.last_time = -std::numeric_limits<double>::infinity();
-    s.state = OVEN_IDLE;
-    s.pending = false;
-}
-
+// Moves the state machine on to time t, once per time.
 void oven_advance(oven_state& s, double t) {
     if (std::isgreaterequal(s.last_time, t)) return;
     s.last_time = t;
@@ -62,6 +48,21 @@ void oven_advance(oven_state& s, double t) {
         }
         return;
     }
+}
+
+}  // namespace
+
+void oven_start(void* block, double capacity, double dt) {
+    oven_state& s = state_of(block);
+    s.value = 0;
+    s.dt = dt;
+    s.level = 0;
+    s.limit = capacity / dt;
+    s.phase_end = 0;
+    s.outflow = 0;
+    s.last_time = -std::numeric_limits<double>::infinity();
+    s.state = OVEN_IDLE;
+    s.pending = false;
 }
 
 void oven_flow(void* block, double input, double cook_time, double fill_time, double time) {
@@ -139,5 +140,3 @@ fnode_oven::fnode_oven(int start, int end, enode_list args)
     flow = enode_link(
         new fnode_oven_flow(start, end, static_cast<fnode_oven_init*>(init.get()), flow_arguments(args)));
 }
-
-enode* builtin_oven::create(enode_list& args, int start, int end) { return new fnode_oven(start, end, std::move(args)); }

@@ -2,7 +2,6 @@
 #include <cstdint>
 
 #include "builtins/stocks/stock_pair.h"
-#include "engine/builtin.h"
 #include "engine/enode.h"
 
 // x = OVEN(input, cook_time, fill_time[, capacity]): a batch process that
@@ -28,8 +27,6 @@ struct oven_state {
 void oven_start(void* block, double capacity, double dt);
 // At the flow node's start and after every accepted step.
 void oven_flow(void* block, double input, double cook_time, double fill_time, double time);
-// Moves the state machine on to time t, once per time.
-void oven_advance(oven_state& s, double t);
 
 // The stock functions of MAXINFLOW, OUTFLOW and OSTATE (the third argument
 // is unused).
@@ -53,10 +50,4 @@ public:
 class fnode_oven : public fnode_stock_pair {
 public:
     fnode_oven(int start, int end, enode_list args);
-};
-
-class builtin_oven : public builtin {
-public:
-    using builtin::builtin;
-    enode* create(enode_list& args, int start, int end) override;
 };

@@ -12,14 +12,14 @@ namespace {
 
 queue_state& state_of(void* block) { return *static_cast<queue_state*>(block); }
 
-std::deque<double>& queue_of(queue_state& s) {
-    if (!s.queue) s.queue = new std::deque<double>;
+fifo<double>& queue_of(queue_state& s) {
+    if (!s.queue) s.queue = new fifo<double>;
     return *s.queue;
 }
 
 // How many items a pop may look at: all of them, or n rounded when n is
 // smaller (none when n is negative). A NaN n leaves all of them.
-long long pop_limit(const std::deque<double>& q, double n) {
+long long pop_limit(const fifo<double>& q, double n) {
     const long long k = static_cast<long long>(q.size());
     return std::isgreater(double(k), n) ? round_int(n) : k;
 }
@@ -31,7 +31,7 @@ long long pop_limit(const std::deque<double>& q, double n) {
 double pop(void* block, double n, double m, bool partial) {
     queue_state& s = state_of(block);
     if (!s.queue) return 0;
-    std::deque<double>& q = *s.queue;
+    fifo<double>& q = *s.queue;
     double total = 0;
     for (long long k = pop_limit(q, n); k > 0 && !q.empty(); --k) {
         const double item = q.front();
@@ -65,7 +65,7 @@ void queue_update(void* block, int count, double* inputs) {
     queue_state& s = state_of(block);
     s.value += s.dt * s.pending;
     s.pending = 0;
-    std::deque<double>& q = queue_of(s);
+    fifo<double>& q = queue_of(s);
     for (int k = 0; k < count; ++k) {
         const double x = inputs[k];
         if (x == 0 || std::isnan(x)) continue;
@@ -92,5 +92,3 @@ fnode_queue_expr::fnode_queue_expr(int start, int end, enode_list inputs)
 
 fnode_queue::fnode_queue(int start, int end, enode_list args)
     : fnode_placeholder(start, end), expr(new fnode_queue_expr(start, end, std::move(args))) {}
-
-enode* builtin_queue::create(enode_list& args, int start, int end) { return new fnode_queue(start, end, std::move(args)); }

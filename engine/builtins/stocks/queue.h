@@ -1,7 +1,5 @@
 #pragma once
-#include <deque>
-
-#include "engine/builtin.h"
+#include "builtins/fifo.h"
 #include "engine/enode.h"
 
 // x = QUEUE(input1, ..., inputN): a first-in-first-out list of the nonzero
@@ -9,9 +7,9 @@
 // entered before the last update.
 struct queue_state {
     double value;
-    std::deque<double>* queue;  // oldest first; null until the block's first start
-    double dt;                  // DT at the run start
-    double pending;             // inputs added at the last update minus what was popped since
+    fifo<double>* queue;  // oldest first; null until the block's first start
+    double dt;            // DT at the run start
+    double pending;       // inputs added at the last update minus what was popped since
 };
 
 // Run start: empty.
@@ -41,10 +39,4 @@ public:
     fnode_queue(int start, int end, enode_list args);
 
     enode_link expr;
-};
-
-class builtin_queue : public builtin {
-public:
-    using builtin::builtin;
-    enode* create(enode_list& args, int start, int end) override;
 };

@@ -1,5 +1,4 @@
 #pragma once
-#include "builtins/builtin_shapes.h"
 #include "engine/builtin.h"
 #include "engine/enode.h"
 
@@ -33,10 +32,6 @@ public:
 
     bool partial;
 };
-
-typedef builtin_vararg<fnode_maxinflow> builtin_maxinflow;
-typedef builtin_vararg<fnode_outflow> builtin_outflow;
-typedef builtin_vararg<fnode_ostate> builtin_ostate;
 
 class builtin_qpop : public builtin {
 public:

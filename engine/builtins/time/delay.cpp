@@ -10,8 +10,8 @@ void delay_start(void* block, double d, double i, double time) {
         s->line->clear();
     else
         s->line = new delay_line;
-    s->line->append(time, i);
-    s->line->append(time + 0.999 * d, i);
+    s->line->push_back({time, i});
+    s->line->push_back({time + 0.999 * d, i});
     s->d = d;
 }
 
@@ -22,10 +22,10 @@ void delay_update(void* block, double x, double time) {
         return;
     }
     delay_line& line = *s->line;
-    line.append(time + s->d, x);
-    while (line.size() > 2 && !std::isgreater(line[1].time, time)) line.drop_front();
-    const delay_line::point& a = line[0];
-    const delay_line::point& b = line[1];
+    line.push_back({time + s->d, x});
+    while (line.size() > 2 && !std::isgreater(line[1].time, time)) line.pop_front();
+    const delay_point& a = line[0];
+    const delay_point& b = line[1];
     s->value = a.value + (time - a.time) / (b.time - a.time) * (b.value - a.value);
 }
 
@@ -59,8 +59,4 @@ void fnode_delay::resolve(model* m, symbol_list* deps, stateful_list* stateful, 
             if (a.owns) a->resolve(m, deps, stateful, defined);
     stateful->push_back(this);
     mdl = m;
-}
-
-enode* builtin_delay::create(enode_list& args, int start, int end) {
-    return new fnode_delay(start, end, std::move(args));
 }

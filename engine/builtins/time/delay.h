@@ -1,10 +1,17 @@
 #pragma once
-#include "builtins/time/delay_line.h"
-#include "engine/builtin.h"
+#include "builtins/fifo.h"
 #include "engine/enode.h"
 
 // DELAY(x, d[, i]): x delayed by the time d (fixed at run start), i (or x's
 // start value) until then, linearly interpolated between accepted steps.
+
+// DELAY's line holds, in time order, each input with the time it is due.
+struct delay_point {
+    double time;
+    double value;
+};
+typedef fifo<delay_point> delay_line;
+
 struct delay_state {
     double value;
     delay_line* line;  // null until the block's first start
@@ -27,10 +34,4 @@ public:
     // A shared argument is resolved once, through its owning link, so that
     // a stateful node inside x is not registered (and advanced) twice.
     void resolve(model* m, symbol_list* deps, stateful_list* stateful, symbol* defined) override;
-};
-
-class builtin_delay : public builtin {
-public:
-    using builtin::builtin;
-    enode* create(enode_list& args, int start, int end) override;
 };

@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/builtin.h"
 #include "engine/enode.h"
 
 // INIT(x): x as it was at run start, for the whole run. It does not make
@@ -12,9 +11,3 @@ public:
 
 // Stores x as the node's value.
 void init_store(void* block, double x);
-
-class builtin_init : public builtin {
-public:
-    using builtin::builtin;
-    enode* create(enode_list& args, int start, int end) override;
-};

@@ -15,7 +15,3 @@ double fnode_netflow::eval() {
     if (!reservoir) arg->error("argument not resolved");
     return netflow(*reservoir->owner, *reservoir, indexes);
 }
-
-enode* builtin_netflow::create(enode_list& args, int start, int end) {
-    return new fnode_netflow(start, end, std::move(args.at(0)));
-}

@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/builtin.h"
 #include "engine/enode.h"
 
 // NETFLOW(r): the change of the reservoir r over the step being evaluated
@@ -13,10 +12,4 @@ public:
 
     symbol* reservoir = nullptr;
     const enode_list* indexes = nullptr;  // r's index expressions when r is an array
-};
-
-class builtin_netflow : public builtin {
-public:
-    using builtin::builtin;
-    enode* create(enode_list& args, int start, int end) override;
 };

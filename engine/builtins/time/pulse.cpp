@@ -17,7 +17,3 @@ double fnode_pulse::eval() {
     const double v = first->eval();
     return v * pulse_shape(r, t - f, mdl->header()->nominal);
 }
-
-enode* builtin_pulse::create(enode_list& args, int start, int end) {
-    return new fnode_pulse(start, end, std::move(args.at(0)), std::move(args.at(1)), std::move(args.at(2)));
-}

@@ -1,6 +1,5 @@
 #pragma once
 #include "builtins/time/hidden_time.h"
-#include "engine/builtin.h"
 
 // PULSE(v, f, r): a triangle of area v over two nominal steps at f, f + r,
 // f + 2r, ...; nothing before f.
@@ -15,9 +14,3 @@ public:
 // w / (s*s) with w = s - |u - s| and u = fmod(since + r/2, r) - r/2 when w is
 // positive, else 0. The value is v times this, interpreted and compiled.
 double pulse_shape(double r, double since, double s);
-
-class builtin_pulse : public builtin {
-public:
-    using builtin::builtin;
-    enode* create(enode_list& args, int start, int end) override;
-};

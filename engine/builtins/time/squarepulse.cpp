@@ -11,7 +11,3 @@ double fnode_squarepulse::eval() {
     const double t = first->eval();
     return squarepulse_value(time->eval(), t, d);
 }
-
-enode* builtin_squarepulse::create(enode_list& args, int start, int end) {
-    return new fnode_squarepulse(start, end, std::move(args.at(0)), std::move(args.at(1)));
-}

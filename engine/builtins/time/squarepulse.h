@@ -1,6 +1,5 @@
 #pragma once
 #include "builtins/time/hidden_time.h"
-#include "engine/builtin.h"
 
 // SQUAREPULSE(t, d): 1 from TIME t for a duration d, else 0.
 class fnode_squarepulse : public timed<f2node> {
@@ -13,9 +12,3 @@ public:
 // 1 when t <= time < t + d, else 0 (also when any of them is NaN); the
 // interpreted and the compiled form.
 double squarepulse_value(double time, double t, double d);
-
-class builtin_squarepulse : public builtin {
-public:
-    using builtin::builtin;
-    enode* create(enode_list& args, int start, int end) override;
-};

@@ -9,7 +9,3 @@ double fnode_step::eval() {
     const double t = second->eval();
     return step_value(time->eval(), t, h);
 }
-
-enode* builtin_step::create(enode_list& args, int start, int end) {
-    return new fnode_step(start, end, std::move(args.at(0)), std::move(args.at(1)));
-}

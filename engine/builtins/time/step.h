@@ -1,6 +1,5 @@
 #pragma once
 #include "builtins/time/hidden_time.h"
-#include "engine/builtin.h"
 
 // STEP(h, t): h from TIME t on, 0 before.
 class fnode_step : public timed<f2node> {
@@ -13,9 +12,3 @@ public:
 // h when time is at or after t, else 0 (also when either is NaN); the
 // interpreted and the compiled form.
 double step_value(double time, double t, double h);
-
-class builtin_step : public builtin {
-public:
-    using builtin::builtin;
-    enode* create(enode_list& args, int start, int end) override;
-};

@@ -11,5 +11,3 @@ double fnode_stepsize::eval() {
     if (!mdl) error("builtin cannot be used in this context");
     return mdl->header()->step;
 }
-
-enode* builtin_stepsize::create(enode_list&, int start, int end) { return new fnode_stepsize(start, end); }

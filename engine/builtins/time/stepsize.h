@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/builtin.h"
 #include "engine/enode.h"
 
 // STEPSIZE: the step size of the routine now evaluating the model (0 at run
@@ -14,10 +13,4 @@ public:
     void gencode(codegen& cg) override;
 
     model* mdl;
-};
-
-class builtin_stepsize : public builtin {
-public:
-    using builtin::builtin;
-    enode* create(enode_list& args, int start, int end) override;
 };

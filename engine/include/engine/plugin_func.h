@@ -25,8 +25,8 @@
  *     8-byte address of the array's first current value, its element count
  *     (signed 32 bits), then 4 bytes of padding.
  *
- * So a function of scalars only reads args[0], args[1], ... as before, and
- * the cell of argument i is i plus the number of array arguments before it.
+ * So a function of scalars only reads args[0], args[1], ..., and the cell
+ * of argument i is i plus the number of array arguments before it.
  * The interpreter and compiled code build the same block. Use
  * plugin_arg_cell(), plugin_scalar() and plugin_array() to walk it.
  *
