@@ -245,8 +245,6 @@ public:
 
     std::unique_ptr<codebuf> finish();
 
-    const unwind_info& unwind() const { return frame; }
-
 private:
     struct jump_rec {
         int pos;     // where the jump instruction starts

@@ -2,26 +2,20 @@
 // computes it from the extents: ((i - first0) * count1 + (j - first1)) *
 // count2 + (k - first2). The partial result of a multi-dimensional reference
 // lives in r13, saved around nested references.
-#include <cstddef>
-
 #include "codegen/codegen.h"
 #include "codegen/index/index_code.h"
-#include "engine/datablock.h"
+#include "codegen/routines/fields.h"
 #include "engine/symbol.h"
 
 namespace {
 
 using namespace x86;
 
-int32_t extent_field(const symbol& s, int d, size_t field) {
-    return int32_t(s.offset + datablock::extents_offset() + d * int(sizeof(extent_rec)) + int(field));
-}
-
 // rax = (the index in eax, sign-extended) - the first index of dimension d.
 void relative_index(codegen& cg, const symbol& s, int d) {
-    cg.emit(insn::op(0x63, rax).wide().rm(rax));                                           // movsxd rax, eax
-    cg.emit(insn::op(0x63, r10).wide().mem(rbp, extent_field(s, d, offsetof(extent_rec, first))));  // movsxd r10, [first]
-    cg.emit(insn::op(0x2B, rax).wide().rm(r10));                                           // sub rax, r10
+    cg.emit(insn::op(0x63, rax).wide().rm(rax));                               // movsxd rax, eax
+    cg.emit(insn::op(0x63, r10).wide().mem(rbp, fields::extent_first(s, d)));  // movsxd r10, [first]
+    cg.emit(insn::op(0x2B, rax).wide().rm(r10));                               // sub rax, r10
 }
 
 // eax = rax when it lies in 0 .. 2^28 - 1, else 0xFFFFFFFF: out of range of
@@ -44,7 +38,7 @@ void element_number(codegen& cg, const symbol& s, const enode_list& indexes) {
         for (size_t d = 1; d < indexes.size(); ++d) {
             index_to_eax(cg, *indexes[d].get());
             relative_index(cg, s, int(d));
-            const int32_t count = extent_field(s, int(d), offsetof(extent_rec, count));
+            const int32_t count = fields::extent_count(s, int(d));
             cg.emit(insn::op(0x63, r10).wide().mem(rbp, count));   // movsxd r10, [count]
             cg.emit(insn::op2(0x0F, 0xAF, r13).wide().rm(r10));    // imul r13, r10
             cg.emit(insn::op(0x03, r13).wide().rm(rax));           // add r13, rax

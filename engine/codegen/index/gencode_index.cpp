@@ -2,13 +2,12 @@
 // the loop indexes, negation, sum, difference and product. Every other node
 // keeps the default (no integer code), so its index is computed in floating
 // point and converted.
-#include <cstddef>
 #include <utility>
 
 #include "codegen/codegen.h"
 #include "codegen/index/int_code.h"
 #include "codegen/index/intop.h"
-#include "engine/datablock.h"
+#include "codegen/routines/fields.h"
 #include "engine/enode.h"
 #include "engine/numerics.h"
 #include "nodes/operators.h"
@@ -52,7 +51,7 @@ bool cnode::gencode_index(codegen&, intop& out) {
 
 bool fnode_index::gencode_index(codegen&, intop& out) {
     if (!mdl) error("index not resolved");
-    out = intop::data(int32_t(offsetof(datablock_header, index) + sizeof(int32_t) * size_t(dimension)));
+    out = intop::data(fields::index(dimension));
     return true;
 }
 

@@ -2,7 +2,10 @@
 
 #include "codegen/codegen.h"
 
-int push_args_reversed(codegen& cg, enode* const* args, size_t n) {
+namespace {
+
+template <class Args>
+int push_reversed(codegen& cg, const Args& args, size_t n) {
     for (size_t i = n; i-- > 0;) {
         args[i]->gencode(cg);
         cg.push_call_arg();
@@ -10,10 +13,8 @@ int push_args_reversed(codegen& cg, enode* const* args, size_t n) {
     return int(8 * n);
 }
 
-int push_args_reversed(codegen& cg, const enode_list& args) {
-    for (size_t i = args.size(); i-- > 0;) {
-        args[i]->gencode(cg);
-        cg.push_call_arg();
-    }
-    return int(8 * args.size());
-}
+}  // namespace
+
+int push_args_reversed(codegen& cg, enode* const* args, size_t n) { return push_reversed(cg, args, n); }
+
+int push_args_reversed(codegen& cg, const enode_list& args) { return push_reversed(cg, args, args.size()); }

@@ -1,10 +1,19 @@
 #include "codegen/nodes/element_check.h"
 
 #include "codegen/codegen.h"
+#include "codegen/index/index_code.h"
+#include "codegen/routines/fields.h"
+#include "engine/symbol.h"
 
 int nan_unless_below(codegen& cg, const insn& compare) {
     int jump = cg.branch(compare, insn::jcc(x86::cc::b, false));
     cg.push_nan();
     cg.jump_over(jump, true);
     return jump;
+}
+
+int nan_unless_element(codegen& cg, const symbol& s, const enode_list& indexes) {
+    element_number(cg, s, indexes);
+    cg.emit(insn::op(0xC1, 4).rm(x86::rax).imm8(3));  // shl eax, 3: a byte offset
+    return nan_unless_below(cg, insn::op(0x3B, x86::rax).mem(x86::rbp, fields::bytes(s)));  // cmp eax, [bytes]
 }

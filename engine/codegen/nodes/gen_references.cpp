@@ -1,6 +1,5 @@
 // Compiled constants, symbol and element loads, and loop indexes.
 #include "codegen/codegen.h"
-#include "codegen/index/index_code.h"
 #include "codegen/nodes/element_check.h"
 #include "codegen/routines/fields.h"
 #include "engine/enode.h"
@@ -19,9 +18,7 @@ void isnode::gencode(codegen& cg) {
 void ixnode::gencode(codegen& cg) {
     using namespace x86;
     if (!sym) error("symbol not resolved");
-    element_number(cg, *sym, indexes);
-    cg.emit(insn::op(0xC1, 4).rm(rax).imm8(3));  // shl eax, 3: a byte offset
-    const int in_range = nan_unless_below(cg, insn::op(0x3B, rax).mem(rbp, fields::bytes(*sym)));
+    const int in_range = nan_unless_element(cg, *sym, indexes);
     const bool trial = cg.use_trial && !(sym->flags & S_CONSTANT);
     cg.emit(insn::op(0x03, rax).wide().mem(rbp, trial ? fields::nexts(*sym) : fields::values(*sym)));
     cg.push_based(rax, 0);

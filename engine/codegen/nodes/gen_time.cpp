@@ -9,7 +9,6 @@
 #include "builtins/time/step.h"
 #include "builtins/time/stepsize.h"
 #include "codegen/codegen.h"
-#include "codegen/index/index_code.h"
 #include "codegen/nodes/call_args.h"
 #include "codegen/nodes/element_check.h"
 #include "codegen/routines/fields.h"
@@ -67,9 +66,7 @@ void fnode_netflow::gencode(codegen& cg) {
         cg.emit(insn::op(0x03, rax).wide().rm(rcx));  // add rax, rcx
         cg.push_based(rax, 0);
     } else {
-        element_number(cg, *reservoir, *indexes);
-        cg.emit(insn::op(0xC1, 4).rm(rax).imm8(3));  // shl eax, 3
-        const int in_range = nan_unless_below(cg, insn::op(0x3B, rax).mem(rbp, fields::bytes(*reservoir)));
+        const int in_range = nan_unless_element(cg, *reservoir, *indexes);
         cg.emit(insn::op(0x03, rax).mem(rbp, fields::array_state(*reservoir)));  // add eax, [state]
         cg.emit(insn::op(0x03, rax).wide().mem(rbp, fields::flows()));           // add rax, [flows]
         cg.push_based(rax, 0);

@@ -27,6 +27,13 @@ inline int32_t nexts(const symbol& s) { return array(s, offsetof(array_record, n
 inline int32_t bytes(const symbol& s) { return array(s, offsetof(array_record, bytes)); }
 inline int32_t array_state(const symbol& s) { return array(s, offsetof(array_record, state)); }
 
+// Extent record d of an array: the dimension's element count and first index.
+inline int32_t extent(const symbol& s, int d, size_t field) {
+    return array(s, size_t(datablock::extents_offset()) + sizeof(extent_rec) * size_t(d) + field);
+}
+inline int32_t extent_count(const symbol& s, int d) { return extent(s, d, offsetof(extent_rec, count)); }
+inline int32_t extent_first(const symbol& s, int d) { return extent(s, d, offsetof(extent_rec, first)); }
+
 // Range record `eq` of an array (value equations first, then step equations).
 inline int32_t range(const symbol& s, int eq, size_t field) {
     return s.offset + datablock::ranges_offset(s.ndims) + eq * datablock::range_size(s.ndims) + int32_t(field);

@@ -3,7 +3,6 @@
 // expressions, which see the values before the step.
 #include "codegen/codebuf.h"
 #include "codegen/codegen.h"
-#include "codegen/routines/fields.h"
 #include "codegen/routines/routine_parts.h"
 #include "codegen/routines/routines.h"
 #include "engine/model.h"

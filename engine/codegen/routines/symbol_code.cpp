@@ -13,7 +13,6 @@ using namespace x86;
 
 bool stepped(const symbol& s) { return (s.flags & (S_RESERVOIR | S_DIFFERENCE)) != 0; }
 
-
 // Every stateful node of an equation reallocated; count_at is where the
 // element count lies, negative for one element.
 void reset_code(codegen& cg, const eqn_elem& eq, int count_at) {
