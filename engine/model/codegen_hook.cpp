@@ -6,10 +6,9 @@
 #include "engine/model.h"
 #include "engine/xerr.h"
 #include "model/rootfinder.h"
+#include "nodes/no_codegen.h"
 
 namespace {
-
-bool unavailable(const xerr& e) { return e.message == "code generation not available"; }
 
 void drop_routines(model& m) {
     m.init_code.reset();
@@ -30,8 +29,10 @@ void generate_routines(model& m) {
         m.flows_code = gen_flows(m, cg);
         m.trial_code = gen_derivs(m, cg);
         m.advance_code = gen_step(m, cg);
-    } catch (const xerr& e) {
+    } catch (const xerr_no_codegen&) {
         drop_routines(m);
-        if (!unavailable(e)) throw;
+    } catch (const xerr&) {
+        drop_routines(m);
+        throw;
     }
 }

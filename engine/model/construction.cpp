@@ -8,8 +8,10 @@
 
 namespace {
 
+// The message alone at the expression's text, even where the expression is
+// a reference (whose own error() would put its name first).
 [[noreturn]] void fail_at_expr(const enode* e, const std::string& msg) {
-    if (e && e->start >= 0) throw xerr_parse(msg, e->start, e->length);
+    if (e) e->enode::error(msg);
     throw xerr(msg);
 }
 
@@ -78,7 +80,7 @@ void model::check_system_parameters() {
 
 void model::create_rootfinders() {
     for (symbol& s : symbols) {
-        if (!(s.flags & (S_ROOTI | S_ROOTS)) || s.root) continue;
+        if (!s.is_root_finder() || s.root) continue;
         s.rootfinder = make_rootfinder(*this, s);
         ++nroots;
     }

@@ -14,8 +14,6 @@
 
 namespace {
 
-bool is_root_finder(const symbol& s) { return (s.flags & (S_ROOTI | S_ROOTS)) != 0; }
-
 [[noreturn]] void fail_at(const symbol& s, const std::string& msg) { throw xerr_parse(msg, s.start, s.length); }
 
 // Refuses a symbol whose definition is incomplete.
@@ -28,7 +26,7 @@ void check_complete(const symbol& s) {
 #else
         fail_at(s, "Symbol's initializer equation is missing");
 #endif
-    if (is_root_finder(s) && !(f & S_GUESS)) fail_at(s, "Root finder's initial GUESS is missing");
+    if (s.is_root_finder() && !(f & S_GUESS)) fail_at(s, "Root finder's initial GUESS is missing");
     if (f & (S_RESERVOIR | S_DIFFERENCE | S_ROOTI | S_ROOTS)) return;
     if (f & S_INIT)
 #if ENGINE_DOUBLE_BUILD
@@ -148,7 +146,7 @@ bool symbol_orderer::enter(symbol* s, symbol* chain) {
         s = s->root;
     }
     if (s->flags & S_VISITING) {
-        if (is_root_finder(*s)) {
+        if (s->is_root_finder()) {
             result = chain_position(s, chain);
             return false;
         }
@@ -163,7 +161,7 @@ bool symbol_orderer::enter(symbol* s, symbol* chain) {
     f.reads_nothing = f.list.empty();
     s->root = chain;
     s->flags |= S_VISITING;
-    if (is_root_finder(*s)) {
+    if (s->is_root_finder()) {
         if (s->ndims > 0) fail_at(*s, "non-scalar root finders not supported");
         if (!s->lower || !s->upper) fail_at(*s, "root finder requires lower and upper limits");
     }
@@ -181,7 +179,7 @@ int symbol_orderer::chain_position(symbol* s, symbol* chain) const {
 void symbol_orderer::run() {
     while (!stack.empty()) {
         frame& f = stack.back();
-        const bool root_finder = is_root_finder(*f.s);
+        const bool root_finder = f.s->is_root_finder();
         if (f.awaiting) {
             f.awaiting = false;
             // A root finder's GUESS needs are ordered, but they do not tie
@@ -219,7 +217,7 @@ void symbol_orderer::finish() {
         return;
     }
     int depth = f.depth;
-    if (is_root_finder(s)) {
+    if (s.is_root_finder()) {
         if (depth < 0) fail_at(s, "root finder doesn't depend on itself");
         depth -= 1;
     }

@@ -7,19 +7,17 @@
 
 namespace {
 
-bool is_root_finder(const symbol& s) { return (s.flags & (S_ROOTI | S_ROOTS)) != 0; }
-
 std::vector<symbol*> unknowns_of(symbol& head) {
     std::vector<symbol*> out{&head};
     for (symbol* s : head.dependents)
-        if (is_root_finder(*s)) out.push_back(s);
+        if (s->is_root_finder()) out.push_back(s);
     return out;
 }
 
 std::vector<symbol*> others_of(symbol& head) {
     std::vector<symbol*> out;
     for (symbol* s : head.dependents)
-        if (!is_root_finder(*s)) out.push_back(s);
+        if (!s->is_root_finder()) out.push_back(s);
     return out;
 }
 

@@ -1,15 +1,9 @@
 #include "engine/enode.h"
-#include "engine/xerr.h"
+#include "nodes/no_codegen.h"
 
 // Defaults of the nodes' code generation; the nodes' own code is in
 // engine/codegen/nodes/ and engine/codegen/index/. A node without code of its
 // own refuses to compile, and its index code falls back to floating point.
 
-namespace {
-
-[[noreturn]] void no_codegen() { throw xerr("code generation not available"); }
-
-}  // namespace
-
-void enode::gencode(codegen&) { no_codegen(); }
+void enode::gencode(codegen&) { throw xerr_no_codegen(); }
 bool enode::gencode_index(codegen&, intop&) { return false; }

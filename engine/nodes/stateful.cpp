@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
-#include <vector>
 
 #include "engine/enode.h"
 #include "engine/model.h"
@@ -13,9 +12,6 @@ namespace {
 
 // Every state block begins with the node's value.
 int block_size(int state_size) { return std::max(state_size, int(sizeof(double))); }
-
-// Array-form arguments up to this count live on the stack.
-const size_t SMALL_ARGS = 8;
 
 }  // namespace
 
@@ -44,6 +40,7 @@ void fpanode::resolve(model* m, symbol_list* deps, stateful_list* stateful, symb
     if (!m || !stateful) error("builtin cannot be used in this context");
     for (enode_link& a : update_args) a->resolve(m, deps, stateful, defined);
     for (enode_link& a : init_args) a->resolve(m, deps, stateful, defined);
+    if (array_form) update_values.resize(update_args.size());
     stateful->push_back(this);
     mdl = m;
 }
@@ -110,20 +107,14 @@ void fpanode::start_element() {
 void fpanode::update() {
     if (!update_fn) return;
     const size_t n = update_args.size();
+    char* b = block();
     if (array_form) {
-        double small[SMALL_ARGS];
-        std::vector<double> large;
-        double* v = small;
-        if (n > SMALL_ARGS) {
-            large.resize(n);
-            v = large.data();
-        }
+        double* v = update_values.data();
         for (size_t i = 0; i < n; ++i) v[i] = update_args[i]->eval();
-        reinterpret_cast<update_fna>(update_fn)(block(), int(n), v);
+        reinterpret_cast<update_fna>(update_fn)(b, int(n), v);
         return;
     }
     if (n > 4) error("internal error");
-    char* b = block();
     double v[4];
     for (size_t i = n; i-- > 0;) v[i] = update_args[i]->eval();
     switch (n) {

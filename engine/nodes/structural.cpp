@@ -1,8 +1,8 @@
 #include "engine/enode.h"
 
 // The function-like bases visit their arguments in a fixed order. deps()
-// visits the second argument first, which is the order the dependency lists
-// were always built in.
+// visits the second and third arguments before the first; the order of the
+// derivative list, built from the flows' dependency lists, rests on it.
 
 void f1node::resolve(model* m, symbol_list* deps, stateful_list* stateful, symbol* defined) {
     arg->resolve(m, deps, stateful, defined);

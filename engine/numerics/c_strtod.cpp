@@ -1,4 +1,3 @@
-#include <clocale>
 #include <cstdlib>
 #include <locale.h>
 

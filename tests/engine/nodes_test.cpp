@@ -353,7 +353,7 @@ TEST(StatefulNode, UpdateArgumentForms) {
     EXPECT_EQ(trace, (std::vector<std::string>{"a3", "a2", "a1", "a0"}));
     EXPECT_EQ(seen, (std::vector<double>{0, 1, 2, 3}));
 
-    // More values than fit on the stack still arrive in order.
+    // The array form passes any number of values, in argument order.
     fpanode arrayed(0, 1, args(12), -1, 8, nullptr, reinterpret_cast<fpanode::any_fn>(&fns::arrayed), nullptr);
     arrayed.resolve(&m, nullptr, &stateful, nullptr);
     arrayed.reset(1);

@@ -299,6 +299,11 @@ public:
     int count;
     model* mdl;
     bool array_form;
+
+private:
+    // The array-form update arguments' values, sized when the node is bound
+    // so that an update allocates nothing.
+    std::vector<double> update_values;
 };
 
 // A stateful node bound to a stock (conveyor, oven, queue) named by its

@@ -1,7 +1,6 @@
 #pragma once
 #include <atomic>
 #include <istream>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>

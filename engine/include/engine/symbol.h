@@ -69,6 +69,7 @@ public:
     int64_t element_offset(const enode_list& indexes) const;
 
     bool is_array() const { return ndims > 0; }
+    bool is_root_finder() const { return (flags & (S_ROOTI | S_ROOTS)) != 0; }
     // Number of range records of an array: the value equations, then the
     // step equations of a reservoir or difference equation.
     int range_count() const;
