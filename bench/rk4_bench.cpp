@@ -17,8 +17,10 @@ void run_engine(benchmark::State& state, const std::string& text, bool fast) {
     std::unique_ptr<model> m = bench::compile(text);
     m->fast = fast;
     bench::store_time_only(*m);
-    if (fast && !bench::has_compiled_routines(*m))
-        state.SetLabel("pending: no compiled routines yet, ran interpreted");
+    if (fast && !bench::has_compiled_routines(*m)) {
+        state.SkipWithError("no compiled routines");
+        return;
+    }
     matrix<result_t> out;
     model::run_info info;
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 #include "model/newton_solver.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -26,9 +27,10 @@ double sum_of_squares(const std::vector<double>& f) {
 newton_solver::newton_solver(int n_) : n(n_), f(size_t(n_)), g(size_t(n_)) { J.alloc(n_); }
 
 bool newton_solver::solve(double* x, const double* bounds, double tolerance, residual_fn residual, void* context) {
-    restarts.fill(0);
     for (int s = 0; s < MAX_STARTS; ++s) {
         if (iterate(x, bounds, tolerance, residual, context)) return true;
+        // Filled only when a first start fails: most solves never restart.
+        if (s == 0) restarts.fill(0);
         restart(x, bounds);
     }
     return false;
@@ -85,6 +87,12 @@ void newton_solver::restart(double* x, const double* bounds) {
 }
 
 bool newton_solve(int n, double* x, const double* bounds, double tolerance, residual_fn residual, void* context) {
-    newton_solver solver(n);
-    return solver.solve(x, bounds, tolerance, residual, context);
+    // Compiled code solves at every evaluation: the storage is made once per
+    // thread and number of unknowns. A residual never solves another group,
+    // so a solver is never used twice at once.
+    thread_local std::vector<std::unique_ptr<newton_solver>> by_size;
+    if (by_size.size() < size_t(n)) by_size.resize(size_t(n));
+    std::unique_ptr<newton_solver>& solver = by_size[size_t(n) - 1];
+    if (!solver) solver.reset(new newton_solver(n));
+    return solver->solve(x, bounds, tolerance, residual, context);
 }

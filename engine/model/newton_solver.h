@@ -45,6 +45,6 @@ private:
     random_generator restarts;
 };
 
-// One solve with work storage of its own: the root_solver_fn that compiled
-// solve code calls.
+// One solve on work storage kept per thread for each number of unknowns
+// (at least 1): the root_solver_fn that compiled solve code calls.
 bool newton_solve(int n, double* x, const double* bounds, double tolerance, residual_fn residual, void* context);

@@ -3,6 +3,7 @@
 #include "engine/model.h"
 #include "engine/numerics.h"
 #include "engine/xerr.h"
+#include "run/result_rows.h"
 #include "run/symbol_actions.h"
 
 namespace {
@@ -19,11 +20,7 @@ void check_scalar_reservoirs(int n, symbol** reservoirs) {
 bool model::calc_flows(int n, symbol** reservoirs, int p, double** values) {
     check_scalar_reservoirs(n, reservoirs);
     fp_clear_status();
-    // The model's state now belongs to no run, and a fresh initialisation
-    // has laid the arrays out anew: nothing is left to continue.
-    result_columns.clear();
-    row_width = 0;
-    nstates = 0;
+    forget_run(*this);
     const int states = interp_init();
     std::vector<double> k(size_t(states > 0 ? states : 0));
     for (int j = 0; j < p; ++j) {

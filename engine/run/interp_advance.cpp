@@ -34,7 +34,7 @@ void advance_reservoir(model& m, symbol& s, double h, const double* slope) {
 
 void advance_symbol(model& m, symbol& s, double h, const double* slope) {
     if (s.rootfinder)
-        solve_group(m, s);
+        solve_group(s);
     else if (s.flags & S_CONVERTER)
         compute_definition(m, s, current_values(m, s), loop_mode::update);
     else if (s.flags & S_DIFFERENCE)

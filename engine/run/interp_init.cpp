@@ -20,7 +20,7 @@ int model::interp_init() {
     trial = 0;
     for (symbol* s : init_list) {
         if (s->rootfinder)
-            solve_group_initial(*this, *s);
+            solve_group_initial(*s);
         else
             compute_initial_value(*this, *s);
     }

@@ -47,7 +47,7 @@ void model::interp_trial(double h, const double* k, double* f) {
     trial_scope scope(*this);
     for (symbol* s : deriv_list) {
         if (s->rootfinder)
-            solve_group(*this, *s);
+            solve_group(*s);
         else if (s->flags & S_CONVERTER)
             compute_definition(*this, *s, next_values(*this, *s), loop_mode::evaluate);
         else if (s->flags & S_DIFFERENCE)

@@ -31,7 +31,6 @@ void check_method(const PLUGIN_IMETH& method) {
 }
 
 method_context::method_context(model& m, const PLUGIN_IMETH& method) : ctx() {
-    check_method(method);
     const int n = m.nstates;
     work.resize(method.nvec + 2, n);
     for (int i = 0; i < method.nvec; ++i) ctx.vec[i] = work.row(i);

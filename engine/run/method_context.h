@@ -11,8 +11,9 @@ class model;
 // the state pointers. Built once per run; a step allocates nothing.
 class method_context {
 public:
-    // Refuses a method the context cannot serve; computes the derivatives
-    // at the current state into k.
+    // For a method that passed check_method (the run plan checks it before
+    // the model changes); computes the derivatives at the current state
+    // into k.
     method_context(model& m, const PLUGIN_IMETH& method);
     method_context(const method_context&) = delete;
     method_context& operator=(const method_context&) = delete;

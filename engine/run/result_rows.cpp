@@ -6,6 +6,12 @@
 #include "engine/xerr.h"
 #include "run/symbol_actions.h"
 
+void forget_run(model& m) {
+    m.nstates = 0;
+    m.result_columns.clear();
+    m.row_width = 0;
+}
+
 void build_result_columns(model& m) {
     m.result_columns.clear();
     m.row_width = 0;

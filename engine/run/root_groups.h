@@ -1,6 +1,5 @@
 #pragma once
 
-class model;
 class symbol;
 
 // A root-finder group is solved by its head's solver object, which only
@@ -8,8 +7,8 @@ class symbol;
 
 // Fresh run start: initial values of the group's unknowns and dependents,
 // then the solve.
-void solve_group_initial(model& m, symbol& head);
+void solve_group_initial(symbol& head);
 
 // During a trial evaluation the results go to the `next` values, during an
 // advance to the current values.
-void solve_group(model& m, symbol& head);
+void solve_group(symbol& head);

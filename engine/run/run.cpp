@@ -39,9 +39,7 @@ void prepare_continuation(model& m, matrix<result_t>& out, const run_plan& plan)
 
 void start_fresh(model& m, matrix<result_t>& out, model::run_info& info, const run_plan& plan) {
     // Until the initialisation is complete there is nothing to continue.
-    m.nstates = 0;
-    m.result_columns.clear();
-    m.row_width = 0;
+    forget_run(m);
     const int states = routines::init(m);
     build_result_columns(m);
     out.resize(0, m.row_width);

@@ -129,13 +129,36 @@ TEST(NewtonSolver, RestartsFollowTheSeedZeroSequenceAtEverySolve) {
         g.fill(0);
         for (size_t i = 1; i < 4; ++i) EXPECT_EQ(seen[i], -3 + 8 * g.uniform()) << "solve " << solve << " start " << i;
     }
-    // The allocating entry point, which compiled code calls, solves too.
+    // The entry point that compiled code calls solves too.
     double x = 1;
     const double box[2] = {0, 10};
     problem q;
     q.f = [](const double* v, double* f) { f[0] = v[0] * v[0] - 2; };
     EXPECT_TRUE(newton_solve(1, &x, box, 1e-12, problem::call, &q));
     EXPECT_NEAR(x, SQRT2, 1e-15);
+}
+
+// The compiled-code entry point keeps work storage for each number of
+// unknowns: systems of different sizes in turn are each solved on storage
+// of their size.
+TEST(NewtonSolver, EntryPointServesSystemsOfEverySize) {
+    problem one, two;
+    one.f = [](const double* v, double* f) { f[0] = v[0] * v[0] - 2; };
+    two.f = [](const double* v, double* f) {
+        f[0] = v[0] + v[1] - 3;
+        f[1] = v[0] - v[1] - 1;
+    };
+    const double box1[2] = {0, 10};
+    const double box2[4] = {-10, 10, -10, 10};
+    for (int round = 0; round < 2; ++round) {
+        double y[2] = {0.5, 0.5};
+        EXPECT_TRUE(newton_solve(2, y, box2, 1e-12, problem::call, &two)) << round;
+        EXPECT_NEAR(y[0], 2, 1e-12) << round;
+        EXPECT_NEAR(y[1], 1, 1e-12) << round;
+        double x = 1;
+        EXPECT_TRUE(newton_solve(1, &x, box1, 1e-12, problem::call, &one)) << round;
+        EXPECT_NEAR(x, SQRT2, 1e-15) << round;
+    }
 }
 
 // ---- Root finders in model runs ----

@@ -11,8 +11,8 @@ struct column_layout {
     int time_column = -1;  // where TIME is, printed first
 };
 
-// Marks the symbols to store: TIME and the named ones, or every symbol
-// from TIME on when `names` is empty. Throws xerr for an unknown name.
+// Marks the symbols to store: TIME and the named ones, or with `all`
+// every symbol from TIME on. Throws xerr for an unknown name.
 void choose_columns(model& m, bool all, const std::vector<std::string>& names);
 
 // The names of the stored columns after a fresh run (array extents are

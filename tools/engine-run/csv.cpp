@@ -1,6 +1,7 @@
 #include "csv.h"
 
 #include <cmath>
+#include <cstdio>
 
 std::string csv_field(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;

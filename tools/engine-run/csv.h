@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdio>
 #include <string>
 
 // CSV as RFC 4180 writes it: a field holding a comma, a double quote or a
