@@ -9,7 +9,7 @@ namespace kestrix {
 
 // A one-dimensional dataset that owns its points, built from a flat sequence
 // of doubles read as x0, y0, x1, y1, ... (a trailing unpaired value is
-// ignored): the form in which Java callers pass curves and receive them.
+// ignored): the form in which Java callers pass curves.
 class XYPairDataset : public XYDataset {
 public:
     XYPairDataset(const double* values, std::size_t count);

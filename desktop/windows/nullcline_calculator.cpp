@@ -17,7 +17,8 @@ const int first_grid = 501;
 const int grid_step = 500;
 const int last_grid = 5001;
 
-// The Java-binding library's build has always worded this line so.
+// The Java-binding library's build (double results) prints this line in its
+// own wording, which its Java front ends expect.
 #if ENGINE_DOUBLE_BUILD
 const char fpe_line[] = "doubleing-point exception calculating flows";
 #else

@@ -31,17 +31,11 @@ ChemicalReactionsFactory* factory_with(JNIEnv* env, jobject self, jint n) {
     return f && f->exists(n) ? f : nullptr;
 }
 
-// Runs body inside the guard; a failure becomes the engine error of native.
-template <class R, class Body>
-R guarded(JNIEnv* env, const char* native, R fallback, Body&& body) {
-    return guard(fallback, body, [&](std::exception_ptr e) { report_engine_error(env, native, e); });
-}
-
 // A text of reaction n as a new string: text(factory), or fallback.
 template <class Text>
 jstring reaction_string(JNIEnv* env, jobject self, const char* native, jint n, const char* fallback,
                         Text&& text) {
-    return guarded(env, native, jstring(nullptr), [&] {
+    return engine_native(env, native, jstring(nullptr), [&] {
         ChemicalReactionsFactory* f = factory_with(env, self, n);
         return to_java(env, f ? text(*f) : std::string(fallback));
     });
@@ -50,7 +44,7 @@ jstring reaction_string(JNIEnv* env, jobject self, const char* native, jint n, c
 // A constant of reaction n, or 0.
 template <class Value>
 jdouble reaction_value(JNIEnv* env, jobject self, const char* native, jint n, Value&& value) {
-    return guarded(env, native, jdouble(0.0), [&] {
+    return engine_native(env, native, jdouble(0.0), [&] {
         ChemicalReactionsFactory* f = factory_with(env, self, n);
         return f ? jdouble(value(f->reaction(n))) : jdouble(0.0);
     });
@@ -80,8 +74,7 @@ JNIEXPORT jlong JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_newClass(JNIE
 
 JNIEXPORT void JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_free(JNIEnv* env, jobject self) {
     static const char native[] = "Java_Kestrix_ChemicalReactionsFactoryProxy_free";
-    guard_void([&] { factory_handle.free(env, self); },
-               [&](std::exception_ptr e) { report_engine_error(env, native, e); });
+    engine_native_void(env, native, [&] { factory_handle.free(env, self); });
 }
 
 JNIEXPORT jint JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_create_1Reaction(JNIEnv* env, jobject self,
@@ -89,7 +82,7 @@ JNIEXPORT jint JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_create_1Reacti
                                                                                    jstring rhs, jdouble kf,
                                                                                    jdouble kr) {
     static const char native[] = "Java_Kestrix_ChemicalReactionsFactoryProxy_create_1Reaction";
-    return guarded(env, native, jint(-1), [&] {
+    return engine_native(env, native, jint(-1), [&] {
         ChemicalReactionsFactory* f = factory(env, self);
         if (!f) return jint(-1);
         trace_line("crfp.create_Reaction");
@@ -104,23 +97,21 @@ JNIEXPORT jint JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_create_1Reacti
 JNIEXPORT jboolean JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_reaction_1Exists(JNIEnv* env,
                                                                                        jobject self, jint n) {
     static const char native[] = "Java_Kestrix_ChemicalReactionsFactoryProxy_reaction_1Exists";
-    return guarded(env, native, jboolean(JNI_FALSE),
-                   [&] { return jboolean(factory_with(env, self, n) ? JNI_TRUE : JNI_FALSE); });
+    return engine_native(env, native, jboolean(JNI_FALSE),
+                         [&] { return jboolean(factory_with(env, self, n) ? JNI_TRUE : JNI_FALSE); });
 }
 
 JNIEXPORT void JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_remove_1Reaction(JNIEnv* env, jobject self,
                                                                                    jint n) {
     static const char native[] = "Java_Kestrix_ChemicalReactionsFactoryProxy_remove_1Reaction";
-    guard_void(
-        [&] {
-            if (ChemicalReactionsFactory* f = factory(env, self)) f->remove(n);
-        },
-        [&](std::exception_ptr e) { report_engine_error(env, native, e); });
+    engine_native_void(env, native, [&] {
+        if (ChemicalReactionsFactory* f = factory(env, self)) f->remove(n);
+    });
 }
 
 JNIEXPORT jint JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1Unique(JNIEnv* env, jobject self) {
     static const char native[] = "Java_Kestrix_ChemicalReactionsFactoryProxy_get_1Unique";
-    return guarded(env, native, jint(-1), [&] {
+    return engine_native(env, native, jint(-1), [&] {
         ChemicalReactionsFactory* f = factory(env, self);
         return f ? jint(f->nextId()) : jint(-1);
     });
@@ -129,7 +120,7 @@ JNIEXPORT jint JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1Unique(JN
 JNIEXPORT jobjectArray JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1ReactionNames(JNIEnv* env,
                                                                                              jobject self) {
     static const char native[] = "Java_Kestrix_ChemicalReactionsFactoryProxy_get_1ReactionNames";
-    return guarded(env, native, jobjectArray(nullptr), [&] {
+    return engine_native(env, native, jobjectArray(nullptr), [&] {
         ChemicalReactionsFactory* f = factory(env, self);
         if (!f) return jobjectArray(nullptr);
         std::vector<std::string> names;
@@ -141,7 +132,7 @@ JNIEXPORT jobjectArray JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1R
 JNIEXPORT jobjectArray JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1SubstanceNames(JNIEnv* env,
                                                                                               jobject self) {
     static const char native[] = "Java_Kestrix_ChemicalReactionsFactoryProxy_get_1SubstanceNames";
-    return guarded(env, native, jobjectArray(nullptr), [&] {
+    return engine_native(env, native, jobjectArray(nullptr), [&] {
         ChemicalReactionsFactory* f = factory(env, self);
         return f ? string_array(env, f->substances()) : jobjectArray(nullptr);
     });
@@ -156,7 +147,7 @@ JNIEXPORT jstring JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1Reacti
 JNIEXPORT jstring JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1ReactionText(JNIEnv* env,
                                                                                        jobject self, jint n) {
     static const char native[] = "Java_Kestrix_ChemicalReactionsFactoryProxy_get_1ReactionText";
-    return guarded(env, native, jstring(nullptr), [&] {
+    return engine_native(env, native, jstring(nullptr), [&] {
         ChemicalReactionsFactory* f = factory(env, self);
         std::string text = "crfProxy.get_ReactionText";
         if (f && f->exists(n)) {
@@ -171,7 +162,7 @@ JNIEXPORT jstring JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1Reacti
 JNIEXPORT jstring JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_gen_1DiffEqn(JNIEnv* env, jobject self,
                                                                                   jint n) {
     static const char native[] = "Java_Kestrix_ChemicalReactionsFactoryProxy_gen_1DiffEqn";
-    return guarded(env, native, jstring(nullptr), [&] {
+    return engine_native(env, native, jstring(nullptr), [&] {
         ChemicalReactionsFactory* f = factory(env, self);
         const std::string text = f && f->exists(n) ? f->diffText(n) : std::string("gen_DiffEqn");
         if (f) trace_line("gen_DiffEqn: " + text);

@@ -54,13 +54,10 @@ const DTVarReport* report(JNIEnv* env, jobject self, jint i) {
 // The field of report i, or not a number.
 jdouble report_field(JNIEnv* env, jobject self, const char* native, jint i, double DTVarReport::*field) {
     const jdouble none = std::numeric_limits<jdouble>::quiet_NaN();
-    return guard(
-        none,
-        [&] {
-            const DTVarReport* r = report(env, self, i);
-            return r ? jdouble(r->*field) : none;
-        },
-        [&](std::exception_ptr e) { report_engine_error(env, native, e); });
+    return engine_native(env, native, none, [&] {
+        const DTVarReport* r = report(env, self, i);
+        return r ? jdouble(r->*field) : none;
+    });
 }
 
 }  // namespace
@@ -80,38 +77,32 @@ JNIEXPORT jlong JNICALL Java_Kestrix_DTReportFactoryProxy_newClass(JNIEnv*, jobj
 
 JNIEXPORT void JNICALL Java_Kestrix_DTReportFactoryProxy_free(JNIEnv* env, jobject self) {
     static const char native[] = "Java_Kestrix_DTReportFactoryProxy_free";
-    guard_void([&] { factory_handle.free(env, self); },
-               [&](std::exception_ptr e) { report_engine_error(env, native, e); });
+    engine_native_void(env, native, [&] { factory_handle.free(env, self); });
 }
 
 JNIEXPORT void JNICALL Java_Kestrix_DTReportFactoryProxy_addDataset(JNIEnv* env, jobject self, jstring name,
                                                                     jdoubleArray ref, jdoubleArray test) {
     static const char native[] = "Java_Kestrix_DTReportFactoryProxy_addDataset";
-    guard_void(
-        [&] {
-            DTReportFactory* f = factory(env, self);
-            if (!f) return;
-            const std::string text = from_java(env, name);
-            trace_line("s = " + text);
-            const RCPtr<XYPairDataset> reference = curve(env, ref);
-            const RCPtr<XYPairDataset> tested = curve(env, test);
-            trace_line("void DTReportFactory::add_datasets(string& name, XYPairDataset* ref, XYPairDataset* test)");
-            trace_line("DTVarReport DTReportFactory::build_report(string& name, XYPairDataset* ref, "
-                       "XYPairDataset* test)");
-            f->add(text, *reference, tested);
-        },
-        [&](std::exception_ptr e) { report_engine_error(env, native, e); });
+    engine_native_void(env, native, [&] {
+        DTReportFactory* f = factory(env, self);
+        if (!f) return;
+        const std::string text = from_java(env, name);
+        trace_line("s = " + text);
+        const RCPtr<XYPairDataset> reference = curve(env, ref);
+        const RCPtr<XYPairDataset> tested = curve(env, test);
+        trace_line("void DTReportFactory::add_datasets(string& name, XYPairDataset* ref, XYPairDataset* test)");
+        trace_line("DTVarReport DTReportFactory::build_report(string& name, XYPairDataset* ref, "
+                   "XYPairDataset* test)");
+        f->add(text, *reference, tested);
+    });
 }
 
 JNIEXPORT jstring JNICALL Java_Kestrix_DTReportFactoryProxy_get_1var_1name(JNIEnv* env, jobject self, jint i) {
     static const char native[] = "Java_Kestrix_DTReportFactoryProxy_get_1var_1name";
-    return guard(
-        jstring(nullptr),
-        [&] {
-            const DTVarReport* r = report(env, self, i);
-            return r ? to_java(env, r->name) : jstring(nullptr);
-        },
-        [&](std::exception_ptr e) { report_engine_error(env, native, e); });
+    return engine_native(env, native, jstring(nullptr), [&] {
+        const DTVarReport* r = report(env, self, i);
+        return r ? to_java(env, r->name) : jstring(nullptr);
+    });
 }
 
 JNIEXPORT jdouble JNICALL Java_Kestrix_DTReportFactoryProxy_get_1abs_1max(JNIEnv* env, jobject self, jint i) {

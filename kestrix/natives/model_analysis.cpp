@@ -11,7 +11,6 @@
 #include "desktop/windows/nullcline_calculator.h"
 #include "engine/model.h"
 #include "engine/numerics.h"
-#include "engine/rcptr.h"
 #include "kestrix/console_trace.h"
 #include "kestrix/fft_amplitudes.h"
 #include "kestrix/java_pending.h"
@@ -20,7 +19,6 @@
 #include "kestrix/model_fields.h"
 #include "kestrix/model_instance.h"
 #include "kestrix/model_results.h"
-#include "kestrix/xy_pair_dataset.h"
 
 using namespace kestrix;
 
@@ -138,21 +136,6 @@ void trace_nullcline_call(jint x, jdouble xmin, jdouble xmax, jint y, jdouble ym
     trace_line(line.str());
 }
 
-// One curve as x0, y0, x1, y1, ...
-jdoubleArray curve_array(JNIEnv* env, const XYPairDataset& curve) {
-    std::vector<double> pairs;
-    pairs.reserve(2 * std::size_t(curve.count()));
-    for (int i = 0; i < curve.count(); ++i) {
-        pairs.push_back(curve.x(i));
-        pairs.push_back(curve.y(i));
-    }
-    return to_java_array(env, pairs);
-}
-
-RCPtr<XYPairDataset> pair_dataset(const std::vector<double>& pairs) {
-    return RCPtr<XYPairDataset>(new XYPairDataset(pairs.data(), pairs.size()));
-}
-
 jobjectArray nullclines(JNIEnv* env, ModelFields& f, jint x, jdouble xmin, jdouble xmax, jint y, jdouble ymin,
                         jdouble ymax) {
     trace_nullcline_call(x, xmin, xmax, y, ymin, ymax);
@@ -163,11 +146,12 @@ jobjectArray nullclines(JNIEnv* env, ModelFields& f, jint x, jdouble xmin, jdoub
     ModelInstance::run_scope held(*instance);
     NullclineCalculator calculator(instance->engine(), x, y, xmin, xmax, ymin, ymax);
     if (!calculator.compute()) return nullptr;
-    const RCPtr<XYPairDataset> curves[2] = {pair_dataset(calculator.x_points()), pair_dataset(calculator.y_points())};
+    // Each curve as x0, y0, x1, y1, ...: dX/dt = 0 first, then dY/dt = 0.
+    const std::vector<double> curves[2] = {calculator.x_points(), calculator.y_points()};
     local_ref<jobjectArray> result(env, env->NewObjectArray(2, array_class.get(), nullptr));
     if (!result) throw java_pending();
     for (jsize k = 0; k < 2; ++k) {
-        local_ref<jdoubleArray> curve(env, curve_array(env, *curves[k]));
+        local_ref<jdoubleArray> curve(env, to_java_array(env, curves[k]));
         env->SetObjectArrayElement(result.get(), k, curve.get());
     }
     return result.release();

@@ -3,7 +3,6 @@
 
 #include <exception>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "engine/enode.h"
@@ -41,12 +40,13 @@ jobjectArray token_array(JNIEnv* env, jstring text, const inode_list& refs) {
     jmethodID init = env->GetMethodID(token_class.get(), "<init>", "(Ljava/lang/String;II)V");
     if (!init) throw java_pending();
     local_ref<jobjectArray> tokens(env, env->NewObjectArray(jsize(refs.size()), token_class.get(), nullptr));
-    if (!tokens) throw std::runtime_error("NewObjectArray() failed");
+    if (!tokens) throw java_pending();
     for (std::size_t i = 0; i < refs.size(); ++i) {
         local_ref<jobject> t(env, env->NewObject(token_class.get(), init, text, jint(refs[i]->start),
                                                  jint(refs[i]->length)));
         if (!t) throw java_pending();
         env->SetObjectArrayElement(tokens.get(), jsize(i), t.get());
+        if (env->ExceptionCheck()) throw java_pending();
     }
     return tokens.release();
 }
@@ -82,8 +82,6 @@ extern "C" JNIEXPORT jobjectArray JNICALL Java_Kestrix_Parser_parse(JNIEnv* env,
 
 extern "C" JNIEXPORT jboolean JNICALL Java_Kestrix_Parser_reserved(JNIEnv* env, jclass, jstring jword) {
     static const char native[] = "Java_Kestrix_Parser_reserved";
-    return guard(
-        jboolean(JNI_FALSE),
-        [&] { return jboolean(is_reserved(from_java(env, jword)) ? JNI_TRUE : JNI_FALSE); },
-        [&](std::exception_ptr e) { report_engine_error(env, native, e); });
+    return engine_native(env, native, jboolean(JNI_FALSE),
+                         [&] { return jboolean(is_reserved(from_java(env, jword)) ? JNI_TRUE : JNI_FALSE); });
 }

@@ -29,14 +29,6 @@ final class Check {
                 Math.abs(expected - actual) <= tolerance);
     }
 
-    /**
-     * A behaviour that waits for engine work still to come: reported on the console either way,
-     * never counted, so that it can become an ordinary check as soon as it holds.
-     */
-    void pending(String what, boolean ok) {
-        System.out.println((ok ? "PENDING NOW HOLDS (make it a check): " : "PENDING: ") + what);
-    }
-
     /** Runs action, which must throw a type; returns what it threw, or null after recording the failure. */
     <T extends Throwable> T fails(String what, Class<T> type, Action action) {
         try {
