@@ -44,7 +44,7 @@ struct equation_walk {
 void stateful_step(const eqn_elem& eq, loop_mode mode) {
     if (mode == loop_mode::evaluate) return;
     for (fpnode* f : eq.stateful) {
-        fpanode* node = dynamic_cast<fpanode*>(f);
+        fpanode* node = f->as_stepped();
         if (!node) continue;
         if (mode == loop_mode::start)
             node->start_element();

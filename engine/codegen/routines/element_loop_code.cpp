@@ -12,7 +12,7 @@
 void stateful_code(codegen& cg, const eqn_elem& eq, loop_mode mode) {
     if (mode == loop_mode::evaluate) return;
     for (fpnode* f : eq.stateful) {
-        fpanode* n = dynamic_cast<fpanode*>(f);
+        fpanode* n = f->as_stepped();
         if (!n) continue;
         if (mode == loop_mode::start)
             n->gencode_start(cg);
@@ -82,7 +82,7 @@ struct equation_code {
 
 bool has_fpanode(const eqn_elem& eq) {
     for (fpnode* f : eq.stateful)
-        if (dynamic_cast<fpanode*>(f)) return true;
+        if (f->as_stepped()) return true;
     return false;
 }
 

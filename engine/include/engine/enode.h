@@ -12,6 +12,7 @@ struct intop;
 class enode;
 class inode;
 class fpnode;
+class fpanode;
 class fnode_cond;
 
 typedef std::vector<symbol*> symbol_list;
@@ -240,6 +241,10 @@ public:
     // Compiled form of reset: `count_where` is negative for a scalar
     // equation, else tells where the routine finds the element count.
     virtual void gencode_reset(codegen& cg, int count_where);
+    // The node as a stateful node with start and update steps, or null
+    // (a lookup table or dataset has state but no steps). Cheaper than a
+    // dynamic_cast where every accepted step asks.
+    virtual fpanode* as_stepped() { return nullptr; }
 };
 
 // A stateful node: arguments evaluated at run start (init) and at every
@@ -277,6 +282,7 @@ public:
     double eval() override;
     void gencode(codegen& cg) override;
     void reset(int count) override;
+    fpanode* as_stepped() override { return this; }
 
     // Run start for the current element: init function, then update.
     virtual void start_element();
