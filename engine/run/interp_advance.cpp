@@ -7,8 +7,6 @@
 
 namespace {
 
-const int FIRST_USER_SYMBOL = model::SS_TIME + 1;
-
 // DT's NEXT expression when a custom DT statement gives it, else null.
 fnode_cond* custom_dt_rule(model& m) {
     if (!m.custom_dt) return nullptr;
@@ -59,10 +57,10 @@ bool model::interp_advance(double h, const double* s, double* k) {
     }
     const int count = int(symbols.size());
     // Every NEXT value from the values before the step.
-    for (int i = FIRST_USER_SYMBOL; i < count; ++i)
+    for (int i = model::FIRST_USER_SYMBOL; i < count; ++i)
         if (symbols[i].flags & S_DIFFERENCE) compute_next(*this, symbols[i]);
     for (symbol* sym : step_list) advance_symbol(*this, *sym, h, s);
-    for (int i = FIRST_USER_SYMBOL; i < count; ++i)
+    for (int i = model::FIRST_USER_SYMBOL; i < count; ++i)
         if (symbols[i].flags & (S_RESERVOIR | S_DIFFERENCE)) update_step_equations(*this, symbols[i]);
     interp_flows(k);
     if (dt_rule) dt = dt_rule->second->eval();

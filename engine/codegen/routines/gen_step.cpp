@@ -14,8 +14,6 @@ namespace {
 
 using namespace x86;
 
-const int first_user_symbol = model::SS_TIME + 1;
-
 void mov_eax(codegen& cg, int32_t v) { cg.emit(insn::opr(0xB8, rax).imm32(v)); }
 
 void advance_symbol(codegen& cg, model& m, symbol& s) {
@@ -40,10 +38,10 @@ fnode_cond* custom_dt_rule(model& m) {
 
 void step_body(codegen& cg, model& m) {
     const int count = int(m.symbols.size());
-    for (int i = first_user_symbol; i < count; ++i)
+    for (int i = model::FIRST_USER_SYMBOL; i < count; ++i)
         if (m.symbols[size_t(i)].flags & S_DIFFERENCE) next_code(cg, m.symbols[size_t(i)]);
     for (symbol* s : m.step_list) advance_symbol(cg, m, *s);
-    for (int i = first_user_symbol; i < count; ++i)
+    for (int i = model::FIRST_USER_SYMBOL; i < count; ++i)
         if (m.symbols[size_t(i)].flags & (S_RESERVOIR | S_DIFFERENCE)) update_steps_code(cg, m.symbols[size_t(i)]);
     cg.emit(insn::op(0x89, r14).wide().rm(rbx));  // mov rbx, r14: k
     flows_code(cg, m);
