@@ -5,9 +5,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+
+#include "engine/dataset.h"
 #include "engine/xerr.h"
 
 namespace fuzz {
+
+// The owner of a fuzzed model: it has no datasets, and says so with the
+// engine's own error.
+class refusing_client : public ModelClient {
+public:
+    RCPtr<XYDataset> get_vector(const std::string& name) override { throw xerr(name + ": no dataset"); }
+    RCPtr<XYZDataset> get_matrix(const std::string& name) override { throw xerr(name + ": no dataset"); }
+};
 
 // These two come from a parser that looks past the end of the text or
 // further ahead than the tokenizer holds: faults, not errors in the text.

@@ -11,19 +11,9 @@
 #include "engine/xerr.h"
 #include "fuzz_support.h"
 
-namespace {
-
-class refusing_client : public ModelClient {
-public:
-    RCPtr<XYDataset> get_vector(const std::string& name) override { throw xerr(name + ": no dataset"); }
-    RCPtr<XYZDataset> get_matrix(const std::string& name) override { throw xerr(name + ": no dataset"); }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    refusing_client client;
+    fuzz::refusing_client client;
     fuzz::accept_result_or_error([&] {
         std::istringstream in(text);
         model m(in, client);

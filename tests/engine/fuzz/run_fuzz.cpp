@@ -15,12 +15,6 @@
 
 namespace {
 
-class refusing_client : public ModelClient {
-public:
-    RCPtr<XYDataset> get_vector(const std::string& name) override { throw xerr(name + ": no dataset"); }
-    RCPtr<XYZDataset> get_matrix(const std::string& name) override { throw xerr(name + ": no dataset"); }
-};
-
 // Ends every run after a few polls, so that no model's settings can make a
 // fuzz input run for long.
 class few_steps : public model::notify {
@@ -46,7 +40,7 @@ void run_briefly(model& m, bool fast) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    refusing_client client;
+    fuzz::refusing_client client;
     fuzz::accept_result_or_error([&] {
         std::istringstream in(text);
         model m(in, client);
