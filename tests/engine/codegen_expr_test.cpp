@@ -27,7 +27,7 @@
 #include "engine/symbol.h"
 #include "engine/tokenizer.h"
 #include "engine/xerr.h"
-#include "test_support.h"
+#include "tests/support/engine/engine_helpers.h"
 
 namespace {
 

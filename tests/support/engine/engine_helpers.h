@@ -1,5 +1,6 @@
 #pragma once
-// Helpers shared by the engine tests (header only).
+// Helpers shared by every test that compiles models: the engine tests, the
+// Java-binding library's C++ tests and the desktop tests (header only).
 #include <memory>
 #include <sstream>
 #include <string>
