@@ -3,7 +3,7 @@
 #include "codegen/codebuf.h"
 #include "engine/model.h"
 #include "engine/numerics.h"
-#include "run/symbol_actions.h"
+#include "run/interpreter.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 #pragma once
+// The per-symbol steps that the interpreted routines are made of, shared
+// with the root finders and the flows at given reservoir values.
 #include "run/element_loop.h"
 
 class model;
-
-// The per-symbol steps that the interpreted routines are made of.
+class symbol;
 
 // Where a symbol's current values (`value`/`values`) and its trial or new
 // values (`next`/`nexts`) are in the data block.
@@ -38,3 +39,19 @@ void start_step_equations(model& m, symbol& s);
 
 // After an accepted step: the step equations' stateful nodes advance.
 void update_step_equations(model& m, symbol& s);
+
+// Applies the symbol's LIMIT bounds to `count` values just computed: each
+// bound is evaluated once; a value below the lower bound becomes it, a value
+// above the upper bound, or not comparable with it (NaN), becomes it.
+void limit_clamp(symbol& s, double* values, int count);
+
+// A root-finder group is solved by its head's solver object, which only
+// heads of groups have.
+
+// Fresh run start: initial values of the group's unknowns and dependents,
+// then the solve.
+void solve_group_initial(symbol& head);
+
+// During a trial evaluation the results go to the `next` values, during an
+// advance to the current values.
+void solve_group(symbol& head);
