@@ -1,6 +1,6 @@
 #include "model/rootfinder.h"
 
-#include "codegen/codebuf.h"
+#include "x86/codebuf.h"
 #include "engine/model.h"
 #include "engine/numerics.h"
 #include "run/interpreter.h"

@@ -1,9 +1,9 @@
-// Forward and backward jumps, their patching, and the widening of a short
-// jump whose target lies out of its reach.
+// Forward and backward jumps, their patching, the widening of a short jump
+// whose target lies out of its reach, and the test of a condition.
 #include <cstring>
 
-#include "codegen/codegen.h"
-#include "codegen/codegen_error.h"
+#include "x86/codegen.h"
+#include "x86/codegen_error.h"
 
 // Length of the jump instruction at pos, 0 when none stands there.
 int codegen::jump_length(int pos) const {
@@ -129,4 +129,13 @@ void codegen::insert_bytes(int at, int count) {
         std::memcpy(&code[r], &field, 4);
     }
     frame.shift(at, count);
+}
+
+int codegen::branch_if_zero() {
+    force_top();
+    emit_const(insn::op(0xDC, 3), 0);  // fcomp qword [0.0]
+    --reserved;
+    emit(insn::op2(0xDF, 0xE0));  // fnstsw ax
+    // C3 is set for equal and for unordered.
+    return branch(insn::op(0xF6, 0).rm(4).imm8(0x40), insn::jcc(x86::cc::ne, true));
 }

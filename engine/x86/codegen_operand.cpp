@@ -1,7 +1,7 @@
 // The core of the operand stack over the x87 registers: what calls, branches
 // and joins need (spilling, forcing a value into st(0), taking a result).
-#include "codegen/codegen.h"
-#include "codegen/codegen_error.h"
+#include "x86/codegen.h"
+#include "x86/codegen_error.h"
 
 operand codegen::pop_operand() {
     if (operands.empty()) internal_codegen_error();

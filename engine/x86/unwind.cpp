@@ -1,7 +1,7 @@
-#include "codegen/unwind.h"
+#include "x86/unwind.h"
 
-#include "codegen/codegen_error.h"
-#include "codegen/insn.h"
+#include "x86/codegen_error.h"
+#include "x86/insn.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // +inf for +inf, 0 for -inf, without a flag.
 #include <cmath>
 
-#include "codegen/codegen.h"
-#include "codegen/const_fold.h"
+#include "x86/codegen.h"
+#include "x86/const_fold.h"
 
 namespace {
 

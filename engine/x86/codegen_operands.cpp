@@ -1,8 +1,8 @@
 // Operand-stack entries pushed, inspected, copied and discarded.
 #include <cstring>
 
-#include "codegen/codegen.h"
-#include "codegen/codegen_error.h"
+#include "x86/codegen.h"
+#include "x86/codegen_error.h"
 
 void codegen::push_const(uint32_t low, uint32_t high) {
     push_operand({operand::constant, static_cast<int64_t>(low), static_cast<int32_t>(high)});

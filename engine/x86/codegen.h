@@ -122,10 +122,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "codegen/codebuf.h"
-#include "codegen/insn.h"
-#include "codegen/operand.h"
-#include "codegen/unwind.h"
+#include "x86/codebuf.h"
+#include "x86/insn.h"
+#include "x86/operand.h"
+#include "x86/unwind.h"
 
 class f1node;
 class f2node;
@@ -272,3 +272,7 @@ const void* code_address(F* f) {
 }
 
 int codegen_align_call(codegen& cg, int arg_bytes);
+
+// Replaces the engine-information text that engine_info() returns; the
+// argument must outlive the library (a literal).
+void set_engine_info(const char* text);

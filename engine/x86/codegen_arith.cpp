@@ -1,8 +1,8 @@
 // The four arithmetic operations and negation over the operand stack. A
 // memory operand is used directly by the instruction (fadd qword [m]), so
 // only what must be in a register is loaded.
-#include "codegen/codegen.h"
-#include "codegen/const_fold.h"
+#include "x86/codegen.h"
+#include "x86/const_fold.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // the library routine computes the value instead (codegen/wide_trig.h).
 #include <cmath>
 
-#include "codegen/codegen.h"
-#include "codegen/const_fold.h"
-#include "codegen/wide_trig.h"
+#include "x86/codegen.h"
+#include "x86/const_fold.h"
+#include "x86/wide_trig.h"
 
 namespace {
 

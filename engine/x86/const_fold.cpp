@@ -1,6 +1,6 @@
-#include "codegen/const_fold.h"
+#include "x86/const_fold.h"
 
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "engine/numerics.h"
 
 namespace {

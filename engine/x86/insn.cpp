@@ -1,6 +1,6 @@
-#include "codegen/insn.h"
+#include "x86/insn.h"
 
-#include "codegen/codegen_error.h"
+#include "x86/codegen_error.h"
 
 namespace {
 

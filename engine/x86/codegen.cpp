@@ -1,10 +1,15 @@
-#include "codegen/codegen.h"
+// The code generation context's core: resetting it for a routine, encoding
+// instructions and constants, the generator's errors, the routine's epilogue
+// and its finishing into a codebuf, and the engine-information text.
+#include "x86/codegen.h"
 
+#include <atomic>
 #include <cstring>
 
-#include "codegen/codegen_error.h"
-#include "codegen/engine_info_text.h"
+#include "engine/engine_info.h"
 #include "engine/precision.h"
+#include "engine/xerr.h"
+#include "x86/codegen_error.h"
 
 codegen::codegen()
     : use_trial(false), int_regs(0), reserved(0), in_regs(0), spilled(0), stack_offset(-spill_bytes),
@@ -70,3 +75,33 @@ void codegen::cut_back(size_t size) {
     while (!jumps.empty() && jumps.back().pos >= end) jumps.pop_back();
     code.resize(size);
 }
+
+std::unique_ptr<codebuf> codegen::finish() {
+    if (!operands.empty() || index_depth || spilled || in_regs || reserved) internal_codegen_error();
+    for (const jump_rec& j : jumps)
+        if (j.target < 0) internal_codegen_error();  // a jump never patched
+    // Release the spill area and whatever else is still on the stack; the
+    // routine's pops of its saved registers came before.
+    if (stack_offset + spill_bytes != 0) {
+        add_rsp(stack_offset + spill_bytes);
+        stack_offset = -spill_bytes;
+        pending_adjust = 0;
+        stack_moved();
+    }
+    emit(insn::op(0xC3));  // ret
+    return std::unique_ptr<codebuf>(new codebuf(code, consts, relocs, frame));
+}
+
+void internal_codegen_error() { throw xerr("internal code generator error"); }
+
+void expression_too_complex() { throw xerr("expression too complex"); }
+
+void codegen_out_of_memory() { throw xerr("code generator out of memory"); }
+
+namespace {
+std::atomic<const char*> info_text{"unknown (x86?)"};
+}
+
+const char* engine_info() { return info_text.load(); }
+
+void set_engine_info(const char* text) { info_text.store(text); }

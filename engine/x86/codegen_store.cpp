@@ -1,7 +1,7 @@
 // Popping a double into memory or into a call's argument slot. A value in a
 // register is stored with fstp; any other is copied through r10, which no
 // operand addresses, without touching the x87 stack.
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 
 namespace {
 

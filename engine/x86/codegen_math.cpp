@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "builtins/math_functions.h"
-#include "codegen/codegen.h"
-#include "codegen/const_fold.h"
+#include "x86/codegen.h"
+#include "x86/const_fold.h"
 
 namespace {
 

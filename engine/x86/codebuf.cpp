@@ -1,12 +1,12 @@
-#include "codegen/codebuf.h"
+#include "x86/codebuf.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstring>
 
-#include "codegen/codegen_error.h"
-#include "codegen/unwind.h"
+#include "x86/codegen_error.h"
+#include "x86/unwind.h"
 
 // The unwinder's registration of dynamically generated frames (libgcc).
 extern "C" void __register_frame(void* begin);

@@ -1,7 +1,9 @@
+// Generation of a model's four compiled routines, installed below the model
+// through model/codegen_hook.h.
 #include "model/codegen_hook.h"
 
-#include "codegen/codebuf.h"
-#include "codegen/codegen.h"
+#include "x86/codebuf.h"
+#include "x86/codegen.h"
 #include "codegen/routines/routines.h"
 #include "engine/model.h"
 #include "engine/xerr.h"

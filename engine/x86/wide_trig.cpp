@@ -1,4 +1,4 @@
-#include "codegen/wide_trig.h"
+#include "x86/wide_trig.h"
 
 // One body per function: the whole x87 state is saved (fnsave, which also
 // empties the stack) so that the library is called with an empty x87 stack

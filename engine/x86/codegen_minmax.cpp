@@ -5,7 +5,7 @@
 // min gives the register operand and max the memory operand.
 #include <cmath>
 
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 
 namespace {
 

@@ -1,7 +1,11 @@
-// Calls from generated code into ordinary functions (System V).
-#include "codegen/codegen.h"
-#include "codegen/codegen_error.h"
+// Calls from generated code into ordinary functions (System V): the argument
+// slots and registers, the value returned, and the calls of plain functions of
+// doubles (builtins compiled as calls, the operator helpers, pow and fmod).
+#include "engine/enode.h"
 #include "engine/precision.h"
+#include "x86/codegen.h"
+#include "x86/codegen_error.h"
+#include "x86/const_fold.h"
 
 namespace {
 
@@ -56,4 +60,24 @@ int codegen_align_call(codegen& cg, int arg_bytes) {
     (void)arg_bytes;
     return 0;
 #endif
+}
+
+void codegen::call_doubles(const void* function, int n) {
+    static const char* const sig[] = {"", "d", "dd", "ddd"};
+    if (n < 1 || n > 3) internal_codegen_error();
+    const int pad = codegen_align_call(*this, 8 * n);
+    // The top entry is the last argument: it takes the highest slot.
+    for (int k = 0; k < n; ++k) push_call_arg();
+    call_value(function, sig[n], 8 * n + pad);
+}
+
+void codegen::call1(f1node& node, double (*function)(double)) {
+    node.arg->gencode(*this);
+    if (!fold_top(*this, function)) call_doubles(code_address(function), 1);
+}
+
+void codegen::call2(f2node& node, double (*function)(double, double)) {
+    node.first->gencode(*this);
+    node.second->gencode(*this);
+    if (!fold_top(*this, function)) call_doubles(code_address(function), 2);
 }

@@ -1,6 +1,6 @@
 // The bookkeeping of the machine stack of the routine being generated.
-#include "codegen/codegen.h"
-#include "codegen/codegen_error.h"
+#include "x86/codegen.h"
+#include "x86/codegen_error.h"
 
 // Every instruction that moves rsp is followed by this, so the unwind rows
 // know the frame address at every call.
