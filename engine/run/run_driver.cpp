@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "engine/numerics.h"
 #include "engine/xerr.h"
@@ -30,7 +31,11 @@ bool run_driver::advance(double h) { return routines::advance(mdl, h, context.ct
 
 remaining_time::remaining_time(model& m) {
     const double stop = system_param(m, model::SS_STOPTIME);
-    remaining = stop - m.scalar(m.symbols[model::SS_TIME])->value;
+    const double time = m.scalar(m.symbols[model::SS_TIME])->value;
+    remaining = stop - time;
+    // TIME is the sum of the steps, each sum rounded: what is left after the
+    // step that should land on STOPTIME may be a few ulps instead of 0.
+    slack = LAST_STEP_ULPS * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(stop), std::fabs(time));
     at_last_row = stop - m.last_out;
     dtout = system_param(m, model::SS_DTOUT);
 }
@@ -38,7 +43,7 @@ remaining_time::remaining_time(model& m) {
 bool remaining_time::advance(double h, double next) {
     const double before = remaining;
     remaining -= h;
-    if (!(remaining > 0)) return true;
+    if (!(remaining > slack)) return true;
     if (remaining < before) {
         stalled = 0;
         return false;
