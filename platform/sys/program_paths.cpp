@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,7 +67,7 @@ bool FileExists(const std::string& path) {
 }
 
 bool IsReadOnlyFile(const std::string& path) {
-  return FileExists(path) && access(path.c_str(), W_OK) != 0;
+  return FileExists(path) && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
 }  // namespace sys
