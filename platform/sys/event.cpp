@@ -7,11 +7,11 @@ namespace sys {
 
 Event::Event(Reset reset, bool initiallySet) : reset_(reset), signalled_(initiallySet) {}
 
+// Waking under the lock lets a waiter destroy the event as soon as its
+// wait returns (a thread waiting for a reply owns the event it waits on).
 void Event::set() {
-  {
-    std::lock_guard<std::mutex> hold(mutex_);
-    signalled_ = true;
-  }
+  std::lock_guard<std::mutex> hold(mutex_);
+  signalled_ = true;
   if (reset_ == Reset::Manual) changed_.notify_all();
   else changed_.notify_one();
 }

@@ -49,7 +49,9 @@ std::string AbsolutePath(const std::string& path) {
   std::error_code ec;
   std::filesystem::path absolute = std::filesystem::absolute(path, ec);
   if (ec) return path;
-  return absolute.lexically_normal().string();
+  std::string normal = absolute.lexically_normal().string();
+  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();  // "dir/" is "dir"
+  return normal;
 }
 
 bool SamePath(const std::string& a, const std::string& b) { return AbsolutePath(a) == AbsolutePath(b); }

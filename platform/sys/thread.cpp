@@ -21,16 +21,24 @@ Thread::Thread(std::function<void()> body, ThreadPriority priority)
 
 Thread& Thread::operator=(Thread&& other) noexcept {
   if (this != &other) {
-    join();
+    finish();
     thread_ = std::move(other.thread_);
   }
   return *this;
 }
 
-Thread::~Thread() { join(); }
+Thread::~Thread() { finish(); }
 
 void Thread::join() {
-  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+  if (thread_.joinable()) thread_.join();
+}
+
+// A thread that lets go of its own Thread object cannot wait for itself; it
+// runs on, detached.
+void Thread::finish() {
+  if (!thread_.joinable()) return;
+  if (thread_.get_id() == std::this_thread::get_id()) thread_.detach();
+  else thread_.join();
 }
 
 // On Linux a nice value belongs to a thread, addressed by its thread id.

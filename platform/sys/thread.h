@@ -22,14 +22,19 @@ class Thread {
   Thread(Thread&&) noexcept = default;
   Thread& operator=(Thread&& other) noexcept;
   // Waits for a thread that is still running: its owner must have asked it
-  // to end before letting go of it.
+  // to end before letting go of it. Destroyed by its own thread, it lets the
+  // thread run on detached.
   ~Thread();
 
   bool joinable() const { return thread_.joinable(); }
+  // Waits for the thread to end (a thread cannot join itself: that throws
+  // std::system_error, as std::thread does).
   void join();
   std::thread::id id() const { return thread_.get_id(); }
 
  private:
+  void finish();
+
   std::thread thread_;
 };
 

@@ -57,6 +57,7 @@ TEST(ProgramPaths, PathsCompareExactlyOnceAbsolute) {
       {"a.qvl", here + "a.qvl", true},
       {"./x/../a.qvl", here + "a.qvl", true},
       {here + "dir//a.qvl", here + "dir/a.qvl", true},
+      {"dir/", here + "dir", true},
       {"A.qvl", "a.qvl", false},
       {"a.qvl", "b/a.qvl", false},
   };

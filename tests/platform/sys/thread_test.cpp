@@ -41,6 +41,19 @@ TEST(Thread, MovingAThreadWaitsForTheOneItReplaces) {
   EXPECT_EQ(done.load(), 2);
 }
 
+TEST(Thread, AThreadMayLetGoOfItsOwnObject) {
+  sys::Event done(sys::Event::Reset::Manual, false);
+  auto* self = new sys::Thread;
+  sys::Event go(sys::Event::Reset::Manual, false);
+  *self = sys::Thread([&] {
+    go.wait();
+    delete self;  // detaches instead of waiting for itself
+    done.set();
+  });
+  go.set();
+  EXPECT_TRUE(done.wait(10000));
+}
+
 // The owner of a running thread lives on the heap and is never destroyed, so
 // exit() ends the process normally while the thread still waits.
 TEST(Thread, TheProcessExitsWhileAHeapOwnedThreadRuns) {
