@@ -6,7 +6,7 @@
 
 #include "engine/precision.h"
 #include "run_support.h"
-#include "test_support.h"
+#include "tests/support/engine/engine_helpers.h"
 
 namespace {
 
