@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "builtins/fnode_1arg.h"
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "codegen_expr_support.h"
 #include "engine/dataset.h"
 #include "engine/enode.h"

@@ -339,4 +339,31 @@ TEST(RunVariableStep, StepsTooSmallToChangeTheRemainingTime) {
     }
 }
 
+// TIME is the sum of the steps; the step that should land on STOPTIME may
+// leave a few ulps to go, which must not cost another step and a second row
+// at STOPTIME.
+TEST(RunVariableStep, NoMicroStepBeforeStopTime) {
+    struct last_step_case {
+        const char* text;
+        const char* method;
+        int steps;
+    };
+    const last_step_case cases[] = {
+        {"INIT x = 0\nx' = 1\nINIT DT = 0.3\nNEXT DT = IF (DT <= 0.1) OR (x < 0.5) THEN 0.3 ELSE 0.1\n"
+         "STOPTIME = 1.5\n",
+         "euler", 11},
+        {"INIT x = 0\nx' = 1\nSTOPTIME = 1\nDTMIN = 0.1\nDTMAX = 0.1\nDTOUT = 0\n", "auto", 10},
+    };
+    for (const last_step_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        model_run r(c.text, {"TIME"});
+        r.m->method = method_index(c.method);
+        ASSERT_TRUE(r.run());
+        EXPECT_EQ(r.info.steps, c.steps);
+        ASSERT_GE(r.out.rows, 2);
+        EXPECT_NEAR(r.last("TIME"), r.param("STOPTIME"), 1e-6);
+        EXPECT_LT(r.at(r.out.rows - 2, "TIME"), r.last("TIME") - 0.05);
+    }
+}
+
 }  // namespace
