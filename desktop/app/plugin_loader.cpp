@@ -5,6 +5,9 @@
 
 #include "engine/model.h"
 #include "engine/plugin.h"
+#include "platform/sys/dynamic_library.h"
+#include "platform/sys/program_paths.h"
+#include "platform/ui/message_box.h"
 
 namespace {
 
@@ -30,6 +33,19 @@ void RegisterPluginTables(const PluginSymbolLookup& lookup) {
         model::iml().add(methods, count);
     if (FindTable(lookup, "plugin_func_list", "plugin_func_count", functions, count))
         model::bfunc_add(functions, count);
+}
+
+void LoadPluginFolder(const std::string& folder) {
+    for (const std::string& name : sys::ListFiles(folder + "*.so")) {
+        sys::LoadError error;
+        sys::DynamicLibrary library = sys::DynamicLibrary::Load(folder + name, &error);
+        if (!library) {
+            ui::AfxMessageBox(PluginLoadFailure(name, error.text, error.code));
+            continue;
+        }
+        RegisterPluginTables([&library](const char* symbol) { return library.symbol(symbol); });
+        library.release();
+    }
 }
 
 std::string PluginLoadFailure(const std::string& fileName, const std::string& errorText, int errorCode) {

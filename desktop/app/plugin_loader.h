@@ -15,5 +15,10 @@ using PluginSymbolLookup = std::function<void*(const char* name)>;
 // both of its symbols exist.
 void RegisterPluginTables(const PluginSymbolLookup& lookup);
 
+// Loads every "*.so" of `folder` (ending in '/') in name order and registers
+// its tables; a library that does not load gets a message box and the next
+// one is tried. Libraries are never unloaded.
+void LoadPluginFolder(const std::string& folder);
+
 // The message shown for a library that cannot be loaded.
 std::string PluginLoadFailure(const std::string& fileName, const std::string& errorText, int errorCode);

@@ -11,6 +11,9 @@
 #include "desktop/document/common/expression_helpers.h"
 #include "engine/model.h"
 #include "engine/plugin.h"
+#include "platform/sys/dynamic_library.h"
+#include "tests/support/platform/scratch_folder.h"
+#include "tests/support/platform/scripted_message_boxes.h"
 
 namespace {
 
@@ -73,6 +76,43 @@ TEST(RegisterPluginTables, ALibraryWithoutTablesRegistersNothing) {
 TEST(PluginLoadFailure, FillsTheTemplate) {
     EXPECT_EQ(PluginLoadFailure("x.so", "x.so: invalid ELF header", 8),
               "\"x.so\" failed to load due to the following error:\n\nx.so: invalid ELF header (Error 8)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LoadPluginFolder, LoadsEveryLibraryInNameOrderAndReportsTheOneThatFails) {
+    const std::string folder = QUORVEL_TEST_PLUGIN_FOLDER;
+    sys::LoadError expected;
+    ASSERT_FALSE(sys::DynamicLibrary::Load(folder + "not_a_library.so", &expected));
+    const std::string message = PluginLoadFailure("not_a_library.so", expected.text, expected.code);
+    EXPECT_NE(expected.text.find("not_a_library.so"), std::string::npos);
+
+    test_support::ScriptedMessageBoxes boxes;
+    boxes.Expect(message, ui::Button::Ok);
+    const int before = model::iml().size();
+    LoadPluginFolder(folder);
+    EXPECT_EQ(boxes.Pending(), 0u);
+
+    // alpha_plugin.so is listed before beta_plugin.so.
+    ASSERT_EQ(model::iml().size(), before + 3);
+    EXPECT_EQ(model::iml().find("alpha_one"), before);
+    EXPECT_EQ(model::iml().find("alpha_two"), before + 1);
+    EXPECT_EQ(model::iml().find("beta_one"), before + 2);
+    EXPECT_EQ(EvaluateExpression("alphatwice(4) + alphasum(1, 2)"), 11.0);
+    // beta exports a function list without its count.
+    EXPECT_THROW(EvaluateExpression("betahalf(4)"), std::exception);
+}
+
+TEST(LoadPluginFolder, AFolderWithoutLibrariesLoadsNothingAndSaysNothing) {
+    platform_test::ScratchFolder folder;
+    folder.write("readme.txt", "no libraries here");
+    test_support::ScriptedMessageBoxes boxes;
+    const int before = model::iml().size();
+    LoadPluginFolder(folder.path());
+    EXPECT_EQ(model::iml().size(), before);
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 }  // namespace
