@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+
 #include "engine/model.h"
 #include "engine/plugin.h"
 #include "platform/sys/dynamic_library.h"
