@@ -2,6 +2,8 @@
 // caller's default, reads leave no file, malformed lines are reported and a
 // damaged file survives the next write, machine-wide keys hold nothing.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -157,6 +159,28 @@ TEST_F(Profile, AnotherStoreSeesChangesOnDisk) {
   ASSERT_TRUE(app.WriteProfileInt("Settings", "GridSpacing", 40));
   EXPECT_EQ(otherApp.GetProfileInt("Settings", "GridSpacing", 0), 40);
   EXPECT_EQ(app.GetProfileInt("Settings", "OwnerDistance", 0), 10);
+}
+
+TEST_F(Profile, ChangesOfTwoProcessesAreNotLost) {
+  constexpr int kWrites = 25;
+  ASSERT_TRUE(app.WriteProfileInt("Settings", "Start", 1));
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  const char* who = child == 0 ? "Child" : "Parent";
+  ProfileStore own(profile.path());  // a store of each process's own
+  AppProfile writer(kCompany, kApp, own);
+  bool ok = true;
+  for (int i = 0; i < kWrites; ++i) ok = writer.WriteProfileInt("Settings", who + std::to_string(i), i) && ok;
+  if (child == 0) ::_exit(ok ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(ok);
+  for (const char* name : {"Parent", "Child"}) {
+    for (int i = 0; i < kWrites; ++i) {
+      EXPECT_EQ(app.GetProfileInt("Settings", name + std::to_string(i), -1), i) << name << i;
+    }
+  }
 }
 
 TEST_F(Profile, WriteReplacesTheFileAtomicallyAndKeepsItsMode) {
