@@ -98,7 +98,8 @@ class FolderLock {
 };
 
 bool IsBelow(const std::string& folded, const std::string& parentFolded) {
-  return folded.size() > parentFolded.size() + 1 && folded.compare(0, parentFolded.size(), parentFolded) == 0 &&
+  return folded.size() > parentFolded.size() + 1 &&
+         folded.compare(0, parentFolded.size(), parentFolded) == 0 &&
          folded[parentFolded.size()] == '\\';
 }
 
@@ -236,8 +237,9 @@ std::vector<std::string> ProfileStore::SubKeyNames(const std::string& key) {
   std::string parent = FoldKeyPath(NormalizeKeyPath(key));
   std::vector<std::string> names;
   for (const auto& [folded, data] : data_) {
-    bool child = parent.empty() ? folded.find('\\') == std::string::npos
-                                : IsBelow(folded, parent) && folded.find('\\', parent.size() + 1) == std::string::npos;
+    const size_t nameStart = parent.empty() ? 0 : parent.size() + 1;
+    bool child = (parent.empty() || IsBelow(folded, parent)) &&
+                 folded.find('\\', nameStart) == std::string::npos;
     if (child) names.push_back(data.path.substr(data.path.rfind('\\') + 1));
   }
   return names;
