@@ -209,6 +209,24 @@ TEST(SharedFile, MovingAHandleMovesItsClaim) {
   EXPECT_EQ(TryOpen(dir.file("f"), {"rb+", ShareMode::DenyNone}), 0);
 }
 
+// Standard output redirected into a shared log: the claim lives on in the
+// duplicated descriptor after the handle that made it is closed.
+TEST(SharedFile, ClaimsLastInDuplicatedDescriptors) {
+  ScratchFolder dir;
+  SharedFile log = SharedFile::Open(dir.file("qz.log"), "w", ShareMode::DenyWrite, 0600);
+  ASSERT_TRUE(log);
+  int copy = dup(log.fd());
+  ASSERT_GE(copy, 0);
+  log.close();
+  EXPECT_EQ(TryOpen(dir.file("qz.log"), {"ab", ShareMode::DenyNone}), EACCES);
+  EXPECT_EQ(TryOpen(dir.file("qz.log"), {"rb", ShareMode::DenyNone}), 0);
+  close(copy);
+  EXPECT_EQ(TryOpen(dir.file("qz.log"), {"ab", ShareMode::DenyNone}), 0);
+  struct stat st;
+  ASSERT_EQ(stat(dir.file("qz.log").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 TEST(SharedFile, WriteWouldClashSparesTheExemptHandle) {
   ScratchFolder dir;
   dir.write("f", "x");
