@@ -3,8 +3,12 @@
 #include "tests/support/desktop/model_file_fixture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "desktop/document/file/font_spec.h"
@@ -72,6 +76,21 @@ TEST(ModelFileFixture, OmittedAndExtraItems) {
   const ItemReader top(in);
   for (int id : {1, 3, 4, 18}) EXPECT_EQ(ItemReader::kNoItem, top.TypeOf(id)) << id;
   EXPECT_EQ(7, top.GetInt(30, 0));
+}
+
+TEST(ModelFileFixture, WritesTheSameBytesToAFile) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("model-fixture-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  fixture::ModelFile m;
+  m.equations.text = "y = 2\r\n";
+  const fs::path path = dir / "a.qvl";
+  fixture::WriteModelFile(path.string(), m);
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(fixture::ModelFileBytes(m), bytes);
+  EXPECT_THROW(fixture::WriteModelFile((dir / "no" / "such" / "b.qvl").string(), m), std::runtime_error);
+  fs::remove_all(dir);
 }
 
 TEST(ModelFileFixture, EquationsWithObjectsAreRecordSeventeen) {
