@@ -163,18 +163,18 @@ extern "C" {
 
 JNIEXPORT jboolean JNICALL Java_Kestrix_Model_calcflow(JNIEnv* env, jobject self, jint x, jint y, jdoubleArray xval,
                                                        jdoubleArray yval) {
-    return model_native(env, self, "Java_Kestrix_Model_calcflow", jboolean(JNI_FALSE),
+    return model_native(env, self, __func__, jboolean(JNI_FALSE),
                         [&](ModelFields& f) { return flows(env, f, x, y, xval, yval); });
 }
 
 JNIEXPORT jdoubleArray JNICALL Java_Kestrix_Model_calcfft(JNIEnv* env, jobject self, jint symbol) {
-    return model_native(env, self, "Java_Kestrix_Model_calcfft", jdoubleArray(nullptr),
+    return model_native(env, self, __func__, jdoubleArray(nullptr),
                         [&](ModelFields& f) { return spectrum(env, f, symbol); });
 }
 
 JNIEXPORT jobjectArray JNICALL Java_Kestrix_Model_calcnullclines(JNIEnv* env, jobject self, jint x, jdouble xmin,
                                                                  jdouble xmax, jint y, jdouble ymin, jdouble ymax) {
-    return model_native(env, self, "Java_Kestrix_Model_calcnullclines", jobjectArray(nullptr),
+    return model_native(env, self, __func__, jobjectArray(nullptr),
                         [&](ModelFields& f) { return nullclines(env, f, x, xmin, xmax, y, ymin, ymax); });
 }
 

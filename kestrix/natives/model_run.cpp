@@ -77,7 +77,7 @@ extern "C" {
 
 JNIEXPORT jboolean JNICALL Java_Kestrix_Model_compile(JNIEnv* env, jobject self, jstring jtext) {
     return model_native(
-        env, self, "Java_Kestrix_Model_compile", jboolean(JNI_FALSE),
+        env, self, __func__, jboolean(JNI_FALSE),
         [&](ModelFields& f) {
             // Every handle is checked before anything changes.
             const jint old_model = f.handle(ModelFields::model_field);
@@ -127,7 +127,7 @@ JNIEXPORT jint JNICALL Java_Kestrix_Model_run(JNIEnv* env, jobject self, jintArr
 
 JNIEXPORT jboolean JNICALL Java_Kestrix_Model_getdata__I_3D(JNIEnv* env, jobject self, jint symbol,
                                                             jdoubleArray out) {
-    return model_native(env, self, "Java_Kestrix_Model_getdata__I_3D", jboolean(JNI_FALSE), [&](ModelFields& f) {
+    return model_native(env, self, __func__, jboolean(JNI_FALSE), [&](ModelFields& f) {
         std::shared_ptr<RunResults> results = run_results(f);
         if (!results) return jboolean(JNI_FALSE);
         const RunResults::stored_symbol* stored = results->stored(symbol);
@@ -138,7 +138,7 @@ JNIEXPORT jboolean JNICALL Java_Kestrix_Model_getdata__I_3D(JNIEnv* env, jobject
 
 JNIEXPORT jboolean JNICALL Java_Kestrix_Model_getdata__I_3I_3D(JNIEnv* env, jobject self, jint symbol,
                                                                jintArray index, jdoubleArray out) {
-    return model_native(env, self, "Java_Kestrix_Model_getdata__I_3I_3D", jboolean(JNI_FALSE), [&](ModelFields& f) {
+    return model_native(env, self, __func__, jboolean(JNI_FALSE), [&](ModelFields& f) {
         std::shared_ptr<RunResults> results = run_results(f);
         if (!results) return jboolean(JNI_FALSE);
         const model& m = f.instance()->engine();
@@ -160,7 +160,7 @@ JNIEXPORT jboolean JNICALL Java_Kestrix_Model_getdata__I_3I_3D(JNIEnv* env, jobj
 }
 
 JNIEXPORT void JNICALL Java_Kestrix_Model_free(JNIEnv* env, jobject self) {
-    model_native_void(env, self, "Java_Kestrix_Model_free", [&](ModelFields& f) {
+    model_native_void(env, self, __func__, [&](ModelFields& f) {
         // The proxy goes with the model: nothing else would ever release it.
         handles().remove<ModelInstance>(f.handle(ModelFields::model_field));
         f.set_handle(ModelFields::model_field, 0);
@@ -172,27 +172,27 @@ JNIEXPORT void JNICALL Java_Kestrix_Model_free(JNIEnv* env, jobject self) {
 }
 
 JNIEXPORT void JNICALL Java_Kestrix_Model_halt(JNIEnv* env, jobject self) {
-    model_native_void(env, self, "Java_Kestrix_Model_halt", [&](ModelFields& f) {
+    model_native_void(env, self, __func__, [&](ModelFields& f) {
         if (std::shared_ptr<ModelInstance> instance = f.instance()) instance->engine().halt = true;
     });
 }
 
 JNIEXPORT jdouble JNICALL Java_Kestrix_Model_getprogress(JNIEnv* env, jobject self) {
-    return model_native(env, self, "Java_Kestrix_Model_getprogress", jdouble(0.0), [&](ModelFields& f) {
+    return model_native(env, self, __func__, jdouble(0.0), [&](ModelFields& f) {
         std::shared_ptr<ModelInstance> instance = f.instance();
         return instance ? jdouble(instance->engine().progress()) : jdouble(0.0);
     });
 }
 
 JNIEXPORT jint JNICALL Java_Kestrix_Model_getnsteps(JNIEnv* env, jobject self) {
-    return model_native(env, self, "Java_Kestrix_Model_getnsteps", jint(0), [&](ModelFields& f) {
+    return model_native(env, self, __func__, jint(0), [&](ModelFields& f) {
         std::shared_ptr<ModelInstance> instance = f.instance();
         return instance ? jint(instance->steps()) : jint(0);
     });
 }
 
 JNIEXPORT jint JNICALL Java_Kestrix_Model_get_1eflags(JNIEnv* env, jobject self) {
-    return model_native(env, self, "Java_Kestrix_Model_get_1eflags", jint(0), [&](ModelFields& f) {
+    return model_native(env, self, __func__, jint(0), [&](ModelFields& f) {
         std::shared_ptr<ModelInstance> instance = f.instance();
         return instance ? jint(instance->fpflags()) : jint(0);
     });

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "builtins/fnode_1arg.h"
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "codegen_expr_support.h"
 #include "engine/dataset.h"
 #include "engine/enode.h"
@@ -27,7 +27,7 @@
 #include "engine/symbol.h"
 #include "engine/tokenizer.h"
 #include "engine/xerr.h"
-#include "test_support.h"
+#include "tests/support/engine/engine_helpers.h"
 
 namespace {
 

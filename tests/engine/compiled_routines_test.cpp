@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "codegen/codebuf.h"
+#include "x86/codebuf.h"
 #include "codegen_expr_support.h"
 #include "compiled_support.h"
 #include "engine/numerics.h"

@@ -14,7 +14,7 @@
 #include "engine/matrix.h"
 #include "engine/model.h"
 #include "engine/precision.h"
-#include "test_support.h"
+#include "tests/support/engine/engine_helpers.h"
 
 namespace compiled_test {
 
