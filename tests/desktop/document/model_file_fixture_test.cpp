@@ -3,16 +3,13 @@
 #include "tests/support/desktop/model_file_fixture.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "desktop/document/file/font_spec.h"
 #include "desktop/document/file/item_stream.h"
+#include "tests/support/platform/temp_dir.h"
 
 namespace {
 
@@ -79,18 +76,12 @@ TEST(ModelFileFixture, OmittedAndExtraItems) {
 }
 
 TEST(ModelFileFixture, WritesTheSameBytesToAFile) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("model-fixture-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  test_support::TempDir dir;
   fixture::ModelFile m;
   m.equations.text = "y = 2\r\n";
-  const fs::path path = dir / "a.qvl";
-  fixture::WriteModelFile(path.string(), m);
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(fixture::ModelFileBytes(m), bytes);
-  EXPECT_THROW(fixture::WriteModelFile((dir / "no" / "such" / "b.qvl").string(), m), std::runtime_error);
-  fs::remove_all(dir);
+  fixture::WriteModelFile(dir.file("a.qvl"), m);
+  EXPECT_EQ(fixture::ModelFileBytes(m), test_support::ReadFileBytes(dir.file("a.qvl")));
+  EXPECT_THROW(fixture::WriteModelFile(dir.file("no/such/b.qvl"), m), std::runtime_error);
 }
 
 TEST(ModelFileFixture, EquationsWithObjectsAreRecordSeventeen) {
