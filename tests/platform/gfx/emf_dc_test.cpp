@@ -142,9 +142,7 @@ TEST(EmfDc, FileCreationErrorsAndTheGivenFrame) {
       "assert m.format == 'WMF', m.format\n"
       "assert m.info['wmf_bbox'] == (0, 0, 199, 99), m.info\n"
       "assert m.size == (199, 99), m.size\n";
-  ASSERT_TRUE(WriteFileBytes(dir + "/check.py", std::vector<uint8_t>(script.begin(), script.end())));
-  std::string command = python + " '" + dir + "/check.py' '" + dir + "/g.emf'";
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(testing::RunPythonScript(python, dir, script, "'" + dir + "/g.emf'"), 0);
 }
 
 }  // namespace
