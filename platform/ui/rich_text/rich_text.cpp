@@ -338,6 +338,7 @@ bool RichText::StreamIn(const std::string& data, StreamFormat format, bool selec
   RichFragment f;
   if (format == StreamFormat::kRtf) {
     if (!ReadRtf(data, base, f)) return false;
+    LoadObjects(f, false);
   } else {
     f = PlainFragment(data);
     AppendRun(f.runs, f.length(), base);
