@@ -19,7 +19,7 @@ namespace {
 
 int CurrentNice() { return getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))); }
 
-TEST(Thread, BelowNormalRunsOneStepLower) {
+TEST(SysThreads, BelowNormalRunsOneStepLower) {
   int mainNice = CurrentNice();
   std::atomic<int> inside{0};
   {
@@ -33,7 +33,7 @@ TEST(Thread, BelowNormalRunsOneStepLower) {
   EXPECT_FALSE(normal.joinable());
 }
 
-TEST(Thread, MovingAThreadWaitsForTheOneItReplaces) {
+TEST(SysThreads, MovingAThreadWaitsForTheOneItReplaces) {
   std::atomic<int> done{0};
   sys::Thread t([&] { ++done; });
   t = sys::Thread([&] { ++done; });
@@ -41,7 +41,7 @@ TEST(Thread, MovingAThreadWaitsForTheOneItReplaces) {
   EXPECT_EQ(done.load(), 2);
 }
 
-TEST(Thread, AThreadMayLetGoOfItsOwnObject) {
+TEST(SysThreads, AThreadMayLetGoOfItsOwnObject) {
   sys::Event done(sys::Event::Reset::Manual, false);
   auto* self = new sys::Thread;
   sys::Event go(sys::Event::Reset::Manual, false);
@@ -56,7 +56,7 @@ TEST(Thread, AThreadMayLetGoOfItsOwnObject) {
 
 // The owner of a running thread lives on the heap and is never destroyed, so
 // exit() ends the process normally while the thread still waits.
-TEST(Thread, TheProcessExitsWhileAHeapOwnedThreadRuns) {
+TEST(SysThreads, TheProcessExitsWhileAHeapOwnedThreadRuns) {
   int code = platform_test::RunInChild([] {
     auto* forever = new sys::Event(sys::Event::Reset::Manual, false);
     auto* started = new sys::Event(sys::Event::Reset::Manual, false);
@@ -71,7 +71,7 @@ TEST(Thread, TheProcessExitsWhileAHeapOwnedThreadRuns) {
   EXPECT_EQ(code, 7);
 }
 
-TEST(CriticalSection, IsReentrantForItsOwnerOnly) {
+TEST(CriticalSectionThreads, IsReentrantForItsOwnerOnly) {
   sys::CriticalSection cs;
   sys::SectionLock outer(cs);
   {
@@ -87,7 +87,7 @@ TEST(CriticalSection, IsReentrantForItsOwnerOnly) {
   EXPECT_FALSE(got) << "one lock of the owner is still held";
 }
 
-TEST(CriticalSection, GuardsSharedStateAcrossThreads) {
+TEST(CriticalSectionThreads, GuardsSharedStateAcrossThreads) {
   sys::CriticalSection cs;
   long counter = 0;
   std::vector<sys::Thread> threads;
@@ -106,7 +106,7 @@ TEST(CriticalSection, GuardsSharedStateAcrossThreads) {
 std::atomic<std::uint32_t> g_fakeTicks{0};
 std::uint32_t FakeTicks() { return g_fakeTicks.load(); }
 
-TEST(TickClock, ReadsAnInjectedClockAndMeasuresAcrossTheWrap) {
+TEST(TickClockThreads, ReadsAnInjectedClockAndMeasuresAcrossTheWrap) {
   {
     sys::ScopedTickSource fake(FakeTicks);
     g_fakeTicks = 0xFFFFFFF0u;
@@ -123,7 +123,7 @@ TEST(TickClock, ReadsAnInjectedClockAndMeasuresAcrossTheWrap) {
   EXPECT_LT(passed, 60000u);
 }
 
-TEST(TickClock, SwitchingSourcesWhileThreadsReadIsSafe) {
+TEST(TickClockThreads, SwitchingSourcesWhileThreadsReadIsSafe) {
   std::atomic<bool> stop{false};
   sys::Thread reader([&] {
     while (!stop) sys::GetTickCount();
