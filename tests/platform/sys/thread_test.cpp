@@ -20,7 +20,11 @@ namespace {
 int CurrentNice() { return getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))); }
 
 TEST(SysThreads, BelowNormalRunsOneStepLower) {
+  std::atomic<bool> allowed{false};
+  std::thread probe([&] { allowed = sys::LowerCurrentThreadPriority(); });
+  probe.join();
   int mainNice = CurrentNice();
+  if (!allowed && mainNice < 19) GTEST_SKIP() << "this system refuses to lower a thread's priority";
   std::atomic<int> inside{0};
   {
     sys::Thread worker([&] { inside = CurrentNice(); }, sys::ThreadPriority::BelowNormal);
