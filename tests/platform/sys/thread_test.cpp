@@ -58,17 +58,24 @@ TEST(SysThreads, AThreadMayLetGoOfItsOwnObject) {
   EXPECT_TRUE(done.wait(10000));
 }
 
-// The owner of a running thread lives on the heap and is never destroyed, so
-// exit() ends the process normally while the thread still waits.
+// The owner of a running thread lives on the heap, held by a pointer that
+// static destruction leaves alone, so exit() ends the process normally while
+// the thread still waits.
+struct ThreadOwner {
+  sys::Event forever{sys::Event::Reset::Manual, false};
+  sys::Event started{sys::Event::Reset::Manual, false};
+  sys::Thread thread;
+};
+ThreadOwner* g_owner = nullptr;
+
 TEST(SysThreads, TheProcessExitsWhileAHeapOwnedThreadRuns) {
   int code = platform_test::RunInChild([] {
-    auto* forever = new sys::Event(sys::Event::Reset::Manual, false);
-    auto* started = new sys::Event(sys::Event::Reset::Manual, false);
-    new sys::Thread([=] {
-      started->set();
-      forever->wait();
+    g_owner = new ThreadOwner;
+    g_owner->thread = sys::Thread([] {
+      g_owner->started.set();
+      g_owner->forever.wait();
     });
-    started->wait();
+    g_owner->started.wait();
     std::exit(7);
     return 0;
   });
