@@ -40,13 +40,11 @@ function(quorvel_test_suite name dir prefix)
   if(NOT T_LABELS)
     set(T_LABELS cpp)
   endif()
-  # Test suites named *Threads hold tests of code shared between threads;
-  # their label also names threads ("cpp-threads": -L takes a regular
-  # expression, so both -L cpp and -L threads select them), and the
-  # ThreadSanitizer stage runs them. One label, because a list would be split
-  # into separate words on its way through test discovery.
+  # Test suites named *Threads hold the tests of code shared between threads:
+  # they carry the label threads instead, which the ThreadSanitizer stage of
+  # CI runs (a list of labels would not survive test discovery).
   gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST
     TEST_FILTER "-*Threads.*" PROPERTIES LABELS "${T_LABELS}" TIMEOUT 120)
   gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST
-    TEST_FILTER "*Threads.*" PROPERTIES LABELS "${T_LABELS}-threads" TIMEOUT 120)
+    TEST_FILTER "*Threads.*" PROPERTIES LABELS threads TIMEOUT 120)
 endfunction()

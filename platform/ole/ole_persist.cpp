@@ -3,6 +3,7 @@
 #include "platform/ole/ole_persist.h"
 
 #include "platform/ole/class_registry.h"
+#include "platform/ole/data_object.h"
 #include "platform/ole/memory_storage.h"
 
 namespace ole {
@@ -102,6 +103,29 @@ bool IsOpaqueObject(IUnknown* object) {
   if (!object || Failed(object->QueryInterface(kOpaqueIid, &p))) return false;
   static_cast<IUnknown*>(static_cast<IOleObject*>(p))->Release();
   return true;
+}
+
+std::string SaveToImage(IUnknown* object) {
+  auto persist = Query<IPersistStorage>(object);
+  ComPtr<IStorage> storage;
+  std::string image;
+  if (persist && Succeeded(CreateMemoryStorage(storage.Put())) &&
+      Succeeded(OleSave(persist.Get(), storage.Get(), false)))
+    storage->GetImage(&image);
+  return image;
+}
+
+ComPtr<IStorage> StorageFromImage(const std::string& image) {
+  ComPtr<IStorage> storage;
+  sys::HGlobal block = BlockFromBytes(image);
+  if (!block) return storage;
+  ComPtr<ILockBytes> bytes;
+  if (Failed(CreateLockBytesOnGlobal(block, true, bytes.Put()))) {
+    sys::GlobalFree(block);
+    return storage;
+  }
+  OpenStorageOnLockBytes(bytes.Get(), storage.Put());
+  return storage;
 }
 
 }  // namespace ole

@@ -3,6 +3,8 @@
 // file, loads as an opaque object that saves the very same bytes back.
 #pragma once
 
+#include <string>
+
 #include "platform/ole/ole_object.h"
 #include "platform/ole/storage.h"
 #include "platform/ole/unknown.h"
@@ -20,5 +22,12 @@ Result OleLoad(IStorage* storage, const Guid& iid, IOleClientSite* site, void** 
 
 // Whether the object is an opaque stand-in made by OleLoad.
 bool IsOpaqueObject(IUnknown* object);
+
+// The image of a new memory storage that the object (which must answer
+// IPersistStorage) was saved into; empty when it cannot be saved.
+std::string SaveToImage(IUnknown* object);
+// A storage opened on a copy of image (its block freed with the storage);
+// null when image holds no storage.
+ComPtr<IStorage> StorageFromImage(const std::string& image);
 
 }  // namespace ole

@@ -173,6 +173,11 @@ class RichText {
   ole::ClipFormat ChooseFormat(ole::IDataObject* data, DataOperation operation, bool really) const;
   bool InsertData(ole::IDataObject* data, DataOperation operation);
   bool ObjectFragment(ole::IDataObject* data, ole::ClipFormat format, RichFragment& out);
+  // Loads the objects of a fragment that arrive as storages only; with
+  // askContainer each passes the insert query. Objects that do not load or
+  // are refused are dropped (their blanks stay).
+  void LoadObjects(RichFragment& fragment, bool askContainer);
+  bool LoadObject(RichTextObject& object);
 
   std::string text_;
   std::vector<uint32_t> formatOf_;  // one pool index per character

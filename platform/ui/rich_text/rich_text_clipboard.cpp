@@ -23,39 +23,13 @@ const Formats& TheFormats() {
   return formats;
 }
 
-// The image of an object saved into a new storage; empty when it cannot be
-// saved.
-std::string ObjectImage(const RichTextObject& o) {
-  auto persist = ole::Query<ole::IPersistStorage>(o.object);
-  ole::ComPtr<ole::IStorage> storage;
-  std::string image;
-  if (persist && ole::Succeeded(ole::CreateMemoryStorage(storage.Put())) &&
-      ole::Succeeded(ole::OleSave(persist.Get(), storage.Get(), false)))
-    storage->GetImage(&image);
-  return image;
-}
-
-// The storage that an "Embedded Object" image holds, or null.
-ole::ComPtr<ole::IStorage> StorageOfImage(const std::string& image) {
-  sys::HGlobal block = ole::BlockFromBytes(image);
-  ole::ComPtr<ole::ILockBytes> bytes;
-  ole::ComPtr<ole::IStorage> storage;
-  if (!block) return storage;
-  if (ole::Failed(ole::CreateLockBytesOnGlobal(block, true, bytes.Put()))) {
-    sys::GlobalFree(block);
-    return storage;
-  }
-  ole::OpenStorageOnLockBytes(bytes.Get(), storage.Put());
-  return storage;
-}
-
 }  // namespace
 
 ole::ComPtr<ole::IDataObject> RichText::SelectionData() const {
   auto data = ole::MakeObject<ole::MemoryDataObject>();
   const RichTextObject* only = ObjectAt(selStart_);
   if (only && selEnd_ == selStart_ + 1) {
-    std::string image = ObjectImage(*only);
+    std::string image = ole::SaveToImage(only->object.Get());
     if (!image.empty()) data->SetData(TheFormats().object, image);
   }
   data->SetData(TheFormats().rtf, StreamOut(StreamFormat::kRtf, true));
@@ -124,6 +98,7 @@ bool RichText::InsertData(ole::IDataObject* data, DataOperation operation) {
     return false;
   } else if (format == TheFormats().rtf) {
     if (!ReadRtf(bytes, GetSelectionFormat(), f)) return false;
+    LoadObjects(f, true);
   } else {
     f = PlainFragment(bytes.substr(0, bytes.find('\0')));
   }
@@ -134,25 +109,40 @@ bool RichText::InsertData(ole::IDataObject* data, DataOperation operation) {
 bool RichText::ObjectFragment(ole::IDataObject* data, ole::ClipFormat format, RichFragment& out) {
   std::string image;
   if (!ole::GetDataBytes(data, format, &image)) return false;
-  ole::ComPtr<ole::IStorage> source = StorageOfImage(image);
+  RichTextObject o;
+  o.storage = ole::StorageFromImage(image);
+  if (!o.storage) return false;
+  o.position = 0;
+  out.text = " ";
+  out.objects.push_back(std::move(o));
+  LoadObjects(out, true);
+  return !out.objects.empty();
+}
+
+void RichText::LoadObjects(RichFragment& fragment, bool askContainer) {
+  const int at = std::min(selStart_, selEnd_);
+  std::vector<RichTextObject> loaded;
+  for (RichTextObject& o : fragment.objects) {
+    if (!o.object && !LoadObject(o)) continue;
+    if (askContainer && callback_ &&
+        ole::Failed(callback_->QueryInsertObject(o.clsid, o.storage.Get(), at + o.position)))
+      continue;
+    loaded.push_back(std::move(o));
+  }
+  fragment.objects = std::move(loaded);
+}
+
+bool RichText::LoadObject(RichTextObject& o) {
   ole::ComPtr<ole::IStorage> storage;
-  if (!source) return false;
   if (!callback_ || ole::Failed(callback_->GetNewStorage(storage.Put())))
     if (ole::Failed(ole::CreateMemoryStorage(storage.Put()))) return false;
-  RichTextObject o;
-  if (ole::Failed(storage->CopyFrom(source.Get())) ||
+  if (ole::Failed(storage->CopyFrom(o.storage.Get())) ||
       ole::Failed(ole::OleLoad(storage.Get(), ole::IOleObject::kIid, GetClientSite().Get(),
                                o.object.PutVoid())))
     return false;
   if (ole::Failed(o.object->GetUserClassID(&o.clsid))) storage->GetClass(&o.clsid);
   o.storage = storage;
   o.site = GetClientSite();
-  o.position = 0;
-  if (callback_ &&
-      ole::Failed(callback_->QueryInsertObject(o.clsid, storage.Get(), std::min(selStart_, selEnd_))))
-    return false;
-  out.text = " ";
-  out.objects.push_back(std::move(o));
   return true;
 }
 

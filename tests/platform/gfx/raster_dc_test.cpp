@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/gfx/raster_dc.h"
+#include "platform/gfx/surface.h"
 #include "raster_pictures.h"
 
 namespace gfx {
@@ -217,6 +218,27 @@ TEST(RasterBlit, CopiesAndInvertsBetweenRasters) {
   ito.BitBlt(0, 0, 6, 6, &from, 0, 0, SRCCOPY);
   EXPECT_EQ(indexed.ValueAt(1, 1), 2u);
   EXPECT_EQ(indexed.ValueAt(0, 0), 1u);
+}
+
+}  // namespace
+}  // namespace gfx
+
+namespace gfx {
+namespace {
+
+TEST(Surface, KeepsSharedPixelsAcrossResizesAndDrawsAtScreenResolution) {
+  Surface surface(Rgb(192, 192, 192));
+  surface.SetClientSize(20, 10);
+  EXPECT_EQ(surface.ClientSize(), (Size{20, 10}));
+  {
+    std::unique_ptr<RasterDc> dc = surface.CreateDc(FixedMetricsFonts());
+    EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSY), 96);
+    dc->FillSolidRect(Rect{0, 0, 5, 5}, 0);
+  }
+  surface.SetClientSize(30, 4);
+  EXPECT_EQ(surface.Pixels().ColorAt(4, 3), 0u);
+  EXPECT_EQ(surface.Pixels().ColorAt(25, 0), Rgb(192, 192, 192));
+  EXPECT_EQ(surface.Pixels().ColorAt(5, 0), Rgb(192, 192, 192));
 }
 
 }  // namespace

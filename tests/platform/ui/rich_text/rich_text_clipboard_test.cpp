@@ -136,6 +136,31 @@ TEST_F(RichTextClipboardTest, CopiedObjectPastesAndDropsAsNewObjectsAfterTheInse
   EXPECT_EQ(text.GetObjectCount(), 3);
 }
 
+TEST_F(RichTextClipboardTest, MixedSelectionPastesItsObjectsThroughTheInsertQuery) {
+  ole_test::PersistentClassRegistration registration;
+  text.SetText("a b");
+  ui::RichTextObject record;
+  record.object = ole::MakeObject<PersistentFake>(12);
+  text.SetSel(1, 2);
+  text.InsertObject(record, false);
+  text.SetSel(0, 3);
+  ASSERT_TRUE(text.Copy());
+  EXPECT_EQ(ClipboardFormats(), (std::vector<ole::ClipFormat>{rtf, ole::CF_TEXT}));
+  text.SetSel(3, 3);
+  ASSERT_TRUE(text.Paste());
+  EXPECT_EQ(text.GetText(), "a ba b");
+  EXPECT_EQ(callback->insertQueries, std::vector<int>{4});
+  ASSERT_NE(text.ObjectAt(4), nullptr);
+  EXPECT_EQ(static_cast<PersistentFake*>(text.ObjectAt(4)->object.Get())->value, 12);
+  // A refused object leaves its blank as text.
+  callback->refuseInsert = true;
+  text.SetSel(0, 0);
+  ASSERT_TRUE(text.Paste());
+  EXPECT_EQ(text.GetText(), "a ba ba b");
+  EXPECT_EQ(text.GetObjectCount(), 2);
+  EXPECT_EQ(text.ObjectAt(1), nullptr);
+}
+
 TEST_F(RichTextClipboardTest, CutRemovesWithTheDeleteNoticeAndReadOnlyRefuses) {
   text.SetText("xyz");
   auto object = ole::MakeObject<ui_test::FakeObject>(9);
