@@ -4,10 +4,6 @@
 
 #include "platform/ui/app.h"
 #include "platform/ui/controls/button_ctrl.h"
-#include "platform/ui/controls/combo_box_ctrl.h"
-#include "platform/ui/controls/edit_ctrl.h"
-#include "platform/ui/controls/list_box_ctrl.h"
-#include "platform/ui/controls/static_ctrl.h"
 #include "platform/ui/display.h"
 
 namespace ui {
@@ -25,33 +21,12 @@ Dialog::~Dialog() {
 
 void Dialog::BindControl(uint32_t id, Window& control) { bound_[id] = &control; }
 
-std::unique_ptr<Window> Dialog::MakeControl(const DialogControl& control) const {
-    switch (control.kind) {
-    case ControlKind::kButton: return std::make_unique<ButtonCtrl>();
-    case ControlKind::kEdit: return std::make_unique<EditCtrl>();
-    case ControlKind::kStatic: return std::make_unique<StaticCtrl>();
-    case ControlKind::kListBox: return std::make_unique<ListBoxCtrl>();
-    case ControlKind::kComboBox: return std::make_unique<ComboBoxCtrl>();
-    default: return std::make_unique<Window>();
-    }
-}
-
 bool Dialog::CreateFromTemplate(Window* parent, bool visible, uint32_t frameStyle) {
     if (!parent && App::Get()) parent = App::Get()->GetMainWnd();
     if (!Create(parent, template_.caption, (template_.style & ~kWsVisible) | frameStyle,
                 DialogUnitsToPixels(template_.rect)))
         return false;
-    owned_.clear();
-    for (const DialogControl& c : template_.controls) {
-        Window* control = nullptr;
-        if (auto it = bound_.find(c.id); it != bound_.end()) {
-            control = it->second;
-        } else {
-            owned_.push_back(MakeControl(c));
-            control = owned_.back().get();
-        }
-        control->Create(this, c.text, c.style | kWsChild | kWsVisible, DialogUnitsToPixels(c.rect), c.id);
-    }
+    owned_ = CreateTemplateControls(*this, template_, bound_);
     if (OnInitDialog()) {
         for (Window* child : GetChildren())
             if ((child->GetStyle() & kWsTabStop) && child->IsWindowEnabled()) {

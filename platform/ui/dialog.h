@@ -63,8 +63,6 @@ protected:
     bool CreateFromTemplate(Window* parent, bool visible, uint32_t frameStyle = kWsPopup);
 
 private:
-    std::unique_ptr<Window> MakeControl(const DialogControl& control) const;
-
     DialogTemplate template_;
     Window* owner_;
     std::map<uint32_t, Window*> bound_;

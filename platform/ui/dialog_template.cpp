@@ -9,6 +9,7 @@
 #include "platform/ui/controls/edit_ctrl.h"
 #include "platform/ui/controls/list_box_ctrl.h"
 #include "platform/ui/controls/static_ctrl.h"
+#include "platform/ui/display.h"
 #include "platform/ui/resource_table.h"
 
 namespace ui {
@@ -59,7 +60,34 @@ const Words& KindWords(ControlKind kind) {
     }
 }
 
+std::unique_ptr<Window> MakeControl(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::kButton: return std::make_unique<ButtonCtrl>();
+    case ControlKind::kEdit: return std::make_unique<EditCtrl>();
+    case ControlKind::kStatic: return std::make_unique<StaticCtrl>();
+    case ControlKind::kListBox: return std::make_unique<ListBoxCtrl>();
+    case ControlKind::kComboBox: return std::make_unique<ComboBoxCtrl>();
+    default: return std::make_unique<Window>();
+    }
+}
+
 }  // namespace
+
+std::vector<std::unique_ptr<Window>> CreateTemplateControls(Window& parent, const DialogTemplate& dialogTemplate,
+                                                            const std::map<uint32_t, Window*>& bound) {
+    std::vector<std::unique_ptr<Window>> owned;
+    for (const DialogControl& c : dialogTemplate.controls) {
+        Window* control = nullptr;
+        if (auto it = bound.find(c.id); it != bound.end()) {
+            control = it->second;
+        } else {
+            owned.push_back(MakeControl(c.kind));
+            control = owned.back().get();
+        }
+        control->Create(&parent, c.text, c.style | kWsChild | kWsVisible, DialogUnitsToPixels(c.rect), c.id);
+    }
+    return owned;
+}
 
 bool ParseControlStyle(ControlKind kind, const std::string& words, uint32_t& style, std::string* bad) {
     std::istringstream in(words);

@@ -4,12 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ui/geometry.h"
 
 namespace ui {
+
+class Window;
 
 enum class ControlKind { kButton, kEdit, kStatic, kListBox, kComboBox, kCustom };
 
@@ -33,6 +37,12 @@ struct DialogTemplate {
 // The template of that id from the resources; false when there is none or
 // one of its style words is unknown.
 bool LoadDialogTemplate(uint32_t id, DialogTemplate& out);
+
+// Creates the template's controls in parent, in template order: a control
+// id found in bound is made as that object of the caller's, any other as a
+// plain control of its kind, which the returned list owns.
+std::vector<std::unique_ptr<Window>> CreateTemplateControls(Window& parent, const DialogTemplate& dialogTemplate,
+                                                            const std::map<uint32_t, Window*>& bound);
 
 // The style bits of a control kind's style words ("autocheck group
 // tabstop", "dropdownlist sort vscroll", ...); unknown words are refused.
