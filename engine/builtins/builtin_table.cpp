@@ -19,7 +19,7 @@
 #include "builtins/time/squarepulse.h"
 #include "builtins/time/step.h"
 #include "builtins/time/stepsize.h"
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "engine/builtin.h"
 #include "engine/cstring.h"
 #include "nodes/operators.h"

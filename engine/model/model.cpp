@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "codegen/codebuf.h"
+#include "x86/codebuf.h"
 #include "engine/debug_log.h"
 #include "model/rootfinder.h"
 

@@ -1,9 +1,9 @@
 #include "model/rootfinder.h"
 
-#include "codegen/codebuf.h"
+#include "x86/codebuf.h"
 #include "engine/model.h"
 #include "engine/numerics.h"
-#include "run/symbol_actions.h"
+#include "run/interpreter.h"
 
 namespace {
 

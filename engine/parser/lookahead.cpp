@@ -1,6 +1,17 @@
+// The parser's look-ahead tests and the errors raised where the text holds
+// something other than what the grammar expects.
 #include "engine/cstring.h"
+#include "engine/lhs.h"
 #include "engine/parser.h"
+#include "engine/tokenizer.h"
 #include "engine/xerr.h"
+
+xerr_parse::xerr_parse(const lhs& l, const std::string& msg)
+    : xerr(l.name + " " + msg), start(l.start), length(l.length) {}
+
+xerr_parse expect_error(const char* what, const token& found) {
+    return xerr_parse(std::string("expect '") + (what ? what : "") + "'", found.start, found.length);
+}
 
 bool parser::at_name(int i, const char* word) {
     const token& t = look(i);

@@ -1,7 +1,13 @@
 #pragma once
+// The built-in integration methods and the helpers of their step control.
 #include <cmath>
 
 #include "engine/plugin_imeth.h"
+
+enum { BUILTIN_METHOD_COUNT = 5 };
+
+// euler, rk2, rk4, auto, stiff: the first entries of every method list.
+extern PLUGIN_IMETH builtin_methods[BUILTIN_METHOD_COUNT];
 
 // The built-in integration methods, in the order of the method list.
 void euler_step(imc_context* c);

@@ -4,7 +4,7 @@
 
 #include "engine/model.h"
 #include "engine/xerr.h"
-#include "run/symbol_actions.h"
+#include "run/interpreter.h"
 
 void forget_run(model& m) {
     m.nstates = 0;

@@ -1,6 +1,6 @@
 #include "run/routines.h"
 
-#include "codegen/codebuf.h"
+#include "x86/codebuf.h"
 #include "engine/model.h"
 
 // The generated routines take the data block and then the arguments of

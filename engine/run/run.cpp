@@ -1,3 +1,8 @@
+// model::run and what it starts from: a fresh initialisation or a
+// continuation; the flows at given reservoir values (calc_flows) and the
+// progress of a run.
+#include <vector>
+
 #include "engine/matrix.h"
 #include "engine/model.h"
 #include "engine/numerics.h"
@@ -6,7 +11,7 @@
 #include "run/routines.h"
 #include "run/run_driver.h"
 #include "run/run_plan.h"
-#include "run/symbol_actions.h"
+#include "run/interpreter.h"
 #include "run/x87_control.h"
 
 namespace {
@@ -83,4 +88,30 @@ double model::progress() const { return scalar(symbols[SS_TIME])->value * progre
 
 void model::clear_results() {
     for (symbol& s : symbols) s.flags &= ~uint32_t(S_STORE);
+}
+
+namespace {
+
+void check_scalar_reservoirs(int n, symbol** reservoirs) {
+    for (int i = 0; i < n; ++i) {
+        const symbol& s = *reservoirs[i];
+        if (!(s.flags & S_RESERVOIR) || s.is_array()) throw xerr("'" + s.name + "' is not a scalar reservoir");
+    }
+}
+
+}  // namespace
+
+bool model::calc_flows(int n, symbol** reservoirs, int p, double** values) {
+    check_scalar_reservoirs(n, reservoirs);
+    fp_clear_status();
+    forget_run(*this);
+    const int states = interp_init();
+    std::vector<double> k(size_t(states > 0 ? states : 0));
+    for (int j = 0; j < p; ++j) {
+        for (int i = 0; i < n; ++i) scalar(*reservoirs[i])->value = values[i][j];
+        refresh_flow_converters(*this);
+        interp_flows(k.data());
+        for (int i = 0; i < n; ++i) values[i][j] = k[size_t(scalar(*reservoirs[i])->state / 8)];
+    }
+    return (fp_read_status() & (FPF_INVALID | FPF_OVERFLOW | FPF_DIVBYZERO)) == 0;
 }

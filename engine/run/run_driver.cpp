@@ -1,6 +1,11 @@
+// The run drivers: the fixed-step, variable-step and custom-DT loops, with
+// what they share (the halt poll, the step count, the row store and the
+// count-down of the time still to go).
 #include "run/run_driver.h"
 
 #include <climits>
+#include <cmath>
+#include <limits>
 
 #include "engine/numerics.h"
 #include "engine/xerr.h"
@@ -9,6 +14,13 @@
 
 run_driver::run_driver(model& m, matrix<result_t>& o, model::run_info& i, const PLUGIN_IMETH& meth)
     : mdl(m), out(o), info(i), method(meth), context(m, meth) {}
+
+run_driver::~run_driver() {
+    datablock_header* h = mdl.header();
+    if (!h->flows || h->flows == mdl.last_flows.data()) return;
+    mdl.last_flows.assign(h->flows, h->flows + context.ctx.n);
+    h->flows = mdl.last_flows.data();
+}
 
 bool run_driver::halted() {
     if (mdl.stop_on_fpe && fp_read_status() != 0) return true;
@@ -26,7 +38,11 @@ bool run_driver::advance(double h) { return routines::advance(mdl, h, context.ct
 
 remaining_time::remaining_time(model& m) {
     const double stop = system_param(m, model::SS_STOPTIME);
-    remaining = stop - m.scalar(m.symbols[model::SS_TIME])->value;
+    const double time = m.scalar(m.symbols[model::SS_TIME])->value;
+    remaining = stop - time;
+    // TIME is the sum of the steps, each sum rounded: what is left after the
+    // step that should land on STOPTIME may be a few ulps instead of 0.
+    slack = LAST_STEP_ULPS * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(stop), std::fabs(time));
     at_last_row = stop - m.last_out;
     dtout = system_param(m, model::SS_DTOUT);
 }
@@ -34,7 +50,7 @@ remaining_time::remaining_time(model& m) {
 bool remaining_time::advance(double h, double next) {
     const double before = remaining;
     remaining -= h;
-    if (!(remaining > 0)) return true;
+    if (!(remaining > slack)) return true;
     if (remaining < before) {
         stalled = 0;
         return false;
@@ -48,4 +64,103 @@ bool remaining_time::row_due() {
     if (at_last_row - remaining < dtout) return false;
     at_last_row = remaining;
     return true;
+}
+
+bool run_driver::run_fixed(const run_plan& plan) {
+    const double h = system_param(mdl, model::SS_DT);
+    imc_context& c = context.ctx;
+    int countdown = plan.first;
+    for (int row = 0; row < plan.rows; ++row) {
+        for (; countdown > 0; --countdown) {
+            if (halted()) return false;
+            c.h = h;
+            method.fixed(&c);
+            advance(h);
+            count_step();
+        }
+        store_row();
+        countdown = plan.interval;
+    }
+    return true;
+}
+
+bool run_driver::run_variable() {
+    remaining_time t(mdl);
+    if (!(t.remaining > 0)) return true;
+    imc_context& c = context.ctx;
+    c.hmin = system_param(mdl, model::SS_DTMIN);
+    c.hmax = system_param(mdl, model::SS_DTMAX);
+    c.tol = system_param(mdl, model::SS_TOLERANCE);
+    c.h = c.hmin;
+    for (;;) {
+        if (halted()) return false;
+        // The last step lands on STOPTIME.
+        if (c.h > t.remaining) c.h = t.remaining;
+        const double h = method.variable(&c, &c.h);
+        advance(h);
+        count_step();
+        if (t.advance(h, c.h)) {
+            store_row();
+            return true;
+        }
+        if (t.row_due()) store_row();
+    }
+}
+
+namespace {
+
+// A rejected step changes nothing but DT, so the retries follow DT alone:
+// when a DT value comes back, they would go round for ever. Brent's cycle
+// test finds any repetition keeping one value; a bound on the retries
+// covers sequences that take too long to repeat.
+class retry_watch {
+public:
+    explicit retry_watch(double dt) : checkpoint(dt) {}
+
+    void rejected(double dt) {
+        if (same(dt, checkpoint) || ++retries > MAX_RETRIES) throw xerr("custom DT retries never succeed");
+        if (++since_checkpoint == span) {
+            checkpoint = dt;
+            span *= 2;
+            since_checkpoint = 0;
+        }
+    }
+
+private:
+    static const long MAX_RETRIES = 1L << 20;
+    static bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+    double checkpoint;
+    long span = 1;
+    long since_checkpoint = 0;
+    long retries = 0;
+};
+
+}  // namespace
+
+bool run_driver::run_custom_dt() {
+    remaining_time t(mdl);
+    if (!(t.remaining > 0)) return true;
+    double& dt = mdl.scalar(mdl.symbols[model::SS_DT])->value;
+    imc_context& c = context.ctx;
+    for (;;) {
+        // Only here: a retry value larger than what remains is used as it is.
+        if (dt > t.remaining) dt = t.remaining;
+        retry_watch watch(dt);
+        double h;
+        for (;;) {
+            if (halted()) return false;
+            h = dt;
+            c.h = h;
+            method.fixed(&c);
+            if (advance(h)) break;
+            watch.rejected(dt);
+        }
+        count_step();
+        if (t.advance(h, dt)) {
+            store_row();
+            return true;
+        }
+        if (t.row_due()) store_row();
+    }
 }

@@ -11,6 +11,11 @@
 class run_driver {
 public:
     run_driver(model& m, matrix<result_t>& out, model::run_info& info, const PLUGIN_IMETH& method);
+    // Keeps the derivative vector that the header's flows point to in the
+    // model, before the method's storage behind it goes.
+    ~run_driver();
+    run_driver(const run_driver&) = delete;
+    run_driver& operator=(const run_driver&) = delete;
 
     // True when the run must stop: a floating-point exception was raised
     // (with stop_on_fpe), the client's notify object asks to halt, or the
@@ -42,7 +47,8 @@ struct remaining_time {
     explicit remaining_time(model& m);
 
     // After a step of h, with `next` the step to come: true when STOPTIME
-    // is reached. A step too small to change the remaining time (far from
+    // is reached, that is when the time still to go is within a few ulps of
+    // STOPTIME or less (no micro-step and no second row at STOPTIME). A step too small to change the remaining time (far from
     // STOPTIME = 0) is let pass while the steps grow past every step taken
     // since the remaining time last changed; otherwise the run would never
     // end, and this raises "too many time steps required".
@@ -55,4 +61,7 @@ struct remaining_time {
     double at_last_row;
     double dtout;
     double stalled = 0;  // the largest step since the remaining time last changed
+    double slack;        // a remaining time this small is none
+
+    static constexpr double LAST_STEP_ULPS = 4;
 };

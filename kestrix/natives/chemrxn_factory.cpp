@@ -73,7 +73,7 @@ JNIEXPORT jlong JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_newClass(JNIE
 }
 
 JNIEXPORT void JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_free(JNIEnv* env, jobject self) {
-    static const char native[] = "Java_Kestrix_ChemicalReactionsFactoryProxy_free";
+    const char* const native = __func__;
     engine_native_void(env, native, [&] { factory_handle.free(env, self); });
 }
 
@@ -81,7 +81,7 @@ JNIEXPORT jint JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_create_1Reacti
                                                                                    jint n, jstring lhs,
                                                                                    jstring rhs, jdouble kf,
                                                                                    jdouble kr) {
-    static const char native[] = "Java_Kestrix_ChemicalReactionsFactoryProxy_create_1Reaction";
+    const char* const native = __func__;
     return engine_native(env, native, jint(-1), [&] {
         ChemicalReactionsFactory* f = factory(env, self);
         if (!f) return jint(-1);
@@ -96,21 +96,21 @@ JNIEXPORT jint JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_create_1Reacti
 
 JNIEXPORT jboolean JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_reaction_1Exists(JNIEnv* env,
                                                                                        jobject self, jint n) {
-    static const char native[] = "Java_Kestrix_ChemicalReactionsFactoryProxy_reaction_1Exists";
+    const char* const native = __func__;
     return engine_native(env, native, jboolean(JNI_FALSE),
                          [&] { return jboolean(factory_with(env, self, n) ? JNI_TRUE : JNI_FALSE); });
 }
 
 JNIEXPORT void JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_remove_1Reaction(JNIEnv* env, jobject self,
                                                                                    jint n) {
-    static const char native[] = "Java_Kestrix_ChemicalReactionsFactoryProxy_remove_1Reaction";
+    const char* const native = __func__;
     engine_native_void(env, native, [&] {
         if (ChemicalReactionsFactory* f = factory(env, self)) f->remove(n);
     });
 }
 
 JNIEXPORT jint JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1Unique(JNIEnv* env, jobject self) {
-    static const char native[] = "Java_Kestrix_ChemicalReactionsFactoryProxy_get_1Unique";
+    const char* const native = __func__;
     return engine_native(env, native, jint(-1), [&] {
         ChemicalReactionsFactory* f = factory(env, self);
         return f ? jint(f->nextId()) : jint(-1);
@@ -119,7 +119,7 @@ JNIEXPORT jint JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1Unique(JN
 
 JNIEXPORT jobjectArray JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1ReactionNames(JNIEnv* env,
                                                                                              jobject self) {
-    static const char native[] = "Java_Kestrix_ChemicalReactionsFactoryProxy_get_1ReactionNames";
+    const char* const native = __func__;
     return engine_native(env, native, jobjectArray(nullptr), [&] {
         ChemicalReactionsFactory* f = factory(env, self);
         if (!f) return jobjectArray(nullptr);
@@ -131,7 +131,7 @@ JNIEXPORT jobjectArray JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1R
 
 JNIEXPORT jobjectArray JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1SubstanceNames(JNIEnv* env,
                                                                                               jobject self) {
-    static const char native[] = "Java_Kestrix_ChemicalReactionsFactoryProxy_get_1SubstanceNames";
+    const char* const native = __func__;
     return engine_native(env, native, jobjectArray(nullptr), [&] {
         ChemicalReactionsFactory* f = factory(env, self);
         return f ? string_array(env, f->substances()) : jobjectArray(nullptr);
@@ -140,13 +140,13 @@ JNIEXPORT jobjectArray JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1S
 
 JNIEXPORT jstring JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1ReactionName(JNIEnv* env,
                                                                                        jobject self, jint n) {
-    return reaction_string(env, self, "Java_Kestrix_ChemicalReactionsFactoryProxy_get_1ReactionName", n,
+    return reaction_string(env, self, __func__, n,
                            "get_rxn_name", [&](ChemicalReactionsFactory& f) { return f.reactionName(n); });
 }
 
 JNIEXPORT jstring JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1ReactionText(JNIEnv* env,
                                                                                        jobject self, jint n) {
-    static const char native[] = "Java_Kestrix_ChemicalReactionsFactoryProxy_get_1ReactionText";
+    const char* const native = __func__;
     return engine_native(env, native, jstring(nullptr), [&] {
         ChemicalReactionsFactory* f = factory(env, self);
         std::string text = "crfProxy.get_ReactionText";
@@ -161,7 +161,7 @@ JNIEXPORT jstring JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1Reacti
 
 JNIEXPORT jstring JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_gen_1DiffEqn(JNIEnv* env, jobject self,
                                                                                   jint n) {
-    static const char native[] = "Java_Kestrix_ChemicalReactionsFactoryProxy_gen_1DiffEqn";
+    const char* const native = __func__;
     return engine_native(env, native, jstring(nullptr), [&] {
         ChemicalReactionsFactory* f = factory(env, self);
         const std::string text = f && f->exists(n) ? f->diffText(n) : std::string("gen_DiffEqn");
@@ -172,48 +172,48 @@ JNIEXPORT jstring JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_gen_1DiffEq
 
 JNIEXPORT jstring JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1LHS(JNIEnv* env, jobject self,
                                                                               jint n) {
-    return reaction_string(env, self, "Java_Kestrix_ChemicalReactionsFactoryProxy_get_1LHS", n, "get_lhs",
+    return reaction_string(env, self, __func__, n, "get_lhs",
                            [&](ChemicalReactionsFactory& f) { return f.reaction(n).left->str(); });
 }
 
 JNIEXPORT jstring JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1RHS(JNIEnv* env, jobject self,
                                                                               jint n) {
-    return reaction_string(env, self, "Java_Kestrix_ChemicalReactionsFactoryProxy_get_1RHS", n, "get_rhs",
+    return reaction_string(env, self, __func__, n, "get_rhs",
                            [&](ChemicalReactionsFactory& f) { return f.reaction(n).right->str(); });
 }
 
 JNIEXPORT jstring JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1RateEqn(JNIEnv* env, jobject self,
                                                                                   jint n) {
-    return reaction_string(env, self, "Java_Kestrix_ChemicalReactionsFactoryProxy_get_1RateEqn", n,
+    return reaction_string(env, self, __func__, n,
                            "get_rate_eqn", [&](ChemicalReactionsFactory& f) { return f.reaction(n).getRateEqn(); });
 }
 
 JNIEXPORT jstring JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1KfEqn(JNIEnv* env, jobject self,
                                                                                 jint n) {
-    return reaction_string(env, self, "Java_Kestrix_ChemicalReactionsFactoryProxy_get_1KfEqn", n, "kf_eqn??",
+    return reaction_string(env, self, __func__, n, "kf_eqn??",
                            [&](ChemicalReactionsFactory& f) { return f.reaction(n).getKfEqn(); });
 }
 
 JNIEXPORT jstring JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1KrEqn(JNIEnv* env, jobject self,
                                                                                 jint n) {
-    return reaction_string(env, self, "Java_Kestrix_ChemicalReactionsFactoryProxy_get_1KrEqn", n, "kr_eqn??",
+    return reaction_string(env, self, __func__, n, "kr_eqn??",
                            [&](ChemicalReactionsFactory& f) { return f.reaction(n).getKrEqn(); });
 }
 
 JNIEXPORT jdouble JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1Kf(JNIEnv* env, jobject self, jint n) {
-    return reaction_value(env, self, "Java_Kestrix_ChemicalReactionsFactoryProxy_get_1Kf", n,
+    return reaction_value(env, self, __func__, n,
                           [](const chemrxn::rxn& r) { return r.kf; });
 }
 
 JNIEXPORT jdouble JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1Kr(JNIEnv* env, jobject self, jint n) {
-    return reaction_value(env, self, "Java_Kestrix_ChemicalReactionsFactoryProxy_get_1Kr", n,
+    return reaction_value(env, self, __func__, n,
                           [](const chemrxn::rxn& r) { return r.kr; });
 }
 
 JNIEXPORT jstring JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_get_1InitConcentration(JNIEnv* env,
                                                                                             jobject self,
                                                                                             jstring name) {
-    static const char native[] = "Java_Kestrix_ChemicalReactionsFactoryProxy_get_1InitConcentration";
+    const char* const native = __func__;
     return guard(
         jstring(nullptr),
         [&] {
@@ -227,7 +227,7 @@ JNIEXPORT void JNICALL Java_Kestrix_ChemicalReactionsFactoryProxy_set_1InitConce
                                                                                          jobject self,
                                                                                          jstring name,
                                                                                          jdouble v) {
-    static const char native[] = "Java_Kestrix_ChemicalReactionsFactoryProxy_set_1InitConcentration";
+    const char* const native = __func__;
     guard_void(
         [&] {
             if (ChemicalReactionsFactory* f = factory(env, self)) f->setInit(from_java(env, name), v);

@@ -76,13 +76,13 @@ JNIEXPORT jlong JNICALL Java_Kestrix_DTReportFactoryProxy_newClass(JNIEnv*, jobj
 }
 
 JNIEXPORT void JNICALL Java_Kestrix_DTReportFactoryProxy_free(JNIEnv* env, jobject self) {
-    static const char native[] = "Java_Kestrix_DTReportFactoryProxy_free";
+    const char* const native = __func__;
     engine_native_void(env, native, [&] { factory_handle.free(env, self); });
 }
 
 JNIEXPORT void JNICALL Java_Kestrix_DTReportFactoryProxy_addDataset(JNIEnv* env, jobject self, jstring name,
                                                                     jdoubleArray ref, jdoubleArray test) {
-    static const char native[] = "Java_Kestrix_DTReportFactoryProxy_addDataset";
+    const char* const native = __func__;
     engine_native_void(env, native, [&] {
         DTReportFactory* f = factory(env, self);
         if (!f) return;
@@ -98,7 +98,7 @@ JNIEXPORT void JNICALL Java_Kestrix_DTReportFactoryProxy_addDataset(JNIEnv* env,
 }
 
 JNIEXPORT jstring JNICALL Java_Kestrix_DTReportFactoryProxy_get_1var_1name(JNIEnv* env, jobject self, jint i) {
-    static const char native[] = "Java_Kestrix_DTReportFactoryProxy_get_1var_1name";
+    const char* const native = __func__;
     return engine_native(env, native, jstring(nullptr), [&] {
         const DTVarReport* r = report(env, self, i);
         return r ? to_java(env, r->name) : jstring(nullptr);
@@ -106,35 +106,35 @@ JNIEXPORT jstring JNICALL Java_Kestrix_DTReportFactoryProxy_get_1var_1name(JNIEn
 }
 
 JNIEXPORT jdouble JNICALL Java_Kestrix_DTReportFactoryProxy_get_1abs_1max(JNIEnv* env, jobject self, jint i) {
-    return report_field(env, self, "Java_Kestrix_DTReportFactoryProxy_get_1abs_1max", i, &DTVarReport::abs_max);
+    return report_field(env, self, __func__, i, &DTVarReport::abs_max);
 }
 
 JNIEXPORT jdouble JNICALL Java_Kestrix_DTReportFactoryProxy_get_1rel_1max(JNIEnv* env, jobject self, jint i) {
-    return report_field(env, self, "Java_Kestrix_DTReportFactoryProxy_get_1rel_1max", i, &DTVarReport::rel_max);
+    return report_field(env, self, __func__, i, &DTVarReport::rel_max);
 }
 
 JNIEXPORT jdouble JNICALL Java_Kestrix_DTReportFactoryProxy_get_1abs_1time(JNIEnv* env, jobject self, jint i) {
-    return report_field(env, self, "Java_Kestrix_DTReportFactoryProxy_get_1abs_1time", i, &DTVarReport::abs_time);
+    return report_field(env, self, __func__, i, &DTVarReport::abs_time);
 }
 
 JNIEXPORT jdouble JNICALL Java_Kestrix_DTReportFactoryProxy_get_1rel_1time(JNIEnv* env, jobject self, jint i) {
-    return report_field(env, self, "Java_Kestrix_DTReportFactoryProxy_get_1rel_1time", i, &DTVarReport::rel_time);
+    return report_field(env, self, __func__, i, &DTVarReport::rel_time);
 }
 
 JNIEXPORT jdouble JNICALL Java_Kestrix_DTReportFactoryProxy_get_1abs_1ssq(JNIEnv* env, jobject self, jint i) {
-    return report_field(env, self, "Java_Kestrix_DTReportFactoryProxy_get_1abs_1ssq", i, &DTVarReport::abs_ssq);
+    return report_field(env, self, __func__, i, &DTVarReport::abs_ssq);
 }
 
 JNIEXPORT jdouble JNICALL Java_Kestrix_DTReportFactoryProxy_get_1rel_1ssq(JNIEnv* env, jobject self, jint i) {
-    return report_field(env, self, "Java_Kestrix_DTReportFactoryProxy_get_1rel_1ssq", i, &DTVarReport::rel_ssq);
+    return report_field(env, self, __func__, i, &DTVarReport::rel_ssq);
 }
 
 JNIEXPORT jdouble JNICALL Java_Kestrix_DTReportFactoryProxy_get_1abs_1rms(JNIEnv* env, jobject self, jint i) {
-    return report_field(env, self, "Java_Kestrix_DTReportFactoryProxy_get_1abs_1rms", i, &DTVarReport::abs_rms);
+    return report_field(env, self, __func__, i, &DTVarReport::abs_rms);
 }
 
 JNIEXPORT jdouble JNICALL Java_Kestrix_DTReportFactoryProxy_get_1rel_1rms(JNIEnv* env, jobject self, jint i) {
-    return report_field(env, self, "Java_Kestrix_DTReportFactoryProxy_get_1rel_1rms", i, &DTVarReport::rel_rms);
+    return report_field(env, self, __func__, i, &DTVarReport::rel_rms);
 }
 
 }  // extern "C"

@@ -91,31 +91,31 @@ bool is_variable_step(const model& m) {
 extern "C" {
 
 JNIEXPORT jint JNICALL Java_Kestrix_Model_findsym(JNIEnv* env, jobject self, jstring name) {
-    return with_model(env, self, "Java_Kestrix_Model_findsym", jint(-1),
+    return with_model(env, self, __func__, jint(-1),
                       [&](model& m) { return m.find(from_java(env, name)); });
 }
 
 JNIEXPORT jint JNICALL Java_Kestrix_Model_countsym(JNIEnv* env, jobject self) {
-    return with_model(env, self, "Java_Kestrix_Model_countsym", jint(-1), [](model& m) { return m.symbols.size(); });
+    return with_model(env, self, __func__, jint(-1), [](model& m) { return m.symbols.size(); });
 }
 
 JNIEXPORT jint JNICALL Java_Kestrix_Model_si_1base(JNIEnv*, jobject) { return model::SS_TIME + 1; }
 
 JNIEXPORT jstring JNICALL Java_Kestrix_Model_getname(JNIEnv* env, jobject self, jint i) {
-    return with_symbol(env, self, "Java_Kestrix_Model_getname", i, jstring(nullptr),
+    return with_symbol(env, self, __func__, i, jstring(nullptr),
                        [&](symbol& s) { return to_java(env, s.name); });
 }
 
 JNIEXPORT jboolean JNICALL Java_Kestrix_Model_isparam(JNIEnv* env, jobject self, jint i) {
-    return has_flag(env, self, "Java_Kestrix_Model_isparam", i, S_PARAMETER);
+    return has_flag(env, self, __func__, i, S_PARAMETER);
 }
 
 JNIEXPORT jboolean JNICALL Java_Kestrix_Model_isvar(JNIEnv* env, jobject self, jint i) {
-    return has_flag(env, self, "Java_Kestrix_Model_isvar", i, S_VARIABLE);
+    return has_flag(env, self, __func__, i, S_VARIABLE);
 }
 
 JNIEXPORT jboolean JNICALL Java_Kestrix_Model_isresv(JNIEnv* env, jobject self, jint i) {
-    return has_flag(env, self, "Java_Kestrix_Model_isresv", i, S_RESERVOIR);
+    return has_flag(env, self, __func__, i, S_RESERVOIR);
 }
 
 JNIEXPORT jboolean JNICALL Java_Kestrix_Model_isusersym(JNIEnv*, jobject, jint i) {
@@ -123,103 +123,103 @@ JNIEXPORT jboolean JNICALL Java_Kestrix_Model_isusersym(JNIEnv*, jobject, jint i
 }
 
 JNIEXPORT jboolean JNICALL Java_Kestrix_Model_isdisplay(JNIEnv* env, jobject self, jint i) {
-    return has_flag(env, self, "Java_Kestrix_Model_isdisplay", i, S_DISPLAY);
+    return has_flag(env, self, __func__, i, S_DISPLAY);
 }
 
 JNIEXPORT jboolean JNICALL Java_Kestrix_Model_isresult(JNIEnv* env, jobject self, jint i) {
-    return has_flag(env, self, "Java_Kestrix_Model_isresult", i, S_STORE);
+    return has_flag(env, self, __func__, i, S_STORE);
 }
 
 JNIEXPORT void JNICALL Java_Kestrix_Model_setresult(JNIEnv* env, jobject self, jint i) {
-    store_result(env, self, "Java_Kestrix_Model_setresult", i);
+    store_result(env, self, __func__, i);
 }
 
 JNIEXPORT void JNICALL Java_Kestrix_Model_set_1result(JNIEnv* env, jobject self, jint i) {
-    store_result(env, self, "Java_Kestrix_Model_set_1result", i);
+    store_result(env, self, __func__, i);
 }
 
 JNIEXPORT void JNICALL Java_Kestrix_Model_clear_1results(JNIEnv* env, jobject self) {
-    change_model(env, self, "Java_Kestrix_Model_clear_1results", [](model& m) { m.clear_results(); });
+    change_model(env, self, __func__, [](model& m) { m.clear_results(); });
 }
 
 JNIEXPORT jdouble JNICALL Java_Kestrix_Model_getparam(JNIEnv* env, jobject self, jint i) {
-    return with_symbol(env, self, "Java_Kestrix_Model_getparam", i, jdouble(0.0),
+    return with_symbol(env, self, __func__, i, jdouble(0.0),
                        [](symbol& s) { return (s.flags & S_PARAMETER) ? s.param() : 0.0; });
 }
 
 JNIEXPORT void JNICALL Java_Kestrix_Model_setparam(JNIEnv* env, jobject self, jint i, jdouble v) {
-    change_symbol(env, self, "Java_Kestrix_Model_setparam", i, [&](symbol& s) {
+    change_symbol(env, self, __func__, i, [&](symbol& s) {
         if (s.flags & S_PARAMETER) s.param() = v;
     });
 }
 
 JNIEXPORT void JNICALL Java_Kestrix_Model_commitparams(JNIEnv* env, jobject self, jstring text) {
-    change_model(env, self, "Java_Kestrix_Model_commitparams",
+    change_model(env, self, __func__,
                  [&](model& m) { commit_params(m, from_java(env, text)); });
 }
 
 JNIEXPORT jint JNICALL Java_Kestrix_Model_getndim(JNIEnv* env, jobject self, jint i) {
-    return with_symbol(env, self, "Java_Kestrix_Model_getndim", i, jint(0),
+    return with_symbol(env, self, __func__, i, jint(0),
                        [](symbol& s) { return s.ndims > 0 ? s.ndims : 0; });
 }
 
 JNIEXPORT jint JNICALL Java_Kestrix_Model_getdimsize(JNIEnv* env, jobject self, jint i, jint d) {
-    return dimension_value(env, self, "Java_Kestrix_Model_getdimsize", i, d,
+    return dimension_value(env, self, __func__, i, d,
                            [](symbol& s, int dim) { return s.get_nel(dim); });
 }
 
 JNIEXPORT jint JNICALL Java_Kestrix_Model_getdimbase(JNIEnv* env, jobject self, jint i, jint d) {
-    return dimension_value(env, self, "Java_Kestrix_Model_getdimbase", i, d,
+    return dimension_value(env, self, __func__, i, d,
                            [](symbol& s, int dim) { return s.get_idx(dim); });
 }
 
 JNIEXPORT void JNICALL Java_Kestrix_Model_set_1fast(JNIEnv* env, jobject self, jboolean b) {
-    change_model(env, self, "Java_Kestrix_Model_set_1fast", [&](model& m) { m.fast = b == JNI_TRUE; });
+    change_model(env, self, __func__, [&](model& m) { m.fast = b == JNI_TRUE; });
 }
 
 JNIEXPORT void JNICALL Java_Kestrix_Model_set_1xstop(JNIEnv* env, jobject self, jboolean b) {
-    change_model(env, self, "Java_Kestrix_Model_set_1xstop", [&](model& m) { m.stop_on_fpe = b == JNI_TRUE; });
+    change_model(env, self, __func__, [&](model& m) { m.stop_on_fpe = b == JNI_TRUE; });
 }
 
 JNIEXPORT jint JNICALL Java_Kestrix_Model_getimethod(JNIEnv* env, jobject self) {
-    return with_model(env, self, "Java_Kestrix_Model_getimethod", jint(-1), [](model& m) { return m.method; });
+    return with_model(env, self, __func__, jint(-1), [](model& m) { return m.method; });
 }
 
 JNIEXPORT void JNICALL Java_Kestrix_Model_setimethod(JNIEnv* env, jobject self, jint method) {
-    change_model(env, self, "Java_Kestrix_Model_setimethod", [&](model& m) { m.method = method; });
+    change_model(env, self, __func__, [&](model& m) { m.method = method; });
 }
 
 JNIEXPORT jint JNICALL Java_Kestrix_Model_findimethod(JNIEnv* env, jobject self, jstring name) {
-    return model_native(env, self, "Java_Kestrix_Model_findimethod", jint(-1),
+    return model_native(env, self, __func__, jint(-1),
                         [&](ModelFields&) { return jint(model::iml().find(from_java(env, name))); });
 }
 
 JNIEXPORT jstring JNICALL Java_Kestrix_Model_getimethodename(JNIEnv* env, jobject self, jint m) {
-    return method_text(env, self, "Java_Kestrix_Model_getimethodename", m,
+    return method_text(env, self, __func__, m,
                        [](const PLUGIN_IMETH& method) { return method.name; });
 }
 
 JNIEXPORT jstring JNICALL Java_Kestrix_Model_getimethodmname(JNIEnv* env, jobject self, jint m) {
-    return method_text(env, self, "Java_Kestrix_Model_getimethodmname", m,
+    return method_text(env, self, __func__, m,
                        [](const PLUGIN_IMETH& method) { return method.description; });
 }
 
 JNIEXPORT jboolean JNICALL Java_Kestrix_Model_var_1imeth(JNIEnv* env, jobject self) {
-    return with_model(env, self, "Java_Kestrix_Model_var_1imeth", jboolean(JNI_FALSE),
+    return with_model(env, self, __func__, jboolean(JNI_FALSE),
                       [](model& m) { return is_variable_step(m) ? JNI_TRUE : JNI_FALSE; });
 }
 
 JNIEXPORT jint JNICALL Java_Kestrix_Model_getnroot(JNIEnv* env, jobject self) {
-    return with_model(env, self, "Java_Kestrix_Model_getnroot", jint(-1), [](model& m) { return m.nroots; });
+    return with_model(env, self, __func__, jint(-1), [](model& m) { return m.nroots; });
 }
 
 JNIEXPORT jboolean JNICALL Java_Kestrix_Model_get_1udt(JNIEnv* env, jobject self) {
-    return with_model(env, self, "Java_Kestrix_Model_get_1udt", jboolean(JNI_FALSE),
+    return with_model(env, self, __func__, jboolean(JNI_FALSE),
                       [](model& m) { return m.custom_dt ? JNI_TRUE : JNI_FALSE; });
 }
 
 JNIEXPORT jstring JNICALL Java_Kestrix_Model_get_1engine_1info(JNIEnv* env, jobject self) {
-    return model_native(env, self, "Java_Kestrix_Model_get_1engine_1info", jstring(nullptr), [&](ModelFields&) {
+    return model_native(env, self, __func__, jstring(nullptr), [&](ModelFields&) {
         const std::string text = engine_info();
         trace_line(text);
         return to_java(env, text);

@@ -14,7 +14,7 @@ using namespace kestrix;
 
 extern "C" JNIEXPORT jint JNICALL Java_Kestrix_Model_createProxyModelClient(JNIEnv* env, jobject self,
                                                                            jobject client) {
-    static const char native[] = "Java_Kestrix_Model_createProxyModelClient";
+    const char* const native = __func__;
     return guard(
         jint(0), [&] { return jint(handle_table::instance().add(ProxyModelClient::create(env, client))); },
         [&](std::exception_ptr failure) {

@@ -48,18 +48,21 @@ bool flag_symbols(ModelFields& f, model& m, const std::vector<jint>& list) {
 }
 
 // The last run's results of a compiled model; "emsg" says why there are none.
-std::shared_ptr<RunResults> run_results(ModelFields& f) {
+std::shared_ptr<const RunTable> run_results(ModelFields& f) {
     if (!f.instance()) {
         f.set_emsg("model not compiled");
         return nullptr;
     }
     std::shared_ptr<RunResults> results = f.results();
-    if (!results) f.set_emsg("model not run");
-    return results;
+    if (!results) {
+        f.set_emsg("model not run");
+        return nullptr;
+    }
+    return results->last();
 }
 
 // Writes the values into out from its start; the rest of out keeps its values.
-jboolean copy_out(JNIEnv* env, jdoubleArray out, const RunResults& results, int column) {
+jboolean copy_out(JNIEnv* env, jdoubleArray out, const RunTable& results, int column) {
     if (!out) throw std::invalid_argument("out array is null");
     const std::vector<double> values = results.column(column, env->GetArrayLength(out));
     if (!values.empty()) env->SetDoubleArrayRegion(out, 0, jsize(values.size()), values.data());
@@ -77,7 +80,7 @@ extern "C" {
 
 JNIEXPORT jboolean JNICALL Java_Kestrix_Model_compile(JNIEnv* env, jobject self, jstring jtext) {
     return model_native(
-        env, self, "Java_Kestrix_Model_compile", jboolean(JNI_FALSE),
+        env, self, __func__, jboolean(JNI_FALSE),
         [&](ModelFields& f) {
             // Every handle is checked before anything changes.
             const jint old_model = f.handle(ModelFields::model_field);
@@ -107,30 +110,39 @@ JNIEXPORT jint JNICALL Java_Kestrix_Model_run(JNIEnv* env, jobject self, jintArr
             }
             ModelInstance::run_scope held(*instance);
             std::shared_ptr<RunResults> results = f.results();
-            if (results) {
-                results->clear();
-            } else {
+            if (!results) {
                 results = std::make_shared<RunResults>();
                 f.set_handle(ModelFields::results_field, handles().add(results));
             }
-            if (clear && !flag_symbols(f, instance->engine(), int_elements(env, symbols, "symbols")))
+            // The run fills a table of its own; getdata meanwhile reads the
+            // last run's, which nothing changes.
+            auto table = std::make_shared<RunTable>();
+            if (clear && !flag_symbols(f, instance->engine(), int_elements(env, symbols, "symbols"))) {
+                results->publish(table);
                 return jint(0);
-            instance->run(*results, held);
+            }
+            try {
+                instance->run(*table, held);
+            } catch (...) {
+                results->publish(table);
+                throw;
+            }
+            results->publish(table);
             if (instance->fpflags() != 0)
                 f.set_emsg("floating-point error");
             else
                 f.clear_emsg();
-            return jint(results->rows());
+            return jint(table->rows());
         },
         [&](std::exception_ptr e) { report_run_failure(env, self, e); });
 }
 
 JNIEXPORT jboolean JNICALL Java_Kestrix_Model_getdata__I_3D(JNIEnv* env, jobject self, jint symbol,
                                                             jdoubleArray out) {
-    return model_native(env, self, "Java_Kestrix_Model_getdata__I_3D", jboolean(JNI_FALSE), [&](ModelFields& f) {
-        std::shared_ptr<RunResults> results = run_results(f);
+    return model_native(env, self, __func__, jboolean(JNI_FALSE), [&](ModelFields& f) {
+        std::shared_ptr<const RunTable> results = run_results(f);
         if (!results) return jboolean(JNI_FALSE);
-        const RunResults::stored_symbol* stored = results->stored(symbol);
+        const RunTable::stored_symbol* stored = results->stored(symbol);
         if (!stored) return not_stored(f);
         return copy_out(env, out, *results, stored->first_column);
     });
@@ -138,8 +150,8 @@ JNIEXPORT jboolean JNICALL Java_Kestrix_Model_getdata__I_3D(JNIEnv* env, jobject
 
 JNIEXPORT jboolean JNICALL Java_Kestrix_Model_getdata__I_3I_3D(JNIEnv* env, jobject self, jint symbol,
                                                                jintArray index, jdoubleArray out) {
-    return model_native(env, self, "Java_Kestrix_Model_getdata__I_3I_3D", jboolean(JNI_FALSE), [&](ModelFields& f) {
-        std::shared_ptr<RunResults> results = run_results(f);
+    return model_native(env, self, __func__, jboolean(JNI_FALSE), [&](ModelFields& f) {
+        std::shared_ptr<const RunTable> results = run_results(f);
         if (!results) return jboolean(JNI_FALSE);
         const model& m = f.instance()->engine();
         if (symbol < 0 || symbol >= jint(m.symbols.size())) return not_stored(f);
@@ -148,9 +160,9 @@ JNIEXPORT jboolean JNICALL Java_Kestrix_Model_getdata__I_3I_3D(JNIEnv* env, jobj
             f.set_emsg("invalid # of dimensions");
             return jboolean(JNI_FALSE);
         }
-        const RunResults::stored_symbol* stored = results->stored(symbol);
+        const RunTable::stored_symbol* stored = results->stored(symbol);
         if (!stored) return not_stored(f);
-        const int column = RunResults::element_column(*stored, std::vector<int>(position.begin(), position.end()));
+        const int column = RunTable::element_column(*stored, std::vector<int>(position.begin(), position.end()));
         if (column < 0) {
             f.set_emsg("index out of range");
             return jboolean(JNI_FALSE);
@@ -160,7 +172,7 @@ JNIEXPORT jboolean JNICALL Java_Kestrix_Model_getdata__I_3I_3D(JNIEnv* env, jobj
 }
 
 JNIEXPORT void JNICALL Java_Kestrix_Model_free(JNIEnv* env, jobject self) {
-    model_native_void(env, self, "Java_Kestrix_Model_free", [&](ModelFields& f) {
+    model_native_void(env, self, __func__, [&](ModelFields& f) {
         // The proxy goes with the model: nothing else would ever release it.
         handles().remove<ModelInstance>(f.handle(ModelFields::model_field));
         f.set_handle(ModelFields::model_field, 0);
@@ -172,27 +184,27 @@ JNIEXPORT void JNICALL Java_Kestrix_Model_free(JNIEnv* env, jobject self) {
 }
 
 JNIEXPORT void JNICALL Java_Kestrix_Model_halt(JNIEnv* env, jobject self) {
-    model_native_void(env, self, "Java_Kestrix_Model_halt", [&](ModelFields& f) {
+    model_native_void(env, self, __func__, [&](ModelFields& f) {
         if (std::shared_ptr<ModelInstance> instance = f.instance()) instance->engine().halt = true;
     });
 }
 
 JNIEXPORT jdouble JNICALL Java_Kestrix_Model_getprogress(JNIEnv* env, jobject self) {
-    return model_native(env, self, "Java_Kestrix_Model_getprogress", jdouble(0.0), [&](ModelFields& f) {
+    return model_native(env, self, __func__, jdouble(0.0), [&](ModelFields& f) {
         std::shared_ptr<ModelInstance> instance = f.instance();
         return instance ? jdouble(instance->engine().progress()) : jdouble(0.0);
     });
 }
 
 JNIEXPORT jint JNICALL Java_Kestrix_Model_getnsteps(JNIEnv* env, jobject self) {
-    return model_native(env, self, "Java_Kestrix_Model_getnsteps", jint(0), [&](ModelFields& f) {
+    return model_native(env, self, __func__, jint(0), [&](ModelFields& f) {
         std::shared_ptr<ModelInstance> instance = f.instance();
         return instance ? jint(instance->steps()) : jint(0);
     });
 }
 
 JNIEXPORT jint JNICALL Java_Kestrix_Model_get_1eflags(JNIEnv* env, jobject self) {
-    return model_native(env, self, "Java_Kestrix_Model_get_1eflags", jint(0), [&](ModelFields& f) {
+    return model_native(env, self, __func__, jint(0), [&](ModelFields& f) {
         std::shared_ptr<ModelInstance> instance = f.instance();
         return instance ? jint(instance->fpflags()) : jint(0);
     });

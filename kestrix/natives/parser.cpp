@@ -54,7 +54,7 @@ jobjectArray token_array(JNIEnv* env, jstring text, const inode_list& refs) {
 }  // namespace
 
 extern "C" JNIEXPORT jdouble JNICALL Java_Kestrix_Parser_evaluate(JNIEnv* env, jclass, jstring jtext) {
-    static const char native[] = "Java_Kestrix_Parser_evaluate";
+    const char* const native = __func__;
     std::string text;
     return guard(
         jdouble(0.0),
@@ -66,7 +66,7 @@ extern "C" JNIEXPORT jdouble JNICALL Java_Kestrix_Parser_evaluate(JNIEnv* env, j
 }
 
 extern "C" JNIEXPORT jobjectArray JNICALL Java_Kestrix_Parser_parse(JNIEnv* env, jclass, jstring jtext) {
-    static const char native[] = "Java_Kestrix_Parser_parse";
+    const char* const native = __func__;
     std::string text;
     return guard(
         jobjectArray(nullptr),
@@ -81,7 +81,7 @@ extern "C" JNIEXPORT jobjectArray JNICALL Java_Kestrix_Parser_parse(JNIEnv* env,
 }
 
 extern "C" JNIEXPORT jboolean JNICALL Java_Kestrix_Parser_reserved(JNIEnv* env, jclass, jstring jword) {
-    static const char native[] = "Java_Kestrix_Parser_reserved";
+    const char* const native = __func__;
     return engine_native(env, native, jboolean(JNI_FALSE),
                          [&] { return jboolean(is_reserved(from_java(env, jword)) ? JNI_TRUE : JNI_FALSE); });
 }

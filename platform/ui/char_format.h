@@ -19,6 +19,10 @@ enum CharFormatMask : uint32_t {
   CFM_FACE = 0x20000000,
   CFM_OFFSET = 0x10000000,
   CFM_CHARSET = 0x08000000,
+  // The on/off attributes and the colour.
+  CFM_EFFECTS = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_COLOR | CFM_STRIKEOUT | CFM_PROTECTED | CFM_LINK,
+  // Every attribute a format carries.
+  CFM_ALL = CFM_EFFECTS | CFM_SIZE | CFM_FACE | CFM_OFFSET | CFM_CHARSET,
 };
 
 // Effect bits; CFE_AUTOCOLOR asks for the system window-text colour.

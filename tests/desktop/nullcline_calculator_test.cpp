@@ -10,7 +10,7 @@
 
 #include "desktop/windows/nullcline_dataset.h"
 #include "engine/rcptr.h"
-#include "tests/engine/test_support.h"
+#include "tests/support/engine/engine_helpers.h"
 
 namespace {
 

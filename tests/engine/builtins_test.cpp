@@ -21,7 +21,7 @@
 #include "engine/xerr.h"
 #include "nodes/operators.h"
 #include "probe_node.h"
-#include "test_support.h"
+#include "tests/support/engine/engine_helpers.h"
 
 namespace {
 

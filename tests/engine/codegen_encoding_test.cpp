@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "engine/precision.h"
 #include "engine/xerr.h"
 

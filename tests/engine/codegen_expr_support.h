@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "codegen/codebuf.h"
-#include "codegen/codegen.h"
+#include "x86/codebuf.h"
+#include "x86/codegen.h"
 #include "engine/enode.h"
 #include "engine/numerics.h"
 #include "run/x87_control.h"

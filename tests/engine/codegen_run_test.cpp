@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "engine/engine_info.h"
 #include "engine/precision.h"
 #include "engine/xerr.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "codegen/index/index_code.h"
 #include "codegen_expr_support.h"
 #include "compiled_support.h"

@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "engine/chemrxn.h"
 #include "engine/debug_log.h"
 #include "engine/engine_info.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/numerics.h"
-#include "run/netflow.h"
+#include "builtins/time/netflow.h"
 #include "run_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/model.h"
-#include "test_support.h"
+#include "tests/support/engine/engine_helpers.h"
 
 // One dimension of an array equation's left side.
 struct dim_spec {

@@ -14,7 +14,7 @@
 #include "lookup/dnode.h"
 #include "lookup/gnode.h"
 #include "probe_node.h"
-#include "test_support.h"
+#include "tests/support/engine/engine_helpers.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "engine/matrix.h"
-#include "test_support.h"
+#include "tests/support/engine/engine_helpers.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/matrix.h"
 #include "engine/model.h"
 #include "engine/precision.h"
-#include "test_support.h"
+#include "tests/support/engine/engine_helpers.h"
 
 // A model compiled from text with some symbols stored, and its last run.
 class model_run {

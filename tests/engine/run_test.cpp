@@ -193,6 +193,32 @@ TEST(RunContinuation, AppendsToTheSameMatrix) {
     EXPECT_EQ(r.last("x"), as_result(std::pow(0.75, 4) * std::pow(0.5, 4)));
 }
 
+// NETFLOW in a flow converter: the continuation starts from the derivative
+// vector of the last step, as an uninterrupted run would, interpreted and
+// compiled alike (and reads no storage the ended run freed).
+TEST(RunContinuation, NetflowReadsTheLastStepOfTheRunBefore) {
+    const std::string text =
+        "INIT x = 1\nFLOW x = x\nw = NETFLOW(x)\nINIT y = 0\nFLOW y = w\nDT = 0.25\nSTOPTIME = 2\nMETHOD euler\n";
+    for (bool fast : {false, true}) {
+        SCOPED_TRACE(fast ? "compiled" : "interpreted");
+        model_run whole(text, {"TIME", "w", "y"});
+        whole.m->fast = fast;
+        ASSERT_TRUE(whole.run());
+        model_run halves(text, {"TIME", "w", "y"});
+        halves.m->fast = fast;
+        halves.param("STOPTIME") = 1;
+        ASSERT_TRUE(halves.run());
+        halves.param("STOPTIME") = 2;
+        ASSERT_TRUE(halves.run(true));
+        ASSERT_EQ(halves.out.rows, whole.out.rows);
+        for (int row = 0; row < whole.out.rows; ++row) {
+            EXPECT_EQ(halves.at(row, "w"), whole.at(row, "w")) << row;
+            EXPECT_EQ(halves.at(row, "y"), whole.at(row, "y")) << row;
+        }
+        EXPECT_GT(whole.last("y"), 0.5);
+    }
+}
+
 TEST(RunContinuation, RefusesAnotherMatrixOrNoRun) {
     model_run fresh(DECAY, {"TIME", "x"});
     EXPECT_EQ(error_of([&] { fresh.run(true); }).message, "no run to continue");
@@ -336,6 +362,33 @@ TEST(RunVariableStep, StepsTooSmallToChangeTheRemainingTime) {
         r.param("DTMAX") = 1e-6;
         EXPECT_EQ(error_of([&] { r.run(); }).message, "too many time steps required");
         EXPECT_EQ(r.info.steps, 1);
+    }
+}
+
+// TIME is the sum of the steps; the step that should land on STOPTIME may
+// leave a few ulps to go, which must not cost another step and a second row
+// at STOPTIME.
+TEST(RunVariableStep, NoMicroStepBeforeStopTime) {
+    struct last_step_case {
+        const char* text;
+        const char* method;
+        int steps;
+    };
+    const last_step_case cases[] = {
+        {"INIT x = 0\nx' = 1\nINIT DT = 0.3\nNEXT DT = IF (DT <= 0.1) OR (x < 0.5) THEN 0.3 ELSE 0.1\n"
+         "STOPTIME = 1.5\n",
+         "euler", 11},
+        {"INIT x = 0\nx' = 1\nSTOPTIME = 1\nDTMIN = 0.1\nDTMAX = 0.1\nDTOUT = 0\n", "auto", 10},
+    };
+    for (const last_step_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        model_run r(c.text, {"TIME"});
+        r.m->method = method_index(c.method);
+        ASSERT_TRUE(r.run());
+        EXPECT_EQ(r.info.steps, c.steps);
+        ASSERT_GE(r.out.rows, 2);
+        EXPECT_NEAR(r.last("TIME"), r.param("STOPTIME"), 1e-6);
+        EXPECT_LT(r.at(r.out.rows - 2, "TIME"), r.last("TIME") - 0.05);
     }
 }
 

@@ -15,7 +15,7 @@
 #include "engine/precision.h"
 #include "run_support.h"
 #include "stock_models.h"
-#include "test_support.h"
+#include "tests/support/engine/engine_helpers.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "engine/builtin.h"
 #include "engine/model.h"
 #include "run_support.h"
-#include "test_support.h"
+#include "tests/support/engine/engine_helpers.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // computes it from the extents: ((i - first0) * count1 + (j - first1)) *
 // count2 + (k - first2). The partial result of a multi-dimensional reference
 // lives in r13, saved around nested references.
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "codegen/index/index_code.h"
 #include "codegen/routines/fields.h"
 #include "engine/symbol.h"

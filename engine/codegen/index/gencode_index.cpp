@@ -4,7 +4,7 @@
 // point and converted.
 #include <utility>
 
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "codegen/index/int_code.h"
 #include "codegen/index/intop.h"
 #include "codegen/routines/fields.h"

@@ -1,5 +1,5 @@
-#include "codegen/codegen.h"
-#include "codegen/codegen_error.h"
+#include "x86/codegen.h"
+#include "x86/codegen_error.h"
 #include "codegen/index/index_code.h"
 #include "codegen/index/intop.h"
 

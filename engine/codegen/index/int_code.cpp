@@ -1,7 +1,7 @@
 #include "codegen/index/int_code.h"
 
-#include "codegen/codegen.h"
-#include "codegen/codegen_error.h"
+#include "x86/codegen.h"
+#include "x86/codegen_error.h"
 
 namespace int_code {
 

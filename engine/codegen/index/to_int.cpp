@@ -4,7 +4,7 @@
 // any other is rounded in the current rounding mode by cvtsd2si into 64
 // bits and then saturated to 32. So no conversion ever overflows, and the
 // conversion raises no flag that the run reports, as round_int raises none.
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "codegen/index/index_code.h"
 #include "engine/numerics.h"
 

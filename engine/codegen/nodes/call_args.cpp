@@ -1,6 +1,6 @@
 #include "codegen/nodes/call_args.h"
 
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 
 namespace {
 

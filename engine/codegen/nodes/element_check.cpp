@@ -1,6 +1,6 @@
 #include "codegen/nodes/element_check.h"
 
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "codegen/index/index_code.h"
 #include "codegen/routines/fields.h"
 #include "engine/symbol.h"

@@ -2,7 +2,7 @@
 // The range check of an element number that index code left in eax: at or
 // above the limit (negative numbers too, compared unsigned) the value is the
 // NaN that raises invalid, as in the interpreter.
-#include "codegen/insn.h"
+#include "x86/insn.h"
 #include "engine/enode.h"
 
 class codegen;

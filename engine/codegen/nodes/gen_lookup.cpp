@@ -1,6 +1,6 @@
 // Compiled GRAPH tables and dataset references: calls of the node's own
 // interpolator through small trampolines (node, x) and (node, x, y).
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "lookup/dnode.h"
 #include "lookup/gnode.h"
 

@@ -5,7 +5,7 @@
 #include "builtins/fnode_1arg.h"
 #include "builtins/math_functions.h"
 #include "builtins/math_nodes.h"
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 
 namespace {
 

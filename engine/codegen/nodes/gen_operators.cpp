@@ -2,7 +2,7 @@
 // operators and pow as calls, IF as a branch.
 #include <math.h>
 
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "codegen/operator_helpers.h"
 #include "nodes/operators.h"
 

@@ -2,7 +2,7 @@
 // of engine/plugin_func.h is built on the machine stack, argument 0 at the
 // lowest address, and its address is the one argument of the call.
 #include "builtins/fnode_plugin.h"
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "codegen/routines/fields.h"
 #include "engine/symbol.h"
 

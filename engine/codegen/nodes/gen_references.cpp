@@ -1,5 +1,5 @@
 // Compiled constants, symbol and element loads, and loop indexes.
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "codegen/nodes/element_check.h"
 #include "codegen/routines/fields.h"
 #include "engine/enode.h"

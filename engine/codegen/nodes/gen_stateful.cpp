@@ -1,7 +1,7 @@
 // Compiled stateful nodes: the value of the current element's state block,
 // the run-start reset and start, and the update, calling the functions the
 // interpreter calls.
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "codegen/index/index_code.h"
 #include "codegen/nodes/call_args.h"
 #include "codegen/nodes/element_check.h"

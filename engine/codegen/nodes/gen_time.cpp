@@ -8,7 +8,7 @@
 #include "builtins/time/squarepulse.h"
 #include "builtins/time/step.h"
 #include "builtins/time/stepsize.h"
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "codegen/nodes/call_args.h"
 #include "codegen/nodes/element_check.h"
 #include "codegen/routines/fields.h"

@@ -3,7 +3,7 @@
 // clamped with max (lower) and min (upper). The value is held in a register
 // and the bound's copy lies on top, which decides the NaN cases as the
 // generator's min and max decide them for that placement.
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "codegen/routines/fields.h"
 #include "codegen/routines/routine_parts.h"
 #include "engine/symbol.h"

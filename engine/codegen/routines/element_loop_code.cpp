@@ -2,7 +2,7 @@
 // elements the interpreted loop walks, in the same order, with the loop
 // indexes and the element counter kept in the data block header where the
 // expressions read them. r12 is the element pointer.
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "codegen/routines/fields.h"
 #include "codegen/routines/routine_parts.h"
 #include "engine/symbol.h"

@@ -1,7 +1,7 @@
 // The flows of every reservoir into the vector at rbx, in index order: the
 // order in which the initial-values routine assigns the reservoirs' places
 // in the state vector, so rbx simply walks the vector.
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "codegen/routines/fields.h"
 #include "codegen/routines/routine_parts.h"
 #include "engine/model.h"

@@ -1,8 +1,8 @@
 // Routine 3, trial: the derivatives f at the trial point value + h * k.
 // References read the trial (`next`) values, except inside NEXT
 // expressions, which see the values before the step.
-#include "codegen/codebuf.h"
-#include "codegen/codegen.h"
+#include "x86/codebuf.h"
+#include "x86/codegen.h"
 #include "codegen/routines/routine_parts.h"
 #include "codegen/routines/routines.h"
 #include "engine/model.h"

@@ -1,6 +1,6 @@
 // Routine 2, flows: the derivatives at the current values into k.
-#include "codegen/codebuf.h"
-#include "codegen/codegen.h"
+#include "x86/codebuf.h"
+#include "x86/codegen.h"
 #include "codegen/routines/routine_parts.h"
 #include "codegen/routines/routines.h"
 

@@ -1,6 +1,6 @@
 // Routine 1, initial values: a fresh run start. Returns the state count.
-#include "codegen/codebuf.h"
-#include "codegen/codegen.h"
+#include "x86/codebuf.h"
+#include "x86/codegen.h"
 #include "codegen/routines/fields.h"
 #include "codegen/routines/routine_parts.h"
 #include "codegen/routines/routines.h"

@@ -1,8 +1,8 @@
 // Routine 4, advance: the step of size h along the slope s. With a custom
 // DT whose condition fails, only DT changes (to the retry value) and the
 // routine returns 0; otherwise it returns 1.
-#include "codegen/codebuf.h"
-#include "codegen/codegen.h"
+#include "x86/codebuf.h"
+#include "x86/codegen.h"
 #include "codegen/routines/fields.h"
 #include "codegen/routines/routine_parts.h"
 #include "codegen/routines/routines.h"

@@ -4,8 +4,8 @@
 // environment saved around it, so flags raised while searching are lost),
 // and stores the root. The residual routines are generated on first need,
 // one for ordinary and one for trial evaluation, and kept by the root finder.
-#include "codegen/codebuf.h"
-#include "codegen/codegen.h"
+#include "x86/codebuf.h"
+#include "x86/codegen.h"
 #include "codegen/routines/fields.h"
 #include "codegen/routines/routine_parts.h"
 #include "engine/model.h"

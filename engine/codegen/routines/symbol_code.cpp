@@ -1,7 +1,7 @@
 // The code of one symbol's values: definitions, NEXT values, initial values
 // and the stateful nodes of step equations, in the order the interpreted
 // routines evaluate them.
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "codegen/index/index_code.h"
 #include "codegen/routines/fields.h"
 #include "codegen/routines/routine_parts.h"

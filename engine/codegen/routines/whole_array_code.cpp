@@ -2,7 +2,7 @@
 // trial or advanced value along a slope, a difference equation's new value.
 // Arrays run one loop from the last element to the first: rcx the byte
 // offset, r12 the destination, r13 the source values, rdx the slope.
-#include "codegen/codegen.h"
+#include "x86/codegen.h"
 #include "codegen/routines/fields.h"
 #include "codegen/routines/routine_parts.h"
 #include "engine/symbol.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/debug_log.h"
-#include "test_support.h"
+#include "tests/support/engine/engine_helpers.h"
 
 namespace {
 

@@ -1,0 +1,39 @@
+// AppServices: what the lower floors of the desktop program reach of the
+// application object, which lives above them (desktop/app). The application
+// object implements it and installs itself for its lifetime.
+#pragma once
+
+#include "engine/tokenizer.h"
+
+class CQuorvelDoc;
+class QMsg;
+struct Preferences;
+
+class AppServices {
+public:
+    virtual ~AppServices() = default;
+
+    // Appends a message to the cross-thread queue, from any thread; the
+    // queue owns it from now on.
+    virtual void PostMsg(QMsg* message) = 0;
+    // Executes queued messages on the main thread (the run dialog's timer).
+    virtual void DispatchMsgs() = 0;
+    // Deletes the queued messages of a closing document.
+    virtual void PurgeMsgs(CQuorvelDoc* doc) = 0;
+
+    // Decimal point and list separator of all number text.
+    virtual const tokenizer::locale& NumberLocale() const = 0;
+    virtual Preferences& Prefs() = 0;
+
+    // The document whose run is in progress, null when none.
+    virtual CQuorvelDoc* RunningDoc() const = 0;
+    virtual void SetRunningDoc(CQuorvelDoc* doc) = 0;
+};
+
+// The installed application object, or null while there is none.
+AppServices* TheApp();
+// Installs (or, with null, removes) the application object.
+void InstallApp(AppServices* app);
+
+// The number locale of the installed application; '.' and ',' without one.
+const tokenizer::locale& CurrentNumberLocale();

@@ -1,0 +1,270 @@
+// The interpreted model routines (initialisation, flows, trial and advance)
+// and the per-symbol steps they are made of: values, definitions, NEXT
+// values, stateful nodes, LIMIT clamps and root-finder groups.
+#include "run/interpreter.h"
+
+#include <climits>
+#include <cmath>
+
+#include "engine/model.h"
+#include "engine/symbol.h"
+#include "engine/xerr.h"
+#include "model/rootfinder.h"
+#include "nodes/operators.h"
+#include "run/element_loop.h"
+
+namespace {
+
+// The reservoir's entry in the state and derivative vectors.
+int32_t& state_offset(model& m, symbol& s) { return s.is_array() ? m.array(s)->state : m.scalar(s)->state; }
+
+}  // namespace
+
+int model::interp_init() {
+    datablock_header* h = header();
+    h->step = 0;
+    h->flows = nullptr;
+    h->element = 0;
+    trial = 0;
+    for (symbol* s : init_list) {
+        if (s->rootfinder)
+            solve_group_initial(*s);
+        else
+            compute_initial_value(*this, *s);
+    }
+    long long bytes = 0;
+    for (symbol& s : symbols) {
+        if (!(s.flags & (S_RESERVOIR | S_DIFFERENCE))) continue;
+        start_step_equations(*this, s);
+        if (!(s.flags & S_RESERVOIR)) continue;
+        state_offset(*this, s) = int32_t(bytes);
+        bytes += s.is_array() ? array(s)->bytes : 8;
+        // The offsets are 32-bit byte counts.
+        if (bytes > INT_MAX) throw xerr("too many array elements");
+    }
+    return int(bytes / 8);
+}
+
+void model::interp_flows(double* k) {
+    for (symbol& s : symbols) {
+        if (!(s.flags & S_RESERVOIR)) continue;
+        if (s.is_array()) {
+            double* dest = reinterpret_cast<double*>(reinterpret_cast<char*>(k) + array(s)->state);
+            element_loop(*this, s, dest, true, loop_mode::evaluate);
+        } else {
+            k[scalar(s)->state / 8] = s.step_eq.front().expr->eval();
+        }
+    }
+}
+
+namespace {
+
+// References read the `next` values while it lives, also when an
+// evaluation error passes.
+class trial_scope {
+public:
+    explicit trial_scope(model& m) : mdl(m) { mdl.trial = 1; }
+    ~trial_scope() { mdl.trial = 0; }
+    trial_scope(const trial_scope&) = delete;
+    trial_scope& operator=(const trial_scope&) = delete;
+
+private:
+    model& mdl;
+};
+
+// A reservoir's trial value: its value moved h along k.
+void trial_reservoir(model& m, symbol& s, double h, const double* k) {
+    const double* value = current_values(m, s);
+    double* next = next_values(m, s);
+    const double* slope = k + (s.is_array() ? m.array(s)->state : m.scalar(s)->state) / 8;
+    const int n = s.total_nel();
+    for (int i = 0; i < n; ++i) next[i] = value[i] + h * slope[i];
+    limit_clamp(s, next, n);
+}
+
+// A difference equation's NEXT value is computed from the values before
+// the step, not from trial values.
+void trial_difference(model& m, symbol& s) {
+    m.trial = 0;
+    compute_next(m, s);
+    m.trial = 1;
+    limit_clamp(s, next_values(m, s), s.total_nel());
+}
+
+}  // namespace
+
+void model::interp_trial(double h, const double* k, double* f) {
+    datablock_header* hd = header();
+    hd->flows = const_cast<double*>(k);
+    hd->step = h;
+    trial_scope scope(*this);
+    for (symbol* s : deriv_list) {
+        if (s->rootfinder)
+            solve_group(*s);
+        else if (s->flags & S_CONVERTER)
+            compute_definition(*this, *s, next_values(*this, *s), loop_mode::evaluate);
+        else if (s->flags & S_DIFFERENCE)
+            trial_difference(*this, *s);
+        else if (s->flags & S_RESERVOIR)
+            trial_reservoir(*this, *s, h, k);
+        else
+            throw xerr("internal error");
+    }
+    interp_flows(f);
+}
+
+namespace {
+
+// DT's NEXT expression when a custom DT statement gives it, else null.
+fnode_cond* custom_dt_rule(model& m) {
+    if (!m.custom_dt) return nullptr;
+    symbol& dt = m.symbols[model::SS_DT];
+    return dt.step_eq.empty() ? nullptr : dt.step_eq.front().expr->is_cond();
+}
+
+void advance_difference(model& m, symbol& s) {
+    double* value = current_values(m, s);
+    const double* next = next_values(m, s);
+    const int n = s.total_nel();
+    for (int i = 0; i < n; ++i) value[i] = next[i];
+    limit_clamp(s, value, n);
+}
+
+void advance_reservoir(model& m, symbol& s, double h, const double* slope) {
+    double* value = current_values(m, s);
+    const double* ds = slope + (s.is_array() ? m.array(s)->state : m.scalar(s)->state) / 8;
+    const int n = s.total_nel();
+    for (int i = 0; i < n; ++i) value[i] += h * ds[i];
+    limit_clamp(s, value, n);
+}
+
+void advance_symbol(model& m, symbol& s, double h, const double* slope) {
+    if (s.rootfinder)
+        solve_group(s);
+    else if (s.flags & S_CONVERTER)
+        compute_definition(m, s, current_values(m, s), loop_mode::update);
+    else if (s.flags & S_DIFFERENCE)
+        advance_difference(m, s);
+    else if (s.flags & S_RESERVOIR)
+        advance_reservoir(m, s, h, slope);
+    else
+        throw xerr("internal error");
+}
+
+}  // namespace
+
+bool model::interp_advance(double h, const double* s, double* k) {
+    datablock_header* hd = header();
+    hd->flows = const_cast<double*>(s);
+    hd->step = h;
+    fnode_cond* dt_rule = custom_dt_rule(*this);
+    double& dt = scalar(symbols[SS_DT])->value;
+    if (dt_rule && !is_true(dt_rule->first->eval())) {
+        dt = dt_rule->third->eval();
+        return false;
+    }
+    const int count = int(symbols.size());
+    // Every NEXT value from the values before the step.
+    for (int i = model::FIRST_USER_SYMBOL; i < count; ++i)
+        if (symbols[i].flags & S_DIFFERENCE) compute_next(*this, symbols[i]);
+    for (symbol* sym : step_list) advance_symbol(*this, *sym, h, s);
+    for (int i = model::FIRST_USER_SYMBOL; i < count; ++i)
+        if (symbols[i].flags & (S_RESERVOIR | S_DIFFERENCE)) update_step_equations(*this, symbols[i]);
+    interp_flows(k);
+    if (dt_rule) dt = dt_rule->second->eval();
+    return true;
+}
+
+double* current_values(model& m, symbol& s) {
+    return s.is_array() ? m.array(s)->values : &m.scalar(s)->value;
+}
+
+double* next_values(model& m, symbol& s) {
+    return s.is_array() ? m.array(s)->nexts : &m.scalar(s)->next;
+}
+
+void compute_definition(model& m, symbol& s, double* dest, loop_mode mode) {
+    if (s.is_array()) {
+        element_loop(m, s, dest, false, mode);
+    } else {
+        const eqn_elem& eq = s.value_eq.front();
+        stateful_step(eq, mode);
+        *dest = eq.expr->eval();
+    }
+    limit_clamp(s, dest, s.total_nel());
+}
+
+void compute_initial_value(model& m, symbol& s) {
+    if (s.flags & S_PARAMETER) {
+        scalar_record* r = m.scalar(s);
+        r->value = r->param;
+        return;
+    }
+    if (s.is_array()) {
+        s.layout_array();
+        array_record* a = m.array(s);
+        for (size_t e = 0; e < s.value_eq.size(); ++e)
+            reset_stateful(s.value_eq[e], datablock::range(a, s.ndims, int(e))->count);
+        compute_definition(m, s, a->values, loop_mode::start);
+    } else {
+        reset_stateful(s.value_eq.front(), 1);
+        compute_definition(m, s, &m.scalar(s)->value, loop_mode::start);
+    }
+}
+
+void refresh_flow_converters(model& m) {
+    for (symbol* s : m.deriv_list)
+        if ((s->flags & S_CONVERTER) && !s->rootfinder) compute_definition(m, *s, current_values(m, *s), loop_mode::evaluate);
+}
+
+void compute_next(model& m, symbol& s) {
+    if (s.is_array())
+        element_loop(m, s, m.array(s)->nexts, true, loop_mode::evaluate);
+    else
+        m.scalar(s)->next = s.step_eq.front().expr->eval();
+}
+
+void reset_stateful(const eqn_elem& eq, int count) {
+    for (fpnode* f : eq.stateful) f->reset(count);
+}
+
+void start_step_equations(model& m, symbol& s) {
+    if (s.is_array()) {
+        array_record* a = m.array(s);
+        const int first = int(s.value_eq.size());
+        for (size_t e = 0; e < s.step_eq.size(); ++e)
+            reset_stateful(s.step_eq[e], datablock::range(a, s.ndims, first + int(e))->count);
+        element_loop(m, s, nullptr, true, loop_mode::start);
+    } else {
+        const eqn_elem& eq = s.step_eq.front();
+        reset_stateful(eq, 1);
+        stateful_step(eq, loop_mode::start);
+    }
+}
+
+void update_step_equations(model& m, symbol& s) {
+    if (s.is_array())
+        element_loop(m, s, nullptr, true, loop_mode::update);
+    else
+        stateful_step(s.step_eq.front(), loop_mode::update);
+}
+
+void limit_clamp(symbol& s, double* values, int count) {
+    if (s.lower) {
+        const double lo = s.lower->eval();
+        for (int i = 0; i < count; ++i)
+            if (std::isless(values[i], lo)) values[i] = lo;
+    }
+    if (s.upper) {
+        const double hi = s.upper->eval();
+        for (int i = 0; i < count; ++i)
+            if (!std::islessequal(values[i], hi)) values[i] = hi;
+    }
+}
+
+void solve_group_initial(symbol& head) {
+    head.rootfinder->init();
+    head.rootfinder->solve();
+}
+
+void solve_group(symbol& head) { head.rootfinder->solve(); }

@@ -1,0 +1,57 @@
+#pragma once
+// The per-symbol steps that the interpreted routines are made of, shared
+// with the root finders and the flows at given reservoir values.
+#include "run/element_loop.h"
+
+class model;
+class symbol;
+
+// Where a symbol's current values (`value`/`values`) and its trial or new
+// values (`next`/`nexts`) are in the data block.
+double* current_values(model& m, symbol& s);
+double* next_values(model& m, symbol& s);
+
+// The symbol's definition (value_eq) into dest, element by element for an
+// array, with its stateful nodes started or advanced as `mode` says; then
+// the LIMIT clamp.
+void compute_definition(model& m, symbol& s, double* dest, loop_mode mode);
+
+// A symbol's value at a fresh run start: a parameter takes its parameter
+// value; an array is laid out anew; the definition's stateful nodes are
+// reset and started; then the LIMIT clamp.
+void compute_initial_value(model& m, symbol& s);
+
+// Recomputes the converters that the flows need (the converters of
+// deriv_list) from the current values, without moving stateful nodes: after
+// the values were set from outside, the flows see them.
+void refresh_flow_converters(model& m);
+
+// A difference equation's NEXT expression into its next values.
+void compute_next(model& m, symbol& s);
+
+// Reallocates the state of an equation's stateful nodes for `count`
+// elements.
+void reset_stateful(const eqn_elem& eq, int count);
+
+// Fresh run start of a reservoir's or difference equation's step equations:
+// their stateful nodes reset and started.
+void start_step_equations(model& m, symbol& s);
+
+// After an accepted step: the step equations' stateful nodes advance.
+void update_step_equations(model& m, symbol& s);
+
+// Applies the symbol's LIMIT bounds to `count` values just computed: each
+// bound is evaluated once; a value below the lower bound becomes it, a value
+// above the upper bound, or not comparable with it (NaN), becomes it.
+void limit_clamp(symbol& s, double* values, int count);
+
+// A root-finder group is solved by its head's solver object, which only
+// heads of groups have.
+
+// Fresh run start: initial values of the group's unknowns and dependents,
+// then the solve.
+void solve_group_initial(symbol& head);
+
+// During a trial evaluation the results go to the `next` values, during an
+// advance to the current values.
+void solve_group(symbol& head);

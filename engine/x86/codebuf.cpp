@@ -1,0 +1,52 @@
+#include "x86/codebuf.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "x86/codegen_error.h"
+#include "x86/unwind.h"
+
+// The unwinder's registration of dynamically generated frames (libgcc).
+extern "C" void __register_frame(void* begin);
+extern "C" void __deregister_frame(void* begin);
+
+namespace {
+
+size_t round_up(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
+
+}  // namespace
+
+codebuf::codebuf(const std::vector<uint8_t>& code, const std::vector<uint64_t>& consts,
+                 const std::vector<int32_t>& relocs, const unwind_info& unwind)
+    : block(nullptr), mapped(0), code_bytes(code.size()), pool_bytes(8 * consts.size()), frame(nullptr) {
+    const size_t frame_at = round_up(code_bytes + pool_bytes, 8);
+    const std::vector<uint8_t> eh = unwind.eh_frame(-static_cast<int64_t>(frame_at), code_bytes);
+    mapped = round_up(frame_at + eh.size(), static_cast<size_t>(sysconf(_SC_PAGESIZE)));
+    void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) codegen_out_of_memory();
+    block = static_cast<uint8_t*>(p);
+
+    std::memcpy(block, code.data(), code_bytes);
+    if (pool_bytes) std::memcpy(block + code_bytes, consts.data(), pool_bytes);
+    for (int32_t r : relocs) {
+        int32_t field;
+        std::memcpy(&field, block + r, 4);
+        field += static_cast<int32_t>(code_bytes);
+        std::memcpy(block + r, &field, 4);
+    }
+    std::memcpy(block + frame_at, eh.data(), eh.size());
+
+    if (mprotect(block, mapped, PROT_READ | PROT_EXEC) != 0) {
+        munmap(block, mapped);
+        codegen_out_of_memory();
+    }
+    frame = block + frame_at;
+    __register_frame(frame);
+}
+
+codebuf::~codebuf() {
+    if (frame) __deregister_frame(frame);
+    munmap(block, mapped);
+}

@@ -1,0 +1,107 @@
+// The code generation context's core: resetting it for a routine, encoding
+// instructions and constants, the generator's errors, the routine's epilogue
+// and its finishing into a codebuf, and the engine-information text.
+#include "x86/codegen.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "engine/engine_info.h"
+#include "engine/precision.h"
+#include "engine/xerr.h"
+#include "x86/codegen_error.h"
+
+codegen::codegen()
+    : use_trial(false), int_regs(0), reserved(0), in_regs(0), spilled(0), stack_offset(-spill_bytes),
+      pending_adjust(-spill_bytes), index_depth(0), args_live(true) {}
+
+void codegen::reset() {
+    code.clear();
+    consts.clear();
+    relocs.clear();
+    operands.clear();
+    jumps.clear();
+    labels.clear();
+    const_index.clear();
+    frame.clear();
+    reserved = in_regs = spilled = index_depth = 0;
+    stack_offset = pending_adjust = -spill_bytes;
+    args_live = true;
+#if ENGINE_DOUBLE_BUILD
+    set_engine_info("X86");
+#endif
+}
+
+int codegen::emit(const insn& i) {
+    const int start = static_cast<int>(code.size());
+    insn::bytes b = i.encode();
+    if (i.flags & insn::RIPREL) {
+        // Relative to the end of this instruction; finishing adds the code size,
+        // since the pool follows the code directly.
+        const int32_t field = i.disp - (start + b.length);
+        std::memcpy(b.b + b.disp_at, &field, 4);
+        relocs.push_back(start + b.disp_at);
+    }
+    code.insert(code.end(), b.b, b.b + b.length);
+    return start;
+}
+
+int codegen::const_offset(uint64_t bits) {
+    auto found = const_index.find(bits);
+    if (found != const_index.end()) return found->second;
+    const int offset = static_cast<int>(8 * consts.size());
+    consts.push_back(bits);
+    const_index.emplace(bits, offset);
+    return offset;
+}
+
+void codegen::emit_const(insn i, uint64_t bits, int extra) { emit(i.rip(const_offset(bits) + extra)); }
+
+void codegen::emit_abs(insn i, const void* address, int extra, int scratch) {
+    load_address(scratch, address);
+    emit(i.mem(scratch, extra));
+}
+
+void codegen::load_address(int reg, const void* address) {
+    emit(insn::opr(0xB8, reg).wide().imm64(reinterpret_cast<int64_t>(address)));
+}
+
+void codegen::cut_back(size_t size) {
+    // Only code that left the stack alone can be taken back: the stack
+    // bookkeeping has no history.
+    if (size > code.size() || frame.rows_after(static_cast<int>(size))) internal_codegen_error();
+    const int end = static_cast<int>(size);
+    while (!relocs.empty() && relocs.back() >= end) relocs.pop_back();
+    while (!jumps.empty() && jumps.back().pos >= end) jumps.pop_back();
+    code.resize(size);
+}
+
+std::unique_ptr<codebuf> codegen::finish() {
+    if (!operands.empty() || index_depth || spilled || in_regs || reserved) internal_codegen_error();
+    for (const jump_rec& j : jumps)
+        if (j.target < 0) internal_codegen_error();  // a jump never patched
+    // Release the spill area and whatever else is still on the stack; the
+    // routine's pops of its saved registers came before.
+    if (stack_offset + spill_bytes != 0) {
+        add_rsp(stack_offset + spill_bytes);
+        stack_offset = -spill_bytes;
+        pending_adjust = 0;
+        stack_moved();
+    }
+    emit(insn::op(0xC3));  // ret
+    return std::unique_ptr<codebuf>(new codebuf(code, consts, relocs, frame));
+}
+
+void internal_codegen_error() { throw xerr("internal code generator error"); }
+
+void expression_too_complex() { throw xerr("expression too complex"); }
+
+void codegen_out_of_memory() { throw xerr("code generator out of memory"); }
+
+namespace {
+std::atomic<const char*> info_text{"unknown (x86?)"};
+}
+
+const char* engine_info() { return info_text.load(); }
+
+void set_engine_info(const char* text) { info_text.store(text); }

@@ -1,0 +1,281 @@
+#pragma once
+// The code generation context: one per compilation, reset for each routine.
+// It appends x86-64 machine code (x87 arithmetic) to one byte array, keeps the
+// routine's constant pool, the bookkeeping of the machine stack, the jumps
+// still to be patched, the operand stack of pending doubles and the unwind
+// rows, and finishes everything into a codebuf.
+//
+// Machine stack. Let E be rsp at the routine's entry (pointing at the return
+// address; E = 8 mod 16 by the System V ABI). At every point of the code the
+// real rsp is E - 80 - stack_offset; pending_adjust is what the next flush()
+// adds to rsp. The 80 bytes below E are the ten spill slots: slot k lies at
+// [rsp + spill_slot(k)] = E - 80 + 8k wherever rsp stands. The first flush of
+// a routine reserves them (both counters start at -80). Every push adds 8 to
+// stack_offset, every pop subtracts 8. Only these operations move rsp, so the
+// unwind rows stay exact: flush, push_reg, pop_reg, push_imm, call_abs,
+// finish; never emit an instruction that moves rsp by other means. Data may
+// be written below rsp only within the 128-byte red zone (signal handlers may
+// use what lies deeper): reserve_slot and scratch_slot flush first when they
+// would go deeper.
+//
+// Registers: rbp the data block, rbx a vector walker, r12 and r13 the
+// destination pointer and the partial element number (callee-saved, so they
+// survive calls), r14 a routine's second vector argument; rax, rcx, rdx
+// scratch and index registers; r10/r11 hold 64-bit absolute addresses just
+// before use (emit_abs, push_imm, call_abs use r11 or rax).
+//
+// Encoder API (what code generation calls):
+//   reset()                      start a routine (counters to -80, lists empty;
+//                                use_trial, int_regs kept; double build: engine
+//                                information "X86")
+//   emit(insn) -> position       append one instruction; a RIP-relative pool
+//                                reference (insn::rip) records its relocation
+//   const_offset(bits)           pool byte offset of a double's bit pattern,
+//                                added on first use, each pattern once
+//   emit_const(insn, bits, extra)  the instruction against the pool constant
+//   emit_abs(insn, address, extra, scratch)  mov scratch, imm64; insn [scratch + extra]
+//   load_address(reg, address)   mov reg, imm64
+//   cut_back(size)               drop code from size on (a failed integer attempt)
+//   flush()                      add rsp, pending_adjust (REX.W 83/81 C4)
+//   push_reg(r) / pop_reg(r)     flush; push/pop (8 bytes)
+//   push_imm(v)                  flush; push imm32, or mov r11, imm64; push r11
+//   reserve(n)                   pending_adjust -= n, nothing emitted
+//   reserve_slot(n) -> disp      reserve n bytes below the deferred rsp and
+//                                return their rsp displacement (call arguments
+//                                stored with fstp, the saved FPU environment)
+//   scratch_slot(n) -> disp      n bytes just below the deferred rsp, not reserved
+//   spill_slot(k) -> disp        rsp displacement of spill slot k
+//   load_arg(r, n)               mov r, <integer argument n> (rdi, rsi, rdx, rcx,
+//                                r8, r9); store_double_arg(n, base, disp): movsd
+//                                [base + disp], xmm<n>. Generated routines take
+//                                System V register arguments; both are valid
+//                                only before the routine's first call.
+//   save_fpu_env / restore_fpu_env  fnstenv + stmxcsr into 32 reserved bytes and
+//                                back (fldenv + ldmxcsr); around the root solver
+//   enter_index / leave_index    nesting of element-number computations: r13 is
+//                                saved from the second level on
+//   call_abs(fn, sig, remove)    spill every register operand (a value still in
+//                                flight, counted in `reserved`, is an internal
+//                                error); flush with the padding that aligns rsp
+//                                to 16; load the argument slots (8 bytes each,
+//                                first at the lowest address) into rdi, rsi,
+//                                rdx, rcx, r8, r9 / xmm0..xmm7 as sig says ('i'
+//                                int, 'p' pointer, 'd' double); mov rax, imm64;
+//                                call rax; the next flush removes `remove`
+//                                bytes plus the padding
+//   call_value(fn, sig, remove)  call_abs, then the double in xmm0 goes through a
+//                                scratch slot onto the x87 stack as a register
+//                                operand
+//   codegen_align_call(cg, n)    (double build) pad before n bytes of arguments
+//                                are pushed, so the call needs no padding; returns
+//                                the pad, which the caller adds to `remove`
+// Jumps are named by handles (indexes into the context's jump list), never by
+// raw positions: a short jump that turns out too far is widened to its 32-bit
+// form when it is patched, the code behind it moves, and every recorded jump,
+// label, relocation and unwind row is adjusted. So every jump, local ones
+// included (min/max, the integer conversion), goes through emit_jump; a code
+// position the caller noted moves when a jump before it is widened.
+//   emit_jump(jump insn) -> handle   a jump (insn::jcc / insn::jmp) to patch later
+//   branch(compare, jump) -> handle  spill; flush; compare; jump
+//   jump_over(handle&, force)    end of a THEN branch: jump to the end, patch the
+//                                branch's jump here, the handle becomes the new jump
+//   join(handle, force)          end of an ELSE branch: patch the handle here
+//   patch(handle)                the jump lands at the current end of code
+//   label() -> handle            spill; flush; a target for loop_back
+//   loop_back(test, label)       flush; test; jnz label (short when it fits)
+//   finish() -> codebuf          checks; add rsp, stack_offset + 80; ret; the block
+// Operand stack core (what the operations above rely on; the expression code
+// generator adds the rest):
+//   push_operand, pop_operand, reserve_reg, push_result, spill_all, force_top,
+//   to_register, emit_operand(insn, operand, extra)
+// Expression operations (the nodes' gencode and the routines use these; the
+// top entry is b, the one below it a):
+//   push_const(low, high) / push_const(v)   a constant, read from the pool
+//   push_nan                     the signalling NaN 0x7FF0000000000001: loading
+//                                it raises invalid and yields a quiet NaN
+//   push_absolute(address), push_based(reg, disp), push_indexed(base, index)
+//   load_int(reg, disp)          fild dword [reg + disp] as a register operand
+//   all_const(n), pop_const()    constant folding
+//   dup(n)                       a copy of the entry n below the top; a spilled
+//                                entry's copy is its slot [rsp + d], valid until
+//                                the stack bookkeeping changes (use it at once)
+//   drop()                       discard the top entry
+//   store_abs(address), store_based(reg, disp), store_indexed(base, index,
+//   scale)                       pop and store the double (fstp, or a copy
+//                                through r10 that leaves the x87 stack alone)
+//   push_call_arg()              pop into the next 8-byte argument slot below
+//                                the deferred rsp
+//   add, sub, mul, div, neg      a op b; constants folded
+//   min, max                     the smaller / larger; with equal or unordered
+//                                operands the result depends on where they lie
+//   branch_if_zero() -> handle   pop; jump (32-bit) when it equals 0 or is NaN
+//   call1(node, f), call2(node, f)  compile the node's arguments, call f (folded
+//                                when all are constants)
+//   call_doubles(f, n)           call f with the top n entries (a below b ...)
+//   abs, round, floor, sqrt      inline emitters replacing the top entry by f(top)
+//   sin, cos, tan, exp, ln, log10, arctan  the same through calls of the
+//                                run-time library's routines that the
+//                                interpreter calls (x86/library_call.h); the
+//                                rest of the x87 stack stays where it is
+// Folding happens only when the operation raises none of the flags a run
+// reports (invalid, overflow, division by zero); otherwise the operation is
+// compiled, so the run raises the flag as the interpreter's would.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "x86/codebuf.h"
+#include "x86/insn.h"
+#include "x86/operand.h"
+#include "x86/unwind.h"
+
+class f1node;
+class f2node;
+
+class codegen {
+public:
+    static const int spill_count = 10;
+    static const int spill_bytes = 8 * spill_count;
+    static const int red_zone = 128;
+    static const int fpu_env_bytes = 32;  // fnstenv's 28 bytes, then MXCSR
+
+    codegen();
+
+    bool use_trial;  // symbol loads read trial values
+    int int_regs;    // integer registers (eax, ecx, edx) held by index code
+    std::vector<uint8_t> code;
+    std::vector<uint64_t> consts;
+    std::vector<int32_t> relocs;  // RIP-relative pool fields in code
+    std::vector<operand> operands;
+    int reserved;  // x87 registers held by values not yet on the operand stack
+    int in_regs;   // operand-stack entries in x87 registers
+    int spilled;   // operand-stack entries in spill slots
+    int stack_offset;
+    int pending_adjust;
+    int index_depth;  // nesting of element-number computations
+
+    void reset();
+
+    // Encoding and constants.
+    int emit(const insn& i);
+    int const_offset(uint64_t bits);
+    void emit_const(insn i, uint64_t bits, int extra = 0);
+    void emit_abs(insn i, const void* address, int extra = 0, int scratch = x86::r11);
+    void load_address(int reg, const void* address);
+    void cut_back(size_t size);
+
+    // Machine stack.
+    void flush();
+    void push_reg(int reg);
+    void pop_reg(int reg);
+    void push_imm(int64_t value);
+    void reserve(int bytes) { pending_adjust -= bytes; }
+    int reserve_slot(int bytes);
+    int scratch_slot(int bytes);
+    int spill_slot(int k) const { return stack_offset + 8 * k; }
+    void load_arg(int reg, int n);
+    void store_double_arg(int n, int base, int32_t disp);
+    void save_fpu_env();
+    void restore_fpu_env();
+    void enter_index();
+    void leave_index();
+
+    // Calls out of generated code.
+    void call_abs(const void* function, const char* sig, int remove);
+    void call_value(const void* function, const char* sig, int remove);
+
+    // Jumps and labels.
+    int emit_jump(const insn& jump);
+    int branch(const insn& compare, const insn& jump);
+    void jump_over(int& jump, bool force);
+    void join(int jump, bool force);
+    void patch(int jump);
+    int label();
+    void loop_back(const insn& test, int label);
+    bool is_short(int jump) const;
+
+    // Operand stack core.
+    void push_operand(const operand& o) { operands.push_back(o); }
+    operand pop_operand();
+    void reserve_reg();
+    void push_result();
+    void spill_all();
+    void force_top();
+    void to_register();
+    void emit_operand(insn i, const operand& o, int extra = 0);
+
+    // Expression operations (see the header comment).
+    void push_const(uint32_t low, uint32_t high);
+    void push_const(double v);
+    void push_nan();
+    void push_absolute(const void* address);
+    void push_based(int reg, int32_t disp);
+    void push_indexed(int base, int index);
+    void load_int(int reg, int32_t disp);
+    bool all_const(int n) const;
+    double pop_const();
+    void dup(int n);
+    void drop();
+    void store_abs(const void* address);
+    void store_based(int reg, int32_t disp);
+    void store_indexed(int base, int index, int scale);
+    void push_call_arg();
+    void add();
+    void sub();
+    void mul();
+    void div();
+    void neg();
+    void min();
+    void max();
+    int branch_if_zero();
+    void call1(f1node& node, double (*function)(double));
+    void call2(f2node& node, double (*function)(double, double));
+    void call_doubles(const void* function, int n);
+
+    // The mathematical builtins (see the header comment).
+    void abs();
+    void round();
+    void floor();
+    void sqrt();
+    void exp();
+    void ln();
+    void log10();
+    void sin();
+    void cos();
+    void tan();
+    void arctan();
+
+    std::unique_ptr<codebuf> finish();
+
+private:
+    struct jump_rec {
+        int pos;     // where the jump instruction starts
+        int target;  // -1 until patched
+    };
+    std::vector<jump_rec> jumps;
+    std::vector<int> labels;
+    std::unordered_map<uint64_t, int> const_index;
+    unwind_info frame;
+    bool args_live;  // no call yet: the argument registers hold the arguments
+
+    int cfa_offset() const { return 88 + stack_offset; }
+    void stack_moved();
+    void add_rsp(int amount);
+    int jump_length(int pos) const;
+    void resolve(int jump);
+    void widen(int jump);
+    void insert_bytes(int at, int count);
+};
+
+// Function addresses for call_abs.
+template <class F>
+const void* code_address(F* f) {
+    return reinterpret_cast<const void*>(f);
+}
+
+int codegen_align_call(codegen& cg, int arg_bytes);
+
+// Replaces the engine-information text that engine_info() returns; the
+// argument must outlive the library (a literal).
+void set_engine_info(const char* text);

@@ -1,0 +1,68 @@
+// The mathematical builtins: ABS, ROUND, INT and SQRT inline, SIN, COS,
+// TAN, EXP, LOGN, LOG10 and ARCTAN as calls of the run-time library's
+// routines that the interpreter calls, so that both give the same values.
+// Each replaces the top entry by the function's value; a constant argument is
+// folded with the routine the interpreter calls.
+#include <math.h>
+
+#include <cmath>
+
+#include "builtins/math_functions.h"
+#include "x86/codegen.h"
+#include "x86/const_fold.h"
+#include "x86/library_call.h"
+
+namespace {
+
+// f on st(0) by one instruction that needs no further register.
+void in_place(codegen& cg, double (*f)(double), uint8_t opcode2) {
+    if (fold_top(cg, f)) return;
+    cg.force_top();
+    cg.emit(insn::op2(0xD9, opcode2));
+    cg.push_result();
+}
+
+// f(st(0)) through engine_call_library, which keeps the rest of the x87
+// stack: no operand is spilled for the call.
+void library_call(codegen& cg, double (*f)(double)) {
+    if (fold_top(cg, f)) return;
+    cg.force_top();
+    cg.flush();
+    cg.load_address(x86::r10, code_address(f));
+    cg.load_address(x86::r11, code_address(engine_call_library));
+    cg.emit(insn::op(0xFF, 2).rm(x86::r11));  // call r11
+    cg.push_result();
+}
+
+double fabs_of(double x) { return std::fabs(x); }
+double floor_of(double x) { return std::floor(x); }
+double sqrt_of(double x) { return std::sqrt(x); }
+
+}  // namespace
+
+void codegen::abs() { in_place(*this, fabs_of, 0xE1); }     // fabs
+void codegen::round() { in_place(*this, mathfn::rint, 0xFC); }  // frndint: nearest, ties to even
+void codegen::sqrt() { in_place(*this, sqrt_of, 0xFA); }    // fsqrt
+
+void codegen::floor() {
+    if (fold_top(*this, floor_of)) return;
+    force_top();
+    // Round down for one frndint, then back to nearest, the mode runs use.
+    const int cw = scratch_slot(2);
+    emit(insn::op(0xD9, 7).mem(x86::rsp, cw));                // fnstcw
+    emit(insn::op(0x80, 1).mem(x86::rsp, cw + 1).imm8(0x04));  // or byte: RC = down
+    emit(insn::op(0xD9, 5).mem(x86::rsp, cw));                // fldcw
+    emit(insn::op2(0xD9, 0xFC));                              // frndint
+    emit(insn::op(0x80, 4).mem(x86::rsp, cw + 1).imm8(0xF3));  // and byte: RC = nearest
+    emit(insn::op(0xD9, 5).mem(x86::rsp, cw));                // fldcw
+    push_result();
+}
+
+// The routines of the builtin table, by the same addresses.
+void codegen::sin() { library_call(*this, ::sin); }
+void codegen::cos() { library_call(*this, ::cos); }
+void codegen::tan() { library_call(*this, ::tan); }
+void codegen::exp() { library_call(*this, ::exp); }
+void codegen::ln() { library_call(*this, ::log); }
+void codegen::log10() { library_call(*this, ::log10); }
+void codegen::arctan() { library_call(*this, ::atan); }

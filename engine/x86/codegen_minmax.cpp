@@ -1,0 +1,59 @@
+// MIN and MAX of the top two entries (also the LIMIT clamp). The value in a
+// register is compared with the other and a short local jump keeps or
+// replaces it. With equal or unordered operands the result follows from
+// where they lie: both in registers, min gives b and max a; one in memory,
+// min gives the register operand and max the memory operand.
+#include <cmath>
+
+#include "x86/codegen.h"
+
+namespace {
+
+void status_to_ax(codegen& cg) { cg.emit(insn::op2(0xDF, 0xE0)); }  // fnstsw ax
+
+// test ah, 0x41 (C0 or C3: st(0) below or equal to the other, or unordered)
+// and the jump that keeps st(0): taken on "not above" for min, "above" for max.
+int keep_jump(codegen& cg, bool is_min) {
+    status_to_ax(cg);
+    cg.emit(insn::op(0xF6, 0).rm(4).imm8(0x41));
+    return cg.emit_jump(insn::jcc(is_min ? x86::cc::ne : x86::cc::e, false));
+}
+
+// st(0) against memory operand m: keeps st(0) or replaces it by m.
+void select_memory(codegen& cg, const operand& m, bool is_min) {
+    cg.emit_operand(insn::op(0xDC, 2), m);  // fcom qword
+    const int keep = keep_jump(cg, is_min);
+    cg.emit(insn::op2(0xDD, 0xD8));          // fstp st(0)
+    cg.emit_operand(insn::op(0xDD, 0), m);  // fld qword
+    cg.patch(keep);
+    cg.push_result();
+}
+
+void select(codegen& cg, bool is_min) {
+    if (cg.all_const(2)) {
+        const double b = cg.pop_const();
+        const double a = cg.pop_const();
+        const bool first = is_min ? !std::isgreaterequal(a, b) : std::isgreater(a, b);
+        return cg.push_const(first ? a : b);
+    }
+    const operand b = cg.pop_operand();
+    if (b.kind != operand::in_reg) {
+        cg.force_top();
+        return select_memory(cg, b, is_min);
+    }
+    const operand a = cg.pop_operand();
+    if (a.kind != operand::in_reg) return select_memory(cg, a, is_min);
+    // a in st(1), b in st(0).
+    cg.emit(insn::op2(0xD8, 0xD1));  // fcom st(1)
+    const int keep = keep_jump(cg, is_min);
+    cg.emit(insn::op2(0xD9, 0xC9));  // fxch st(1)
+    cg.patch(keep);
+    cg.emit(insn::op2(0xDD, 0xD9));  // fstp st(1)
+    --cg.reserved;
+    cg.push_result();
+}
+
+}  // namespace
+
+void codegen::min() { select(*this, true); }
+void codegen::max() { select(*this, false); }

@@ -1,0 +1,83 @@
+// The core of the operand stack over the x87 registers: what calls, branches
+// and joins need (spilling, forcing a value into st(0), taking a result).
+#include "x86/codegen.h"
+#include "x86/codegen_error.h"
+
+operand codegen::pop_operand() {
+    if (operands.empty()) internal_codegen_error();
+    operand o = operands.back();
+    operands.pop_back();
+    if (o.kind != operand::in_reg) return o;
+    if (in_regs >= 1) {
+        // The consumer now owns st(0).
+        --in_regs;
+        ++reserved;
+        return o;
+    }
+    if (spilled >= 1) {
+        --spilled;
+        return {operand::based, x86::rsp, spill_slot(spilled)};
+    }
+    internal_codegen_error();
+}
+
+void codegen::reserve_reg() {
+    if (reserved + in_regs == 8) {
+        if (in_regs == 0) internal_codegen_error();
+        if (spilled == spill_count) expression_too_complex();
+        // The deepest register operand sits in st(7): bring it to the top and
+        // store it into the next spill slot.
+        emit(insn::op2(0xD9, 0xF6));  // fdecstp
+        emit(insn::op(0xDD, 3).mem(x86::rsp, spill_slot(spilled)));
+        ++spilled;
+        --in_regs;
+    }
+    ++reserved;
+}
+
+void codegen::push_result() {
+    if (reserved == 0) internal_codegen_error();
+    --reserved;
+    ++in_regs;
+    operands.push_back({operand::in_reg, 0, 0});
+}
+
+void codegen::spill_all() {
+    if (in_regs + spilled > spill_count) expression_too_complex();
+    // A value in flight would lie above the register operands and be stored
+    // in their place.
+    if (in_regs > 0 && reserved > 0) internal_codegen_error();
+    for (int t = 0; t < in_regs; ++t)
+        emit(insn::op(0xDD, 3).mem(x86::rsp, spill_slot(spilled + in_regs - 1 - t)));  // fstp qword
+    spilled += in_regs;
+    in_regs = 0;
+}
+
+void codegen::force_top() {
+    const operand o = pop_operand();
+    if (o.kind == operand::in_reg) return;
+    reserve_reg();
+    emit_operand(insn::op(0xDD, 0), o);  // fld qword
+}
+
+void codegen::to_register() {
+    force_top();
+    push_result();
+}
+
+void codegen::emit_operand(insn i, const operand& o, int extra) {
+    switch (o.kind) {
+    case operand::constant:
+        return emit_const(i, o.bits(), extra);
+    case operand::absolute:
+        return emit_abs(i, reinterpret_cast<const void*>(o.a), extra);
+    case operand::based:
+        emit(i.mem(static_cast<int>(o.a), o.b + extra));
+        return;
+    case operand::indexed:
+        emit(i.mem(static_cast<int>(o.a), o.b, 1, extra));
+        return;
+    default:
+        internal_codegen_error();
+    }
+}

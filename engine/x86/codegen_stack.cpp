@@ -1,0 +1,94 @@
+// The bookkeeping of the machine stack of the routine being generated.
+#include "x86/codegen.h"
+#include "x86/codegen_error.h"
+
+// Every instruction that moves rsp is followed by this, so the unwind rows
+// know the frame address at every call.
+void codegen::stack_moved() { frame.cfa(static_cast<int>(code.size()), cfa_offset()); }
+
+void codegen::add_rsp(int amount) {
+    insn i = insn::op(x86::fits8(amount) ? 0x83 : 0x81, 0).wide().rm(x86::rsp);
+    emit(x86::fits8(amount) ? i.imm8(amount) : i.imm32(amount));
+}
+
+void codegen::flush() {
+    if (pending_adjust == 0) return;
+    add_rsp(pending_adjust);
+    stack_offset -= pending_adjust;
+    pending_adjust = 0;
+    stack_moved();
+}
+
+void codegen::push_reg(int reg) {
+    flush();
+    emit(insn::opr(0x50, reg));
+    stack_offset += 8;
+    stack_moved();
+    frame.pushed(static_cast<int>(code.size()), reg, cfa_offset());
+}
+
+void codegen::pop_reg(int reg) {
+    flush();
+    const int slot = cfa_offset();
+    emit(insn::opr(0x58, reg));
+    stack_offset -= 8;
+    stack_moved();
+    frame.popped(static_cast<int>(code.size()), reg, slot);
+}
+
+void codegen::push_imm(int64_t value) {
+    if (value >= INT32_MIN && value <= INT32_MAX) {
+        flush();
+        emit(insn::op(0x68).imm32(static_cast<int32_t>(value)));
+        stack_offset += 8;
+        stack_moved();
+        return;
+    }
+    // No push takes a 64-bit immediate.
+    emit(insn::opr(0xB8, x86::r11).wide().imm64(value));
+    push_reg(x86::r11);
+}
+
+int codegen::reserve_slot(int bytes) {
+    if (pending_adjust - bytes < -red_zone) flush();
+    pending_adjust -= bytes;
+    return pending_adjust;
+}
+
+int codegen::scratch_slot(int bytes) {
+    if (pending_adjust - bytes < -red_zone) flush();
+    return pending_adjust - bytes;
+}
+
+void codegen::load_arg(int reg, int n) {
+    if (!args_live || n < 0 || n >= 6) internal_codegen_error();
+    emit(insn::op(0x8B, reg).wide().rm(x86::int_arg(n)));
+}
+
+void codegen::store_double_arg(int n, int base, int32_t disp) {
+    if (!args_live || n < 0 || n >= 8) internal_codegen_error();
+    emit(insn::op2(0x0F, 0x11, n).prefix(0xF2).mem(base, disp));  // movsd [m], xmm<n>
+}
+
+void codegen::save_fpu_env() {
+    const int at = reserve_slot(fpu_env_bytes);
+    emit(insn::op(0xD9, 6).mem(x86::rsp, at));            // fnstenv
+    emit(insn::op2(0x0F, 0xAE, 3).mem(x86::rsp, at + 28));  // stmxcsr
+}
+
+void codegen::restore_fpu_env() {
+    emit(insn::op(0xD9, 4).mem(x86::rsp, pending_adjust));            // fldenv
+    emit(insn::op2(0x0F, 0xAE, 2).mem(x86::rsp, pending_adjust + 28));  // ldmxcsr
+    pending_adjust += fpu_env_bytes;
+}
+
+void codegen::enter_index() {
+    if (index_depth >= 1) push_reg(x86::r13);
+    ++index_depth;
+}
+
+void codegen::leave_index() {
+    if (index_depth == 0) internal_codegen_error();
+    --index_depth;
+    if (index_depth >= 1) pop_reg(x86::r13);
+}

@@ -1,0 +1,48 @@
+// Popping a double into memory or into a call's argument slot. A value in a
+// register is stored with fstp; any other is copied through r10, which no
+// operand addresses, without touching the x87 stack.
+#include "x86/codegen.h"
+
+namespace {
+
+const insn fstp_qword = insn::op(0xDD, 3);
+const insn copy_in = insn::op(0x8B, x86::r10).wide();   // mov r10, [source]
+const insn copy_out = insn::op(0x89, x86::r10).wide();  // mov [destination], r10
+
+// Pops the top entry and, when it is not in a register, loads it into r10;
+// true when it is in st(0), now counted in `reserved`.
+bool pop_for_store(codegen& cg) {
+    const operand o = cg.pop_operand();
+    if (o.kind == operand::in_reg) return true;
+    cg.emit_operand(copy_in, o);
+    return false;
+}
+
+}  // namespace
+
+void codegen::store_abs(const void* address) {
+    const bool in_st0 = pop_for_store(*this);
+    emit_abs(in_st0 ? fstp_qword : copy_out, address);
+    if (in_st0) --reserved;
+}
+
+void codegen::store_based(int reg, int32_t disp) {
+    const bool in_st0 = pop_for_store(*this);
+    emit(insn(in_st0 ? fstp_qword : copy_out).mem(reg, disp));
+    if (in_st0) --reserved;
+}
+
+void codegen::store_indexed(int base, int index, int scale) {
+    const bool in_st0 = pop_for_store(*this);
+    emit(insn(in_st0 ? fstp_qword : copy_out).mem(base, index, scale, 0));
+    if (in_st0) --reserved;
+}
+
+void codegen::push_call_arg() {
+    // The source is read first: a spill slot's displacement changes when
+    // reserving the argument slot flushes.
+    const bool in_st0 = pop_for_store(*this);
+    const int at = reserve_slot(8);
+    emit(insn(in_st0 ? fstp_qword : copy_out).mem(x86::rsp, at));
+    if (in_st0) --reserved;
+}

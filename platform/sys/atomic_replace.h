@@ -1,0 +1,71 @@
+// AtomicReplace: writes a file's new content beside it and puts it in place
+// only when it is complete, so a failed save never loses the old file.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "platform/sys/shared_file.h"
+
+namespace sys {
+
+// Replacing a target file:
+//   AtomicReplace r(path, ShareMode::DenyWrite, &keptFile);
+//   if (int err = r.begin()) ...;          // EACCES: another handle denies writing
+//   write the whole content to r.stream();
+//   SharedFile kept = r.commit();          // closed on failure, errno says why
+//
+// The content goes to a temporary file beside the target, opened under the
+// same share mode, which gets the target's permission bits (a new file's
+// default, less the umask, when there is no target). Commit flushes it, syncs
+// it to disk and renames it over the target; its handle, now on the target,
+// is the caller's kept file. Where no file can be made beside the target (a
+// read-only folder), the content is gathered in memory and commit rewrites
+// the target in place, putting the old bytes back when that fails.
+//
+// The caller may hand in its own handle on the target (a document saving the
+// file it keeps open): that handle does not block the replace; it is closed
+// when the replace succeeds and left as it was when it fails. A target that
+// any other handle holds with deny-write is refused with EACCES, as a write
+// open would be, and so is a target this process may not write. Any failure, and an object destroyed before commit, removes
+// the temporary file and leaves the target byte for byte as it was.
+class AtomicReplace {
+ public:
+  AtomicReplace(const std::string& target, ShareMode share, SharedFile* own = nullptr);
+  ~AtomicReplace();
+  AtomicReplace(const AtomicReplace&) = delete;
+  AtomicReplace& operator=(const AtomicReplace&) = delete;
+
+  // Prepares the replace; 0, or the errno of the failure.
+  int begin();
+  // Where the new content is written; null before a successful begin.
+  FILE* stream() const;
+  // Whether the content is gathered in memory for an in-place rewrite.
+  bool inPlace() const { return memory_ != nullptr; }
+  // Puts the content in place and returns the handle on the new target;
+  // on failure a closed handle, with errno set.
+  SharedFile commit();
+  // Drops the content; the target stays as it was.
+  void abandon();
+
+  // Replaces the file at `path` with `bytes` and closes it: 0, or the errno
+  // of the failure (the old file then stays as it was).
+  static int WriteWhole(const std::string& path, const std::string& bytes,
+                        ShareMode share = ShareMode::DenyWrite);
+
+ private:
+  SharedFile commitInPlace();
+  SharedFile fail(int err);
+  bool ownIsOnTarget() const;
+
+  std::string target_;
+  ShareMode share_;
+  SharedFile* own_;
+  SharedFile temp_;
+  std::string tempPath_;
+  FILE* memory_ = nullptr;
+  char* memoryBytes_ = nullptr;
+  size_t memorySize_ = 0;
+};
+
+}  // namespace sys

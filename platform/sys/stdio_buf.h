@@ -1,0 +1,41 @@
+// StdioBuf: a std::streambuf over a run-time file stream (FILE*), so that
+// standard streams can read and write a file the caller keeps open.
+#pragma once
+
+#include <cstdio>
+#include <streambuf>
+
+namespace sys {
+
+// Reads and writes go straight to the FILE* (which does its own buffering),
+// so the FILE* always stands where the stream's last operation stopped: after
+// the stream is destroyed, the caller's FILE* is open and positioned there.
+// The buffer does not own the FILE*. Seeking works from the start, the
+// current position and the end; switching between reading and writing
+// repositions the FILE* as the C library requires.
+class StdioBuf : public std::streambuf {
+ public:
+  explicit StdioBuf(FILE* file) : file_(file) {}
+  FILE* file() const { return file_; }
+
+ protected:
+  int_type underflow() override;
+  int_type uflow() override;
+  int_type pbackfail(int_type c) override;
+  std::streamsize xsgetn(char* s, std::streamsize n) override;
+  std::streamsize showmanyc() override;
+  int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* s, std::streamsize n) override;
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
+  pos_type seekpos(pos_type pos, std::ios_base::openmode which) override;
+  int sync() override;
+
+ private:
+  enum class Last { None, Read, Write };
+  void prepare(Last next);
+
+  FILE* file_;
+  Last last_ = Last::None;
+};
+
+}  // namespace sys

@@ -1,0 +1,178 @@
+// ui::FrameWindow: creation from resources, layout, initial update,
+// title, accelerators, command routing and closing.
+#include "platform/ui/frame_window.h"
+
+#include "platform/ui/app.h"
+#include "platform/ui/control_bar.h"
+#include "platform/ui/doc_template.h"
+#include "platform/ui/document.h"
+#include "platform/ui/menu_resources.h"
+#include "platform/ui/resource_table.h"
+#include "platform/ui/view.h"
+#include "resources/resource_ids.h"
+
+namespace ui {
+
+namespace {
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+}  // namespace
+
+FrameWindow::FrameWindow() = default;
+FrameWindow::~FrameWindow() = default;
+
+FrameWindow* FrameWindow::GetParentFrame() const { return static_cast<FrameWindow*>(GetParentFrameWindow()); }
+
+bool FrameWindow::LoadFrame(uint32_t resourceId, uint32_t style, Window* parent, CreateContext* context) {
+    resourceId_ = resourceId;
+    title_ = FirstLine(LoadString(resourceId));
+    if (auto menu = LoadMenuResource(resourceId)) menu_ = std::move(menu);
+    accelerators_ = LoadAcceleratorResource(resourceId);
+    pendingContext_ = context;
+    Window* owner = parent;
+    if (!owner && App::Get()) owner = App::Get()->GetMainWnd();
+    const bool ok = Create(CreationParent(owner), title_, style, Rect::FromSize(0, 0, 640, 480), 0);
+    pendingContext_ = nullptr;
+    return ok;
+}
+
+int FrameWindow::OnCreate(const CreateStruct& cs) {
+    if (Window::OnCreate(cs) == -1) return -1;
+    if (!OnCreateClient(cs, pendingContext_)) return -1;
+    RecalcLayout();
+    return 0;
+}
+
+bool FrameWindow::OnCreateClient(const CreateStruct&, CreateContext* context) {
+    if (context && context->newView) {
+        View* view = CreateView(context, IDW_PANE_FIRST);
+        if (!view) return false;
+        if (!GetActiveView()) SetActiveView(view, false);
+    }
+    return true;
+}
+
+View* FrameWindow::CreateView(CreateContext* context, uint32_t id) {
+    View* view = context->newView();
+    if (!view) return nullptr;
+    if (context->currentDoc) context->currentDoc->AddView(view);
+    // A view whose creation fails has freed itself, leaving its document.
+    return view->Create(this, "", kWsChild | kWsVisible, GetClientRect(), id) ? view : nullptr;
+}
+
+View* FrameWindow::GetActiveView() const { return static_cast<View*>(Window::FromHandle(activeView_)); }
+
+void FrameWindow::SetActiveView(View* view, bool notify) {
+    View* old = GetActiveView();
+    if (old == view) return;
+    activeView_ = view ? view->GetSafeHwnd() : 0;
+    if (!notify) return;
+    if (old) old->OnActivateView(false, view, old);
+    if (view) view->OnActivateView(true, view, old);
+}
+
+Document* FrameWindow::GetActiveDocument() {
+    View* view = GetActiveView();
+    return view ? view->GetDocument() : nullptr;
+}
+
+void FrameWindow::InitialUpdateFrame(Document* doc, bool makeVisible) {
+    View* view = GetActiveView();
+    if (!view) {
+        view = dynamic_cast<View*>(GetDescendantWindow(IDW_PANE_FIRST));
+        if (view) SetActiveView(view, false);
+    }
+    if (makeVisible) {
+        SendMessageToDescendants(kMsgInitialUpdate, 0, 0, true);
+        ActivateFrame(-1);
+        if (view && view->IsWindow()) view->OnActivateView(true, view, view);
+    }
+    if (doc) doc->UpdateFrameCounts();
+    OnUpdateFrameTitle(true);
+}
+
+void FrameWindow::ActivateFrame(int cmdShow) {
+    ShowWindow(cmdShow < 0 ? kSwShow : cmdShow);
+    if (GetParent()) GetParent()->RaiseChild(this, nullptr);
+}
+
+void FrameWindow::OnUpdateFrameTitle(bool addToTitle) {
+    Document* doc = GetActiveDocument();
+    if (addToTitle && (GetStyle() & kFwsAddToTitle) && doc)
+        SetWindowText(title_.empty() ? doc->GetTitle() : title_ + " - " + doc->GetTitle());
+    else
+        SetWindowText(title_);
+}
+
+void FrameWindow::RecalcLayout() {
+    Rect area = GetClientRect();
+    for (Window* child : GetChildren()) {
+        auto* bar = dynamic_cast<ControlBar*>(child);
+        if (!bar || !bar->IsVisibleFlag()) continue;
+        const int32_t h = bar->GetBarHeight();
+        if (bar->GetDock() == ControlBar::kDockTop) {
+            bar->MoveWindow(Rect::FromSize(area.left, area.top, area.Width(), h));
+            area.top += h;
+        } else {
+            bar->MoveWindow(Rect::FromSize(area.left, area.bottom - h, area.Width(), h));
+            area.bottom -= h;
+        }
+    }
+    if (area.bottom < area.top) area.bottom = area.top;
+    if (Window* pane = GetDlgItem(IDW_PANE_FIRST)) pane->MoveWindow(area);
+}
+
+void FrameWindow::OnSize(int, int32_t, int32_t) { RecalcLayout(); }
+
+void FrameWindow::OnInitMenuPopup(Menu& popup) { popup.UpdateItems(*this); }
+
+void FrameWindow::OnIdleUpdateCmdUI() {
+    for (Window* child : GetChildren())
+        if (auto* bar = dynamic_cast<ControlBar*>(child)) bar->OnUpdateCmdUI(*this);
+}
+
+bool FrameWindow::PreTranslateMessage(const Message& msg) {
+    if (msg.id != kMsgKeyDown || accelerators_.Empty()) return false;
+    auto command = accelerators_.Translate(static_cast<uint32_t>(msg.wParam), static_cast<uint32_t>(msg.lParam));
+    if (!command) return false;
+    CmdUI ui(*command);
+    UpdateCommandUI(ui, true);
+    if (ui.enabled()) OnCommand(*command, 0);
+    return true;
+}
+
+bool FrameWindow::OnCmdMsg(const CmdRequest& request) {
+    if (View* view = GetActiveView(); view && view->OnCmdMsg(request)) return true;
+    if (HandleOwn(request)) return true;
+    App* app = App::Get();
+    return app && app->OnCmdMsg(request);
+}
+
+void FrameWindow::OnClose() {
+    Document* doc = GetActiveDocument();
+    if (doc && !doc->CanCloseFrame(this)) return;
+    App* app = App::Get();
+    if (app && app->GetMainWnd() == this) {
+        if (!doc && !app->SaveAllModified()) return;
+        app->HideApplication();
+        app->CloseAllDocuments(false);
+        if (!app->GetMainWnd()) return;
+    }
+    if (doc && doc->IsLastFrame(this)) {
+        doc->OnCloseDocument();
+        return;
+    }
+    if (doc) doc->PreCloseFrame(this);
+    DestroyWindow();
+}
+
+void FrameWindow::OnNcDestroy() {
+    App* app = App::Get();
+    if (app && app->GetMainWnd() == this) {
+        app->SetMainWnd(nullptr);
+        app->PostQuitMessage(0);
+    }
+}
+
+void FrameWindow::PostNcDestroy() { delete this; }
+
+}  // namespace ui

@@ -1,0 +1,89 @@
+// Messages that travel through the application's queue or are sent to a
+// window directly: their ids, the key and mouse-button flags they carry,
+// and the message record itself.
+#pragma once
+
+#include <cstdint>
+
+namespace ui {
+
+// A window handle: a stable integer, never reused; 0 is no window.
+using Handle = uint32_t;
+
+// Message ids. Most state changes reach windows as virtual handlers; these
+// are the ones that also exist as queued or generic messages.
+enum Msg : uint32_t {
+    kMsgNull = 0x0000,
+    kMsgDestroy = 0x0002,
+    kMsgActivate = 0x0006,
+    kMsgClose = 0x0010,
+    kMsgQuit = 0x0012,
+    kMsgNotify = 0x004E,
+    kMsgNcMouseMove = 0x00A0,
+    kMsgKeyDown = 0x0100,
+    kMsgKeyUp = 0x0101,
+    kMsgChar = 0x0102,
+    kMsgCommand = 0x0111,
+    kMsgTimer = 0x0113,
+    kMsgMouseMove = 0x0200,
+    kMsgLButtonDown = 0x0201,
+    kMsgLButtonUp = 0x0202,
+    kMsgLButtonDblClk = 0x0203,
+    kMsgInitialUpdate = 0x0364,
+    kMsgUser = 0x0400,
+};
+
+// Modifier keys held with a key message (in its lParam).
+enum KeyModifier : uint32_t {
+    kModCtrl = 0x1,
+    kModShift = 0x2,
+    kModAlt = 0x4,
+};
+
+// Keys and buttons held with a mouse message (its wParam).
+enum MouseKeyFlag : uint32_t {
+    kMkLButton = 0x0001,
+    kMkRButton = 0x0002,
+    kMkShift = 0x0004,
+    kMkControl = 0x0008,
+    kMkMButton = 0x0010,
+};
+
+// Virtual key codes beyond letters and digits, which are their upper-case
+// ASCII codes.
+enum Key : uint32_t {
+    kKeyBack = 0x08,
+    kKeyTab = 0x09,
+    kKeyReturn = 0x0D,
+    kKeyEscape = 0x1B,
+    kKeySpace = 0x20,
+    kKeyEnd = 0x23,
+    kKeyHome = 0x24,
+    kKeyLeft = 0x25,
+    kKeyUp = 0x26,
+    kKeyRight = 0x27,
+    kKeyDown = 0x28,
+    kKeyInsert = 0x2D,
+    kKeyDelete = 0x2E,
+    kKeyF1 = 0x70,
+};
+
+struct Message {
+    Handle window = 0;  // 0 for a thread message
+    uint32_t id = kMsgNull;
+    uint64_t wParam = 0;
+    int64_t lParam = 0;
+};
+
+// A mouse position travels in an lParam: x in the low half, y in the high.
+inline int64_t PackPoint(int32_t x, int32_t y) {
+    return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(y)) << 32) | static_cast<uint32_t>(x));
+}
+inline int32_t PointX(int64_t lParam) { return static_cast<int32_t>(static_cast<uint64_t>(lParam) & 0xFFFFFFFFu); }
+inline int32_t PointY(int64_t lParam) { return static_cast<int32_t>(static_cast<uint64_t>(lParam) >> 32); }
+
+// A command message carries its id in the low half of wParam and the
+// notification code in the high half.
+inline uint64_t PackCommand(uint32_t id, uint32_t code) { return (static_cast<uint64_t>(code) << 32) | id; }
+
+}  // namespace ui

@@ -1,0 +1,152 @@
+// Windows: handles, family and z-order, destruction order, focus, state.
+#include "platform/ui/window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/display.h"
+
+namespace {
+
+using ui::Rect;
+using ui::Window;
+
+std::vector<std::string>* journal = nullptr;
+
+// Records its destruction steps; optionally deletes itself at the end.
+class Probe : public Window {
+public:
+    explicit Probe(std::string name, bool selfDeleting = false) : name_(std::move(name)), selfDeleting_(selfDeleting) {}
+    ~Probe() override {
+        if (journal) journal->push_back("delete " + name_);
+    }
+
+protected:
+    void OnDestroy() override { journal->push_back("destroy " + name_); }
+    void OnNcDestroy() override { journal->push_back("ncdestroy " + name_); }
+    void PostNcDestroy() override {
+        if (selfDeleting_) delete this;
+    }
+    void OnSetFocus(Window*) override { journal->push_back("setfocus " + name_); }
+    void OnKillFocus(Window*) override { journal->push_back("killfocus " + name_); }
+
+private:
+    std::string name_;
+    bool selfDeleting_;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { journal = &log; }
+    void TearDown() override { journal = nullptr; }
+    std::vector<std::string> log;
+};
+
+TEST_F(WindowTest, DestroyNotifiesParentsFirstThenCleansUpChildrenFirst) {
+    Probe top("top");
+    auto* child = new Probe("child", true);
+    auto* grandchild = new Probe("grandchild", true);
+    ASSERT_TRUE(top.Create(nullptr, "top", 0, {0, 0, 100, 100}));
+    ASSERT_TRUE(child->Create(&top, "", ui::kWsChild, {0, 0, 50, 50}, 1));
+    ASSERT_TRUE(grandchild->Create(child, "", ui::kWsChild, {0, 0, 10, 10}, 2));
+    const ui::Handle h = child->GetSafeHwnd();
+
+    top.DestroyWindow();
+
+    EXPECT_EQ(log, (std::vector<std::string>{"destroy top", "destroy child", "destroy grandchild", "ncdestroy grandchild",
+                                             "delete grandchild", "ncdestroy child", "delete child", "ncdestroy top"}));
+    EXPECT_FALSE(Window::IsWindow(h));
+    EXPECT_FALSE(top.IsWindow());
+}
+
+TEST_F(WindowTest, HandlesAreNeverReused) {
+    Window a;
+    a.Create(nullptr, "a", 0, {});
+    const ui::Handle first = a.GetSafeHwnd();
+    a.DestroyWindow();
+    Window b;
+    b.Create(nullptr, "b", 0, {});
+    EXPECT_NE(b.GetSafeHwnd(), first);
+    EXPECT_EQ(Window::FromHandle(first), nullptr);
+    EXPECT_EQ(Window::FromHandle(b.GetSafeHwnd()), &b);
+}
+
+TEST_F(WindowTest, ZOrderIsCreationOrderForChildrenAndCanBeWalkedAndChanged) {
+    Window parent, a, b, c;
+    parent.Create(nullptr, "", 0, {0, 0, 300, 300});
+    a.Create(&parent, "a", ui::kWsChild, {}, 1);
+    b.Create(&parent, "b", ui::kWsChild, {}, 2);
+    c.Create(&parent, "c", ui::kWsChild, {}, 3);
+    auto order = [&] {
+        std::string s;
+        for (Window* w = parent.GetTopChild(); w; w = w->GetNextSibling()) s += w->GetWindowText();
+        return s;
+    };
+    EXPECT_EQ(order(), "abc");
+    c.SetWindowPos(nullptr, {}, ui::kSwpNoMove | ui::kSwpNoSize);
+    EXPECT_EQ(order(), "cab");
+    c.SetWindowPos(&b, {}, ui::kSwpNoMove | ui::kSwpNoSize);
+    EXPECT_EQ(order(), "abc");
+    EXPECT_EQ(b.GetPrevSibling(), &a);
+    EXPECT_EQ(parent.GetDlgItem(2), &b);
+    b.DestroyWindow();
+    EXPECT_EQ(order(), "ac");
+}
+
+TEST_F(WindowTest, FocusMovesWithKillAndSetNotifications) {
+    Window top;
+    top.Create(nullptr, "", 0, {});
+    Probe one("one"), two("two");
+    one.Create(&top, "", ui::kWsChild, {}, 1);
+    two.Create(&top, "", ui::kWsChild, {}, 2);
+    one.SetFocus();
+    EXPECT_EQ(two.SetFocus(), &one);
+    EXPECT_EQ(Window::GetFocus(), &two);
+    EXPECT_EQ(log, (std::vector<std::string>{"setfocus one", "killfocus one", "setfocus two"}));
+    two.DestroyWindow();
+    EXPECT_EQ(Window::GetFocus(), nullptr);
+}
+
+TEST_F(WindowTest, VisibilityFollowsAncestorsAndMaximizeKeepsTheNormalRectangle) {
+    Window top, child;
+    top.Create(nullptr, "", 0, {10, 10, 410, 310});
+    child.Create(&top, "", ui::kWsChild | ui::kWsVisible, {5, 5, 105, 55});
+    EXPECT_FALSE(child.IsWindowVisible());
+    EXPECT_FALSE(top.ShowWindow(ui::kSwShow));
+    EXPECT_TRUE(child.IsWindowVisible());
+    child.ShowWindow(ui::kSwShowMaximized);
+    EXPECT_TRUE(child.IsZoomed());
+    EXPECT_EQ(child.GetWindowRect(), top.GetClientRect());
+    EXPECT_EQ(child.GetWindowPlacement().normal, (Rect{5, 5, 105, 55}));
+    child.ShowWindow(ui::kSwRestore);
+    EXPECT_EQ(child.GetWindowRect(), (Rect{5, 5, 105, 55}));
+    EXPECT_EQ(child.GetScreenRect(), (Rect{15, 15, 115, 65}));
+    top.ShowWindow(ui::kSwShowMaximized);
+    EXPECT_EQ(top.GetWindowRect(), ui::ScreenRect());
+}
+
+TEST_F(WindowTest, InvalidationCollectsARectangleUntilValidated) {
+    Window w;
+    w.Create(nullptr, "", 0, {0, 0, 100, 50});
+    Rect r;
+    EXPECT_FALSE(w.GetUpdateRect(&r));
+    w.InvalidateRect({10, 10, 20, 20}, false);
+    w.InvalidateRect({30, 5, 200, 15}, false);
+    EXPECT_TRUE(w.GetUpdateRect(&r));
+    EXPECT_EQ(r, (Rect{10, 5, 100, 20}));
+    EXPECT_FALSE(w.GetUpdateErase());
+    w.ValidateRect();
+    EXPECT_FALSE(w.GetUpdateRect());
+}
+
+TEST_F(WindowTest, FailedCreationLeavesNoWindow) {
+    struct Refuser : Window {
+        int OnCreate(const ui::CreateStruct&) override { return -1; }
+    } w;
+    EXPECT_FALSE(w.Create(nullptr, "", 0, {}));
+    EXPECT_FALSE(w.IsWindow());
+}
+
+}  // namespace
