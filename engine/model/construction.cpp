@@ -1,10 +1,11 @@
+// What model construction does once every statement is read.
+#include <unordered_map>
+
 #include "engine/model.h"
 #include "engine/numerics.h"
 #include "engine/xerr.h"
 #include "model/codegen_hook.h"
 #include "model/rootfinder.h"
-
-// What model construction does once every statement is read.
 
 namespace {
 
@@ -15,22 +16,62 @@ namespace {
     throw xerr(msg);
 }
 
-// Whether an index expression has the same value at every run start unless
-// a client changes a parameter: it reads parameters only.
-bool fixed_index(enode* e) {
-    if (!e) return true;
-    symbol_list read;
-    if (e->deps(read)) return false;
-    for (const symbol* s : read)
-        if (!(s->flags & S_PARAMETER)) return false;
-    return true;
-}
+// The symbols whose values construction can already compute: parameters,
+// and scalar converters whose definition reads only such symbols, cannot
+// change by itself and holds no stateful node (a dataset reference among
+// them). A converter found so is computed into its current value, which a
+// fresh run computes again.
+class constant_values {
+public:
+    explicit constant_values(model& m) : mdl(m) {}
 
-bool fixed_layout(symbol& s) {
-    auto fixed_store = [](eqn_store& store) {
+    bool known(symbol* s) {
+        if (s->flags & S_PARAMETER) return true;
+        auto found = seen.find(s);
+        if (found != seen.end()) return found->second;
+        seen[s] = false;  // until shown otherwise, also while being looked at
+        const bool value_known = computable(*s) && compute(*s);
+        seen[s] = value_known;
+        return value_known;
+    }
+
+    // Whether an index expression has the same value at every run start
+    // unless a client changes a parameter.
+    bool fixed(enode* e) {
+        if (!e) return true;
+        symbol_list read;
+        if (e->deps(read)) return false;
+        for (symbol* s : read)
+            if (!known(s)) return false;
+        return true;
+    }
+
+private:
+    bool computable(const symbol& s) const {
+        return (s.flags & S_CONVERTER) && s.ndims == 0 && !s.is_root_finder() && !s.lower && !s.upper &&
+               s.value_eq.size() == 1 && s.value_eq.front().stateful.empty();
+    }
+
+    bool compute(symbol& s) {
+        enode* e = s.value_eq.front().expr.get();
+        if (!fixed(e)) return false;
+        try {
+            mdl.scalar(s)->value = e->eval();
+        } catch (const xerr&) {
+            return false;  // the run reports it
+        }
+        return true;
+    }
+
+    model& mdl;
+    std::unordered_map<const symbol*, bool> seen;
+};
+
+bool fixed_layout(symbol& s, constant_values& constants) {
+    auto fixed_store = [&](eqn_store& store) {
         for (eqn_elem& q : store)
             for (index_range& r : q.ranges)
-                if (!fixed_index(r.lower.get()) || !fixed_index(r.upper.get())) return false;
+                if (!constants.fixed(r.lower.get()) || !constants.fixed(r.upper.get())) return false;
         return true;
     };
     if (!fixed_store(s.value_eq)) return false;
@@ -98,8 +139,9 @@ void model::prepare_data() {
     }
     // Arrays whose extents do not depend on the run are laid out now, so
     // that their dimensions are known before any run.
+    constant_values constants(*this);
     for (symbol& s : symbols)
-        if (s.ndims > 0 && fixed_layout(s)) s.layout_array();
+        if (s.ndims > 0 && fixed_layout(s, constants)) s.layout_array();
 }
 
 void model::construct(std::istream& text, const tokenizer::locale* loc) {

@@ -15,6 +15,13 @@
 run_driver::run_driver(model& m, matrix<result_t>& o, model::run_info& i, const PLUGIN_IMETH& meth)
     : mdl(m), out(o), info(i), method(meth), context(m, meth) {}
 
+run_driver::~run_driver() {
+    datablock_header* h = mdl.header();
+    if (!h->flows || h->flows == mdl.last_flows.data()) return;
+    mdl.last_flows.assign(h->flows, h->flows + context.ctx.n);
+    h->flows = mdl.last_flows.data();
+}
+
 bool run_driver::halted() {
     if (mdl.stop_on_fpe && fp_read_status() != 0) return true;
     if (mdl.notify_obj && mdl.notify_obj->halt_requested()) return true;

@@ -11,6 +11,11 @@
 class run_driver {
 public:
     run_driver(model& m, matrix<result_t>& out, model::run_info& info, const PLUGIN_IMETH& method);
+    // Keeps the derivative vector that the header's flows point to in the
+    // model, before the method's storage behind it goes.
+    ~run_driver();
+    run_driver(const run_driver&) = delete;
+    run_driver& operator=(const run_driver&) = delete;
 
     // True when the run must stop: a floating-point exception was raised
     // (with stop_on_fpe), the client's notify object asks to halt, or the

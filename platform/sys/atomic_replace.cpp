@@ -77,7 +77,10 @@ int AtomicReplace::begin() {
   struct stat st;
   bool exists = stat(target_.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return EISDIR;
-  if (exists && SharedFile::WriteWouldClash(target_, own_)) return EACCES;
+  // A file that may not be written is not replaced either, nor one that
+  // another handle shuts writers out of.
+  if (exists && (IsReadOnlyFile(target_) || SharedFile::WriteWouldClash(target_, own_)))
+    return EACCES;
 
   std::string folder = FolderOf(target_);
   std::string name = target_.substr(folder.size());

@@ -27,7 +27,7 @@ namespace sys {
 // file it keeps open): that handle does not block the replace; it is closed
 // when the replace succeeds and left as it was when it fails. A target that
 // any other handle holds with deny-write is refused with EACCES, as a write
-// open would be. Any failure, and an object destroyed before commit, removes
+// open would be, and so is a target this process may not write. Any failure, and an object destroyed before commit, removes
 // the temporary file and leaves the target byte for byte as it was.
 class AtomicReplace {
  public:

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,7 +49,9 @@ std::string AbsolutePath(const std::string& path) {
   std::error_code ec;
   std::filesystem::path absolute = std::filesystem::absolute(path, ec);
   if (ec) return path;
-  return absolute.lexically_normal().string();
+  std::string normal = absolute.lexically_normal().string();
+  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();  // "dir/" is "dir"
+  return normal;
 }
 
 bool SamePath(const std::string& a, const std::string& b) { return AbsolutePath(a) == AbsolutePath(b); }
@@ -66,7 +69,7 @@ bool FileExists(const std::string& path) {
 }
 
 bool IsReadOnlyFile(const std::string& path) {
-  return FileExists(path) && access(path.c_str(), W_OK) != 0;
+  return FileExists(path) && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
 }  // namespace sys

@@ -19,8 +19,9 @@ std::string ProgramFolder();
 // folder lists nothing.
 std::vector<std::string> ListFiles(const std::string& pattern);
 
-// `path` made absolute against the current folder, with "." and ".." parts
-// and doubled separators resolved by text (links are not followed).
+// `path` made absolute against the current folder, with "." and ".." parts,
+// doubled separators and a trailing '/' resolved by text (links are not
+// followed).
 std::string AbsolutePath(const std::string& path);
 
 // Whether two paths name the same place: compared exactly, case-sensitive,

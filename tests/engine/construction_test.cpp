@@ -221,6 +221,30 @@ TEST(Construction, StatementsAndSymbols) {
     EXPECT_EQ(sym(*m, "x").get_nel(1), 3);
     EXPECT_EQ(sym(*m, "x").get_idx(1), 0);
     EXPECT_EQ(sym(*m, "x").total_nel(), 15);
+
+    // Also when a range reads converters that depend on parameters only;
+    // not when it reads something a run computes.
+    struct layout_case {
+        const char* text;
+        int elements;  // of x after construction
+    };
+    const layout_case cases[] = {
+        {"n = 2*STOPTIME  x[1..n] = i", 20},
+        {"k = 3  n = k + 1  x[0..n] = i", 5},
+        {"n = 2*STOPTIME  x[1..n] = i  INIT x2 = 0  x2' = n", 20},
+        {"INIT r = 4  r' = 1  n = r  x[1..n] = i", 4},  // a reservoir's initial value
+        {"INIT r = STOPTIME  r' = 1  n = r  x[1..n] = i", 0},
+        {"n = TIME + 4  x[1..n] = i", 0},
+    };
+    for (const layout_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        m = compile(c.text);
+        EXPECT_EQ(sym(*m, "x").total_nel(), c.elements);
+    }
+    model_run r("n = 2*STOPTIME  x[1..n] = i", {"x"});
+    ASSERT_TRUE(r.run());
+    EXPECT_EQ(r.out.cols, 20);
+    EXPECT_EQ(r.at(0, "x", 19), 20);
 }
 
 TEST(Construction, PrimeNotationOnArrays) {

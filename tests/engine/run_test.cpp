@@ -193,6 +193,32 @@ TEST(RunContinuation, AppendsToTheSameMatrix) {
     EXPECT_EQ(r.last("x"), as_result(std::pow(0.75, 4) * std::pow(0.5, 4)));
 }
 
+// NETFLOW in a flow converter: the continuation starts from the derivative
+// vector of the last step, as an uninterrupted run would, interpreted and
+// compiled alike (and reads no storage the ended run freed).
+TEST(RunContinuation, NetflowReadsTheLastStepOfTheRunBefore) {
+    const std::string text =
+        "INIT x = 1\nFLOW x = x\nw = NETFLOW(x)\nINIT y = 0\nFLOW y = w\nDT = 0.25\nSTOPTIME = 2\nMETHOD euler\n";
+    for (bool fast : {false, true}) {
+        SCOPED_TRACE(fast ? "compiled" : "interpreted");
+        model_run whole(text, {"TIME", "w", "y"});
+        whole.m->fast = fast;
+        ASSERT_TRUE(whole.run());
+        model_run halves(text, {"TIME", "w", "y"});
+        halves.m->fast = fast;
+        halves.param("STOPTIME") = 1;
+        ASSERT_TRUE(halves.run());
+        halves.param("STOPTIME") = 2;
+        ASSERT_TRUE(halves.run(true));
+        ASSERT_EQ(halves.out.rows, whole.out.rows);
+        for (int row = 0; row < whole.out.rows; ++row) {
+            EXPECT_EQ(halves.at(row, "w"), whole.at(row, "w")) << row;
+            EXPECT_EQ(halves.at(row, "y"), whole.at(row, "y")) << row;
+        }
+        EXPECT_GT(whole.last("y"), 0.5);
+    }
+}
+
 TEST(RunContinuation, RefusesAnotherMatrixOrNoRun) {
     model_run fresh(DECAY, {"TIME", "x"});
     EXPECT_EQ(error_of([&] { fresh.run(true); }).message, "no run to continue");

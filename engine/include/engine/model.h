@@ -128,6 +128,10 @@ public:
     int row_width;
     int nstates;
     double last_out;
+    // The derivative vector of a run's last step, kept when the run ends so
+    // that NETFLOW reads it (through the header's flows) until the next run
+    // takes a step: a continuation starts from it.
+    std::vector<double> last_flows;
     double progress_scale;
     double progress_offset;
 

@@ -181,7 +181,7 @@ TEST(AtomicReplace, RewritesInPlaceInAReadOnlyFolder) {
   chmod(dir.file("ro/b").c_str(), 0666);
   chmod(dir.file("ro").c_str(), 0555);
   std::string a = dir.file("ro/a"), b = dir.file("ro/b");
-  int code = platform_test::RunUnprivileged([&] {
+  int code = platform_test::RunUnprivileged(dir.path(), [&] {
     SharedFile own = SharedFile::OpenForUpdate(a, ShareMode::DenyWrite);
     if (!own) return 1;
     {
@@ -202,6 +202,7 @@ TEST(AtomicReplace, RewritesInPlaceInAReadOnlyFolder) {
     fputs("longer new content", r.stream());
     return r.commit() ? 0 : 7;
   });
+  if (code == platform_test::kNoUnprivilegedRun) GTEST_SKIP() << "no unprivileged user reaches the scratch folder";
   ASSERT_EQ(code, 0);
   EXPECT_EQ(dir.read("ro/a"), "new");
   EXPECT_EQ(dir.read("ro/b"), "longer new content");
@@ -214,11 +215,28 @@ TEST(AtomicReplace, CannotCreateAFileInAReadOnlyFolder) {
   chmod(dir.path().c_str(), 0777);
   ASSERT_EQ(mkdir(dir.file("ro").c_str(), 0555), 0);
   std::string target = dir.file("ro/new");
-  int code = platform_test::RunUnprivileged([&] {
+  int code = platform_test::RunUnprivileged(dir.path(), [&] {
     AtomicReplace r(target, ShareMode::DenyWrite);
     return r.begin() == EACCES ? 0 : 1;
   });
+  if (code == platform_test::kNoUnprivilegedRun) GTEST_SKIP() << "no unprivileged user reaches the scratch folder";
   EXPECT_EQ(code, 0);
+}
+
+TEST(AtomicReplace, RefusesAReadOnlyTarget) {
+  ScratchFolder dir;
+  chmod(dir.path().c_str(), 0777);
+  dir.write("doc", "old");
+  chmod(dir.file("doc").c_str(), 0444);
+  std::string target = dir.file("doc");
+  int code = platform_test::RunUnprivileged(dir.path(), [&] {
+    AtomicReplace r(target, ShareMode::DenyWrite);
+    return r.begin() == EACCES ? 0 : 1;
+  });
+  if (code == platform_test::kNoUnprivilegedRun) GTEST_SKIP() << "no unprivileged user reaches the scratch folder";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(dir.read("doc"), "old");
+  EXPECT_EQ(dir.listing(), "doc");
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ TEST(ProgramPaths, PathsCompareExactlyOnceAbsolute) {
       {"a.qvl", here + "a.qvl", true},
       {"./x/../a.qvl", here + "a.qvl", true},
       {here + "dir//a.qvl", here + "dir/a.qvl", true},
+      {"dir/", here + "dir", true},
       {"A.qvl", "a.qvl", false},
       {"a.qvl", "b/a.qvl", false},
   };
@@ -89,7 +90,9 @@ TEST(ProgramPaths, FileTests) {
   chmod(dir.path().c_str(), 0777);
   chmod(dir.file("f").c_str(), 0444);
   std::string path = dir.file("f");
-  EXPECT_EQ(platform_test::RunUnprivileged([&] { return sys::IsReadOnlyFile(path) ? 0 : 1; }), 0);
+  int code = platform_test::RunUnprivileged(dir.path(), [&] { return sys::IsReadOnlyFile(path) ? 0 : 1; });
+  if (code == platform_test::kNoUnprivilegedRun) GTEST_SKIP() << "no unprivileged user reaches the scratch folder";
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

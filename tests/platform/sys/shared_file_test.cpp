@@ -139,7 +139,7 @@ TEST(SharedFile, OpenForUpdateOpensAReadOnlyFileReadOnly) {
   chmod(dir.path().c_str(), 0777);
   chmod(dir.file("f").c_str(), 0444);
   std::string path = dir.file("f");
-  int code = platform_test::RunUnprivileged([&] {
+  int code = platform_test::RunUnprivileged(dir.path(), [&] {
     SharedFile kept = SharedFile::OpenForUpdate(path, ShareMode::DenyWrite);
     if (!kept) return 1;
     if (kept.canWrite() || !kept.canRead()) return 2;
@@ -148,6 +148,7 @@ TEST(SharedFile, OpenForUpdateOpensAReadOnlyFileReadOnly) {
     if (!other) return 3;
     return 0;
   });
+  if (code == platform_test::kNoUnprivilegedRun) GTEST_SKIP() << "no unprivileged user reaches the scratch folder";
   EXPECT_EQ(code, 0);
 }
 

@@ -79,10 +79,11 @@ int RunInChild(const std::function<int()>& body) {
 
 bool RunningAsRoot() { return geteuid() == 0; }
 
-int RunUnprivileged(const std::function<int()>& body) {
+int RunUnprivileged(const std::string& reach, const std::function<int()>& body) {
   if (!RunningAsRoot()) return body();
-  return RunInChild([&body] {
-    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) return 98;
+  return RunInChild([&] {
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0 || access(reach.c_str(), X_OK) != 0)
+      return kNoUnprivilegedRun;
     return body();
   });
 }

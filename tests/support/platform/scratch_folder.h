@@ -42,10 +42,15 @@ int RunInChild(const std::function<int()>& body);
 // Whether the process runs as root (which ignores file permissions).
 bool RunningAsRoot();
 
+// What RunUnprivileged returns when no unprivileged user can reach the
+// test's files (a test then skips).
+constexpr int kNoUnprivilegedRun = 98;
+
 // Runs `body` where file permissions apply: directly for an ordinary user;
 // as root, in a forked child that has become the user "nobody" (the files it
-// needs must then be open to everyone). Returns the body's result, or -1.
-int RunUnprivileged(const std::function<int()>& body);
+// needs must then be open to everyone, and the folder `reach` searchable).
+// Returns the body's result, -1 when the child died, or kNoUnprivilegedRun.
+int RunUnprivileged(const std::string& reach, const std::function<int()>& body);
 
 // A pipe used to let a parent and its forked child take turns.
 class Turns {
