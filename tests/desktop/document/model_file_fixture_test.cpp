@@ -9,7 +9,7 @@
 
 #include "desktop/document/file/font_spec.h"
 #include "desktop/document/file/item_stream.h"
-#include "tests/support/platform/temp_dir.h"
+#include "tests/support/platform/scratch_folder.h"
 
 namespace {
 
@@ -76,11 +76,11 @@ TEST(ModelFileFixture, OmittedAndExtraItems) {
 }
 
 TEST(ModelFileFixture, WritesTheSameBytesToAFile) {
-  test_support::TempDir dir;
+  platform_test::ScratchFolder dir;
   fixture::ModelFile m;
   m.equations.text = "y = 2\r\n";
   fixture::WriteModelFile(dir.file("a.qvl"), m);
-  EXPECT_EQ(fixture::ModelFileBytes(m), test_support::ReadFileBytes(dir.file("a.qvl")));
+  EXPECT_EQ(fixture::ModelFileBytes(m), platform_test::ReadWholeFile(dir.file("a.qvl")));
   EXPECT_THROW(fixture::WriteModelFile(dir.file("no/such/b.qvl"), m), std::runtime_error);
 }
 
