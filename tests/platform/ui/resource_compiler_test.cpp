@@ -62,10 +62,10 @@ TEST_F(ResourceCompiler, WritesMenusAcceleratorsAndToolBarsWithTheirCommandIds) 
                     "toolbars { IDR_MAIN 128 { ID_NEW separator ID_OPEN } }\n"),
             0)
       << errors;
-  std::string header = ReadFileBytes(dir.file("ids.h"));
+  std::string header = platform_test::ReadWholeFile(dir.file("ids.h"));
   EXPECT_NE(header.find("inline constexpr unsigned ID_NEW = 32861;\n"), std::string::npos);
   EXPECT_NE(header.find("inline constexpr unsigned IDR_MAIN = 128;\n"), std::string::npos);
-  std::string source = ReadFileBytes(dir.file("data.cpp"));
+  std::string source = platform_test::ReadWholeFile(dir.file("data.cpp"));
   EXPECT_NE(source.find("const MenuEntryResource kMenu128[] = {\n"
                         "    {2, 0, \"&File\"},\n"
                         "    {0, 32861, \"&New\\011Ctrl+N\"},\n"
