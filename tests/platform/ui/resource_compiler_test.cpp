@@ -95,7 +95,7 @@ TEST_F(ResourceCompiler, WritesDialogTemplatesWithTheirControlsAndStyleWords) {
                     "}\n"),
             0)
       << errors;
-  std::string source = ReadFileBytes(dir.file("data.cpp"));
+  std::string source = platform_test::ReadWholeFile(dir.file("data.cpp"));
   EXPECT_NE(source.find("const DialogControlResource kDialog138[] = {\n"
                         "    {2, 1000, \"\", \"Run 1\", 7, 7, 120, 8, \"left\"},\n"
                         "    {5, 1001, \"msctls_progress32\", \"\", 7, 20, 172, 10, \"border\"},\n"
@@ -107,7 +107,7 @@ TEST_F(ResourceCompiler, WritesDialogTemplatesWithTheirControlsAndStyleWords) {
                         "    {139, \"Shown\", 1, 2, 3, 4, 1, nullptr, 0},\n"),
             std::string::npos)
       << source;
-  EXPECT_NE(ReadFileBytes(dir.file("ids.h")).find("IDC_BAR = 1001;"), std::string::npos);
+  EXPECT_NE(platform_test::ReadWholeFile(dir.file("ids.h")).find("IDC_BAR = 1001;"), std::string::npos);
 }
 
 TEST_F(ResourceCompiler, ReportsErrorsWithFileAndLine) {
