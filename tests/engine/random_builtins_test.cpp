@@ -8,11 +8,9 @@
 
 #include "builtins/math_functions.h"
 #include "builtins/random/binomial.h"
-#include "builtins/random/normal.h"
-#include "builtins/random/poisson.h"
 #include "builtins/random/random.h"
+#include "builtins/random/poisson.h"
 #include "builtins/random/random_generator.h"
-#include "builtins/random/seeding.h"
 #include "engine/numerics.h"
 #include "run_support.h"
 

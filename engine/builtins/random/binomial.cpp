@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "builtins/math_functions.h"
-#include "builtins/random/seeding.h"
+#include "builtins/random/random_generator.h"
 #include "engine/numerics.h"
 
 namespace {

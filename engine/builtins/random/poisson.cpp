@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "builtins/math_functions.h"
-#include "builtins/random/seeding.h"
+#include "builtins/random/random_generator.h"
 #include "engine/numerics.h"
 
 namespace {

@@ -4,10 +4,7 @@
 #include <cstddef>
 
 #include "builtins/time/netflow.h"
-#include "builtins/time/pulse.h"
-#include "builtins/time/squarepulse.h"
-#include "builtins/time/step.h"
-#include "builtins/time/stepsize.h"
+#include "builtins/time/time_functions.h"
 #include "x86/codegen.h"
 #include "codegen/nodes/call_args.h"
 #include "codegen/nodes/element_check.h"
