@@ -6,8 +6,7 @@
 #include "builtins/time/netflow.h"
 #include "builtins/time/time_functions.h"
 #include "x86/codegen.h"
-#include "codegen/nodes/call_args.h"
-#include "codegen/nodes/element_check.h"
+#include "codegen/nodes/node_code.h"
 #include "codegen/routines/fields.h"
 #include "engine/symbol.h"
 
