@@ -3,21 +3,14 @@
 
 #include <cmath>
 
-#include "builtins/random/random_generator.h"
 
 void random_draw(void* block, double a, double b) {
     random_state* s = static_cast<random_state*>(block);
     s->value = a + (b - a) * s->gen.uniform();
 }
 
-namespace {
-
-fpanode::any_fn random_draw_fn() { return reinterpret_cast<fpanode::any_fn>(&random_draw); }
-
-}  // namespace
-
 fnode_random::fnode_random(int start, int end, enode_list args)
-    : fpanode(start, end, std::move(args), 2, sizeof(random_state), nullptr, random_draw_fn(), nullptr) {
+    : fpanode(start, end, std::move(args), 2, sizeof(random_state), nullptr, as_any_fn(&random_draw), nullptr) {
     init_fn = random_init<random_state>(!init_args.empty());
 }
 
@@ -26,7 +19,6 @@ namespace {
 // Uniform in the open interval (-1, 1).
 double symmetric(random_generator& g) { return g.next() * (1.0 / 2147483648.0) - 1.0; }
 
-fpanode::any_fn normal_draw_fn() { return reinterpret_cast<fpanode::any_fn>(&normal_draw); }
 
 }  // namespace
 
@@ -50,6 +42,6 @@ void normal_draw(void* block, double m, double sd) {
 }
 
 fnode_normal::fnode_normal(int start, int end, enode_list args)
-    : fpanode(start, end, std::move(args), 2, sizeof(normal_state), nullptr, normal_draw_fn(), nullptr) {
+    : fpanode(start, end, std::move(args), 2, sizeof(normal_state), nullptr, as_any_fn(&normal_draw), nullptr) {
     init_fn = random_init<normal_state>(!init_args.empty());
 }

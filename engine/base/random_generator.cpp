@@ -1,5 +1,5 @@
 // The random number generator and the seeding of its streams.
-#include "builtins/random/random_generator.h"
+#include "base/random_generator.h"
 
 #include <atomic>
 
