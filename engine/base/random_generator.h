@@ -1,4 +1,6 @@
 #pragma once
+// The random number generator of the random builtins and of the root
+// finders, and how its streams are seeded.
 #include <cstdint>
 
 // A multiplicative lagged Fibonacci generator with lags 250 and 103, filled
@@ -18,3 +20,11 @@ struct random_generator {
     // next() scaled into the open interval (0, 1).
     double uniform() { return next() * (1.0 / 4294967296.0); }
 };
+
+// Automatic seeding: every call starts a stream different from all earlier
+// ones in this process (including earlier fresh runs), and the process's
+// streams differ from another process's.
+void seed_auto(random_generator& g);
+
+// Explicit seeding: the same seed s gives the same stream every time.
+void seed_explicit(random_generator& g, double s);

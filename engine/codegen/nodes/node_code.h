@@ -1,9 +1,26 @@
 #pragma once
+// What the nodes' code generation shares: call arguments pushed last to
+// first, and the range check of an element number.
+#include <cstddef>
+
+#include "engine/enode.h"
+#include "x86/insn.h"
+
+// Arguments of a call compiled one by one from the last to the first, each
+// pushed as a call argument as soon as it is computed, so that the first
+// lies at the lowest address and the machine stack, not the x87 registers,
+// holds the ones already done.
+
+
+class codegen;
+
+// Returns the bytes pushed (8 per argument).
+int push_args_reversed(codegen& cg, enode* const* args, size_t n);
+int push_args_reversed(codegen& cg, const enode_list& args);
+
 // The range check of an element number that index code left in eax: at or
 // above the limit (negative numbers too, compared unsigned) the value is the
 // NaN that raises invalid, as in the interpreter.
-#include "x86/insn.h"
-#include "engine/enode.h"
 
 class codegen;
 class symbol;
