@@ -21,6 +21,10 @@
 
 namespace {
 
+chemrxn::rxn Reaction(int number, const char* left, const char* right, float kf, float kr) {
+  return fixture::ToRxn({number, left, right, kf, kr});
+}
+
 // The id the tests nest the storage's record under.
 constexpr int kRecord = 17;
 
@@ -78,16 +82,6 @@ fixture::Font Font(const char* face, int size, bool bold = false) {
   f.pitchAndFamily = 49;
   f.charset = 0;
   return f;
-}
-
-chemrxn::rxn Reaction(int number, const char* left, const char* right, float kf, float kr) {
-  chemrxn::rxn r;
-  r.number = number;
-  r.left = chemrxn::parse(left);
-  r.right = chemrxn::parse(right);
-  r.kf = kf;
-  r.kr = kr;
-  return r;
 }
 
 // The bytes of a foreign compound file.

@@ -11,16 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/desktop/model_file_fixture.h"
+
 namespace {
 
 chemrxn::rxn Reaction(int number, const char* left, const char* right, float kf = 1, float kr = 1) {
-  chemrxn::rxn r;
-  r.number = number;
-  r.left = chemrxn::parse(left);
-  r.right = chemrxn::parse(right);
-  r.kf = kf;
-  r.kr = kr;
-  return r;
+  return fixture::ToRxn({number, left, right, kf, kr});
 }
 
 // The positions of the objects, and the reaction numbers (0 for other
