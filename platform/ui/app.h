@@ -41,10 +41,12 @@ public:
     virtual int Run();
     // Takes one message (waiting for it) and dispatches it; false at quit.
     bool PumpMessage();
-    // Dispatches every message that is pending now (timers that are due
-    // included) without waiting, then runs idle processing as the loop
-    // would, at most maxIdle calls; repeats while messages arrived meanwhile.
-    // Returns false once the quit message was taken.
+    // Runs the loop as far as it goes without waiting: dispatches every
+    // message that is pending (timers that are due included), then idle
+    // processing as the loop runs it (from the start and after a message
+    // IsIdleMessage accepts, while OnIdle asks for more), at most maxIdle
+    // OnIdle calls per pass; repeats while messages arrived meanwhile.
+    // Returns false once the quit was taken.
     bool Pump(int maxIdle = 100);
     virtual bool OnIdle(long count);
     // Whether the message starts idle processing afresh.
@@ -112,7 +114,6 @@ protected:
 
 private:
     void DispatchOne(const Message& msg);
-    void RunIdle(int maxIdle);
 
     std::vector<std::string> args_;
     Handle mainWnd_ = 0;
@@ -122,6 +123,8 @@ private:
     sys::AppProfile profile_{"", ""};
     std::unique_ptr<RecentFileList> recent_;
     int previewPages_ = 0;
+    bool idlePending_ = true;
+    long idleCount_ = 0;
 };
 
 // The framework's name for the application object.

@@ -37,6 +37,11 @@ bool MessageLoop::QuitRequested() const {
     return quit_;
 }
 
+int MessageLoop::ExitCode() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return exitCode_;
+}
+
 bool MessageLoop::Peek(Message& out, bool remove) {
     {
         std::lock_guard<std::mutex> hold(lock_);

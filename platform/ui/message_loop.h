@@ -37,7 +37,7 @@ public:
     void SetThreadMessageHandler(std::function<void(const Message&)> handler);
 
     bool QuitRequested() const;
-    int ExitCode() const { return exitCode_; }
+    int ExitCode() const;
     // Forgets posted messages, the quit request and every timer (tests).
     void Reset();
 
