@@ -45,7 +45,11 @@ App::~App() {
 
 App* App::Get() { return theApp; }
 
-int App::ExitInstance() { return MessageLoop::Main().ExitCode(); }
+int App::ExitInstance() {
+    // The interactive exit is where the recent files reach the profile.
+    if (recent_) SaveStdProfileSettings();
+    return MessageLoop::Main().ExitCode();
+}
 
 void App::SetCommandLine(int argc, const char* const* argv) {
     args_.assign(argv + std::min(argc, 1), argv + argc);

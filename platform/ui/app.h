@@ -29,6 +29,8 @@ public:
 
     // --- start and end
     virtual bool InitInstance() { return true; }
+    // Writes the standard profile settings (when they were loaded); returns
+    // the quit message's exit code.
     virtual int ExitInstance();
     // The words of the command line are argv[1..]; its text is them joined
     // with single blanks.
