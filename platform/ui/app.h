@@ -64,6 +64,11 @@ public:
     Window* GetMainWnd() const;
     void SetMainWnd(Window* window);
     void HideApplication();
+    // There is no shell headless: its open command is only noted, and
+    // registering file types does nothing.
+    void EnableShellOpen() { shellOpen_ = true; }
+    void RegisterShellFileTypes(bool) {}
+    bool IsShellOpenEnabled() const { return shellOpen_; }
 
     // --- documents
     // The application owns its templates.
@@ -125,11 +130,13 @@ private:
     sys::AppProfile profile_{"", ""};
     std::unique_ptr<RecentFileList> recent_;
     int previewPages_ = 0;
+    bool shellOpen_ = false;
     bool idlePending_ = true;
     long idleCount_ = 0;
 };
 
-// The framework's name for the application object.
+// The framework's names for the application object and its main window.
 inline App* AfxGetApp() { return App::Get(); }
+inline Window* AfxGetMainWnd() { return App::Get() ? App::Get()->GetMainWnd() : nullptr; }
 
 }  // namespace ui
