@@ -152,6 +152,25 @@ TEST_F(FrameworkTest, ActivationPairsReachTheDeactivatedChildThenTheActivatedOne
     EXPECT_EQ(zorder(), "23");
 }
 
+TEST_F(FrameworkTest, ShowingAChildActivatesItAndHidingTheActiveOneActivatesTheNext) {
+    ProbeDoc* a = NewDoc();
+    ProbeDoc* b = NewDoc();
+    log.clear();
+    FrameOf(b)->ShowWindow(ui::kSwHide);
+    EXPECT_EQ(main->MDIGetActive(), FrameOf(a));
+    FrameOf(b)->ShowWindow(ui::kSwShowNA);
+    EXPECT_EQ(main->MDIGetActive(), FrameOf(a));
+    FrameOf(b)->ShowWindow(ui::kSwShowNormal);
+    EXPECT_EQ(main->MDIGetActive(), FrameOf(b));
+    EXPECT_EQ(log, (std::vector<std::string>{"deactivate Untitled2 (Untitled1 <- Untitled2)",
+                                             "activate Untitled1 (Untitled1 <- Untitled2)",
+                                             "deactivate Untitled1 (Untitled2 <- Untitled1)",
+                                             "activate Untitled2 (Untitled2 <- Untitled1)"}));
+    FrameOf(a)->ShowWindow(ui::kSwHide);
+    FrameOf(b)->ShowWindow(ui::kSwHide);
+    EXPECT_EQ(main->MDIGetActive(), nullptr);
+}
+
 TEST_F(FrameworkTest, UntitledDocumentsAreNumberedFromTheDocumentStringsAndKeptInCreationOrder) {
     ProbeDoc* one = NewDoc();
     ProbeDoc* two = NewDoc();
