@@ -254,18 +254,24 @@ TextPlacement Dc::PlaceText(int32_t x, int32_t y, const std::string& text) {
     p.originX = std::round(p.originX);
     p.originY = std::round(p.originY);
   }
-  // The cells: s in [0, width), t in [-ascent, descent).
+  // The cells: s in [0, width), t in [-ascent, descent); a quarter turn maps
+  // pixels onto pixels, so the box holds exactly the turned cells.
+  double s1 = p.quarterTurn ? p.width - 1 : p.width;
+  double t1 = p.quarterTurn ? p.descent - 1 : p.descent;
   double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
-  for (double s : {0.0, double(p.width)}) {
-    for (double t : {double(-p.ascent), double(p.descent)}) {
+  for (double s : {0.0, s1}) {
+    for (double t : {double(-p.ascent), t1}) {
       double cx = p.originX + s * p.dx + t * p.nx;
       double cy = p.originY + s * p.dy + t * p.ny;
       minX = std::min(minX, cx), maxX = std::max(maxX, cx);
       minY = std::min(minY, cy), maxY = std::max(maxY, cy);
     }
   }
-  p.box = {int32_t(std::floor(minX)), int32_t(std::floor(minY)), int32_t(std::ceil(maxX)),
-           int32_t(std::ceil(maxY))};
+  int32_t extra = p.quarterTurn ? 1 : 0;
+  if (p.width > 0) {
+    p.box = {int32_t(std::floor(minX)), int32_t(std::floor(minY)), int32_t(std::ceil(maxX)) + extra,
+             int32_t(std::ceil(maxY)) + extra};
+  }
   return p;
 }
 

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ole/unknown.h"
+#include "platform/sys/global_memory.h"
 
 namespace ole {
 
@@ -35,6 +38,31 @@ class IDataObject : public IUnknown {
   virtual Result EnumFormats(IEnumFormats** out) = 0;
   // S_OK when the object can give the format, else DV_E_FORMATETC.
   virtual Result QueryGetData(ClipFormat format) = 0;
+  // A new block holding the data in format; the caller frees it.
+  virtual Result GetData(ClipFormat format, sys::HGlobal* block) = 0;
 };
+
+// A data object holding byte strings in the formats given, offered in the
+// order they were added.
+class MemoryDataObject : public Object<IDataObject> {
+ public:
+  // Adds a format, or replaces its data.
+  void SetData(ClipFormat format, std::string bytes);
+
+  Result EnumFormats(IEnumFormats** out) override;
+  Result QueryGetData(ClipFormat format) override;
+  Result GetData(ClipFormat format, sys::HGlobal* block) override;
+
+ private:
+  std::vector<std::pair<ClipFormat, std::string>> data_;
+};
+
+// A new movable block holding bytes; none when memory runs out.
+sys::HGlobal BlockFromBytes(const std::string& bytes);
+// The bytes of a block (empty for a stale one).
+std::string BytesOfBlock(sys::HGlobal block);
+
+// The data of one format as bytes; false when the object does not give it.
+bool GetDataBytes(IDataObject* data, ClipFormat format, std::string* bytes);
 
 }  // namespace ole

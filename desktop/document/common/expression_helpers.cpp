@@ -10,6 +10,8 @@
 #include "engine/parser.h"
 #include "engine/symbol.h"
 #include "engine/xerr.h"
+#include "platform/ui/resource_table.h"
+#include "resources/resource_ids.h"
 
 ParseExpressionResult::ParseExpressionResult(ParseExpressionResult&& other) noexcept
     : owns(other.owns), expression(other.expression) {
@@ -57,6 +59,17 @@ double EvaluateExpression(const std::string& text, const tokenizer::locale& loca
 }
 
 bool SameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string FPExceptionMessage(int flags) {
+    static const struct {
+        int bit;
+        ui::ResourceId text;
+    } kNames[] = {{1, IDS_FP_INVALID}, {2, IDS_FP_OVERFLOW}, {4, IDS_FP_DIVIDE_BY_ZERO}};
+    std::string text = ui::LoadString(IDS_FP_EXCEPTIONS);
+    for (const auto& name : kNames)
+        if (flags & name.bit) text += ui::LoadString(name.text);
+    return text;
+}
 
 std::string SymbolDisplayName(const symbol& s) {
     return (s.flags & S_VARIABLE) ? "INIT " + s.name : s.name;

@@ -43,6 +43,10 @@ double EvaluateExpression(const std::string& text, const tokenizer::locale& loca
 // 0 and -0 differ.
 bool SameDouble(double a, double b);
 
+// Run floating-point exception flags (1 invalid, 2 overflow, 4 divide by
+// zero) as "Floating-point exception(s):" followed by their names.
+std::string FPExceptionMessage(int flags);
+
 // A parameter's name in lists: "INIT X" for the initial value of a
 // reservoir or difference equation (a parameter that is also a variable).
 std::string SymbolDisplayName(const symbol& s);

@@ -34,7 +34,8 @@ struct RichFragment {
   // Consecutive runs from position 0; together as long as text (or empty:
   // the receiver's format applies).
   std::vector<FormatRun> runs;
-  // In position order, positions relative to the fragment.
+  // In position order, positions relative to the fragment. Objects read
+  // from a stream have a storage and no object until the buffer loads them.
   std::vector<RichTextObject> objects;
 
   int length() const { return static_cast<int>(text.size()); }

@@ -227,8 +227,8 @@ int RichText::InsertionFormatFor(int start, int end) const {
   if (start < end) return static_cast<int>(formatOf_[start]);
   if (start == selStart_ && start == selEnd_) return insertFormat_;
   if (start > 0) return static_cast<int>(formatOf_[start - 1]);
-  if (!text_.empty()) return static_cast<int>(formatOf_[0]);
-  return const_cast<RichText*>(this)->Intern(default_);
+  // An empty text has only the caret at 0, which is handled above.
+  return text_.empty() ? insertFormat_ : static_cast<int>(formatOf_[0]);
 }
 
 void RichText::UpdateInsertionFormat() {
@@ -338,6 +338,7 @@ bool RichText::StreamIn(const std::string& data, StreamFormat format, bool selec
   RichFragment f;
   if (format == StreamFormat::kRtf) {
     if (!ReadRtf(data, base, f)) return false;
+    LoadObjects(f, false);
   } else {
     f = PlainFragment(data);
     AppendRun(f.runs, f.length(), base);

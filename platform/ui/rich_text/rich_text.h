@@ -126,6 +126,18 @@ class RichText {
   // command, paste and drop); a refusal changes nothing.
   bool InsertObject(const RichTextObject& object, bool askContainer);
 
+  // The clipboard. Copy offers the selection as "Embedded Object" (when it
+  // is one object), "Rich Text Format" and plain text. Paste and drop ask
+  // the container which format to take (the buffer picks the first of those
+  // three the data offers when the container leaves it open) and are one
+  // undoable change; a pasted or dropped object passes the insert query.
+  bool Copy() const;
+  bool Cut();
+  bool Paste();
+  // Whether Paste would take something from the clipboard now.
+  bool CanPaste() const;
+  bool Drop(ole::IDataObject* data, int position);
+
   // The container's callback; the buffer holds one reference.
   void SetCallback(RichTextCallback* callback);
   RichTextCallback* GetCallback() const { return callback_.Get(); }
@@ -157,6 +169,15 @@ class RichText {
   void NotifyChange();
   void NotifySelectionChange();
   RichFragment PlainFragment(const std::string& text) const;
+  ole::ComPtr<ole::IDataObject> SelectionData() const;
+  ole::ClipFormat ChooseFormat(ole::IDataObject* data, DataOperation operation, bool really) const;
+  bool InsertData(ole::IDataObject* data, DataOperation operation);
+  bool ObjectFragment(ole::IDataObject* data, ole::ClipFormat format, RichFragment& out);
+  // Loads the objects of a fragment that arrive as storages only; with
+  // askContainer each passes the insert query. Objects that do not load or
+  // are refused are dropped (their blanks stay).
+  void LoadObjects(RichFragment& fragment, bool askContainer);
+  bool LoadObject(RichTextObject& object);
 
   std::string text_;
   std::vector<uint32_t> formatOf_;  // one pool index per character

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/cp1252.h"
+#include "platform/ole/ole_persist.h"
 #include "platform/ui/rich_text/rtf.h"
 #include "platform/ui/rich_text/rtf_words.h"
 #include "platform/ui/rich_text/text_format.h"
@@ -14,7 +16,7 @@ namespace ui {
 
 namespace {
 
-enum class Destination { kText, kFontTable, kColourTable, kSkip };
+enum class Destination { kText, kFontTable, kColourTable, kObject, kObjectData, kSkip };
 
 struct GroupState {
   CharFormat format;
@@ -30,22 +32,16 @@ struct Font {
 
 // Destinations whose text is not part of the document.
 const char* const kSkippedDestinations[] = {
-    "stylesheet", "info",   "pict",     "object",  "header",  "headerl", "headerr", "headerf",
+    "stylesheet", "info",   "pict",     "result",  "header",  "headerl", "headerr", "headerf",
     "footer",     "footerl", "footerr", "footerf", "footnote", "listtable", "listoverridetable",
     "revtbl",     "rsidtbl", "generator", "xmlnstbl", "themedata", "filetbl", "fldinst"};
 
-// Code points of the 8-bit encoding's bytes 0x80 to 0x9F (0 where none).
-const uint16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-// The byte for a code point, or -1 when the encoding has none.
+// The byte of the 8-bit text encoding for a code point, or -1 when it has
+// none.
 int ByteOfCodePoint(long code) {
-  if (code < 0) code += 65536;
-  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<int>(code);
-  for (int i = 0; i < 32; ++i)
-    if (kHighControls[i] == code) return 0x80 + i;
+  if (code < 0) code += 65536;  // \u takes signed 16-bit values
+  for (int b = 0; b < 256; ++b)
+    if (gfx::Cp1252ToUnicode(static_cast<uint8_t>(b)) == static_cast<char32_t>(code)) return b;
   return -1;
 }
 
@@ -94,8 +90,27 @@ class RtfReader {
   }
 
   void CloseGroup() {
-    if (State().destination == Destination::kFontTable) EndFontEntry();
+    const Destination closing = State().destination;
+    if (closing == Destination::kFontTable) EndFontEntry();
     stack_.pop_back();
+    if (closing == Destination::kObject && !stack_.empty() &&
+        State().destination == Destination::kText)
+      EndObject();
+  }
+
+  // An object whose data holds a storage becomes its blank with the
+  // storage; any other object is dropped.
+  void EndObject() {
+    std::string image;
+    for (size_t i = 0; i + 1 < objectHex_.size(); i += 2)
+      image += static_cast<char>(HexDigit(objectHex_[i]) * 16 + HexDigit(objectHex_[i + 1]));
+    RichTextObject o;
+    o.storage = ole::StorageFromImage(image);
+    if (!o.storage) return;
+    o.storage->GetClass(&o.clsid);
+    o.position = static_cast<int>(result_.text.size() + pending_.size());
+    Character(' ');
+    result_.objects.push_back(std::move(o));
   }
 
   bool ControlWord() {
@@ -144,13 +159,19 @@ class RtfReader {
     if (stack_.empty()) return;
     GroupState& s = State();
     if (groupStart && starred) {
-      if (word != "fonttbl" && word != "colortbl") {
+      if (word != "fonttbl" && word != "colortbl" && word != "objdata") {
         s.destination = Destination::kSkip;
         return;
       }
     }
     if (s.destination == Destination::kSkip) return;
     if (word == "fonttbl") { s.destination = Destination::kFontTable; return; }
+    if (word == "object") { s.destination = Destination::kObject; objectHex_.clear(); return; }
+    if (word == "objdata" && s.destination == Destination::kObject) {
+      s.destination = Destination::kObjectData;
+      return;
+    }
+    if (s.destination == Destination::kObject || s.destination == Destination::kObjectData) return;
     if (word == "colortbl") { s.destination = Destination::kColourTable; colours_.clear(); return; }
     for (const char* skipped : kSkippedDestinations)
       if (word == skipped) { s.destination = Destination::kSkip; return; }
@@ -271,7 +292,10 @@ class RtfReader {
     if (stack_.empty()) return;
     GroupState& s = State();
     switch (s.destination) {
-      case Destination::kSkip: return;
+      case Destination::kSkip: case Destination::kObject: return;
+      case Destination::kObjectData:
+        if (HexDigit(c) >= 0) objectHex_ += c;
+        return;
       case Destination::kColourTable:
         if (c == ';' && !literal) {
           colours_.push_back(currentColour_);
@@ -315,6 +339,7 @@ class RtfReader {
   std::pair<uint32_t, bool> currentColour_{0, false};
   std::string pending_;
   CharFormat pendingFormat_;
+  std::string objectHex_;
   RichFragment result_;
 };
 
@@ -322,11 +347,13 @@ class RtfReader {
 // character keeps the format of the byte it comes from.
 RichFragment NormaliseFragment(const RichFragment& f) {
   RichFragment out;
+  std::vector<int> moved(f.text.size() + 1);  // old position -> new position
   size_t i = 0, end = 0;
   for (const FormatRun& run : f.runs) {
     end += run.length;
     const size_t before = out.text.size();
     for (; i < end; ++i) {
+      moved[i] = static_cast<int>(out.text.size());
       char c = f.text[i];
       if (c != '\r' && c != '\n') {
         out.text += c;
@@ -337,6 +364,8 @@ RichFragment NormaliseFragment(const RichFragment& f) {
     }
     AppendRun(out.runs, static_cast<int>(out.text.size() - before), run.format);
   }
+  out.objects = f.objects;
+  for (RichTextObject& o : out.objects) o.position = moved[o.position];
   return out;
 }
 

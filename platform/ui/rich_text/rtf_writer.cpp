@@ -2,8 +2,10 @@
 // runs, then each run with its full format.
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
+#include "platform/ole/ole_persist.h"
 #include "platform/ui/rich_text/rtf.h"
 #include "platform/ui/rich_text/rtf_words.h"
 #include "platform/ui/rich_text/text_format.h"
@@ -91,10 +93,31 @@ void AppendRunFormat(std::string& out, const CharFormat& f, int font, int colour
   out += ' ';
 }
 
-void AppendText(std::string& out, const std::string& text, size_t from, size_t to) {
+constexpr size_t kHexPerLine = 128;
+
+// An embedded object as a group whose data is its storage image in hex.
+void AppendObject(std::string& out, const std::string& image) {
+  static const char kHex[] = "0123456789abcdef";
+  out += "{\\object\\objemb{\\*\\objdata";
+  for (size_t i = 0; i < image.size(); ++i) {
+    if (i * 2 % kHexPerLine == 0) out += "\r\n";
+    const unsigned char b = static_cast<unsigned char>(image[i]);
+    out += kHex[b >> 4];
+    out += kHex[b & 0xF];
+  }
+  out += "}}";
+}
+
+// images: the saved image of each object by position (empty: the object
+// cannot be saved and is written as its blank).
+void AppendText(std::string& out, const std::string& text, size_t from, size_t to,
+                const std::map<size_t, std::string>& images) {
   for (size_t i = from; i < to; ++i) {
     char c = text[i];
-    if (c == '\r' && i + 1 < to && text[i + 1] == '\n') {
+    auto image = images.find(i);
+    if (image != images.end() && !image->second.empty()) {
+      AppendObject(out, image->second);
+    } else if (c == '\r' && i + 1 < to && text[i + 1] == '\n') {
       out += "\\par\r\n";
       ++i;
     } else if (c == '\t') {
@@ -119,6 +142,10 @@ std::string WriteRtf(const RichFragment& fragment) {
     int colour = (f.effects & CFE_AUTOCOLOR) ? 0 : IndexOf(colours, f.colour) + 1;
     tableIndex.emplace_back(font, colour);
   }
+  std::map<size_t, std::string> images;
+  for (const RichTextObject& o : fragment.objects)
+    images[static_cast<size_t>(o.position)] =
+        o.object ? ole::SaveToImage(o.object.Get()) : std::string();
   std::string out = "{\\rtf1\\ansi\\deff0";
   AppendFontTable(out, fonts);
   AppendColourTable(out, colours);
@@ -127,7 +154,7 @@ std::string WriteRtf(const RichFragment& fragment) {
   for (size_t i = 0; i < runs.size(); ++i) {
     AppendRunFormat(out, runs[i].format, tableIndex[i].first, tableIndex[i].second);
     size_t end = std::min(fragment.text.size(), p + runs[i].length);
-    AppendText(out, fragment.text, p, end);
+    AppendText(out, fragment.text, p, end, images);
     p = end;
   }
   out += "}";

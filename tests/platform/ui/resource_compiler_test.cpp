@@ -5,33 +5,31 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/platform/temp_dir.h"
+#include "tests/support/platform/scratch_folder.h"
 
 namespace {
 
-using test_support::ReadFileBytes;
-using test_support::WriteFileBytes;
 
 class ResourceCompiler : public testing::Test {
  protected:
   // Runs the compiler on one script; returns its exit status, its error
   // output in `errors`.
   int Compile(const std::string& script) {
-    WriteFileBytes(dir.file("test.rsc"), script);
+    dir.write("test.rsc", script);
     std::string command = std::string("'") + QUORVEL_RESOURCE_COMPILER + "' --header '" +
                           dir.file("ids.h") + "' --source '" + dir.file("data.cpp") + "' '" +
                           dir.file("test.rsc") + "' 2>'" + dir.file("errors") + "'";
     int status = std::system(command.c_str());
-    errors = ReadFileBytes(dir.file("errors"));
+    errors = dir.read("errors");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  test_support::TempDir dir;
+  platform_test::ScratchFolder dir;
   std::string errors;
 };
 
 TEST_F(ResourceCompiler, WritesNamesAndEscapedBytes) {
-  WriteFileBytes(dir.file("doc.rtf"), std::string("{\\rtf1 \"q\"\0\xE9}", 13));
+  dir.write("doc.rtf", std::string("{\\rtf1 \"q\"\0\xE9}", 13));
   ASSERT_EQ(Compile("// comment\n"
                     "strings {\n"
                     "  IDS_A 300 \"one \" \"two\\t\\x41\xE9\"\n"
@@ -41,12 +39,12 @@ TEST_F(ResourceCompiler, WritesNamesAndEscapedBytes) {
                     "commands { ID_GO 32771 }\n"),
             0)
       << errors;
-  std::string header = ReadFileBytes(dir.file("ids.h"));
+  std::string header = dir.read("ids.h");
   EXPECT_NE(header.find("inline constexpr unsigned IDS_A = 300;\n"), std::string::npos);
   EXPECT_NE(header.find("inline constexpr unsigned IDR_SHARED = 128;\n"), std::string::npos);
   EXPECT_NE(header.find("inline constexpr unsigned ID_GO = 32771;\n"), std::string::npos);
   EXPECT_EQ(header.find("IDR_SHARED", header.find("IDR_SHARED") + 1), std::string::npos);
-  std::string source = ReadFileBytes(dir.file("data.cpp"));
+  std::string source = dir.read("data.cpp");
   EXPECT_NE(source.find("{300, std::string_view(\"one two\\011A\\351\", 10)}"), std::string::npos);
   EXPECT_NE(source.find("\"{\\\\rtf1 \\\"q\\\"\\000\\351}\";"), std::string::npos) << source;
   EXPECT_NE(source.find("{\"RichText\", 128, std::string_view(kBytes0, 13)}"), std::string::npos);
@@ -64,10 +62,10 @@ TEST_F(ResourceCompiler, WritesMenusAcceleratorsAndToolBarsWithTheirCommandIds) 
                     "toolbars { IDR_MAIN 128 { ID_NEW separator ID_OPEN } }\n"),
             0)
       << errors;
-  std::string header = ReadFileBytes(dir.file("ids.h"));
+  std::string header = platform_test::ReadWholeFile(dir.file("ids.h"));
   EXPECT_NE(header.find("inline constexpr unsigned ID_NEW = 32861;\n"), std::string::npos);
   EXPECT_NE(header.find("inline constexpr unsigned IDR_MAIN = 128;\n"), std::string::npos);
-  std::string source = ReadFileBytes(dir.file("data.cpp"));
+  std::string source = platform_test::ReadWholeFile(dir.file("data.cpp"));
   EXPECT_NE(source.find("const MenuEntryResource kMenu128[] = {\n"
                         "    {2, 0, \"&File\"},\n"
                         "    {0, 32861, \"&New\\011Ctrl+N\"},\n"
@@ -97,7 +95,7 @@ TEST_F(ResourceCompiler, WritesDialogTemplatesWithTheirControlsAndStyleWords) {
                     "}\n"),
             0)
       << errors;
-  std::string source = ReadFileBytes(dir.file("data.cpp"));
+  std::string source = platform_test::ReadWholeFile(dir.file("data.cpp"));
   EXPECT_NE(source.find("const DialogControlResource kDialog138[] = {\n"
                         "    {2, 1000, \"\", \"Run 1\", 7, 7, 120, 8, \"left\"},\n"
                         "    {5, 1001, \"msctls_progress32\", \"\", 7, 20, 172, 10, \"border\"},\n"
@@ -109,7 +107,7 @@ TEST_F(ResourceCompiler, WritesDialogTemplatesWithTheirControlsAndStyleWords) {
                         "    {139, \"Shown\", 1, 2, 3, 4, 1, nullptr, 0},\n"),
             std::string::npos)
       << source;
-  EXPECT_NE(ReadFileBytes(dir.file("ids.h")).find("IDC_BAR = 1001;"), std::string::npos);
+  EXPECT_NE(platform_test::ReadWholeFile(dir.file("ids.h")).find("IDC_BAR = 1001;"), std::string::npos);
 }
 
 TEST_F(ResourceCompiler, ReportsErrorsWithFileAndLine) {

@@ -70,6 +70,20 @@ TEST(SameDouble, ComparesBitPatterns) {
     EXPECT_FALSE(SameDouble(1.5, std::nextafter(1.5, 2.0)));
 }
 
+TEST(FPExceptionMessage, NamesTheFlagsInOrder) {
+    const struct {
+        int flags;
+        const char* text;
+    } cases[] = {
+        {0, "Floating-point exception(s):"},
+        {1, "Floating-point exception(s): invalid"},
+        {6, "Floating-point exception(s): overflow divide by zero"},
+        {7, "Floating-point exception(s): invalid overflow divide by zero"},
+        {8, "Floating-point exception(s):"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FPExceptionMessage(c.flags), c.text) << c.flags;
+}
+
 TEST(SymbolDisplayName, InitialValuesOfVariablesArePrefixed) {
     std::unique_ptr<model> m = compile("K = 3\nX' = -K*X\nINIT X = 5\n");
     const symbol& x = m->symbols[size_t(m->find("X"))];

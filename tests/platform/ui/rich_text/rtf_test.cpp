@@ -1,12 +1,15 @@
 // The RTF reader and writer: what the writer writes reads back unchanged,
-// the reader takes the subset's words and skips other destinations, and a
-// malformed stream changes nothing.
+// objects included, the reader takes the subset's words and skips other
+// destinations, and a malformed stream changes nothing.
 #include "platform/ui/rich_text/rtf.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/ui/rich_text/rich_text.h"
 #include "platform/ui/rich_text/text_format.h"
+#include "platform/ole/ole_persist.h"
+#include "tests/platform/ole/persistent_fake.h"
+#include "tests/platform/ui/rich_text/fake_objects.h"
 
 namespace {
 
@@ -115,6 +118,70 @@ TEST(RtfTest, BufferStreamsItsFormatsOutAndBackIn) {
   b.SetSel(0, 5);
   ASSERT_TRUE(b.StreamIn(a.StreamOut(ui::StreamFormat::kRtf, false), ui::StreamFormat::kRtf, true));
   EXPECT_EQ(b.GetText(), a.GetText() + a.GetText().substr(5));
+}
+
+}  // namespace
+
+namespace {
+
+std::string Hex(const std::string& bytes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += kHex[b >> 4];
+    out += kHex[b & 0xF];
+  }
+  return out;
+}
+
+TEST(RtfObjectTest, ObjectsTravelAsTheirStorageImages) {
+  ole_test::PersistentClassRegistration registration;
+  ui::RichFragment f;
+  f.text = "x \r\ny";
+  ui::RichTextObject o;
+  o.object = ole::MakeObject<ole_test::PersistentFake>(31);
+  o.position = 1;
+  f.objects.push_back(o);
+  ui::RichFragment back;
+  ASSERT_TRUE(ui::ReadRtf(ui::WriteRtf(f), ui::DefaultCharFormat(), back));
+  EXPECT_EQ(back.text, f.text);
+  ASSERT_EQ(back.objects.size(), 1u);
+  EXPECT_EQ(back.objects[0].position, 1);
+  EXPECT_EQ(back.objects[0].clsid, ole_test::kPersistentClass);
+  ASSERT_TRUE(back.objects[0].storage);
+  std::string value;
+  back.objects[0].storage->ReadItem("value", &value);
+  EXPECT_EQ(value, "31");
+
+  // Positions follow line ends made whole; objects without a storage in
+  // their data are dropped with their results.
+  const std::string image = ole::SaveToImage(o.object.Get());
+  const std::string rtf = "{\\rtf1 a\\'0db{\\object\\objemb{\\*\\objdata\r\n" + Hex(image) +
+                          "}{\\result alt}}c{\\object{\\*\\objclass Foo}{\\result{\\pict 00}shown}}d"
+                          "{\\object{\\*\\objdata 0102}}e}";
+  ui::RichFragment g;
+  ASSERT_TRUE(ui::ReadRtf(rtf, ui::DefaultCharFormat(), g));
+  EXPECT_EQ(g.text, "a\r\nb cde");
+  ASSERT_EQ(g.objects.size(), 1u);
+  EXPECT_EQ(g.objects[0].position, 4);
+}
+
+TEST(RtfObjectTest, BufferLoadsStreamedObjectsWithoutTheInsertQuery) {
+  ole_test::PersistentClassRegistration registration;
+  auto callback = ole::MakeObject<ui_test::RecordingCallback>();
+  ui::RichText a;
+  a.SetText("ab");
+  ui::RichTextObject o;
+  o.object = ole::MakeObject<ole_test::PersistentFake>(8);
+  a.SetSel(1, 1);
+  a.InsertObject(o, false);
+  ui::RichText b;
+  b.SetCallback(callback.Get());
+  ASSERT_TRUE(b.StreamIn(a.StreamOut(ui::StreamFormat::kRtf), ui::StreamFormat::kRtf));
+  EXPECT_EQ(b.GetText(), "a b");
+  ASSERT_NE(b.ObjectAt(1), nullptr);
+  EXPECT_EQ(static_cast<ole_test::PersistentFake*>(b.ObjectAt(1)->object.Get())->value, 8);
+  EXPECT_TRUE(callback->insertQueries.empty());
 }
 
 }  // namespace

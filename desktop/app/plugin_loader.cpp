@@ -1,0 +1,59 @@
+// Loading plug-in libraries and handing their tables to the engine.
+#include "desktop/app/plugin_loader.h"
+
+#include <cstdint>
+
+#include "desktop/app/quorvel_app.h"
+
+#include "engine/model.h"
+#include "engine/plugin.h"
+#include "platform/sys/dynamic_library.h"
+#include "platform/sys/program_paths.h"
+#include "platform/ui/message_box.h"
+
+namespace {
+
+// A table and its count, when the library exports both.
+template <class Record>
+bool FindTable(const PluginSymbolLookup& lookup, const char* listName, const char* countName, Record*& list,
+               int& count) {
+    void* listAddress = lookup(listName);
+    void* countAddress = lookup(countName);
+    if (!listAddress || !countAddress) return false;
+    list = static_cast<Record*>(listAddress);
+    count = *static_cast<const int32_t*>(countAddress);
+    return true;
+}
+
+}  // namespace
+
+void RegisterPluginTables(const PluginSymbolLookup& lookup) {
+    PLUGIN_IMETH* methods = nullptr;
+    PLUGIN_FUNC* functions = nullptr;
+    int count = 0;
+    if (FindTable(lookup, "plugin_imeth_list", "plugin_imeth_count", methods, count))
+        model::iml().add(methods, count);
+    if (FindTable(lookup, "plugin_func_list", "plugin_func_count", functions, count))
+        model::bfunc_add(functions, count);
+}
+
+void LoadPluginFolder(const std::string& folder) {
+    for (const std::string& name : sys::ListFiles(folder + "*.so")) {
+        sys::LoadError error;
+        sys::DynamicLibrary library = sys::DynamicLibrary::Load(folder + name, &error);
+        if (!library) {
+            ui::AfxMessageBox(PluginLoadFailure(name, error.text, error.code));
+            continue;
+        }
+        RegisterPluginTables([&library](const char* symbol) { return library.symbol(symbol); });
+        library.release();
+    }
+}
+
+void CQuorvelApp::LoadPlugins() { LoadPluginFolder(homeDir); }
+
+std::string PluginLoadFailure(const std::string& fileName, const std::string& errorText, int errorCode) {
+    // "\"%s\" failed to load due to the following error:\n\n%s (Error %d)"
+    return "\"" + fileName + "\" failed to load due to the following error:\n\n" + errorText + " (Error " +
+           std::to_string(errorCode) + ")";
+}

@@ -1,0 +1,58 @@
+// Preferences: the application's preference record. Every member starts at
+// the value a fresh profile gives; loading from and saving to the profile
+// come with the application's start-up and exit.
+#pragma once
+
+#include "desktop/document/file/font_spec.h"
+#include "platform/ui/geometry.h"
+
+// Settings of new graph windows, and how existing ones show imported data.
+struct GraphDefaults {
+    bool tableView = false;
+    bool dataButtons = true;
+    bool legend = false;
+    bool parameters = false;
+    bool coloredLines = true;
+    bool dashedLines = false;
+    bool dataPoints = false;
+    bool gridlines = true;
+    bool importedDataCircles = false;
+};
+
+// Arc styles of the flowchart editor.
+enum ArcStyle : int { kArcStraight = 0, kArcSingleBezier = 1, kArcDoubleBezier = 2 };
+
+// Settings handed to the flowchart front end.
+struct DiagramPrefs {
+    int ownerDistance = 10;  // pixels
+    int gridSpacing = 30;    // pixels
+    int arcStyle = kArcSingleBezier;
+    bool gridOn = false;
+    bool dragOutline = true;
+    bool dragAlert = true;
+    bool smallIcons = true;
+};
+
+// Size of the default font: 10 points, in twips.
+constexpr int kDefaultFontTwips = 200;
+// Page margins of a fresh profile: one inch, in hundredths of a millimetre.
+constexpr int kDefaultMargin = 2540;
+
+// The font of new files (and of new Notes windows): Arial 10 points,
+// variable pitch, Swiss family, ANSI character set.
+FontSpec DefaultArialFont();
+
+struct Preferences {
+    bool newDoc = true;  // stored and edited; start-up does not read it
+    bool autoRecomp = true;
+    bool confRecomp = true;
+    bool useRegional = false;
+    bool pauseCurveFit = false;
+    FontSpec defaultFont = DefaultArialFont();
+    ui::Rect margins{kDefaultMargin, kDefaultMargin, kDefaultMargin, kDefaultMargin};
+    GraphDefaults graphDefaults;
+    DiagramPrefs diagram;
+    ui::Rect equationHelpRect;  // empty: none remembered
+    ui::Rect mainFrameRect;     // empty: none remembered
+    bool mainFrameMaximized = false;
+};

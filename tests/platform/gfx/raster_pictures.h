@@ -1,0 +1,70 @@
+// Test helpers for rasters: pictures of which pixels differ from white, and
+// a temporary folder per test.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/gfx/png_codec.h"
+#include "platform/gfx/raster.h"
+
+namespace gfx::testing {
+
+// One line per row of r: '#' where the pixel is not white, '.' elsewhere.
+inline std::string Picture(const Raster& raster, const Rect& r) {
+  std::string out;
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    for (int32_t x = r.left; x < r.right; ++x) out += raster.ColorAt(x, y) == kWhite ? '.' : '#';
+    out += '\n';
+  }
+  return out;
+}
+
+// The bounding box of the pixels that are not white.
+inline Rect InkBox(const Raster& raster) {
+  Rect box;
+  for (int32_t y = 0; y < raster.Height(); ++y)
+    for (int32_t x = 0; x < raster.Width(); ++x)
+      if (raster.ColorAt(x, y) != kWhite) box = box.Union(Rect{x, y, x + 1, y + 1});
+  return box;
+}
+
+inline int32_t InkCount(const Raster& raster) {
+  int32_t n = 0;
+  for (int32_t y = 0; y < raster.Height(); ++y)
+    for (int32_t x = 0; x < raster.Width(); ++x) n += raster.ColorAt(x, y) != kWhite;
+  return n;
+}
+
+// A fresh folder for this test's files.
+inline std::string TestFolder() {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string dir = ::testing::TempDir() + "gfx_" + info->test_suite_name() + "_" + info->name() + "_" +
+                    std::to_string(getpid());
+  std::string command = "mkdir -p '" + dir + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  return dir;
+}
+
+// The Python that has Pillow, or empty when there is none.
+inline std::string PythonWithPillow() {
+  for (const char* python : {"/usr/bin/python3", "python3"}) {
+    std::string probe = std::string(python) + " -c 'import PIL' >/dev/null 2>&1";
+    if (std::system(probe.c_str()) == 0) return python;
+  }
+  return {};
+}
+
+// Runs a Python script written into dir with the given arguments; its exit status.
+inline int RunPythonScript(const std::string& python, const std::string& dir, const std::string& script,
+                           const std::string& arguments) {
+  std::string path = dir + "/check.py";
+  EXPECT_TRUE(WriteFileBytes(path, std::vector<uint8_t>(script.begin(), script.end())));
+  std::string command = python + " '" + path + "' " + arguments;
+  return std::system(command.c_str());
+}
+
+}  // namespace gfx::testing
