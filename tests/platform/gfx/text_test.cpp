@@ -136,6 +136,37 @@ TEST(FreeTypeText, QuarterTurnedTextLiesInItsAlignedBox) {
   }
 }
 
+TEST(FreeTypeText, UnderlineRunsUnderTheWholeAdvanceAndItalicsLean) {
+  auto draw = [](bool underline, bool italic, Raster& r) {
+    RasterDc dc(r, ScreenCaps(), FreeTypeFonts());
+    LogFont lf = PointLogFont(200, "Arial", 96);
+    lf.underline = underline;
+    lf.italic = italic;
+    dc.SelectObject(lf);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextAlign(TA_BASELINE);
+    dc.TextOut(10, 40, "lI");
+    return dc.GetTextExtent("lI").cx;
+  };
+  Raster plain(80, 60), underlined(80, 60), slanted(80, 60);
+  draw(false, false, plain);
+  int32_t width = draw(true, false, underlined);
+  Rect box = InkBox(underlined);
+  EXPECT_GT(box.bottom, InkBox(plain).bottom);
+  int32_t row = box.bottom - 1;
+  for (int32_t x = 10; x < 10 + width; ++x) EXPECT_NE(underlined.ColorAt(x, row), kWhite) << x;
+  draw(false, true, slanted);
+  // Upright strokes lean right: the top of the ink starts further right.
+  auto firstInk = [](const Raster& r, int32_t y) {
+    for (int32_t x = 0; x < r.Width(); ++x)
+      if (r.ColorAt(x, y) != kWhite) return x;
+    return -1;
+  };
+  Rect pb = InkBox(plain), sb = InkBox(slanted);
+  EXPECT_EQ(firstInk(plain, pb.top), firstInk(plain, pb.bottom - 1));
+  EXPECT_GT(firstInk(slanted, sb.top), firstInk(slanted, sb.bottom - 1) + 2);
+}
+
 TEST(FreeTypeText, ClippedAndOpaqueExtTextOut) {
   Raster r(60, 30);
   RasterDc dc(r, ScreenCaps(), FreeTypeFonts());
