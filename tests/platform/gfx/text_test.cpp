@@ -3,6 +3,8 @@
 // text in its aligned box.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/gfx/cp1252.h"
 #include "platform/gfx/raster_dc.h"
 #include "raster_pictures.h"
@@ -165,6 +167,24 @@ TEST(FreeTypeText, UnderlineRunsUnderTheWholeAdvanceAndItalicsLean) {
   Rect pb = InkBox(plain), sb = InkBox(slanted);
   EXPECT_EQ(firstInk(plain, pb.top), firstInk(plain, pb.bottom - 1));
   EXPECT_GT(firstInk(slanted, sb.top), firstInk(slanted, sb.bottom - 1) + 2);
+}
+
+TEST(FreeTypeText, FacesServeSeveralDrawingThreadsAlike) {
+  auto draw = [](int32_t tenths) {
+    Raster r(120, 40);
+    RasterDc dc(r, ScreenCaps(), FreeTypeFonts());
+    dc.SelectObject(PointLogFont(tenths, "Arial", 96));
+    dc.TextOut(2, 2, "Threads \xE9\x80 0.125");
+    return r;
+  };
+  // Fresh sizes, so that the threads resolve faces and render glyphs at once.
+  std::vector<Raster> together(4);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) threads.emplace_back([&, i] { together[size_t(i)] = draw(71 + 20 * (i % 2)); });
+  for (std::thread& t : threads) t.join();
+  std::vector<Raster> alone;
+  for (int i = 0; i < 4; ++i) alone.push_back(draw(71 + 20 * (i % 2)));
+  for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(together[i] == alone[i]) << i;
 }
 
 TEST(FreeTypeText, ClippedAndOpaqueExtTextOut) {
