@@ -148,7 +148,7 @@ int32_t Dc::IntersectClipRect(const Rect& r) {
   state_.clip = state_.clipped ? state_.clip.Intersect(dev) : dev;
   if (state_.clip.IsEmpty()) state_.clip = Rect{};
   state_.clipped = true;
-  return state_.clip.IsEmpty() ? NULLREGION : SIMPLEREGION;
+  return DeviceClip().IsEmpty() ? NULLREGION : SIMPLEREGION;
 }
 
 int32_t Dc::SelectClipRect(const Rect* r) {
@@ -160,7 +160,7 @@ int32_t Dc::SelectClipRect(const Rect* r) {
   state_.clipped = true;
   state_.clip = LPtoDP(r->Normalized());
   if (state_.clip.IsEmpty()) state_.clip = Rect{};
-  return state_.clip.IsEmpty() ? NULLREGION : SIMPLEREGION;
+  return DeviceClip().IsEmpty() ? NULLREGION : SIMPLEREGION;
 }
 
 int32_t Dc::GetClipBox(Rect& box) const {
