@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "emf_player.h"
 #include "emf_reader.h"
 #include "platform/gfx/emf_dc.h"
 #include "platform/gfx/png_codec.h"
@@ -70,6 +71,20 @@ TEST(EmfDc, EveryRecordIsWellFormedAndCounted) {
   EXPECT_EQ(f.OfType(EMR_POLYLINETO16)[0]->U32(24), 3u);
   EXPECT_EQ(f.OfType(EMR_INTERSECTCLIPRECT).size(), 1u);
   EXPECT_EQ(f.OfType(EMR_BITBLT)[0]->U32(40), uint32_t(PATCOPY));
+}
+
+TEST(EmfDc, PlayedBackItDrawsWhatTheScreenDrew) {
+  Raster direct(200, 100), played(200, 100);
+  RasterDc screen(direct);
+  DrawPage(screen);
+  std::unique_ptr<EmfDc> emf = EmfDc::Create(screen, nullptr, "");
+  DrawPage(*emf);
+  EmfFile f = ReadEmf(emf->Close());
+  RasterDc target(played);
+  uint32_t unknown = 0;
+  ASSERT_TRUE(testing::EmfPlayer(target).Play(f, &unknown)) << unknown;
+  EXPECT_TRUE(played == direct);
+  EXPECT_GT(testing::InkCount(played), 1000);
 }
 
 TEST(EmfDc, TextIsWideWithTheScreensAdvances) {
