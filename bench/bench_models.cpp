@@ -32,6 +32,12 @@ std::string lorenz_text(int steps) {
            "x' = s*(y - x)\ny' = x*(r - z) - y\nz' = x*y - b*z\n";
 }
 
+std::string transcendental_text(int steps) {
+    return fixed_rk4_settings(steps) +
+           "INIT x = 0.5\nINIT y = 1\n"
+           "x' = SIN(y) - 0.1*x + COS(TIME)\ny' = EXP(-x*x) - ARCTAN(y) + LOGN(1 + y*y) - TAN(0.1*x)\n";
+}
+
 std::string chain_text(int n, int steps) {
     std::ostringstream t;
     t << fixed_rk4_settings(steps) << "k = 0.5\nINIT r1 = 100\nr1' = -k*r1\n";

@@ -12,6 +12,9 @@ namespace bench {
 
 // Lorenz system, fixed-step RK4, `steps` steps of 1e-5.
 std::string lorenz_text(int steps);
+// Two reservoirs whose flows call SIN, COS, TAN, EXP, LOGN and ARCTAN
+// (seven calls per evaluation), fixed-step RK4, `steps` steps of 1e-5.
+std::string transcendental_text(int steps);
 // r1' = -k r1, ri' = k (r(i-1) - ri): a chain of n reservoirs, fixed-step
 // RK4, `steps` steps of 1e-5.
 std::string chain_text(int n, int steps);

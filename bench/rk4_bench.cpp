@@ -1,5 +1,6 @@
 // Fixed-step RK4, 1e6 steps: the engine interpreted, the engine compiled
-// (model.fast), and the same equations written by hand.
+// (model.fast), and the same equations written by hand; a model heavy in
+// the transcendental builtins, interpreted and compiled.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -46,6 +47,8 @@ void run_hand(benchmark::State& state, bench::derivative_fn f, int n) {
 void BM_LorenzInterpreted(benchmark::State& s) { run_engine(s, bench::lorenz_text(STEPS), false); }
 void BM_LorenzCompiled(benchmark::State& s) { run_engine(s, bench::lorenz_text(STEPS), true); }
 void BM_LorenzHandWritten(benchmark::State& s) { run_hand(s, &bench::lorenz_derivatives, 4); }
+void BM_TranscendentalInterpreted(benchmark::State& s) { run_engine(s, bench::transcendental_text(STEPS), false); }
+void BM_TranscendentalCompiled(benchmark::State& s) { run_engine(s, bench::transcendental_text(STEPS), true); }
 void BM_ChainInterpreted(benchmark::State& s) { run_engine(s, bench::chain_text(CHAIN, STEPS), false); }
 void BM_ChainCompiled(benchmark::State& s) { run_engine(s, bench::chain_text(CHAIN, STEPS), true); }
 void BM_ChainHandWritten(benchmark::State& s) { run_hand(s, &bench::chain_derivatives, CHAIN + 1); }
@@ -55,6 +58,8 @@ void BM_ChainHandWritten(benchmark::State& s) { run_hand(s, &bench::chain_deriva
 BENCHMARK(BM_LorenzInterpreted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LorenzCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LorenzHandWritten)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranscendentalInterpreted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranscendentalCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainInterpreted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainHandWritten)->Unit(benchmark::kMillisecond);

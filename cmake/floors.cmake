@@ -40,10 +40,11 @@ function(quorvel_test_suite name dir prefix)
   if(NOT T_LABELS)
     set(T_LABELS cpp)
   endif()
-  # Test suites named *Threads hold tests of code shared between threads;
-  # they also carry the label threads, which the ThreadSanitizer stage runs.
+  # Test suites named *Threads hold the tests of code shared between threads:
+  # they carry the label threads instead, which the ThreadSanitizer stage of
+  # CI runs (a list of labels would not survive test discovery).
   gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST
     TEST_FILTER "-*Threads.*" PROPERTIES LABELS "${T_LABELS}" TIMEOUT 120)
   gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST
-    TEST_FILTER "*Threads.*" PROPERTIES LABELS "${T_LABELS};threads" TIMEOUT 120)
+    TEST_FILTER "*Threads.*" PROPERTIES LABELS threads TIMEOUT 120)
 endfunction()

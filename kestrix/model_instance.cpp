@@ -25,7 +25,7 @@ ModelInstance::run_scope::run_scope(ModelInstance& m) : owner(m) {
 
 ModelInstance::run_scope::~run_scope() { owner.running.store(false); }
 
-bool ModelInstance::run(RunResults& results, const run_scope&) {
+bool ModelInstance::run(RunTable& results, const run_scope&) {
     last_steps = 0;
     last_fpflags = 0;
     model::run_info info;
@@ -40,7 +40,7 @@ bool ModelInstance::run(RunResults& results, const run_scope&) {
     return completed;
 }
 
-void ModelInstance::record(const model::run_info& info, RunResults& results) {
+void ModelInstance::record(const model::run_info& info, RunTable& results) {
     last_steps = info.steps;
     last_fpflags = info.fpflags;
     results.record_layout(*mdl);

@@ -38,17 +38,17 @@ public:
         ModelInstance& owner;
     };
 
-    // A fresh run from STARTTIME into results, the record reset to zeros
-    // first; returns what model::run returns and lets its exceptions pass,
+    // A fresh run from STARTTIME into results (new, empty ones), the record
+    // reset to zeros first; returns what model::run returns and lets its exceptions pass,
     // recording in either case the steps made and the columns stored.
-    bool run(RunResults& results, const run_scope& held);
+    bool run(RunTable& results, const run_scope& held);
 
     // The last run's steps and floating-point flags (zeros before any run).
     int steps() const { return last_steps.load(); }
     int fpflags() const { return last_fpflags.load(); }
 
 private:
-    void record(const model::run_info& info, RunResults& results);
+    void record(const model::run_info& info, RunTable& results);
 
     // Declared before the model, which points to it, so that it dies after.
     std::shared_ptr<ProxyModelClient> client;

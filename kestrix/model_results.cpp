@@ -6,15 +6,9 @@
 
 namespace kestrix {
 
-RunResults::RunResults() : values(0, 1) {}
+RunTable::RunTable() : values(0, 1) {}
 
-void RunResults::clear() {
-    values.resize(0, 1);
-    slot.clear();
-    layout.clear();
-}
-
-void RunResults::record_layout(const model& m) {
+void RunTable::record_layout(const model& m) {
     slot.assign(m.symbols.size(), -1);
     layout.clear();
     long long columns = 0;
@@ -33,12 +27,12 @@ void RunResults::record_layout(const model& m) {
     }
 }
 
-const RunResults::stored_symbol* RunResults::stored(int symbol) const {
+const RunTable::stored_symbol* RunTable::stored(int symbol) const {
     if (symbol < 0 || symbol >= int(slot.size()) || slot[symbol] < 0) return nullptr;
     return &layout[slot[symbol]];
 }
 
-int RunResults::element_column(const stored_symbol& s, const std::vector<int>& index) {
+int RunTable::element_column(const stored_symbol& s, const std::vector<int>& index) {
     if (index.size() != s.sizes.size()) return -1;
     long long offset = 0;
     for (std::size_t d = 0; d < s.sizes.size(); ++d) {
@@ -49,13 +43,25 @@ int RunResults::element_column(const stored_symbol& s, const std::vector<int>& i
     return s.first_column + int(offset);
 }
 
-std::vector<double> RunResults::column(int c, int n) const {
+std::vector<double> RunTable::column(int c, int n) const {
     std::vector<double> out;
     if (c < 0 || c >= values.cols) return out;
     const int count = std::min(n, values.rows);
     out.reserve(std::size_t(std::max(count, 0)));
     for (int r = 0; r < count; ++r) out.push_back(values(r, c));
     return out;
+}
+
+RunResults::RunResults() : current(std::make_shared<RunTable>()) {}
+
+std::shared_ptr<const RunTable> RunResults::last() const {
+    std::lock_guard<std::mutex> hold(lock);
+    return current;
+}
+
+void RunResults::publish(std::shared_ptr<const RunTable> table) {
+    std::lock_guard<std::mutex> hold(lock);
+    current.swap(table);
 }
 
 }  // namespace kestrix

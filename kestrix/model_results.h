@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/matrix.h"
@@ -7,10 +9,10 @@ class model;
 
 namespace kestrix {
 
-// The result matrix of a model's last run together with the column layout
-// that run used, so that reading results never depends on store flags or
-// sizes changed after the run.
-class RunResults {
+// The result matrix of one run together with the column layout that run
+// used, so that reading results never depends on store flags or sizes
+// changed after the run. Filled by its run, then only read.
+class RunTable {
 public:
     // Where one stored symbol's elements sit.
     struct stored_symbol {
@@ -19,10 +21,9 @@ public:
         std::vector<int> sizes;  // of each dimension, empty for a scalar
     };
 
-    RunResults();
+    // An empty matrix (0 rows, 1 column); nothing is stored.
+    RunTable();
 
-    // Empties the matrix (0 rows, 1 column); nothing is stored.
-    void clear();
     // Records the layout of the run just made into values: the stored symbols
     // of m in index order. When they do not account for exactly the matrix's
     // columns (the run failed before laying them out) nothing counts as stored.
@@ -44,6 +45,22 @@ public:
 private:
     std::vector<int> slot;  // per symbol: index into layout, or -1
     std::vector<stored_symbol> layout;
+};
+
+// The results of a model's last run, as the handle "dptr" names them. A run
+// fills a table of its own and publishes it when it ends; a reader takes the
+// table published last and keeps it for as long as it reads, so no reader
+// ever sees a table being filled. Safe from any thread.
+class RunResults {
+public:
+    RunResults();
+
+    std::shared_ptr<const RunTable> last() const;
+    void publish(std::shared_ptr<const RunTable> table);
+
+private:
+    mutable std::mutex lock;
+    std::shared_ptr<const RunTable> current;
 };
 
 }  // namespace kestrix

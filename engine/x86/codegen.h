@@ -112,8 +112,11 @@
 //   call1(node, f), call2(node, f)  compile the node's arguments, call f (folded
 //                                when all are constants)
 //   call_doubles(f, n)           call f with the top n entries (a below b ...)
-//   abs, round, floor, sqrt, exp, ln, log10, sin, cos, tan, arctan: inline
-//                                emitters replacing the top entry by f(top)
+//   abs, round, floor, sqrt      inline emitters replacing the top entry by f(top)
+//   sin, cos, tan, exp, ln, log10, arctan  the same through calls of the
+//                                run-time library's routines that the
+//                                interpreter calls (x86/library_call.h); the
+//                                rest of the x87 stack stays where it is
 // Folding happens only when the operation raises none of the flags a run
 // reports (invalid, overflow, division by zero); otherwise the operation is
 // compiled, so the run raises the flag as the interpreter's would.
@@ -230,7 +233,7 @@ public:
     void call2(f2node& node, double (*function)(double, double));
     void call_doubles(const void* function, int n);
 
-    // Inline emitters of the mathematical builtins.
+    // The mathematical builtins (see the header comment).
     void abs();
     void round();
     void floor();

@@ -88,7 +88,7 @@ jboolean flows(JNIEnv* env, ModelFields& f, jint x, jint y, jdoubleArray xval, j
 }
 
 // Why the last run's results cannot give the spectrum of symbol, or null.
-const char* spectrum_problem(const RunResults* results, jint symbol) {
+const char* spectrum_problem(const RunTable* results, jint symbol) {
     if (!results) return "model not run";
     if (!results->stored(time_symbol)) return "TIME not stored in run";
     if (!results->stored(symbol)) return "symbol not stored in run";
@@ -102,9 +102,10 @@ jdoubleArray spectrum(JNIEnv* env, ModelFields& f, jint symbol) {
         f.set_emsg("model not compiled");
         return nullptr;
     }
-    // The results must not change under us while a run of the model goes on.
+    // Refused while a run of the model goes on, like the other analyses.
     ModelInstance::run_scope held(*instance);
-    std::shared_ptr<RunResults> results = f.results();
+    std::shared_ptr<RunResults> published = f.results();
+    std::shared_ptr<const RunTable> results = published ? published->last() : nullptr;
     if (const char* problem = spectrum_problem(results.get(), symbol)) {
         f.set_emsg(problem);
         return nullptr;

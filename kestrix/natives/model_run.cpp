@@ -48,18 +48,21 @@ bool flag_symbols(ModelFields& f, model& m, const std::vector<jint>& list) {
 }
 
 // The last run's results of a compiled model; "emsg" says why there are none.
-std::shared_ptr<RunResults> run_results(ModelFields& f) {
+std::shared_ptr<const RunTable> run_results(ModelFields& f) {
     if (!f.instance()) {
         f.set_emsg("model not compiled");
         return nullptr;
     }
     std::shared_ptr<RunResults> results = f.results();
-    if (!results) f.set_emsg("model not run");
-    return results;
+    if (!results) {
+        f.set_emsg("model not run");
+        return nullptr;
+    }
+    return results->last();
 }
 
 // Writes the values into out from its start; the rest of out keeps its values.
-jboolean copy_out(JNIEnv* env, jdoubleArray out, const RunResults& results, int column) {
+jboolean copy_out(JNIEnv* env, jdoubleArray out, const RunTable& results, int column) {
     if (!out) throw std::invalid_argument("out array is null");
     const std::vector<double> values = results.column(column, env->GetArrayLength(out));
     if (!values.empty()) env->SetDoubleArrayRegion(out, 0, jsize(values.size()), values.data());
@@ -107,20 +110,29 @@ JNIEXPORT jint JNICALL Java_Kestrix_Model_run(JNIEnv* env, jobject self, jintArr
             }
             ModelInstance::run_scope held(*instance);
             std::shared_ptr<RunResults> results = f.results();
-            if (results) {
-                results->clear();
-            } else {
+            if (!results) {
                 results = std::make_shared<RunResults>();
                 f.set_handle(ModelFields::results_field, handles().add(results));
             }
-            if (clear && !flag_symbols(f, instance->engine(), int_elements(env, symbols, "symbols")))
+            // The run fills a table of its own; getdata meanwhile reads the
+            // last run's, which nothing changes.
+            auto table = std::make_shared<RunTable>();
+            if (clear && !flag_symbols(f, instance->engine(), int_elements(env, symbols, "symbols"))) {
+                results->publish(table);
                 return jint(0);
-            instance->run(*results, held);
+            }
+            try {
+                instance->run(*table, held);
+            } catch (...) {
+                results->publish(table);
+                throw;
+            }
+            results->publish(table);
             if (instance->fpflags() != 0)
                 f.set_emsg("floating-point error");
             else
                 f.clear_emsg();
-            return jint(results->rows());
+            return jint(table->rows());
         },
         [&](std::exception_ptr e) { report_run_failure(env, self, e); });
 }
@@ -128,9 +140,9 @@ JNIEXPORT jint JNICALL Java_Kestrix_Model_run(JNIEnv* env, jobject self, jintArr
 JNIEXPORT jboolean JNICALL Java_Kestrix_Model_getdata__I_3D(JNIEnv* env, jobject self, jint symbol,
                                                             jdoubleArray out) {
     return model_native(env, self, __func__, jboolean(JNI_FALSE), [&](ModelFields& f) {
-        std::shared_ptr<RunResults> results = run_results(f);
+        std::shared_ptr<const RunTable> results = run_results(f);
         if (!results) return jboolean(JNI_FALSE);
-        const RunResults::stored_symbol* stored = results->stored(symbol);
+        const RunTable::stored_symbol* stored = results->stored(symbol);
         if (!stored) return not_stored(f);
         return copy_out(env, out, *results, stored->first_column);
     });
@@ -139,7 +151,7 @@ JNIEXPORT jboolean JNICALL Java_Kestrix_Model_getdata__I_3D(JNIEnv* env, jobject
 JNIEXPORT jboolean JNICALL Java_Kestrix_Model_getdata__I_3I_3D(JNIEnv* env, jobject self, jint symbol,
                                                                jintArray index, jdoubleArray out) {
     return model_native(env, self, __func__, jboolean(JNI_FALSE), [&](ModelFields& f) {
-        std::shared_ptr<RunResults> results = run_results(f);
+        std::shared_ptr<const RunTable> results = run_results(f);
         if (!results) return jboolean(JNI_FALSE);
         const model& m = f.instance()->engine();
         if (symbol < 0 || symbol >= jint(m.symbols.size())) return not_stored(f);
@@ -148,9 +160,9 @@ JNIEXPORT jboolean JNICALL Java_Kestrix_Model_getdata__I_3I_3D(JNIEnv* env, jobj
             f.set_emsg("invalid # of dimensions");
             return jboolean(JNI_FALSE);
         }
-        const RunResults::stored_symbol* stored = results->stored(symbol);
+        const RunTable::stored_symbol* stored = results->stored(symbol);
         if (!stored) return not_stored(f);
-        const int column = RunResults::element_column(*stored, std::vector<int>(position.begin(), position.end()));
+        const int column = RunTable::element_column(*stored, std::vector<int>(position.begin(), position.end()));
         if (column < 0) {
             f.set_emsg("index out of range");
             return jboolean(JNI_FALSE);

@@ -118,6 +118,7 @@ class Dc {
   // Device and attribute context.
   virtual int32_t GetDeviceCaps(int32_t index) const;
   const DeviceCaps& Caps() const { return caps_; }
+  const FontEngine& Fonts() const { return *fonts_; }
   // The context measurements are taken on (a metafile's reference device).
   virtual Dc& AttribDc() { return *this; }
   // The surface a block transfer can read, if the device has one.

@@ -184,6 +184,12 @@ class FreeTypeEngine : public FontEngine {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig's configuration parser loses a few blocks that no pointer of
+// ours reaches; the leak checker is told so, not to flag every font user.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 const FontEngine& FreeTypeFonts() {
   static const FreeTypeEngine* engine = new FreeTypeEngine();  // never destroyed: faces may outlive statics
   return *engine;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 
 namespace gfx {
 
@@ -51,6 +52,12 @@ struct Rect {
   }
   friend bool operator!=(const Rect& a, const Rect& b) { return !(a == b); }
 };
+
+inline std::ostream& operator<<(std::ostream& out, Point p) { return out << '(' << p.x << ',' << p.y << ')'; }
+inline std::ostream& operator<<(std::ostream& out, Size s) { return out << s.cx << 'x' << s.cy; }
+inline std::ostream& operator<<(std::ostream& out, const Rect& r) {
+  return out << '[' << r.left << ',' << r.top << ',' << r.right << ',' << r.bottom << ')';
+}
 
 // A colour value 0x00BBGGRR; the flag 0x02000000 asks for the nearest
 // palette entry and plays no part in the colour itself.

@@ -161,6 +161,19 @@ SharedFile AtomicReplace::commitInPlace() {
   return opened;
 }
 
+int AtomicReplace::WriteWhole(const std::string& path, const std::string& bytes, ShareMode share) {
+  AtomicReplace replace(path, share);
+  if (int err = replace.begin()) return err;
+  if (fwrite(bytes.data(), 1, bytes.size(), replace.stream()) != bytes.size()) {
+    int err = errno ? errno : EIO;
+    replace.abandon();
+    return err;
+  }
+  SharedFile kept = replace.commit();
+  if (!kept) return errno;
+  return kept.close() == 0 ? 0 : errno;
+}
+
 void AtomicReplace::abandon() {
   if (temp_) {
     temp_.close();

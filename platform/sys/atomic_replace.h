@@ -48,6 +48,11 @@ class AtomicReplace {
   // Drops the content; the target stays as it was.
   void abandon();
 
+  // Replaces the file at `path` with `bytes` and closes it: 0, or the errno
+  // of the failure (the old file then stays as it was).
+  static int WriteWhole(const std::string& path, const std::string& bytes,
+                        ShareMode share = ShareMode::DenyWrite);
+
  private:
   SharedFile commitInPlace();
   SharedFile fail(int err);

@@ -3,6 +3,7 @@
 #include "platform/sys/profile_store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,8 +73,33 @@ void Report(const std::string& path, const std::string& what) {
   std::fprintf(stderr, "%s: %s\n", path.c_str(), what.c_str());
 }
 
+// Holds an exclusive lock on the profile's folder, so that the changes of
+// two processes (each a read, a change and a rewrite) follow one another.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        ::close(fd_);
+        fd_ = -1;
+      }
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
 bool IsBelow(const std::string& folded, const std::string& parentFolded) {
-  return folded.size() > parentFolded.size() + 1 && folded.compare(0, parentFolded.size(), parentFolded) == 0 &&
+  return folded.size() > parentFolded.size() + 1 &&
+         folded.compare(0, parentFolded.size(), parentFolded) == 0 &&
          folded[parentFolded.size()] == '\\';
 }
 
@@ -147,7 +173,6 @@ bool ProfileStore::KeepDamagedFile() {
 
 bool ProfileStore::Save(const ProfileData& next) {
   const std::string folder = Folder(path_);
-  if (!MakeFolders(folder)) return false;
   if (damaged_ && stamp_.exists && !KeepDamagedFile()) return false;
   std::string temp = path_ + ".XXXXXX";
   int fd = ::mkstemp(&temp[0]);
@@ -174,7 +199,18 @@ bool ProfileStore::Modify(Change change) {
   std::lock_guard<std::mutex> lock(mutex_);
   Refresh();
   ProfileData next = data_;
-  if (!change(next) || !Save(next)) return false;
+  if (!change(next)) return false;  // nothing to do: no folder or file is made
+  const std::string folder = Folder(path_);
+  if (!MakeFolders(folder)) return false;
+  FolderLock folderLock(folder);
+  if (!folderLock.held()) return false;
+  // Another process may have changed the file before the lock was had.
+  if (!(Stamp() == stamp_)) {
+    Refresh();
+    next = data_;
+    if (!change(next)) return false;
+  }
+  if (!Save(next)) return false;
   data_ = std::move(next);
   return true;
 }
@@ -201,8 +237,9 @@ std::vector<std::string> ProfileStore::SubKeyNames(const std::string& key) {
   std::string parent = FoldKeyPath(NormalizeKeyPath(key));
   std::vector<std::string> names;
   for (const auto& [folded, data] : data_) {
-    bool child = parent.empty() ? folded.find('\\') == std::string::npos
-                                : IsBelow(folded, parent) && folded.find('\\', parent.size() + 1) == std::string::npos;
+    const size_t nameStart = parent.empty() ? 0 : parent.size() + 1;
+    bool child = (parent.empty() || IsBelow(folded, parent)) &&
+                 folded.find('\\', nameStart) == std::string::npos;
     if (child) names.push_back(data.path.substr(data.path.rfind('\\') + 1));
   }
   return names;

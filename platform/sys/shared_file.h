@@ -21,7 +21,11 @@ constexpr unsigned kNewFileMode = 0666;
 //
 // The rule: an open fails with errno EACCES when it would write to a file that
 // another handle denies writing, read one that another handle denies reading,
-// or deny writing (reading) while another handle writes (reads).
+// or deny writing (reading) while another handle writes (reads). Other
+// processes see a handle's claims where its descriptor could be opened for
+// reading (always, for a handle that reads); a descriptor duplicated from the
+// handle (standard output redirected into a log) keeps them after the handle
+// is closed.
 class SharedFile {
  public:
   SharedFile() = default;

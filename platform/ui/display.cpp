@@ -1,4 +1,4 @@
-// The headless display's metrics, capabilities and font list.
+// The headless display's metrics and font list.
 #include "platform/ui/display.h"
 
 #include <map>
@@ -20,25 +20,6 @@ int GetSystemMetrics(int metric) {
     };
     auto it = metrics.find(metric);
     return it == metrics.end() ? 0 : it->second;
-}
-
-int GetDisplayCaps(int cap) {
-    constexpr int kMillimetresPerInchTimes10 = 254;
-    switch (cap) {
-    case kCapHorzSize: return kScreenWidth * kMillimetresPerInchTimes10 / (kScreenDpi * 10);
-    case kCapVertSize: return kScreenHeight * kMillimetresPerInchTimes10 / (kScreenDpi * 10);
-    case kCapHorzRes: return kScreenWidth;
-    case kCapVertRes: return kScreenHeight;
-    case kCapBitsPixel: return 24;
-    case kCapPlanes: return 1;
-    case kCapNumColors: return -1;  // more than a palette could hold
-    case kCapRasterCaps:
-        return kRcBitBlt | kRcBitmap64 | kRcDiBitmap | kRcDiToDevice | kRcStretchBlt | kRcFloodFill | kRcStretchDib;
-    case kCapLogPixelsX:
-    case kCapLogPixelsY: return kScreenDpi;
-    case kCapSizePalette: return 0;
-    default: return 0;
-    }
 }
 
 const std::vector<FontFamily>& FontFamilies() {

@@ -1,6 +1,8 @@
-// The headless display: a fixed virtual screen of 1920 x 1200 pixels at
-// 96 dpi without a palette, its system metrics, the fixed list of font
-// families it offers, and the metrics of the dialog font.
+// The headless display as windows see it: a fixed virtual screen of
+// 1920 x 1200 pixels at 96 dpi (large enough that saved window rectangles
+// are not clipped), its system metrics, the fixed list of font families it
+// offers, and the metrics of the dialog font. A screen device context's
+// capabilities are gfx::ScreenCaps.
 #pragma once
 
 #include <cstdint>
@@ -54,36 +56,6 @@ enum SystemMetric : int {
 
 // The metric's value; 0 for one the display does not know.
 int GetSystemMetrics(int metric);
-
-enum DeviceCap : int {
-    kCapHorzSize = 4,    // millimetres
-    kCapVertSize = 6,
-    kCapHorzRes = 8,     // pixels
-    kCapVertRes = 10,
-    kCapBitsPixel = 12,
-    kCapPlanes = 14,
-    kCapNumColors = 24,
-    kCapRasterCaps = 38,
-    kCapLogPixelsX = 88,
-    kCapLogPixelsY = 90,
-    kCapSizePalette = 104,
-};
-
-enum RasterCap : int {
-    kRcBitBlt = 0x0001,
-    kRcBanding = 0x0002,
-    kRcScaling = 0x0004,
-    kRcBitmap64 = 0x0008,
-    kRcDiBitmap = 0x0080,
-    kRcPalette = 0x0100,
-    kRcDiToDevice = 0x0200,
-    kRcStretchBlt = 0x0800,
-    kRcFloodFill = 0x1000,
-    kRcStretchDib = 0x2000,
-};
-
-// The display's device capability; 0 for one it does not know.
-int GetDisplayCaps(int cap);
 
 // One face the display offers in one character set.
 struct FontFamily {

@@ -29,6 +29,7 @@ enum Msg : uint32_t {
     kMsgLButtonDown = 0x0201,
     kMsgLButtonUp = 0x0202,
     kMsgLButtonDblClk = 0x0203,
+    kMsgInitialUpdate = 0x0364,
     kMsgUser = 0x0400,
 };
 

@@ -4,28 +4,16 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/sys/tick_clock.h"
 #include "platform/ui/window.h"
 
 namespace ui {
-
-namespace {
-uint32_t SteadyTicks() {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-}  // namespace
 
 MessageLoop& MessageLoop::Main() {
     // Never destroyed: other threads may still post while the process exits.
     static MessageLoop* loop = new MessageLoop;
     return *loop;
 }
-
-MessageLoop::MessageLoop() : ticks_(SteadyTicks) {}
-
-void MessageLoop::SetTickSource(TickSource source) { ticks_ = source ? std::move(source) : TickSource(SteadyTicks); }
-
-uint32_t MessageLoop::GetTickCount() const { return ticks_(); }
 
 void MessageLoop::Post(const Message& msg) {
     {
@@ -102,7 +90,7 @@ void MessageLoop::Reset() {
 }
 
 void MessageLoop::SetTimer(Handle window, uint32_t id, uint32_t elapseMs) {
-    const uint32_t due = GetTickCount() + elapseMs;
+    const uint32_t due = sys::GetTickCount() + elapseMs;
     std::lock_guard<std::mutex> hold(lock_);
     for (Timer& t : timers_) {
         if (t.window == window && t.id == id) {
@@ -135,7 +123,7 @@ bool MessageLoop::HasTimer(Handle window, uint32_t id) const {
 }
 
 bool MessageLoop::TakeDueTimer(Message& out, bool remove) {
-    const uint32_t now = GetTickCount();
+    const uint32_t now = sys::GetTickCount();
     std::lock_guard<std::mutex> hold(lock_);
     for (Timer& t : timers_) {
         // Due when now has reached t.due, compared across the 32-bit wrap.
@@ -149,7 +137,7 @@ bool MessageLoop::TakeDueTimer(Message& out, bool remove) {
 
 int64_t MessageLoop::NextTimerWait() const {
     if (timers_.empty()) return -1;
-    const uint32_t now = ticks_();
+    const uint32_t now = sys::GetTickCount();
     int64_t best = INT64_MAX;
     for (const Timer& t : timers_) best = std::min<int64_t>(best, std::max<int32_t>(0, static_cast<int32_t>(t.due - now)));
     return best;

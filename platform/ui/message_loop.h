@@ -1,6 +1,6 @@
 // The main thread's message queue: messages posted from any thread,
-// thread messages, the quit request and timers, with an injectable tick
-// clock (milliseconds, wrapping at 32 bits).
+// thread messages, the quit request and timers on the process's tick clock
+// (sys::GetTickCount, which tests replace).
 #pragma once
 
 #include <condition_variable>
@@ -16,16 +16,10 @@ namespace ui {
 
 class MessageLoop {
 public:
-    using TickSource = std::function<uint32_t()>;
-
     // The one loop of the process (the main thread's).
     static MessageLoop& Main();
 
-    MessageLoop();
-
-    // The tick clock; by default milliseconds of a steady clock.
-    void SetTickSource(TickSource source);
-    uint32_t GetTickCount() const;
+    MessageLoop() = default;
 
     // From any thread. A message to a window handle, or a thread message
     // (window 0), appended in posting order; the waiting loop wakes.
@@ -70,7 +64,6 @@ private:
     std::deque<Message> posted_;
     bool quit_ = false;
     int exitCode_ = 0;
-    TickSource ticks_;
     std::vector<Timer> timers_;
     std::function<void(const Message&)> threadHandler_;
 };

@@ -28,4 +28,33 @@ std::optional<std::string_view> FindResource(std::string_view type, ResourceId i
   return std::nullopt;
 }
 
+namespace {
+template <class T>
+const T* FindById(const T* table, std::size_t count, ResourceId id) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (table[i].id == id) return &table[i];
+  return nullptr;
+}
+}  // namespace
+
+const MenuResource* FindMenuResource(ResourceId id) {
+  const ResourceTables& t = resource_data::Tables();
+  return FindById(t.menus, t.menuCount, id);
+}
+
+const AcceleratorTableResource* FindAcceleratorResource(ResourceId id) {
+  const ResourceTables& t = resource_data::Tables();
+  return FindById(t.accelerators, t.acceleratorCount, id);
+}
+
+const ToolBarResource* FindToolBarResource(ResourceId id) {
+  const ResourceTables& t = resource_data::Tables();
+  return FindById(t.toolBars, t.toolBarCount, id);
+}
+
+const DialogResource* FindDialogResource(ResourceId id) {
+  const ResourceTables& t = resource_data::Tables();
+  return FindById(t.dialogs, t.dialogCount, id);
+}
+
 }  // namespace ui

@@ -52,7 +52,10 @@ int Window::OnCreate(const CreateStruct&) { return 0; }
 bool Window::Create(Window* parent, const std::string& text, uint32_t style, const Rect& rect, uint32_t id) {
     if (handle_ != 0) return false;
     CreateStruct cs{text, style, rect, parent, id};
-    if (!PreCreateWindow(cs)) return false;
+    if (!PreCreateWindow(cs)) {
+        PostNcDestroy();  // a self-deleting window frees itself as after a destruction
+        return false;
+    }
     Registry& reg = Windows();
     handle_ = reg.next++;
     reg.windows[handle_] = this;
@@ -61,7 +64,12 @@ bool Window::Create(Window* parent, const std::string& text, uint32_t style, con
     style_ = cs.style & ~(kWsMaximize | kWsMinimize);
     id_ = cs.id;
     rect_ = normal_ = cs.rect;
-    if (parent_) parent_->children_.insert(parent_->children_.begin(), this);
+    // A child goes below its older siblings (so that the z-order is the
+    // creation order, as dialog controls expect); an owned window on top.
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.insert((style_ & kWsChild) ? sib.end() : sib.begin(), this);
+    }
     if (OnCreate(cs) == -1) {
         DestroyWindow();
         return false;
@@ -95,9 +103,9 @@ void Window::FinishDestroy() {
     for (Window* child : children_) kids.push_back(child->handle_);
     for (Handle h : kids)
         if (Window* child = FromHandle(h)) child->FinishDestroy();
+    OnNcDestroy();  // the handle is still valid here
     Detach();
     destroying_ = false;
-    OnNcDestroy();
     PostNcDestroy();  // may delete this
 }
 
@@ -373,6 +381,10 @@ bool Window::OnCommand(uint32_t id, uint32_t code) { return OnCmdMsg({id, code, 
 intptr_t Window::OnNotify(const NotifyHeader& header, int64_t) {
     OnCmdMsg({header.id, header.code, CmdRequest::kExecute, nullptr});
     return 0;
+}
+
+void Window::NotifyParent(uint32_t code) {
+    if (parent_) parent_->SendMessage(kMsgCommand, PackCommand(id_, code), handle_);
 }
 
 uint32_t Window::SetTimer(uint32_t id, uint32_t elapseMs) {

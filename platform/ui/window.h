@@ -94,6 +94,9 @@ struct NotifyHeader {
     uint32_t code = 0;
 };
 
+struct DrawItemInfo;
+struct DeleteItemInfo;
+
 class Window : public CommandTarget {
 public:
     Window();
@@ -101,7 +104,8 @@ public:
 
     // --- creation and destruction
     // Creates the window as a child of parent (or top-level when parent is
-    // null). Runs PreCreateWindow and OnCreate; false when either refuses.
+    // null). Runs PreCreateWindow and OnCreate; false when either refuses,
+    // and then PostNcDestroy has run (a self-deleting window is gone).
     bool Create(Window* parent, const std::string& text, uint32_t style, const Rect& rect, uint32_t id = 0);
     // Destroys the window and its children: OnDestroy reaches the window
     // before its children; then the clean-up pass runs children first, each
@@ -128,6 +132,8 @@ public:
     // typed, as GetParentFrame).
     Window* GetParentFrameWindow() const;
     virtual bool IsFrameWnd() const { return false; }
+    // Moves a child to just below after in the z-order (null: the top).
+    void RaiseChild(Window* child, Window* after);
 
     // --- state
     void SetWindowText(const std::string& text);
@@ -194,6 +200,11 @@ public:
     // A control's notification record; returns the message result.
     virtual intptr_t OnNotify(const NotifyHeader& header, int64_t lParam);
 
+    // An owner-drawn control of this window asks it to draw an item, or
+    // tells it that an item with item data is gone.
+    virtual void OnDrawItem(uint32_t, DrawItemInfo&) {}
+    virtual void OnDeleteItem(uint32_t, const DeleteItemInfo&) {}
+
     // Timers fire OnTimer(id) from the message loop.
     uint32_t SetTimer(uint32_t id, uint32_t elapseMs);
     bool KillTimer(uint32_t id);
@@ -221,11 +232,10 @@ protected:
     virtual void OnLButtonUp(uint32_t, Point) { Default(); }
     virtual void OnLButtonDblClk(uint32_t, Point) { Default(); }
 
-    // A child's window was created or is going.
+    // A child's window was created.
     virtual void OnChildCreated(Window*) {}
-
-    // Keeps a child at its place in the z-order list.
-    void RaiseChild(Window* child, Window* after);
+    // A control's notification code reaches its parent as a command.
+    void NotifyParent(uint32_t code);
 
 private:
     void BeginDestroy();

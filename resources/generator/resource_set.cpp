@@ -45,6 +45,35 @@ std::string ResourceSet::addBytes(const std::string& type, uint32_t id, const st
   return "";
 }
 
+std::string ResourceSet::addMenu(uint32_t id, std::vector<MenuEntry> entries) {
+  if (!menus_.emplace(id, std::move(entries)).second) return "menu " + std::to_string(id) + " is given twice";
+  return "";
+}
+
+std::string ResourceSet::addAccelerators(uint32_t id, std::vector<AccelEntry> entries) {
+  if (!accelerators_.emplace(id, std::move(entries)).second) {
+    return "accelerator table " + std::to_string(id) + " is given twice";
+  }
+  return "";
+}
+
+std::string ResourceSet::addToolBar(uint32_t id, std::vector<uint32_t> buttons) {
+  if (!toolBars_.emplace(id, std::move(buttons)).second) return "tool bar " + std::to_string(id) + " is given twice";
+  return "";
+}
+
+std::string ResourceSet::addDialog(uint32_t id, DialogEntry dialog) {
+  if (!dialogs_.emplace(id, std::move(dialog)).second) return "dialog " + std::to_string(id) + " is given twice";
+  return "";
+}
+
+bool ResourceSet::findId(const std::string& name, uint32_t& value) const {
+  auto found = idIndex_.find(name);
+  if (found == idIndex_.end()) return false;
+  value = ids_[found->second].value;
+  return true;
+}
+
 void writeLiteral(std::ostream& out, const std::string& bytes) {
   size_t column = 0;
   for (unsigned char c : bytes) {
@@ -83,8 +112,78 @@ void ResourceSet::writeHeader(std::ostream& out) const {
   }
 }
 
+void ResourceSet::writeMenus(std::ostream& out) const {
+  for (const auto& [id, entries] : menus_) {
+    out << "const MenuEntryResource kMenu" << id << "[] = {\n";
+    for (const MenuEntry& e : entries) {
+      out << "    {" << e.kind << ", " << e.id << ", \"";
+      writeLiteral(out, e.text);
+      out << "\"},\n";
+    }
+    out << "};\n\n";
+  }
+  if (!menus_.empty()) {
+    out << "const MenuResource kMenus[] = {\n";
+    for (const auto& [id, entries] : menus_) out << "    {" << id << ", kMenu" << id << ", " << entries.size() << "},\n";
+    out << "};\n\n";
+  }
+  for (const auto& [id, entries] : accelerators_) {
+    out << "const AcceleratorResource kAccel" << id << "[] = {\n";
+    for (const AccelEntry& e : entries) out << "    {" << e.key << ", " << e.modifiers << ", " << e.command << "},\n";
+    out << "};\n\n";
+  }
+  if (!accelerators_.empty()) {
+    out << "const AcceleratorTableResource kAccelerators[] = {\n";
+    for (const auto& [id, entries] : accelerators_) out << "    {" << id << ", kAccel" << id << ", " << entries.size() << "},\n";
+    out << "};\n\n";
+  }
+  for (const auto& [id, buttons] : toolBars_) {
+    out << "const unsigned kToolBar" << id << "[] = {";
+    for (size_t i = 0; i < buttons.size(); ++i) out << (i ? ", " : "") << buttons[i];
+    out << "};\n\n";
+  }
+  if (!toolBars_.empty()) {
+    out << "const ToolBarResource kToolBars[] = {\n";
+    for (const auto& [id, buttons] : toolBars_) out << "    {" << id << ", kToolBar" << id << ", " << buttons.size() << "},\n";
+    out << "};\n\n";
+  }
+}
+
+void ResourceSet::writeDialogs(std::ostream& out) const {
+  auto text = [&](const std::string& t) {
+    out << "\"";
+    writeLiteral(out, t);
+    out << "\"";
+  };
+  for (const auto& [id, d] : dialogs_) {
+    if (d.controls.empty()) continue;
+    out << "const DialogControlResource kDialog" << id << "[] = {\n";
+    for (const DialogControlEntry& c : d.controls) {
+      out << "    {" << c.kind << ", " << c.id << ", ";
+      text(c.className);
+      out << ", ";
+      text(c.text);
+      out << ", " << c.x << ", " << c.y << ", " << c.cx << ", " << c.cy << ", ";
+      text(c.styles);
+      out << "},\n";
+    }
+    out << "};\n\n";
+  }
+  if (dialogs_.empty()) return;
+  out << "const DialogResource kDialogs[] = {\n";
+  for (const auto& [id, d] : dialogs_) {
+    out << "    {" << id << ", ";
+    text(d.caption);
+    out << ", " << d.x << ", " << d.y << ", " << d.cx << ", " << d.cy << ", " << d.style << ", "
+        << (d.controls.empty() ? std::string("nullptr") : "kDialog" + std::to_string(id)) << ", "
+        << d.controls.size() << "},\n";
+  }
+  out << "};\n\n";
+}
+
 void ResourceSet::writeSource(std::ostream& out) const {
-  out << kBanner << "// The program's compiled-in string table and byte resources.\n"
+  out << kBanner << "// The program's compiled-in string table, byte resources, menus, accelerator\n"
+      << "// tables, tool bars and dialog templates.\n"
       << "#include \"platform/ui/resource_table.h\"\n\n"
       << "namespace ui::resource_data {\n\nnamespace {\n\n";
   if (!strings_.empty()) {
@@ -109,9 +208,15 @@ void ResourceSet::writeSource(std::ostream& out) const {
     }
     out << "};\n\n";
   }
+  writeMenus(out);
+  writeDialogs(out);
   out << "}  // namespace\n\nconst ResourceTables& Tables() {\n  static const ResourceTables tables{\n"
       << "      " << (strings_.empty() ? "nullptr" : "kStrings") << ", " << strings_.size() << ",\n"
-      << "      " << (bytes_.empty() ? "nullptr" : "kByteResources") << ", " << bytes_.size() << "};\n"
+      << "      " << (bytes_.empty() ? "nullptr" : "kByteResources") << ", " << bytes_.size() << ",\n"
+      << "      " << (menus_.empty() ? "nullptr" : "kMenus") << ", " << menus_.size() << ",\n"
+      << "      " << (accelerators_.empty() ? "nullptr" : "kAccelerators") << ", " << accelerators_.size() << ",\n"
+      << "      " << (toolBars_.empty() ? "nullptr" : "kToolBars") << ", " << toolBars_.size() << ",\n"
+      << "      " << (dialogs_.empty() ? "nullptr" : "kDialogs") << ", " << dialogs_.size() << "};\n"
       << "  return tables;\n}\n\n}  // namespace ui::resource_data\n";
 }
 

@@ -157,9 +157,7 @@ bool same(double x, double y) {
     return x == y && std::signbit(x) == std::signbit(y);
 }
 
-bool near(double x, double y) { return same(x, y) || std::fabs(x - y) <= 1e-15 * std::fabs(y); }
-
-enum check { EXACT, CLOSE, VALUE_ONLY };
+enum check { EXACT, VALUE_ONLY };
 
 struct expr_case {
     const char* text;
@@ -206,7 +204,7 @@ TEST_F(CodegenExpr, AgreesWithTheInterpreter) {
         {"IF a THEN (IF b THEN 1 ELSE 2) ELSE (IF c THEN 3 ELSE 4)", EXACT},
         {"IF a < b THEN IF c THEN a ELSE b ELSE IF z THEN 1 ELSE a * b", EXACT},
         {"1 + (IF a > 0 THEN a * b + c ELSE 0) * 2", EXACT},
-        {"a * b + (c * w + (IF c > a THEN SQRT(c) * EXP(w) ELSE LOGN(a)))", CLOSE},
+        {"a * b + (c * w + (IF c > a THEN SQRT(c) * EXP(w) ELSE LOGN(a)))", EXACT},
         {"IF w THEN c ELSE 2 + 3", EXACT}, {"IF z THEN c ELSE 2 + 3", EXACT},
         // MIN, MAX, SUM, MEAN, MOD, PI with distinct ordered operands.
         {"MIN(a, b, c)", EXACT}, {"MAX(a, b, c)", EXACT}, {"MIN(a)", EXACT}, {"MAX(a * b, c, b)", EXACT},
@@ -230,15 +228,14 @@ TEST_F(CodegenExpr, AgreesWithTheInterpreter) {
         {"LOGN(z)", EXACT}, {"LOGN(b)", EXACT}, {"LOG10(z)", EXACT}, {"LOGN(pinf)", EXACT},
         {"LOG10(1000)", EXACT}, {"SIN(pinf)", EXACT}, {"COS(qnan)", EXACT}, {"TAN(ninf)", EXACT},
         {"ARCTAN(pinf)", EXACT}, {"SIN(z)", EXACT}, {"COS(z)", EXACT},
-        // Beyond the x87's reduction range the library computes the value.
+        // The transcendentals call the interpreter's library routines.
         {"SIN(wide)", EXACT}, {"COS(wide)", EXACT}, {"TAN(wide)", EXACT}, {"SIN(-wide * 1000)", EXACT},
         {"TAN(big)", EXACT}, {"COS(-big)", EXACT},
-        // Inline transcendentals: the x87's own accuracy.
-        {"EXP(a)", CLOSE}, {"EXP(b)", CLOSE}, {"EXP(w * c)", CLOSE}, {"EXP(-c)", CLOSE},
-        {"LOGN(a)", CLOSE}, {"LOGN(a * c)", CLOSE}, {"LOG10(a)", CLOSE}, {"LOG10(w)", CLOSE},
-        {"SIN(a)", CLOSE}, {"SIN(b * c)", CLOSE}, {"COS(a)", CLOSE}, {"COS(w)", CLOSE}, {"TAN(w)", CLOSE},
-        {"TAN(b)", CLOSE}, {"ARCTAN(a)", CLOSE}, {"ARCTAN(b * w)", CLOSE},
-        {"SIN(a) * SIN(a) + COS(a) * COS(a)", CLOSE},
+        {"EXP(a)", EXACT}, {"EXP(b)", EXACT}, {"EXP(w * c)", EXACT}, {"EXP(-c)", EXACT},
+        {"LOGN(a)", EXACT}, {"LOGN(a * c)", EXACT}, {"LOG10(a)", EXACT}, {"LOG10(w)", EXACT},
+        {"SIN(a)", EXACT}, {"SIN(b * c)", EXACT}, {"COS(a)", EXACT}, {"COS(w)", EXACT}, {"TAN(w)", EXACT},
+        {"TAN(b)", EXACT}, {"ARCTAN(a)", EXACT}, {"ARCTAN(b * w)", EXACT},
+        {"SIN(a) * SIN(a) + COS(a) * COS(a)", EXACT},
         // Array elements: nearest index, NaN (and invalid) outside the array.
         {"x[2]", EXACT}, {"x[c - 1]", EXACT}, {"x[a]", EXACT}, {"x[a + 1]", EXACT}, {"x[0]", EXACT},
         {"x[4]", EXACT}, {"x[qnan]", EXACT}, {"x[wide]", EXACT}, {"x[-wide]", EXACT}, {"x[SQRT(c)]", EXACT},
@@ -259,10 +256,7 @@ TEST_F(CodegenExpr, AgreesWithTheInterpreter) {
         SCOPED_TRACE(c.text);
         const both r = evaluate(c.text);
         EXPECT_EQ(r.compiled.tags, 0xFFFF) << "x87 stack left unbalanced";
-        if (c.how == CLOSE)
-            EXPECT_TRUE(near(r.compiled.value, r.interpreted)) << r.compiled.value << " vs " << r.interpreted;
-        else
-            EXPECT_TRUE(same(r.compiled.value, r.interpreted)) << r.compiled.value << " vs " << r.interpreted;
+        EXPECT_TRUE(same(r.compiled.value, r.interpreted)) << r.compiled.value << " vs " << r.interpreted;
         if (c.how != VALUE_ONLY) {
             EXPECT_EQ(r.compiled.flags, r.interpreted_flags);
         }
@@ -270,7 +264,7 @@ TEST_F(CodegenExpr, AgreesWithTheInterpreter) {
 }
 
 // Deep expressions with the inline emitters' extra registers, the library
-// fallback and calls while every register holds a live value.
+// routines and calls while every register holds a live value.
 TEST_F(CodegenExpr, AgreesUnderRegisterPressure) {
     const char* inner[] = {"SIN(wide)", "COS(wide)", "TAN(wide)", "TAN(w)", "EXP(ninf)", "EXP(pinf)",
                            "EXP(w)", "LOGN(a)", "LOG10(c)", "ARCTAN(b)", "INT(b)", "ABS(b)",
@@ -283,11 +277,55 @@ TEST_F(CodegenExpr, AgreesUnderRegisterPressure) {
             probe_tags = 0;
             const both r = evaluate(text);
             EXPECT_EQ(r.compiled.tags, 0xFFFF);
-            EXPECT_TRUE(near(r.compiled.value, r.interpreted)) << r.compiled.value << " vs " << r.interpreted;
+            EXPECT_TRUE(same(r.compiled.value, r.interpreted)) << r.compiled.value << " vs " << r.interpreted;
             if (std::string(in) == "cgprobe(a)") {
                 EXPECT_EQ(probe_tags, 0xFFFF) << "x87 not empty at a call";
             }
         }
+    }
+}
+
+// SIN, COS, TAN, EXP, LOGN, LOG10 and ARCTAN call the library routines the
+// interpreter calls: the same bits and flags over wide argument ranges, and
+// no more registers than an inline emitter, so that deep expressions still
+// compile.
+TEST_F(CodegenExpr, TranscendentalsAgreeBitForBit) {
+    std::vector<double> args = {0.0, -0.0, inf_value, -inf_value, nan_value, 1e22, -1e22, 9.3e18, 1e300,
+                                -1e300, 4.9e-324, 2.2250738585072014e-308, 0.5, 1.0, -1.0, 709.78, -745.2};
+    for (int k = -10000; k <= 10000; k += 7) args.push_back(k + 0.123456789);      // [-1e4, 1e4]
+    for (int k = -7000; k <= 7000; k += 3) args.push_back(k / 10.0 + 0.0314159);   // [-700, 700]
+    for (int e = -300; e <= 300; e += 3) {                                         // every magnitude
+        args.push_back(std::pow(10.0, e) * 1.7);
+        args.push_back(-std::pow(10.0, e) * 2.9);
+    }
+    for (const char* f : {"SIN", "COS", "TAN", "EXP", "LOGN", "LOG10", "ARCTAN"}) {
+        SCOPED_TRACE(f);
+        std::unique_ptr<enode> e = parse(std::string(f) + "(a)");
+        std::unique_ptr<codebuf> code = compile_expression(*e);
+        int differences = 0;
+        for (double x : args) {
+            set("a", x);
+            const run_result compiled = run_routine(*code, m->data);
+            fp_clear_status();
+            const double interpreted = e->eval();
+            const int flags = fp_read_status();
+            if (same(compiled.value, interpreted) && compiled.flags == flags && compiled.tags == 0xFFFF) continue;
+            if (++differences <= 5)
+                ADD_FAILURE() << f << "(" << x << "): compiled " << compiled.value << " flags " << compiled.flags
+                              << ", interpreted " << interpreted << " flags " << flags;
+        }
+        EXPECT_EQ(differences, 0);
+    }
+    set("a", 2.5);
+    const both r = evaluate("IF EXP(a) = 12.182493960703473 THEN 1 ELSE 0");
+    EXPECT_EQ(r.interpreted, 1);
+    EXPECT_EQ(r.compiled.value, 1);
+    for (const char* inner : {"SIN(a)", "EXP(b)", "ARCTAN(c)"}) {
+        const std::string text = nested_products(17, inner);
+        SCOPED_TRACE(text);
+        const both deep = evaluate(text);
+        EXPECT_EQ(deep.compiled.tags, 0xFFFF);
+        EXPECT_TRUE(same(deep.compiled.value, deep.interpreted));
     }
 }
 

@@ -25,20 +25,13 @@ using compiled_test::expect_compiled_like_interpreted;
 struct model_case {
     std::string name;
     std::string text;
-    double rel = 0;  // relative tolerance: inline transcendentals only
     // Which methods run the model: fixed steps make some models diverge, and
     // values beyond the double range inside an expression then differ (x87
-    // registers keep a wider exponent); the stiff method's numerical
-    // Jacobian magnifies last-bit differences of inline transcendentals.
-    enum { all, adaptive_only, fixed_only } methods = all;
+    // registers keep a wider exponent).
+    enum { all, adaptive_only } methods = all;
 };
 
 const char* const all_methods[] = {"euler", "rk2", "rk4", "auto", "stiff"};
-
-// Inline transcendentals (fsin, f2xm1, ...) may differ from the run-time
-// library in the last bit, and the difference grows through the steps.
-const double inline_math = 1e-15;
-const double integrated_inline_math = 1e-9;
 
 std::vector<model_case> example_models() {
     std::vector<model_case> out;
@@ -62,10 +55,10 @@ const std::vector<model_case> run_models = {
     {"trial reads next", "INIT d = 0\nNEXT d = d + 1\nx' = d\nINIT x = 0\nDT = 1\nSTOPTIME = 1\n"},
     {"growth", "y' = y\nINIT y = 1\nDT = 0.1\nSTOPTIME = 0.1\n"},
     {"stiff pair", "y1' = 998 * y1 + 1998 * y2\ny2' = -999 * y1 - 1999 * y2\nINIT y1 = 1\nINIT y2 = 0\n"
-                   "STOPTIME = 10\nTOLERANCE = 1e-5\nDTOUT = 10\n", 0, model_case::adaptive_only},
+                   "STOPTIME = 10\nTOLERANCE = 1e-5\nDTOUT = 10\n", model_case::adaptive_only},
     {"robertson", "y1' = -0.04 * y1 + 1e4 * y2 * y3\ny2' = 0.04 * y1 - 1e4 * y2 * y3 - 3e7 * y2 * y2\n"
                   "y3' = 3e7 * y2 * y2\nINIT y1 = 1\nINIT y2 = 0\nINIT y3 = 0\n"
-                  "STOPTIME = 40\nDTMAX = 10\nTOLERANCE = 1e-6\nDTOUT = 40\n", 0, model_case::adaptive_only},
+                  "STOPTIME = 40\nDTMAX = 10\nTOLERANCE = 1e-6\nDTOUT = 40\n", model_case::adaptive_only},
     {"time forcing", "a' = 3 * a - 2 * b\nb' = 0.1 * a + TIME\nINIT a = 0.1\nINIT b = 7\nSTARTTIME = 1\n"},
     {"custom dt", "x' = -x\nINIT x = 1\nINIT DT = 0.5\nNEXT DT = IF 1 THEN 0.5 ELSE 0.25\n"},
     {"custom dt retries", "x' = -x\nINIT x = 1\nINIT DT = 0.5\nNEXT DT = IF DT <= 0.25 THEN 0.125 ELSE DT / 4\n"},
@@ -113,12 +106,13 @@ const std::vector<model_case> builtin_models = {
                           "e = ERF(TIME) + ERFC(TIME) + GAMMALN(TIME + 1) + ARCSIN(TIME / 4) + ARCCOS(TIME / 4)\n"
                           "h = SINH(TIME) + COSH(TIME) + TANH(TIME) + ARCSINH(TIME) + ARCCOSH(TIME + 1)\n"
                           "t = ARCTANH(TIME / 4)\n"},
-    {"inline functions", "STOPTIME = 2\nDT = 0.25\nDTMAX = 0.25\n"
-                         "y = SIN(TIME) + COS(TIME) + TAN(TIME / 4) + ARCTAN(TIME) + EXP(-TIME)\n"
-                         "l = LOGN(TIME + 1) + LOG10(TIME + 1)\n",
-     inline_math},
-    {"oscillator", "STOPTIME = 5\nDT = 0.05\nINIT x = 0\nx' = COS(TIME) - 0.1 * x + SIN(x)\n", integrated_inline_math,
-     model_case::fixed_only},
+    {"transcendental functions", "STOPTIME = 2\nDT = 0.25\nDTMAX = 0.25\n"
+                                 "y = SIN(TIME) + COS(TIME) + TAN(TIME / 4) + ARCTAN(TIME) + EXP(-TIME)\n"
+                                 "l = LOGN(TIME + 1) + LOG10(TIME + 1)\n"},
+    {"oscillator", "STOPTIME = 5\nDT = 0.05\nINIT x = 0\nx' = COS(TIME) - 0.1 * x + SIN(x)\n"},
+    {"stiff transcendentals", "STOPTIME = 5\nTOLERANCE = 1e-5\nINIT a = 1\nINIT b = 0\n"
+                              "a' = -20 * (a - COS(TIME)) + EXP(-b)\n"
+                              "b' = ARCTAN(a) - LOGN(1 + b * b) + SIN(3 * a) + TAN(0.1 * b)\n"},
     {"array functions", "STOPTIME = 1\nDT = 0.25\na[1..4] = i * TIME\ns = ARRAYSUM(a[*]) + ARRAYMEAN(a[*]) + ARRAYSTDDEV(a[*])\n"},
     {"graph", "STOPTIME = 2\nDT = 0.25\nDTMAX = 0.25\ng = GRAPH(TIME) (0,0) (1,10) (2,5)\nINIT x = 0\nx' = g\n"},
     {"datasets", "STOPTIME = 3\nDT = 0.25\nDTMAX = 0.25\ny = #data(TIME) + #grid(TIME, 0.5)\nINIT x = 0\nx' = y\n"},
@@ -175,9 +169,9 @@ bool adaptive(const std::string& method) { return method == "auto" || method == 
 
 void run_table(const std::vector<model_case>& cases, const char* method) {
     for (const model_case& c : cases) {
-        if (c.methods != model_case::all && (c.methods == model_case::adaptive_only) != adaptive(method)) continue;
+        if (c.methods == model_case::adaptive_only && !adaptive(method)) continue;
         SCOPED_TRACE(c.name);
-        expect_compiled_like_interpreted(c.text, method, c.rel);
+        expect_compiled_like_interpreted(c.text, method);
     }
 }
 

@@ -42,7 +42,7 @@ std::vector<double> snapshot(model& m) {
 void expect_same_values(const std::vector<double>& interpreted, const std::vector<double>& compiled) {
     ASSERT_EQ(compiled.size(), interpreted.size());
     for (size_t i = 0; i < interpreted.size(); ++i)
-        EXPECT_TRUE(compiled_test::same_value(interpreted[i], compiled[i], 0))
+        EXPECT_TRUE(compiled_test::same_value(interpreted[i], compiled[i]))
             << "value " << i << ": interpreted " << interpreted[i] << ", compiled " << compiled[i];
 }
 

@@ -88,15 +88,14 @@ inline outcome run_once(const std::string& text, const std::string& method, bool
     return r;
 }
 
-// Whether two results agree: exactly, NaN with NaN, or within a relative
-// tolerance (for the inline transcendentals).
-inline bool same_value(double a, double b, double rel) {
+// Whether two results agree: exactly, NaN with NaN (by NaN-ness, not bit
+// pattern).
+inline bool same_value(double a, double b) {
     if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-    if (a == b) return true;
-    return rel > 0 && std::fabs(a - b) <= rel * std::max(std::fabs(a), std::fabs(b));
+    return a == b;
 }
 
-inline void expect_same(const outcome& interpreted, const outcome& compiled, double rel = 0) {
+inline void expect_same(const outcome& interpreted, const outcome& compiled) {
     EXPECT_EQ(compiled.error, interpreted.error);
     EXPECT_EQ(compiled.completed, interpreted.completed);
     EXPECT_EQ(compiled.info.steps, interpreted.info.steps);
@@ -107,19 +106,19 @@ inline void expect_same(const outcome& interpreted, const outcome& compiled, dou
     for (int r = 0; r < interpreted.out.rows; ++r)
         for (int c = 0; c < interpreted.out.cols; ++c) {
             const double a = interpreted.out(r, c), b = compiled.out(r, c);
-            if (same_value(a, b, rel) || ++reported > 5) continue;
+            if (same_value(a, b) || ++reported > 5) continue;
             ADD_FAILURE() << "row " << r << " column " << c << ": interpreted " << a << ", compiled " << b;
         }
 }
 
 // Runs the text both ways and compares; the compiled run must really have
 // run generated code.
-inline void expect_compiled_like_interpreted(const std::string& text, const std::string& method, double rel = 0,
+inline void expect_compiled_like_interpreted(const std::string& text, const std::string& method,
                                              ModelClient& client = datasets()) {
     const outcome interpreted = run_once(text, method, false, client);
     const outcome compiled = run_once(text, method, true, client);
     EXPECT_TRUE(compiled.compiled) << "no compiled routines";
-    expect_same(interpreted, compiled, rel);
+    expect_same(interpreted, compiled);
 }
 
 }  // namespace compiled_test

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <cfenv>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -9,12 +11,15 @@
 #include <vector>
 
 #include "engine/enode.h"
+#include "engine/matrix.h"
+#include "engine/model.h"
 #include "engine/parser.h"
 #include "engine/precision.h"
 #include "engine/tokenizer.h"
 #include "engine/xerr.h"
 #include "lookup/dnode.h"
 #include "nodes/operators.h"
+#include "tests/support/engine/engine_helpers.h"
 #include "tree_text.h"
 
 namespace {
@@ -378,6 +383,54 @@ TEST(ParserExpr, NestingLimits) {
     std::string negations;
     for (int i = 0; i < parser::max_height; ++i) negations += "-(";
     expect_parse_error({negations.c_str(), "expression too deeply nested", 2 * deep, 1});
+}
+
+// Runs f on a thread of its own whose stack holds `bytes`.
+void on_thread_with_stack(size_t bytes, const std::function<void()>& f) {
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, bytes), 0);
+    pthread_t thread;
+    auto body = [](void* p) -> void* {
+        (*static_cast<const std::function<void()>*>(p))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, body, const_cast<std::function<void()>*>(&f)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+std::string nested_sines(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "SIN(";
+    return text + "1" + std::string(size_t(depth), ')');
+}
+
+// On a small thread the stack runs short before the nesting limit: the
+// parse fails with the same error, and whatever it accepts can be
+// compiled, run both ways and destroyed there.
+TEST(ParserExpr, NestingWithinASmallThreadStack) {
+    on_thread_with_stack(256 * 1024, [] {
+        const std::string deep = "x = " + nested_sines(parser::max_nesting);
+        EXPECT_EQ(error_of([&] { compile(deep); }).message, "expression too deeply nested");
+        int accepted = 0, refused = parser::max_nesting;
+        while (refused - accepted > 1) {
+            const int depth = (accepted + refused) / 2;
+            if (error_of([&] { compile("x = " + nested_sines(depth)); }).message == "<no error>")
+                accepted = depth;
+            else
+                refused = depth;
+        }
+        ASSERT_GT(accepted, 10);
+        std::unique_ptr<model> m = compile("x = " + nested_sines(accepted) + "\nSTOPTIME = 0.1\nDT = 0.05");
+        matrix<result_t> out;
+        model::run_info info;
+        for (bool fast : {false, true}) {
+            m->fast = fast;
+            EXPECT_TRUE(m->run(out, info, false));
+        }
+        m.reset();
+    });
 }
 
 // The separator a GRAPH point needs is named as the locale writes it.

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,9 @@ public:
     // tree. Beyond either the parse fails with "expression too deeply nested".
     static constexpr int max_nesting = 500;
     static constexpr int max_height = 10000;
+    // The bytes of the calling thread's stack that a descent into a nested
+    // expression leaves free at least; less, and the parse fails the same way.
+    static constexpr size_t stack_reserve = 64 * 1024;
 
     // One expression at the top level. The end of the text is not required
     // after it: single-expression clients check for T_EOF themselves.

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/ui/geometry.h"
+
 namespace {
 
 std::string Bytes(const std::string& hex) {
@@ -179,16 +181,14 @@ TEST(ItemStream, TypedItemsRoundTrip) {
   const std::string s = Write([&](ItemWriter& w) {
     w.PutBool(0, true);
     w.PutBool(1, false);
-    w.PutRect(2, -10, 20, 3000, -40000);
+    w.PutRect(2, ui::Rect{-10, 20, 3000, -40000});
     w.PutMatrix(3, m);
   });
   std::istringstream in(s);
   ItemReader r(in);
   EXPECT_TRUE(r.GetBool(0, false));
   EXPECT_FALSE(r.GetBool(1, true));
-  struct {
-    int left, top, right, bottom;
-  } rect{};
+  ui::Rect rect;
   ASSERT_TRUE(r.GetRect(2, rect));
   EXPECT_EQ(-10, rect.left);
   EXPECT_EQ(20, rect.top);

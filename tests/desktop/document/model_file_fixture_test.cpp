@@ -9,6 +9,7 @@
 
 #include "desktop/document/file/font_spec.h"
 #include "desktop/document/file/item_stream.h"
+#include "tests/support/platform/scratch_folder.h"
 
 namespace {
 
@@ -72,6 +73,15 @@ TEST(ModelFileFixture, OmittedAndExtraItems) {
   const ItemReader top(in);
   for (int id : {1, 3, 4, 18}) EXPECT_EQ(ItemReader::kNoItem, top.TypeOf(id)) << id;
   EXPECT_EQ(7, top.GetInt(30, 0));
+}
+
+TEST(ModelFileFixture, WritesTheSameBytesToAFile) {
+  platform_test::ScratchFolder dir;
+  fixture::ModelFile m;
+  m.equations.text = "y = 2\r\n";
+  fixture::WriteModelFile(dir.file("a.qvl"), m);
+  EXPECT_EQ(fixture::ModelFileBytes(m), platform_test::ReadWholeFile(dir.file("a.qvl")));
+  EXPECT_THROW(fixture::WriteModelFile(dir.file("no/such/b.qvl"), m), std::runtime_error);
 }
 
 TEST(ModelFileFixture, EquationsWithObjectsAreRecordSeventeen) {

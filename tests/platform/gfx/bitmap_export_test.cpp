@@ -163,9 +163,7 @@ TEST(PackedBitmap, PillowReadsOurBitmapAsOurPngsPixels) {
       "assert b.size == (123, 45), b.size\n"
       "assert b.info.get('compression') == 1, b.info\n"
       "assert b.convert('RGB').tobytes() == p.convert('RGB').tobytes()\n";
-  ASSERT_TRUE(WriteFileBytes(dir + "/check.py", std::vector<uint8_t>(script.begin(), script.end())));
-  std::string command = python + " '" + dir + "/check.py' '" + dir + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(testing::RunPythonScript(python, dir, script, "'" + dir + "'"), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/gfx/png_codec.h"
 #include "platform/gfx/raster.h"
 
 namespace gfx::testing {
@@ -55,6 +56,15 @@ inline std::string PythonWithPillow() {
     if (std::system(probe.c_str()) == 0) return python;
   }
   return {};
+}
+
+// Runs a Python script written into dir with the given arguments; its exit status.
+inline int RunPythonScript(const std::string& python, const std::string& dir, const std::string& script,
+                           const std::string& arguments) {
+  std::string path = dir + "/check.py";
+  EXPECT_TRUE(WriteFileBytes(path, std::vector<uint8_t>(script.begin(), script.end())));
+  std::string command = python + " '" + path + "' " + arguments;
+  return std::system(command.c_str());
 }
 
 }  // namespace gfx::testing

@@ -62,6 +62,18 @@ TEST(AtomicReplace, ReplacesTheTargetAndHandsOverTheNewHandle) {
   EXPECT_EQ(dir.read("doc.qvl"), "newer");
 }
 
+TEST(AtomicReplace, WritesAWholeFileInOneCall) {
+  ScratchFolder dir;
+  EXPECT_EQ(AtomicReplace::WriteWhole(dir.file("p"), "first"), 0);
+  EXPECT_EQ(AtomicReplace::WriteWhole(dir.file("p"), std::string("a\0b", 3)), 0);
+  EXPECT_EQ(dir.read("p"), std::string("a\0b", 3));
+  SharedFile holder = SharedFile::Open(dir.file("p"), "rb", ShareMode::DenyWrite);
+  EXPECT_EQ(AtomicReplace::WriteWhole(dir.file("p"), "refused"), EACCES);
+  EXPECT_EQ(dir.read("p"), std::string("a\0b", 3));
+  EXPECT_EQ(AtomicReplace::WriteWhole(dir.file("missing/p"), "x"), ENOENT);
+  EXPECT_EQ(dir.listing(), "p");
+}
+
 TEST(AtomicReplace, ANewFileGetsTheDefaultModeLessTheUmask) {
   ScratchFolder dir;
   mode_t old = umask(027);

@@ -2,6 +2,8 @@
 // caller's default, reads leave no file, malformed lines are reported and a
 // damaged file survives the next write, machine-wide keys hold nothing.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -21,9 +23,9 @@ using sys::ProfileKey;
 using sys::ProfileRoot;
 using sys::ProfileStore;
 using sys::ProfileValue;
-using test_support::FileExists;
-using test_support::ReadFileBytes;
-using test_support::WriteFileBytes;
+using platform_test::ReadWholeFile;
+
+bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
 
 const char kCompany[] = "Tarrow & Pendle";
 const char kApp[] = "Quorvel";
@@ -63,7 +65,7 @@ TEST_F(Profile, ValuesRoundTripThroughTheFile) {
   EXPECT_TRUE(reread.GetProfileBinary("Settings\\Printer", "DevNames", data));
   EXPECT_EQ(data, "");
 
-  std::string text = ReadFileBytes(profile.path());
+  std::string text = ReadWholeFile(profile.path());
   EXPECT_NE(text.find("[Software\\Tarrow & Pendle\\Quorvel\\Settings]\n\"AutoRecomp\" = int 1\n"),
             std::string::npos)
       << text;
@@ -115,7 +117,7 @@ TEST_F(Profile, KeysAndNamesIgnoreLetterCase) {
   auto key = app.OpenSectionKey("Settings\\GraphWindows");
   ASSERT_TRUE(key);
   EXPECT_EQ(key->ValueNames(), std::vector<std::string>{"DataButtons"});
-  EXPECT_NE(ReadFileBytes(profile.path()).find("[Software\\Tarrow & Pendle\\Quorvel\\Settings\\GraphWindows]"),
+  EXPECT_NE(ReadWholeFile(profile.path()).find("[Software\\Tarrow & Pendle\\Quorvel\\Settings\\GraphWindows]"),
             std::string::npos);
 }
 
@@ -159,6 +161,28 @@ TEST_F(Profile, AnotherStoreSeesChangesOnDisk) {
   EXPECT_EQ(app.GetProfileInt("Settings", "OwnerDistance", 0), 10);
 }
 
+TEST_F(Profile, ChangesOfTwoProcessesAreNotLost) {
+  constexpr int kWrites = 25;
+  ASSERT_TRUE(app.WriteProfileInt("Settings", "Start", 1));
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  const char* who = child == 0 ? "Child" : "Parent";
+  ProfileStore own(profile.path());  // a store of each process's own
+  AppProfile writer(kCompany, kApp, own);
+  bool ok = true;
+  for (int i = 0; i < kWrites; ++i) ok = writer.WriteProfileInt("Settings", who + std::to_string(i), i) && ok;
+  if (child == 0) ::_exit(ok ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(ok);
+  for (const char* name : {"Parent", "Child"}) {
+    for (int i = 0; i < kWrites; ++i) {
+      EXPECT_EQ(app.GetProfileInt("Settings", name + std::to_string(i), -1), i) << name << i;
+    }
+  }
+}
+
 TEST_F(Profile, WriteReplacesTheFileAtomicallyAndKeepsItsMode) {
   ASSERT_TRUE(app.WriteProfileInt("Settings", "A", 1));
   ASSERT_EQ(::chmod(profile.path().c_str(), 0640), 0);
@@ -167,12 +191,7 @@ TEST_F(Profile, WriteReplacesTheFileAtomicallyAndKeepsItsMode) {
   ASSERT_EQ(::stat(profile.path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   // Only the profile is left in its folder: no temporary survives.
-  int entries = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(profile.dir().path())) {
-    EXPECT_EQ(entry.path().filename(), "profile");
-    ++entries;
-  }
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(profile.dir().listing(), "profile");
 }
 
 TEST_F(Profile, MalformedLinesAreReportedWithFileAndLineAndSkipped) {
@@ -193,7 +212,7 @@ TEST_F(Profile, MalformedLinesAreReportedWithFileAndLineAndSkipped) {
       "\"Name\" = string \"Arial\"\r\n"
       "\n"
       "\"Last\" = binary 0aff";
-  WriteFileBytes(profile.path(), damaged);
+  profile.dir().write("profile", damaged);
   testing::internal::CaptureStderr();
   EXPECT_EQ(app.GetProfileInt("Settings", "Good", 0), 5);
   std::string err = testing::internal::GetCapturedStderr();
@@ -208,32 +227,32 @@ TEST_F(Profile, MalformedLinesAreReportedWithFileAndLineAndSkipped) {
   EXPECT_EQ(data, "\x0a\xff");
   EXPECT_EQ(app.GetProfileInt("Settings", "Letters", -1), -1);
   // Reading wrote nothing.
-  EXPECT_EQ(ReadFileBytes(profile.path()), damaged);
+  EXPECT_EQ(ReadWholeFile(profile.path()), damaged);
   EXPECT_FALSE(FileExists(profile.path() + ".damaged"));
 }
 
 TEST_F(Profile, DamagedFileSurvivesTheNextWrite) {
   const std::string damaged = "[Software\\Tarrow & Pendle\\Quorvel\\Settings]\n\"Good\" = int 5\ngarbage\n";
-  WriteFileBytes(profile.path(), damaged);
+  profile.dir().write("profile", damaged);
   testing::internal::CaptureStderr();
   ASSERT_TRUE(app.WriteProfileInt("Settings", "New", 6));
   ASSERT_TRUE(app.WriteProfileInt("Settings", "Newer", 7));  // the new file is sound: nothing more kept
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(ReadFileBytes(profile.path() + ".damaged"), damaged);
+  EXPECT_EQ(ReadWholeFile(profile.path() + ".damaged"), damaged);
   EXPECT_FALSE(FileExists(profile.path() + ".damaged.2"));
   EXPECT_NE(err.find("kept as " + profile.path() + ".damaged"), std::string::npos) << err;
-  std::string text = ReadFileBytes(profile.path());
+  std::string text = ReadWholeFile(profile.path());
   EXPECT_EQ(text.find("garbage"), std::string::npos);
   EXPECT_EQ(app.GetProfileInt("Settings", "Good", 0), 5);
   EXPECT_EQ(app.GetProfileInt("Settings", "New", 0), 6);
 
   // A second damage is kept beside the first.
-  WriteFileBytes(profile.path(), damaged + "more garbage\n");
+  profile.dir().write("profile", damaged + "more garbage\n");
   testing::internal::CaptureStderr();
   ASSERT_TRUE(app.WriteProfileInt("Settings", "Again", 1));
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(ReadFileBytes(profile.path() + ".damaged"), damaged);
-  EXPECT_EQ(ReadFileBytes(profile.path() + ".damaged.2"), damaged + "more garbage\n");
+  EXPECT_EQ(ReadWholeFile(profile.path() + ".damaged"), damaged);
+  EXPECT_EQ(ReadWholeFile(profile.path() + ".damaged.2"), damaged + "more garbage\n");
 }
 
 TEST_F(Profile, UnreadableProfileIsNotOverwritten) {
@@ -250,7 +269,7 @@ TEST_F(Profile, UnreadableProfileIsNotOverwritten) {
 
 TEST_F(Profile, MachineWideKeysHoldNothing) {
   ASSERT_TRUE(app.WriteProfileInt("Settings", "A", 1));
-  const std::string before = ReadFileBytes(profile.path());
+  const std::string before = ReadWholeFile(profile.path());
   for (ProfileRoot root : {ProfileRoot::LocalMachine, ProfileRoot::ClassesRoot}) {
     EXPECT_FALSE(ProfileKey::Open(root, app.SectionPath("Settings")).has_value());
     auto key = ProfileKey::Create(root, ".qvl\\shell\\open\\command");
@@ -262,7 +281,7 @@ TEST_F(Profile, MachineWideKeysHoldNothing) {
     ASSERT_TRUE(sub);
     EXPECT_FALSE(key->OpenSubKey("ddeexec").has_value());
   }
-  EXPECT_EQ(ReadFileBytes(profile.path()), before);
+  EXPECT_EQ(ReadWholeFile(profile.path()), before);
 }
 
 TEST(ProfilePath, FromTheEnvironment) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <vector>
 #include <unistd.h>
 
 #include "tests/support/platform/scratch_folder.h"
@@ -208,6 +209,24 @@ TEST(SharedFile, MovingAHandleMovesItsClaim) {
   EXPECT_EQ(TryOpen(dir.file("f"), {"rb+", ShareMode::DenyNone}), 0);
 }
 
+// Standard output redirected into a shared log: the claim lives on in the
+// duplicated descriptor after the handle that made it is closed.
+TEST(SharedFile, ClaimsLastInDuplicatedDescriptors) {
+  ScratchFolder dir;
+  SharedFile log = SharedFile::Open(dir.file("qz.log"), "w", ShareMode::DenyWrite, 0600);
+  ASSERT_TRUE(log);
+  int copy = dup(log.fd());
+  ASSERT_GE(copy, 0);
+  log.close();
+  EXPECT_EQ(TryOpen(dir.file("qz.log"), {"ab", ShareMode::DenyNone}), EACCES);
+  EXPECT_EQ(TryOpen(dir.file("qz.log"), {"rb", ShareMode::DenyNone}), 0);
+  close(copy);
+  EXPECT_EQ(TryOpen(dir.file("qz.log"), {"ab", ShareMode::DenyNone}), 0);
+  struct stat st;
+  ASSERT_EQ(stat(dir.file("qz.log").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 TEST(SharedFile, WriteWouldClashSparesTheExemptHandle) {
   ScratchFolder dir;
   dir.write("f", "x");
@@ -224,6 +243,54 @@ TEST(SharedFile, WriteWouldClashSparesTheExemptHandle) {
   EXPECT_EQ(RunInChild([&] { return SharedFile::WriteWouldClash(path) ? 0 : 1; }), 0);
   other.close();
   EXPECT_FALSE(SharedFile::WriteWouldClash(dir.file("f"), &own));
+}
+
+}  // namespace
+
+namespace {
+
+// Processes that open at the same moment: of two clashing opens at most one
+// succeeds, so a handle that writes and denies writing is a lock that no
+// update gets lost under.
+TEST(SharedFile, ClashingOpensRacingInSeveralProcessesExcludeEachOther) {
+  ScratchFolder dir;
+  dir.write("lock", "");
+  dir.write("counter", "0");
+  constexpr int kChildren = 4, kAttempts = 300;
+  std::string lock = dir.file("lock"), counter = dir.file("counter");
+  std::vector<pid_t> children;
+  for (int c = 0; c < kChildren; ++c) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int wins = 0;
+      for (int i = 0; i < kAttempts; ++i) {
+        SharedFile held = SharedFile::Open(lock, "rb+", ShareMode::DenyWrite);
+        if (!held) continue;
+        ++wins;
+        FILE* f = fopen(counter.c_str(), "rb+");
+        long n = 0;
+        if (fscanf(f, "%ld", &n) != 1) _exit(90);
+        rewind(f);
+        fprintf(f, "%ld", n + 1);
+        fclose(f);
+      }
+      FILE* out = fopen((counter + "." + std::to_string(c)).c_str(), "w");
+      fprintf(out, "%d", wins);
+      fclose(out);
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  long total = 0;
+  for (int c = 0; c < kChildren; ++c) {
+    int status = 0;
+    waitpid(children[c], &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    total += std::stol(dir.read("counter." + std::to_string(c)));
+  }
+  EXPECT_GT(total, 0);
+  EXPECT_EQ(std::stol(dir.read("counter")), total) << "an update was lost: two handles held the file at once";
 }
 
 }  // namespace

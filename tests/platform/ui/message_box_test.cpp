@@ -33,7 +33,8 @@ TEST(MessageBox, HeadlessLineGoesToStandardErrorAndTheLogSink) {
 TEST(MessageBox, MultiLineTextIsWrittenAsItIs) {
   testing::internal::CaptureStderr();
   ui::AfxMessageBox(IDS_RECOMPILE_LOSES_RUNS, ui::MbYesNoCancel);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[message box] " + ui::LoadString(IDS_RECOMPILE_LOSES_RUNS) + "\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "[message box] " + ui::LoadString(IDS_RECOMPILE_LOSES_RUNS) + "\n");
 }
 
 TEST(MessageBox, UnattendedAnswerIsTheDefaultButton) {

@@ -7,9 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sys/tick_clock.h"
 #include "platform/ui/window.h"
 
 namespace {
+
+uint32_t now = 0;
+uint32_t FakeTicks() { return now; }
 
 using ui::Message;
 using ui::MessageLoop;
@@ -31,11 +35,10 @@ class MessageLoopTest : public ::testing::Test {
 protected:
     void SetUp() override {
         loop.Reset();
-        loop.SetTickSource([this] { return now; });
+        now = 1000;
     }
     void TearDown() override {
         loop.Reset();
-        loop.SetTickSource(nullptr);
         loop.SetThreadMessageHandler(nullptr);
     }
     void Drain() {
@@ -43,7 +46,7 @@ protected:
         while (loop.Peek(m, true) && m.id != ui::kMsgQuit) loop.Dispatch(m);
     }
     MessageLoop& loop = MessageLoop::Main();
-    uint32_t now = 1000;
+    sys::ScopedTickSource clock{FakeTicks};
 };
 
 TEST_F(MessageLoopTest, PostedMessagesArriveInPostingOrderFromAnyThread) {

@@ -73,7 +73,7 @@ TEST_F(WindowTest, HandlesAreNeverReused) {
     EXPECT_EQ(Window::FromHandle(b.GetSafeHwnd()), &b);
 }
 
-TEST_F(WindowTest, ZOrderPutsNewChildrenOnTopAndCanBeWalkedAndChanged) {
+TEST_F(WindowTest, ZOrderIsCreationOrderForChildrenAndCanBeWalkedAndChanged) {
     Window parent, a, b, c;
     parent.Create(nullptr, "", 0, {0, 0, 300, 300});
     a.Create(&parent, "a", ui::kWsChild, {}, 1);
@@ -84,15 +84,15 @@ TEST_F(WindowTest, ZOrderPutsNewChildrenOnTopAndCanBeWalkedAndChanged) {
         for (Window* w = parent.GetTopChild(); w; w = w->GetNextSibling()) s += w->GetWindowText();
         return s;
     };
-    EXPECT_EQ(order(), "cba");
-    a.SetWindowPos(nullptr, {}, ui::kSwpNoMove | ui::kSwpNoSize);
-    EXPECT_EQ(order(), "acb");
-    a.SetWindowPos(&b, {}, ui::kSwpNoMove | ui::kSwpNoSize);
-    EXPECT_EQ(order(), "cba");
-    EXPECT_EQ(b.GetPrevSibling(), &c);
+    EXPECT_EQ(order(), "abc");
+    c.SetWindowPos(nullptr, {}, ui::kSwpNoMove | ui::kSwpNoSize);
+    EXPECT_EQ(order(), "cab");
+    c.SetWindowPos(&b, {}, ui::kSwpNoMove | ui::kSwpNoSize);
+    EXPECT_EQ(order(), "abc");
+    EXPECT_EQ(b.GetPrevSibling(), &a);
     EXPECT_EQ(parent.GetDlgItem(2), &b);
     b.DestroyWindow();
-    EXPECT_EQ(order(), "ca");
+    EXPECT_EQ(order(), "ac");
 }
 
 TEST_F(WindowTest, FocusMovesWithKillAndSetNotifications) {

@@ -21,16 +21,24 @@ ScriptedMessageBoxes::~ScriptedMessageBoxes() {
 }
 
 void ScriptedMessageBoxes::Expect(const std::string& text, ui::Button answer) {
+  std::lock_guard<std::mutex> lock(mutex_);
   expected_[text].push_back(answer);
 }
 
+std::vector<ui::MessageBoxRequest> ScriptedMessageBoxes::Shown() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return shown_;
+}
+
 std::size_t ScriptedMessageBoxes::Pending() const {
+  std::lock_guard<std::mutex> lock(mutex_);
   std::size_t count = 0;
   for (const auto& entry : expected_) count += entry.second.size();
   return count;
 }
 
 ui::Button ScriptedMessageBoxes::Answer(const ui::MessageBoxRequest& request) {
+  std::lock_guard<std::mutex> lock(mutex_);
   shown_.push_back(request);
   ui::Button fallback = ui::DefaultButtonOf(request.style);
   auto found = expected_.find(request.text);

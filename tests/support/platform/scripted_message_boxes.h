@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,13 +29,14 @@ class ScriptedMessageBoxes {
   void Expect(const std::string& text, ui::Button answer);
 
   // Every box shown so far, scripted or not, in order.
-  const std::vector<ui::MessageBoxRequest>& Shown() const { return shown_; }
+  std::vector<ui::MessageBoxRequest> Shown() const;
   // Expected boxes not yet shown.
   std::size_t Pending() const;
 
  private:
   ui::Button Answer(const ui::MessageBoxRequest& request);
 
+  mutable std::mutex mutex_;  // boxes may come from any thread
   std::map<std::string, std::deque<ui::Button>> expected_;
   std::vector<ui::MessageBoxRequest> shown_;
   ui::MessageBoxHandler previous_;

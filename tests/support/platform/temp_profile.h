@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/support/platform/temp_dir.h"
+#include "tests/support/platform/scratch_folder.h"
 
 namespace test_support {
 
@@ -29,10 +29,10 @@ class TempProfile {
   TempProfile();
   // The profile file's path (it does not exist until something is written).
   const std::string& path() const { return path_; }
-  const TempDir& dir() const { return dir_; }
+  const platform_test::ScratchFolder& dir() const { return dir_; }
 
  private:
-  TempDir dir_;
+  platform_test::ScratchFolder dir_;
   std::string path_;
   ScopedEnv env_;
 };

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "tests/support/platform/temp_dir.h"
+#include "tests/support/platform/scratch_folder.h"
 
 namespace test_support {
 
@@ -26,7 +26,7 @@ bool Installed(const std::string& name) {
 // The folder the test process's compiled locales go in, named by LOCPATH
 // from its creation on; removed when the process ends.
 const std::string& CompiledLocales() {
-  static TempDir dir;
+  static platform_test::ScratchFolder dir;
   static bool named = (::setenv("LOCPATH", dir.path().c_str(), 1), true);
   (void)named;
   return dir.path();
@@ -42,7 +42,7 @@ std::optional<std::string> Find(std::initializer_list<const char*> installed, co
   // to find.
   std::string name = std::string("test_") + source + ".UTF-8";
   std::string command = std::string(kLocaleCompiler) + " -i " + source + " -f UTF-8 '" + CompiledLocales() +
-                        "/" + name + "' >/dev/null 2>&1";
+                        name + "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0 || !Installed(name)) return std::nullopt;
   return name;
 }

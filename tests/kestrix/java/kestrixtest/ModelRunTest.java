@@ -30,6 +30,7 @@ public final class ModelRunTest {
         check.section("stale handles", ModelRunTest::staleHandles);
         check.section("halt", ModelRunTest::halt);
         check.section("two models on two threads", ModelRunTest::concurrentRuns);
+        check.section("getdata during runs of the same model", ModelRunTest::readsDuringRuns);
         check.finish();
     }
 
@@ -374,5 +375,39 @@ public final class ModelRunTest {
         check.isTrue("results of model 1", models[1].getdata(models[1].findsym("x"), x));
         check.equal("last x of model 1", 2000.0, x[4000]);
         for (Model m : models) m.free();
+    }
+    /**
+     * One thread runs a model again and again while another reads its results: every read sees
+     * one whole run (the last one published), never a results object being filled.
+     */
+    private static void readsDuringRuns() throws Exception {
+        Model m = compiled("STOPTIME = 1000\nDT = 1\nMETHOD euler\nINIT x = 0\nx' = 1\n");
+        int x = m.findsym("x");
+        long end = System.nanoTime() + 2_000_000_000L;
+        AtomicReference<String> failure = new AtomicReference<>();
+        Thread runner = new Thread(() -> {
+            while (System.nanoTime() < end && failure.get() == null) {
+                int rows = m.run(new int[] {TIME, x}, true);
+                if (rows != 1001) failure.compareAndSet(null, "run stored " + rows + " rows");
+            }
+        });
+        runner.start();
+        int reads = 0;
+        double[] values = new double[1001];
+        while (runner.isAlive()) {
+            Arrays.fill(values, -1);
+            if (!m.getdata(x, values)) continue;
+            ++reads;
+            for (int i = 0; i < values.length; i += 50) {
+                if (values[i] != i) failure.compareAndSet(null, "x[" + i + "] = " + values[i]);
+            }
+            m.getnsteps();
+            m.getprogress();
+            m.getdata(TIME, new int[0], values);
+        }
+        runner.join();
+        check.equal("reads during runs", null, failure.get());
+        check.isTrue("results were read during the runs: " + reads, reads > 0);
+        m.free();
     }
 }

@@ -19,6 +19,7 @@ public final class ParserTest {
         check.section("parse errors", ParserTest::parseErrors);
         check.section("reserved", ParserTest::reservedWords);
         check.section("threads", ParserTest::concurrentEvaluation);
+        check.section("deep nesting on a small stack", ParserTest::deepNestingOnASmallStack);
         check.finish();
     }
 
@@ -150,5 +151,30 @@ public final class ParserTest {
         }
         for (Thread thread : threads) thread.join();
         check.equal("wrong results from concurrent calls", 0, wrong.get());
+    }
+    /**
+     * Nested calls as deep as the nesting limit need more stack than a 256 KB thread has: the
+     * parse fails with a ParseException there instead of overflowing the stack.
+     */
+    private static void deepNestingOnASmallStack() throws Exception {
+        StringBuilder text = new StringBuilder();
+        for (int i = 0; i < 500; i++) text.append("sin(");
+        text.append('1');
+        for (int i = 0; i < 500; i++) text.append(')');
+        final String deep = text.toString();
+        final String[] outcome = {"no outcome"};
+        Thread small = new Thread(null, () -> {
+            try {
+                Parser.evaluate(deep);
+                outcome[0] = "no exception";
+            } catch (ParseException e) {
+                outcome[0] = tail(e.getMessage(), "expression too deeply nested".length());
+            } catch (Throwable e) {
+                outcome[0] = e.toString();
+            }
+        }, "small stack", 256 * 1024);
+        small.start();
+        small.join();
+        check.equal("evaluate of 500 nested calls on a 256 KB thread", "expression too deeply nested", outcome[0]);
     }
 }

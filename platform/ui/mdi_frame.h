@@ -1,0 +1,63 @@
+// ui::MdiFrame and its ui::MdiClient: the main frame whose client area
+// holds the MDI child frames, one of them active; activation reaches the
+// deactivated child and then the activated one.
+#pragma once
+
+#include <vector>
+
+#include "platform/ui/frame_window.h"
+
+namespace ui {
+
+class MdiChild;
+
+// The window that holds the MDI children (pane IDW_PANE_FIRST of the frame).
+class MdiClient : public Window {
+public:
+    MdiChild* GetActive() const;
+    // Makes the child active and brings it to the top; the old active child
+    // gets OnMDIActivate(false, child, old) first, then the child gets
+    // OnMDIActivate(true, child, old). Null deactivates.
+    void Activate(MdiChild* child);
+    // The next child below the active one in the z-order (wrapping).
+    void ActivateNext();
+    // Children in z-order, top first.
+    std::vector<MdiChild*> GetMdiChildren() const;
+    void Cascade();
+    void Tile();
+
+    // A child is going: another visible one becomes active first.
+    void ChildDestroying(MdiChild* child);
+
+private:
+    Handle active_ = 0;
+};
+
+class MdiFrame : public FrameWindow {
+public:
+    MdiFrame();
+
+    MdiClient& GetMdiClient() { return client_; }
+    MdiChild* MDIGetActive(bool* maximized = nullptr) const;
+    void MDIActivate(Window* child);
+    void MDINext() { client_.ActivateNext(); }
+
+    // The frame's own active document is none; the active child's document
+    // is GetActiveFrame()->GetActiveDocument().
+    FrameWindow* GetActiveFrame() override;
+    // The active child's route first, then the frame's own.
+    bool OnCmdMsg(const CmdRequest& request) override;
+    void OnUpdateFrameTitle(bool addToTitle) override;
+    // The menu of the active document's frame (the shared one when null).
+    virtual void OnUpdateFrameMenu(Menu* alternate);
+    int GetFrameMenuUpdates() const { return menuUpdates_; }
+
+protected:
+    bool OnCreateClient(const CreateStruct& cs, CreateContext* context) override;
+
+private:
+    MdiClient client_;
+    int menuUpdates_ = 0;
+};
+
+}  // namespace ui
