@@ -1,5 +1,5 @@
-// Saved placements, rectangle scaling, profile strings, rich-text resources
-// and font samples.
+// Saved placements, rectangle scaling, the status-bar text, profile strings,
+// rich-text resources and font samples.
 #include "desktop/document/common/window_helpers.h"
 
 #include <algorithm>
@@ -11,7 +11,9 @@
 #include "platform/gfx/types.h"
 #include "platform/ui/controls/owner_draw.h"
 #include "platform/ui/display.h"
+#include "platform/ui/app.h"
 #include "platform/ui/window.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -53,6 +55,17 @@ void ScaleRect(ui::Rect& rect, int32_t multiplier, int32_t divisor) {
     rect.top = gfx::MulDiv(rect.top, multiplier, divisor);
     rect.right = gfx::MulDiv(rect.right, multiplier, divisor);
     rect.bottom = gfx::MulDiv(rect.bottom, multiplier, divisor);
+}
+
+void SetStatusText(const char* text, bool repaint) {
+    ui::App* app = ui::App::Get();
+    ui::Window* frame = app ? app->GetMainWnd() : nullptr;
+    ui::Window* bar = frame ? frame->GetDescendantWindow(IDW_STATUS_BAR) : nullptr;
+    if (!bar) return;
+    bar->SetWindowText(text ? std::string(text) : ui::LoadString(IDS_IDLE_PROMPT));
+    if (!repaint) return;
+    frame->Invalidate(false);
+    bar->Invalidate(false);
 }
 
 bool ReadRegistryString(sys::ProfileRoot root, const std::string& subkey, const std::string& name, std::string& out) {

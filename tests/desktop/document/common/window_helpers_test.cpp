@@ -6,9 +6,12 @@
 
 #include "desktop/document/file/font_spec.h"
 #include "platform/gfx/recording_dc.h"
+#include "platform/ui/app.h"
+#include "platform/ui/control_bar.h"
 #include "platform/ui/controls/owner_draw.h"
 #include "platform/ui/display.h"
 #include "platform/ui/window.h"
+#include "resources/resource_ids.h"
 #include "tests/support/platform/temp_profile.h"
 
 namespace {
@@ -84,6 +87,27 @@ TEST(ScaleRect, RoundsToTheNearestWithA64BitIntermediate) {
         ScaleRect(r, c.mul, c.div);
         EXPECT_EQ(r, c.out) << c.in.left << " * " << c.mul << " / " << c.div;
     }
+}
+
+TEST(SetStatusText, WritesTheMainFramesStatusBarWhenThereIsOne) {
+    ui::App app;
+    SetStatusText("no main frame yet", true);  // nothing to write to
+
+    ui::Window frame;
+    frame.Create(nullptr, "main", ui::kWsOverlappedWindow, {0, 0, 640, 480});
+    app.SetMainWnd(&frame);
+    SetStatusText("no status bar", false);
+
+    ui::ControlBar bar;
+    bar.Create(&frame, "", ui::kWsChild | ui::kWsVisible, {0, 460, 640, 480}, IDW_STATUS_BAR);
+    SetStatusText("Running model", false);
+    EXPECT_EQ(bar.GetWindowText(), "Running model");
+    EXPECT_FALSE(frame.GetUpdateRect());
+    SetStatusText(nullptr, true);
+    EXPECT_EQ(bar.GetWindowText(), "Ready");
+    EXPECT_TRUE(frame.GetUpdateRect());
+    app.SetMainWnd(nullptr);
+    frame.DestroyWindow();
 }
 
 TEST(ReadRegistryString, OnlyStringValuesOfKeysThatExist) {
