@@ -37,6 +37,8 @@ App::~App() {
     // Windows go before the documents their views show.
     if (Window* main = GetMainWnd()) main->DestroyWindow();
     templates_.clear();
+    // What is still queued was for this application.
+    MessageLoop::Main().Reset();
     MessageLoop::Main().SetThreadMessageHandler(nullptr);
     if (theApp == this) theApp = nullptr;
 }

@@ -14,6 +14,6 @@ int nan_unless_below(codegen& cg, const insn& compare) {
 
 int nan_unless_element(codegen& cg, const symbol& s, const enode_list& indexes) {
     element_number(cg, s, indexes);
-    cg.emit(insn::op(0xC1, 4).rm(x86::rax).imm8(3));  // shl eax, 3: a byte offset
-    return nan_unless_below(cg, insn::op(0x3B, x86::rax).mem(x86::rbp, fields::bytes(s)));  // cmp eax, [bytes]
+    cg.emit(insn::of(x86::op::SHL_RM_IMM8).rm(x86::rax).imm8(3));  // shl eax, 3: a byte offset
+    return nan_unless_below(cg, insn::of(x86::op::CMP_R_RM, x86::rax).mem(x86::rbp, fields::bytes(s)));  // cmp eax, [bytes]
 }

@@ -12,12 +12,12 @@ void flows_code(codegen& cg, model& m) {
         if (!(s.flags & S_RESERVOIR)) continue;
         if (s.is_array()) {
             element_loop_code(cg, s, loop_dest::from(rbx), true, loop_mode::evaluate);
-            cg.emit(insn::op(0x8B, r10).mem(rbp, fields::bytes(s)));  // mov r10d, [bytes]
-            cg.emit(insn::op(0x03, rbx).wide().rm(r10));              // add rbx, r10
+            cg.emit(insn::of(x86::op::MOV_R_RM, r10).mem(rbp, fields::bytes(s)));  // mov r10d, [bytes]
+            cg.emit(insn::of(x86::op::ADD_R_RM, rbx).wide().rm(r10));              // add rbx, r10
         } else {
             s.step_eq.front().expr->gencode(cg);
             cg.store_based(rbx, 0);
-            cg.emit(insn::op(0x83, 0).wide().rm(rbx).imm8(8));  // add rbx, 8
+            cg.emit(insn::of(x86::op::ADD_RM_IMM8).wide().rm(rbx).imm8(8));  // add rbx, 8
         }
     }
 }

@@ -20,5 +20,5 @@ void step_routine_entry(codegen& cg) {
     cg.load_arg(rbx, 1);
     cg.load_arg(r14, 2);
     cg.store_double_arg(0, rbp, fields::step());
-    cg.emit(insn::op(0x89, rbx).wide().mem(rbp, fields::flows()));  // mov [flows], rbx
+    cg.emit(insn::of(x86::op::MOV_RM_R, rbx).wide().mem(rbp, fields::flows()));  // mov [flows], rbx
 }

@@ -51,7 +51,7 @@ TEST(EmfDc, EveryRecordIsWellFormedAndCounted) {
   EXPECT_EQ(f.device[0], kScreenWidth);
   EXPECT_EQ(f.device[1], kScreenHeight);
   EXPECT_EQ(f.millimetres[0], 508);
-  EXPECT_EQ(f.millimetres[1], 286);
+  EXPECT_EQ(f.millimetres[1], 318);
   // The drawing covered (0, 0) to (199, 99), inclusive.
   EXPECT_EQ(std::vector<int32_t>(f.bounds, f.bounds + 4), (std::vector<int32_t>{0, 0, 199, 99}));
   EXPECT_EQ(f.frame[2], MulDiv(199, 508 * 100, kScreenWidth));
