@@ -11,6 +11,7 @@
 #include "platform/gfx/types.h"
 #include "platform/ui/controls/owner_draw.h"
 #include "platform/ui/display.h"
+#include "platform/ui/frame_window.h"
 #include "platform/ui/app.h"
 #include "platform/ui/window.h"
 #include "resources/resource_ids.h"
@@ -59,13 +60,10 @@ void ScaleRect(ui::Rect& rect, int32_t multiplier, int32_t divisor) {
 
 void SetStatusText(const char* text, bool repaint) {
     ui::App* app = ui::App::Get();
-    ui::Window* frame = app ? app->GetMainWnd() : nullptr;
-    ui::Window* bar = frame ? frame->GetDescendantWindow(IDW_STATUS_BAR) : nullptr;
-    if (!bar) return;
-    bar->SetWindowText(text ? std::string(text) : ui::LoadString(IDS_IDLE_PROMPT));
-    if (!repaint) return;
-    frame->Invalidate(false);
-    bar->Invalidate(false);
+    auto* frame = app ? dynamic_cast<ui::FrameWindow*>(app->GetMainWnd()) : nullptr;
+    if (!frame) return;
+    frame->SetMessageText(text ? std::string(text) : ui::LoadString(IDS_IDLE_PROMPT));
+    if (repaint) frame->Invalidate(false);
 }
 
 bool ReadRegistryString(sys::ProfileRoot root, const std::string& subkey, const std::string& name, std::string& out) {

@@ -7,7 +7,8 @@
 #include "desktop/document/file/font_spec.h"
 #include "platform/gfx/recording_dc.h"
 #include "platform/ui/app.h"
-#include "platform/ui/control_bar.h"
+#include "platform/ui/frame_window.h"
+#include "platform/ui/status_bar.h"
 #include "platform/ui/controls/owner_draw.h"
 #include "platform/ui/display.h"
 #include "platform/ui/window.h"
@@ -93,21 +94,24 @@ TEST(SetStatusText, WritesTheMainFramesStatusBarWhenThereIsOne) {
     ui::App app;
     SetStatusText("no main frame yet", true);  // nothing to write to
 
-    ui::Window frame;
-    frame.Create(nullptr, "main", ui::kWsOverlappedWindow, {0, 0, 640, 480});
-    app.SetMainWnd(&frame);
+    auto* frame = new ui::FrameWindow;  // frees itself when destroyed
+    frame->Create(nullptr, "main", ui::kWsOverlappedWindow, {0, 0, 640, 480});
+    app.SetMainWnd(frame);
     SetStatusText("no status bar", false);
 
-    ui::ControlBar bar;
-    bar.Create(&frame, "", ui::kWsChild | ui::kWsVisible, {0, 460, 640, 480}, IDW_STATUS_BAR);
+    ui::StatusBar bar;
+    ASSERT_TRUE(bar.CreateBar(frame, ui::kWsVisible, IDW_STATUS_BAR));
+    bar.SetIndicators({ID_SEPARATOR});
+    frame->ValidateRect();
     SetStatusText("Running model", false);
-    EXPECT_EQ(bar.GetWindowText(), "Running model");
-    EXPECT_FALSE(frame.GetUpdateRect());
+    EXPECT_EQ(bar.GetPaneText(0), "Running model");
+    EXPECT_FALSE(frame->GetUpdateRect());
     SetStatusText(nullptr, true);
-    EXPECT_EQ(bar.GetWindowText(), "Ready");
-    EXPECT_TRUE(frame.GetUpdateRect());
+    EXPECT_EQ(bar.GetPaneText(0), "Ready");
+    EXPECT_TRUE(frame->GetUpdateRect());
     app.SetMainWnd(nullptr);
-    frame.DestroyWindow();
+    bar.DestroyWindow();
+    frame->DestroyWindow();
 }
 
 TEST(ReadRegistryString, OnlyStringValuesOfKeysThatExist) {
