@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "desktop/app/quorvel_app.h"
 
 #include "engine/model.h"
 #include "engine/plugin.h"
@@ -48,6 +49,8 @@ void LoadPluginFolder(const std::string& folder) {
         library.release();
     }
 }
+
+void CQuorvelApp::LoadPlugins() { LoadPluginFolder(homeDir); }
 
 std::string PluginLoadFailure(const std::string& fileName, const std::string& errorText, int errorCode) {
     // "\"%s\" failed to load due to the following error:\n\n%s (Error %d)"
