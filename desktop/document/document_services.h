@@ -77,6 +77,10 @@ public:
     // The caption: the document's title and " - Sliders".
     virtual void UpdateSliderTitle(SliderBar*) {}
     virtual void RepaintSliderBar(SliderBar*) {}
+
+    // The Parameters window, the slider bar and the graph windows of the
+    // document leave their running state: their controls work again.
+    virtual void EndRunningState(CQuorvelDoc&) {}
 };
 
 // The installed services (the defaults above while none is installed).
