@@ -202,6 +202,11 @@ Point Window::ClientToScreen(Point p) const {
     return {p.x + r.left, p.y + r.top};
 }
 
+Point Window::ScreenToClient(Point p) const {
+    Rect r = GetScreenRect();
+    return {p.x - r.left, p.y - r.top};
+}
+
 void Window::MoveWindow(const Rect& rect, bool) { SetWindowPos(nullptr, rect, kSwpNoZOrder | kSwpNoActivate); }
 
 void Window::SetWindowPos(Window* insertAfter, const Rect& rect, uint32_t flags) {

@@ -149,6 +149,7 @@ public:
     Rect GetScreenRect() const;
     Rect GetClientRect() const { return {0, 0, rect_.Width(), rect_.Height()}; }
     Point ClientToScreen(Point p) const;
+    Point ScreenToClient(Point p) const;
     void MoveWindow(const Rect& rect, bool repaint = true);
     void SetWindowPos(Window* insertAfter, const Rect& rect, uint32_t flags);
     Placement GetWindowPlacement() const;
