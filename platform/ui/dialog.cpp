@@ -9,7 +9,8 @@
 namespace ui {
 
 Dialog::Dialog(uint32_t templateId, Window* parent) : owner_(parent) {
-    if (!LoadDialogTemplate(templateId, template_)) template_.id = templateId;
+    hasTemplate_ = LoadDialogTemplate(templateId, template_);
+    template_.id = templateId;
 }
 
 Dialog::Dialog(DialogTemplate dialogTemplate, Window* parent) : template_(std::move(dialogTemplate)), owner_(parent) {}
@@ -22,6 +23,7 @@ Dialog::~Dialog() {
 void Dialog::BindControl(uint32_t id, Window& control) { bound_[id] = &control; }
 
 bool Dialog::CreateFromTemplate(Window* parent, bool visible, uint32_t frameStyle) {
+    if (!hasTemplate_) return false;
     if (!parent && App::Get()) parent = App::Get()->GetMainWnd();
     if (!Create(parent, template_.caption, (template_.style & ~kWsVisible) | frameStyle,
                 DialogUnitsToPixels(template_.rect)))

@@ -32,7 +32,7 @@ public:
     void BindControl(uint32_t id, Window& control);
 
     // kIdOk, kIdCancel or what EndDialog was given; -1 when the dialog
-    // cannot be created.
+    // cannot be created (its template is missing, for one).
     virtual int DoModal();
     // A modeless dialog; false when it cannot be created.
     bool CreateModeless(Window* parent = nullptr);
@@ -64,6 +64,7 @@ protected:
 
 private:
     DialogTemplate template_;
+    bool hasTemplate_ = true;
     Window* owner_;
     std::map<uint32_t, Window*> bound_;
     std::vector<std::unique_ptr<Window>> owned_;
