@@ -1,6 +1,6 @@
-// The chemical-reaction server built into the program: the class of the
-// reaction objects embedded in the Equations window, its registration entry,
-// and the start-up registration through the server library.
+// The chemical-reaction server built into the program: the registration entry
+// of the reaction class (whose code lives with the editor) and the start-up
+// registration through the server library.
 #pragma once
 
 #include <string>
@@ -16,8 +16,7 @@ inline constexpr char kReactionClassEntry[] = "quorvel_register_reaction_class";
 inline constexpr char kReactionServerRegistrationFailed[] =
     "Chemical Reaction server registration failed";
 
-// Registers the reaction class in the process's class registry (in-process
-// server and handler, local server); 0 on success.
+// Registers the reaction class (RegisterChemRxnClass); 0 on success.
 extern "C" int quorvel_register_reaction_class();
 
 // Loads homeDir + "chemrxn.so", calls its DllRegisterServer when it has one

@@ -26,8 +26,8 @@ bool CQuorvelDoc::EquationsChanged() {
     if (!model) return true;
     if (IsFlowchart()) return flowchartChanged;
     std::string current, previous;
-    equations->ModelText(current);
-    compiled->ModelText(previous);
+    equations->ModelText(current, nullptr);
+    compiled->ModelText(previous, nullptr);
     return current != previous;
 }
 
@@ -40,7 +40,7 @@ bool CQuorvelDoc::Compile(bool showErrors) {
     std::unique_ptr<::model> built;
     try {
         std::string text;
-        equations->ModelText(text);
+        equations->ModelText(text, nullptr);
         std::istringstream in(text);
         built = std::make_unique<::model>(in, *this, &CurrentNumberLocale());
         *compiled = *equations;

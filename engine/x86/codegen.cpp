@@ -63,7 +63,7 @@ void codegen::emit_abs(insn i, const void* address, int extra, int scratch) {
 }
 
 void codegen::load_address(int reg, const void* address) {
-    emit(insn::opr(0xB8, reg).wide().imm64(reinterpret_cast<int64_t>(address)));
+    emit(insn::of(x86::op::MOV_R_IMM, reg).wide().imm64(reinterpret_cast<int64_t>(address)));
 }
 
 void codegen::cut_back(size_t size) {
@@ -88,7 +88,7 @@ std::unique_ptr<codebuf> codegen::finish() {
         pending_adjust = 0;
         stack_moved();
     }
-    emit(insn::op(0xC3));  // ret
+    emit(insn::of(x86::op::RET));  // ret
     return std::unique_ptr<codebuf>(new codebuf(code, consts, relocs, frame));
 }
 

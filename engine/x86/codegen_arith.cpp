@@ -2,15 +2,14 @@
 // memory operand is used directly by the instruction (fadd qword [m]), so
 // only what must be in a register is loaded.
 #include "x86/codegen.h"
-#include "x86/const_fold.h"
 
 namespace {
 
 struct arith_op {
     double (*fold)(double, double);
-    int mem;          // /r of the memory form computing st(0) op m
-    int mem_reverse;  // /r of the memory form computing m op st(0)
-    uint8_t popped;   // DE xx: st(1) op st(0), popping
+    const x86::opcode& mem;          // st(0) op m
+    const x86::opcode& mem_reverse;  // m op st(0)
+    const x86::opcode& popped;       // st(1) op st(0), popping
 };
 
 double plus(double a, double b) { return a + b; }
@@ -18,27 +17,27 @@ double minus(double a, double b) { return a - b; }
 double times(double a, double b) { return a * b; }
 double divided(double a, double b) { return a / b; }
 
-const arith_op add_op = {plus, 0, 0, 0xC1};
-const arith_op sub_op = {minus, 4, 5, 0xE9};
-const arith_op mul_op = {times, 1, 1, 0xC9};
-const arith_op div_op = {divided, 6, 7, 0xF9};
+const arith_op add_op = {plus, x86::op::FADD_M64, x86::op::FADD_M64, x86::op::FADDP};
+const arith_op sub_op = {minus, x86::op::FSUB_M64, x86::op::FSUBR_M64, x86::op::FSUBP};
+const arith_op mul_op = {times, x86::op::FMUL_M64, x86::op::FMUL_M64, x86::op::FMULP};
+const arith_op div_op = {divided, x86::op::FDIV_M64, x86::op::FDIVR_M64, x86::op::FDIVP};
 
 void arith(codegen& cg, const arith_op& op) {
     if (fold_top(cg, op.fold)) return;
     const operand b = cg.pop_operand();
     if (b.kind != operand::in_reg) {
         cg.force_top();
-        cg.emit_operand(insn::op(0xDC, op.mem), b);
+        cg.emit_operand(insn::of(op.mem), b);
         return cg.push_result();
     }
     const operand a = cg.pop_operand();
     if (a.kind == operand::in_reg) {
-        cg.emit(insn::op2(0xDE, op.popped));
+        cg.emit(insn::of(op.popped));
         --cg.reserved;
         return cg.push_result();
     }
     // a in memory, b in st(0): the reversed form keeps the result a op b.
-    cg.emit_operand(insn::op(0xDC, op.mem_reverse), a);
+    cg.emit_operand(insn::of(op.mem_reverse), a);
     cg.push_result();
 }
 
@@ -52,6 +51,6 @@ void codegen::div() { arith(*this, div_op); }
 void codegen::neg() {
     if (all_const(1)) return push_const(-pop_const());
     force_top();
-    emit(insn::op2(0xD9, 0xE0));  // fchs
+    emit(insn::of(x86::op::FCHS));  // fchs
     push_result();
 }

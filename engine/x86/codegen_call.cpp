@@ -5,7 +5,6 @@
 #include "engine/precision.h"
 #include "x86/codegen.h"
 #include "x86/codegen_error.h"
-#include "x86/const_fold.h"
 
 namespace {
 
@@ -27,16 +26,16 @@ void codegen::call_abs(const void* function, const char* sig, int remove) {
         const int at = pad + 8 * k;
         if (sig[k] == 'd') {
             if (doubles == 8) internal_codegen_error();
-            emit(insn::op2(0x0F, 0x10, doubles++).prefix(0xF2).mem(x86::rsp, at));  // movsd xmm, [m]
+            emit(insn::of(x86::op::MOVSD_X_M, doubles++).mem(x86::rsp, at));  // movsd xmm, [m]
         } else if (sig[k] == 'i' || sig[k] == 'p') {
             if (ints == 6) internal_codegen_error();
-            emit(insn::op(0x8B, x86::int_arg(ints++)).wide().mem(x86::rsp, at));
+            emit(insn::of(x86::op::MOV_R_RM, x86::int_arg(ints++)).wide().mem(x86::rsp, at));
         } else {
             internal_codegen_error();
         }
     }
     load_address(x86::rax, function);
-    emit(insn::op(0xFF, 2).rm(x86::rax));  // call rax
+    emit(insn::of(x86::op::CALL_RM).rm(x86::rax));  // call rax
     pending_adjust = remove + pad;
     args_live = false;
 }
@@ -44,9 +43,9 @@ void codegen::call_abs(const void* function, const char* sig, int remove) {
 void codegen::call_value(const void* function, const char* sig, int remove) {
     call_abs(function, sig, remove);
     const int at = scratch_slot(8);
-    emit(insn::op2(0x0F, 0x11, 0).prefix(0xF2).mem(x86::rsp, at));  // movsd [m], xmm0
+    emit(insn::of(x86::op::MOVSD_M_X, 0).mem(x86::rsp, at));  // movsd [m], xmm0
     reserve_reg();
-    emit(insn::op(0xDD, 0).mem(x86::rsp, at));  // fld qword [m]
+    emit(insn::of(x86::op::FLD_M64).mem(x86::rsp, at));  // fld qword [m]
     push_result();
 }
 

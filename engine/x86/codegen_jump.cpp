@@ -7,11 +7,12 @@
 
 // Length of the jump instruction at pos, 0 when none stands there.
 int codegen::jump_length(int pos) const {
-    const uint8_t op = code[pos];
-    if (op == 0xEB || (op >= 0x70 && op <= 0x7F)) return 2;
-    if (op == 0xE9) return 5;
+    using namespace x86;
+    const uint8_t first = code[pos];
+    if (first == op::JMP_SHORT.byte1 || (first & 0xF0) == op::JCC_SHORT.byte1) return 2;
+    if (first == op::JMP_NEAR.byte1) return 5;
     const bool has_second = pos + 1 < static_cast<int>(code.size());
-    if (op == 0x0F && has_second && code[pos + 1] >= 0x80 && code[pos + 1] <= 0x8F) return 6;
+    if (first == op::JCC_NEAR.byte1 && has_second && (code[pos + 1] & 0xF0) == op::JCC_NEAR.byte2) return 6;
     return 0;
 }
 
@@ -98,13 +99,15 @@ void codegen::resolve(int jump) {
 // insertion is written again, which may widen further jumps.
 void codegen::widen(int jump) {
     const int pos = jumps[jump].pos;
-    const uint8_t op = code[pos];
-    insert_bytes(pos + 2, op == 0xEB ? 3 : 4);
-    if (op == 0xEB) {
-        code[pos] = 0xE9;
+    using namespace x86;
+    const uint8_t first = code[pos];
+    const bool unconditional = first == op::JMP_SHORT.byte1;
+    insert_bytes(pos + 2, unconditional ? 3 : 4);
+    if (unconditional) {
+        code[pos] = op::JMP_NEAR.byte1;
     } else {
-        code[pos] = 0x0F;
-        code[pos + 1] = static_cast<uint8_t>(0x80 + (op & 15));
+        code[pos] = op::JCC_NEAR.byte1;
+        code[pos + 1] = static_cast<uint8_t>(op::JCC_NEAR.byte2 + (first & 15));
     }
     for (size_t k = 0; k < jumps.size(); ++k)
         if (jumps[k].target >= 0) resolve(static_cast<int>(k));
@@ -133,9 +136,9 @@ void codegen::insert_bytes(int at, int count) {
 
 int codegen::branch_if_zero() {
     force_top();
-    emit_const(insn::op(0xDC, 3), 0);  // fcomp qword [0.0]
+    emit_const(insn::of(x86::op::FCOMP_M64), 0);  // fcomp qword [0.0]
     --reserved;
-    emit(insn::op2(0xDF, 0xE0));  // fnstsw ax
+    emit(insn::of(x86::op::FNSTSW_AX));  // fnstsw ax
     // C3 is set for equal and for unordered.
-    return branch(insn::op(0xF6, 0).rm(4).imm8(0x40), insn::jcc(x86::cc::ne, true));
+    return branch(insn::of(x86::op::TEST_RM8_IMM8).rm(4).imm8(0x40), insn::jcc(x86::cc::ne, true));
 }

@@ -9,16 +9,14 @@
 
 #include "builtins/math_functions.h"
 #include "x86/codegen.h"
-#include "x86/const_fold.h"
-#include "x86/library_call.h"
 
 namespace {
 
 // f on st(0) by one instruction that needs no further register.
-void in_place(codegen& cg, double (*f)(double), uint8_t opcode2) {
+void in_place(codegen& cg, double (*f)(double), const x86::opcode& instruction) {
     if (fold_top(cg, f)) return;
     cg.force_top();
-    cg.emit(insn::op2(0xD9, opcode2));
+    cg.emit(insn::of(instruction));
     cg.push_result();
 }
 
@@ -30,7 +28,7 @@ void library_call(codegen& cg, double (*f)(double)) {
     cg.flush();
     cg.load_address(x86::r10, code_address(f));
     cg.load_address(x86::r11, code_address(engine_call_library));
-    cg.emit(insn::op(0xFF, 2).rm(x86::r11));  // call r11
+    cg.emit(insn::of(x86::op::CALL_RM).rm(x86::r11));  // call r11
     cg.push_result();
 }
 
@@ -40,21 +38,21 @@ double sqrt_of(double x) { return std::sqrt(x); }
 
 }  // namespace
 
-void codegen::abs() { in_place(*this, fabs_of, 0xE1); }     // fabs
-void codegen::round() { in_place(*this, mathfn::rint, 0xFC); }  // frndint: nearest, ties to even
-void codegen::sqrt() { in_place(*this, sqrt_of, 0xFA); }    // fsqrt
+void codegen::abs() { in_place(*this, fabs_of, x86::op::FABS); }
+void codegen::round() { in_place(*this, mathfn::rint, x86::op::FRNDINT); }  // nearest, ties to even
+void codegen::sqrt() { in_place(*this, sqrt_of, x86::op::FSQRT); }
 
 void codegen::floor() {
     if (fold_top(*this, floor_of)) return;
     force_top();
     // Round down for one frndint, then back to nearest, the mode runs use.
     const int cw = scratch_slot(2);
-    emit(insn::op(0xD9, 7).mem(x86::rsp, cw));                // fnstcw
-    emit(insn::op(0x80, 1).mem(x86::rsp, cw + 1).imm8(0x04));  // or byte: RC = down
-    emit(insn::op(0xD9, 5).mem(x86::rsp, cw));                // fldcw
-    emit(insn::op2(0xD9, 0xFC));                              // frndint
-    emit(insn::op(0x80, 4).mem(x86::rsp, cw + 1).imm8(0xF3));  // and byte: RC = nearest
-    emit(insn::op(0xD9, 5).mem(x86::rsp, cw));                // fldcw
+    emit(insn::of(x86::op::FNSTCW_M16).mem(x86::rsp, cw));                // fnstcw
+    emit(insn::of(x86::op::OR_RM8_IMM8).mem(x86::rsp, cw + 1).imm8(0x04));  // or byte: RC = down
+    emit(insn::of(x86::op::FLDCW_M16).mem(x86::rsp, cw));                // fldcw
+    emit(insn::of(x86::op::FRNDINT));                              // frndint
+    emit(insn::of(x86::op::AND_RM8_IMM8).mem(x86::rsp, cw + 1).imm8(0xF3));  // and byte: RC = nearest
+    emit(insn::of(x86::op::FLDCW_M16).mem(x86::rsp, cw));                // fldcw
     push_result();
 }
 

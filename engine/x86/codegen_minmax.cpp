@@ -9,22 +9,22 @@
 
 namespace {
 
-void status_to_ax(codegen& cg) { cg.emit(insn::op2(0xDF, 0xE0)); }  // fnstsw ax
+void status_to_ax(codegen& cg) { cg.emit(insn::of(x86::op::FNSTSW_AX)); }  // fnstsw ax
 
 // test ah, 0x41 (C0 or C3: st(0) below or equal to the other, or unordered)
 // and the jump that keeps st(0): taken on "not above" for min, "above" for max.
 int keep_jump(codegen& cg, bool is_min) {
     status_to_ax(cg);
-    cg.emit(insn::op(0xF6, 0).rm(4).imm8(0x41));
+    cg.emit(insn::of(x86::op::TEST_RM8_IMM8).rm(4).imm8(0x41));
     return cg.emit_jump(insn::jcc(is_min ? x86::cc::ne : x86::cc::e, false));
 }
 
 // st(0) against memory operand m: keeps st(0) or replaces it by m.
 void select_memory(codegen& cg, const operand& m, bool is_min) {
-    cg.emit_operand(insn::op(0xDC, 2), m);  // fcom qword
+    cg.emit_operand(insn::of(x86::op::FCOM_M64), m);  // fcom qword
     const int keep = keep_jump(cg, is_min);
-    cg.emit(insn::op2(0xDD, 0xD8));          // fstp st(0)
-    cg.emit_operand(insn::op(0xDD, 0), m);  // fld qword
+    cg.emit(insn::of(x86::op::FSTP_STI));          // fstp st(0)
+    cg.emit_operand(insn::of(x86::op::FLD_M64), m);  // fld qword
     cg.patch(keep);
     cg.push_result();
 }
@@ -44,11 +44,11 @@ void select(codegen& cg, bool is_min) {
     const operand a = cg.pop_operand();
     if (a.kind != operand::in_reg) return select_memory(cg, a, is_min);
     // a in st(1), b in st(0).
-    cg.emit(insn::op2(0xD8, 0xD1));  // fcom st(1)
+    cg.emit(insn::of(x86::op::FCOM_STI, 1));  // fcom st(1)
     const int keep = keep_jump(cg, is_min);
-    cg.emit(insn::op2(0xD9, 0xC9));  // fxch st(1)
+    cg.emit(insn::of(x86::op::FXCH_STI, 1));  // fxch st(1)
     cg.patch(keep);
-    cg.emit(insn::op2(0xDD, 0xD9));  // fstp st(1)
+    cg.emit(insn::of(x86::op::FSTP_STI, 1));  // fstp st(1)
     --cg.reserved;
     cg.push_result();
 }

@@ -27,8 +27,8 @@ void codegen::reserve_reg() {
         if (spilled == spill_count) expression_too_complex();
         // The deepest register operand sits in st(7): bring it to the top and
         // store it into the next spill slot.
-        emit(insn::op2(0xD9, 0xF6));  // fdecstp
-        emit(insn::op(0xDD, 3).mem(x86::rsp, spill_slot(spilled)));
+        emit(insn::of(x86::op::FDECSTP));  // fdecstp
+        emit(insn::of(x86::op::FSTP_M64).mem(x86::rsp, spill_slot(spilled)));
         ++spilled;
         --in_regs;
     }
@@ -48,7 +48,7 @@ void codegen::spill_all() {
     // in their place.
     if (in_regs > 0 && reserved > 0) internal_codegen_error();
     for (int t = 0; t < in_regs; ++t)
-        emit(insn::op(0xDD, 3).mem(x86::rsp, spill_slot(spilled + in_regs - 1 - t)));  // fstp qword
+        emit(insn::of(x86::op::FSTP_M64).mem(x86::rsp, spill_slot(spilled + in_regs - 1 - t)));  // fstp qword
     spilled += in_regs;
     in_regs = 0;
 }
@@ -57,7 +57,7 @@ void codegen::force_top() {
     const operand o = pop_operand();
     if (o.kind == operand::in_reg) return;
     reserve_reg();
-    emit_operand(insn::op(0xDD, 0), o);  // fld qword
+    emit_operand(insn::of(x86::op::FLD_M64), o);  // fld qword
 }
 
 void codegen::to_register() {

@@ -26,7 +26,7 @@ void codegen::push_indexed(int base, int index) { push_operand({operand::indexed
 
 void codegen::load_int(int reg, int32_t disp) {
     reserve_reg();
-    emit(insn::op(0xDB, 0).mem(reg, disp));  // fild dword
+    emit(insn::of(x86::op::FILD_M32).mem(reg, disp));  // fild dword
     push_result();
 }
 
@@ -60,7 +60,7 @@ void codegen::dup(int n) {
         reserve_reg();  // may move the entry itself into a spill slot
         if (below >= spilled) {
             const int st = in_regs + spilled - 1 - below;
-            emit(insn::op2(0xD9, static_cast<uint8_t>(0xC0 + st)));  // fld st(i)
+            emit(insn::of(x86::op::FLD_STI, st));  // fld st(i)
             return push_result();
         }
         --reserved;
@@ -71,6 +71,6 @@ void codegen::dup(int n) {
 void codegen::drop() {
     const operand o = pop_operand();
     if (o.kind != operand::in_reg) return;  // spilled or in memory: nothing to remove
-    emit(insn::op2(0xDD, 0xD8));  // fstp st(0)
+    emit(insn::of(x86::op::FSTP_STI));  // fstp st(0)
     --reserved;
 }

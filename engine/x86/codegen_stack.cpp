@@ -7,7 +7,7 @@
 void codegen::stack_moved() { frame.cfa(static_cast<int>(code.size()), cfa_offset()); }
 
 void codegen::add_rsp(int amount) {
-    insn i = insn::op(x86::fits8(amount) ? 0x83 : 0x81, 0).wide().rm(x86::rsp);
+    insn i = insn::of(x86::fits8(amount) ? x86::op::ADD_RM_IMM8 : x86::op::ADD_RM_IMM32).wide().rm(x86::rsp);
     emit(x86::fits8(amount) ? i.imm8(amount) : i.imm32(amount));
 }
 
@@ -21,7 +21,7 @@ void codegen::flush() {
 
 void codegen::push_reg(int reg) {
     flush();
-    emit(insn::opr(0x50, reg));
+    emit(insn::of(x86::op::PUSH_R, reg));
     stack_offset += 8;
     stack_moved();
     frame.pushed(static_cast<int>(code.size()), reg, cfa_offset());
@@ -30,7 +30,7 @@ void codegen::push_reg(int reg) {
 void codegen::pop_reg(int reg) {
     flush();
     const int slot = cfa_offset();
-    emit(insn::opr(0x58, reg));
+    emit(insn::of(x86::op::POP_R, reg));
     stack_offset -= 8;
     stack_moved();
     frame.popped(static_cast<int>(code.size()), reg, slot);
@@ -39,13 +39,13 @@ void codegen::pop_reg(int reg) {
 void codegen::push_imm(int64_t value) {
     if (value >= INT32_MIN && value <= INT32_MAX) {
         flush();
-        emit(insn::op(0x68).imm32(static_cast<int32_t>(value)));
+        emit(insn::of(x86::op::PUSH_IMM32).imm32(static_cast<int32_t>(value)));
         stack_offset += 8;
         stack_moved();
         return;
     }
     // No push takes a 64-bit immediate.
-    emit(insn::opr(0xB8, x86::r11).wide().imm64(value));
+    emit(insn::of(x86::op::MOV_R_IMM, x86::r11).wide().imm64(value));
     push_reg(x86::r11);
 }
 
@@ -62,23 +62,23 @@ int codegen::scratch_slot(int bytes) {
 
 void codegen::load_arg(int reg, int n) {
     if (!args_live || n < 0 || n >= 6) internal_codegen_error();
-    emit(insn::op(0x8B, reg).wide().rm(x86::int_arg(n)));
+    emit(insn::of(x86::op::MOV_R_RM, reg).wide().rm(x86::int_arg(n)));
 }
 
 void codegen::store_double_arg(int n, int base, int32_t disp) {
     if (!args_live || n < 0 || n >= 8) internal_codegen_error();
-    emit(insn::op2(0x0F, 0x11, n).prefix(0xF2).mem(base, disp));  // movsd [m], xmm<n>
+    emit(insn::of(x86::op::MOVSD_M_X, n).mem(base, disp));  // movsd [m], xmm<n>
 }
 
 void codegen::save_fpu_env() {
     const int at = reserve_slot(fpu_env_bytes);
-    emit(insn::op(0xD9, 6).mem(x86::rsp, at));            // fnstenv
-    emit(insn::op2(0x0F, 0xAE, 3).mem(x86::rsp, at + 28));  // stmxcsr
+    emit(insn::of(x86::op::FNSTENV_M).mem(x86::rsp, at));            // fnstenv
+    emit(insn::of(x86::op::STMXCSR_M32).mem(x86::rsp, at + 28));  // stmxcsr
 }
 
 void codegen::restore_fpu_env() {
-    emit(insn::op(0xD9, 4).mem(x86::rsp, pending_adjust));            // fldenv
-    emit(insn::op2(0x0F, 0xAE, 2).mem(x86::rsp, pending_adjust + 28));  // ldmxcsr
+    emit(insn::of(x86::op::FLDENV_M).mem(x86::rsp, pending_adjust));            // fldenv
+    emit(insn::of(x86::op::LDMXCSR_M32).mem(x86::rsp, pending_adjust + 28));  // ldmxcsr
     pending_adjust += fpu_env_bytes;
 }
 

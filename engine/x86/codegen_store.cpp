@@ -5,9 +5,9 @@
 
 namespace {
 
-const insn fstp_qword = insn::op(0xDD, 3);
-const insn copy_in = insn::op(0x8B, x86::r10).wide();   // mov r10, [source]
-const insn copy_out = insn::op(0x89, x86::r10).wide();  // mov [destination], r10
+const insn fstp_qword = insn::of(x86::op::FSTP_M64);
+const insn copy_in = insn::of(x86::op::MOV_R_RM, x86::r10).wide();   // mov r10, [source]
+const insn copy_out = insn::of(x86::op::MOV_RM_R, x86::r10).wide();  // mov [destination], r10
 
 // Pops the top entry and, when it is not in a register, loads it into r10;
 // true when it is in st(0), now counted in `reserved`.

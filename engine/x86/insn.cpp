@@ -1,3 +1,4 @@
+// Building instruction records and encoding them into bytes.
 #include "x86/insn.h"
 
 #include "x86/codegen_error.h"
@@ -24,6 +25,30 @@ void put(insn::bytes& out, int64_t v, int n) {
 
 }  // namespace
 
+insn insn::of(const x86::opcode& row, int reg) {
+    const int field = row.ext >= 0 ? row.ext : reg;
+    insn i;
+    switch (row.kind) {
+    case x86::form::modrm:
+        i = op(row.byte1, field);
+        break;
+    case x86::form::two_byte:
+        i = op2(row.byte1, row.byte2, field);
+        break;
+    case x86::form::x87_pair:
+        i = op2(row.byte1, static_cast<uint8_t>(row.byte2 + reg));
+        break;
+    case x86::form::reg_in_opcode:
+        i = opr(row.byte1, reg);
+        break;
+    case x86::form::plain:
+        i = op(row.byte1);
+        break;
+    }
+    if (row.prefix) i.prefix(row.prefix);
+    return i;
+}
+
 insn insn::op(uint8_t opcode, int reg) {
     insn i;
     i.opcode = opcode;
@@ -47,11 +72,15 @@ insn insn::opr(uint8_t opcode, int reg) {
 }
 
 insn insn::jcc(int cond, bool near) {
-    if (near) return op2(0x0F, static_cast<uint8_t>(0x80 + (cond & 15))).imm32(0);
-    return op(static_cast<uint8_t>(0x70 + (cond & 15))).imm8(0);
+    using namespace x86;
+    if (near) return op2(op::JCC_NEAR.byte1, static_cast<uint8_t>(op::JCC_NEAR.byte2 + (cond & 15))).imm32(0);
+    return op(static_cast<uint8_t>(op::JCC_SHORT.byte1 + (cond & 15))).imm8(0);
 }
 
-insn insn::jmp(bool near) { return near ? op(0xE9).imm32(0) : op(0xEB).imm8(0); }
+insn insn::jmp(bool near) {
+    using namespace x86;
+    return near ? of(op::JMP_NEAR).imm32(0) : of(op::JMP_SHORT).imm8(0);
+}
 
 insn& insn::wide() {
     rex |= REX_W;

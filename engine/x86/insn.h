@@ -1,18 +1,23 @@
 #pragma once
 // One x86-64 instruction before encoding, and its encoding into bytes.
 //
-// A record is started from an opcode and the ModRM reg field (a register
-// number or an opcode extension /0../7), then completed by chaining:
+// A record is started from a row of the opcode table (x86/opcodes.h) and,
+// for a form whose ModRM reg field names a register, that register; then
+// completed by chaining:
 //
-//   insn::op(0xDD, 0).mem(x86::rbp, 16)        fld qword [rbp + 16]
-//   insn::op(0x8B, x86::rax).wide().mem(x86::r11, 0)   mov rax, [r11]
-//   insn::op(0x03, x86::rax).rm(x86::rcx)      add eax, ecx
-//   insn::op(0x83, 0).rm(x86::rax).imm8(-8)    add eax, -8
-//   insn::op2(0xDE, 0xC1)                      faddp (no ModRM)
-//   insn::opr(0x50, x86::r13)                  push r13 (register in the opcode)
-//   insn::op(0xDC, 0).rip(offset)              fadd qword [constant pool + offset]
+//   insn::of(op::FLD_M64).mem(x86::rbp, 16)              fld qword [rbp + 16]
+//   insn::of(op::MOV_R_RM, x86::rax).wide().mem(x86::r11, 0)   mov rax, [r11]
+//   insn::of(op::ADD_R_RM, x86::rax).rm(x86::rcx)        add eax, ecx
+//   insn::of(op::ADD_RM_IMM8).rm(x86::rax).imm8(-8)      add eax, -8
+//   insn::of(op::FADDP)                                  faddp (no ModRM)
+//   insn::of(op::FLD_STI, 2)                             fld st(2)
+//   insn::of(op::PUSH_R, x86::r13)                       push r13 (register in the opcode)
+//   insn::of(op::FADD_M64).rip(offset)                   fadd qword [constant pool + offset]
 //
 // Builders:
+//   of(row, reg)               the row's opcode, extension and prefix; reg is
+//                              the register of the reg field, of the opcode
+//                              (reg_in_opcode) or the x87 register (x87_pair)
 //   op(opcode, reg)            one-byte opcode, reg field = reg (REX.R for r8..r15)
 //   op2(opcode, opcode2, reg)  two-byte opcode (0x0F xx, or an x87 register form)
 //   opr(opcode, reg)           opcode + low bits of reg (REX.B for r8..r15)
@@ -30,6 +35,8 @@
 // Records are plain values; mistakes in a record (an index of rsp, a scale
 // other than 1, 2, 4, 8) raise "internal code generator error".
 #include <cstdint>
+
+#include "x86/opcodes.h"
 
 namespace x86 {
 // The processor's register numbers; 8..15 need a REX bit.
@@ -78,6 +85,7 @@ struct insn {
     int32_t disp = 0;
     int64_t imm = 0;
 
+    static insn of(const x86::opcode& row, int reg = 0);
     static insn op(uint8_t opcode, int reg = 0);
     static insn op2(uint8_t opcode, uint8_t opcode2, int reg = 0);
     static insn opr(uint8_t opcode, int reg);

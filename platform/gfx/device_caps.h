@@ -52,9 +52,10 @@ struct DeviceCaps {
 // Millimetres of a pixel count at a resolution, rounded.
 int32_t PixelsToMillimetres(int32_t pixels, int32_t dpi);
 
-// The headless screen: 1920 x 1080 pixels at 96 dpi, 24 bits, no palette.
+// The headless screen: 1920 x 1200 pixels at 96 dpi, 24 bits, no palette
+// (the display the windows see).
 constexpr int32_t kScreenWidth = 1920;
-constexpr int32_t kScreenHeight = 1080;
+constexpr int32_t kScreenHeight = 1200;
 constexpr int32_t kScreenDpi = 96;
 const DeviceCaps& ScreenCaps();
 

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/gfx/cp1252.h"
@@ -482,7 +483,14 @@ void EmfDc::DeviceLines(const Point* points, int32_t count, bool) {
   for (int32_t i = 0; i + 1 < count; ++i) AddBounds({points[i].x, points[i].y, points[i].x + 1, points[i].y + 1});
   Point last = points[count - 2];
   DashCursor cursor;
-  CosmeticLine(points[count - 2], points[count - 1], DashPattern{}, cursor,
+  Point a = points[count - 2], b = points[count - 1];
+  Rect nearEnd{std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::max(a.x, b.x) + 2, std::max(a.y, b.y) + 2};
+  if (std::abs(int64_t(b.x) - a.x) >= std::abs(int64_t(b.y) - a.y)) {
+    nearEnd.left = b.x - 1, nearEnd.right = b.x + 2;
+  } else {
+    nearEnd.top = b.y - 1, nearEnd.bottom = b.y + 2;
+  }
+  CosmeticLine(a, b, nearEnd, DashPattern{}, cursor,
                [&](int32_t x, int32_t y, bool) { last = {x, y}; });
   AddBounds({last.x, last.y, last.x + 1, last.y + 1});
 }

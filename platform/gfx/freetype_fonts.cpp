@@ -185,9 +185,13 @@ class FreeTypeEngine : public FontEngine {
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
-// fontconfig's configuration parser loses a few blocks that no pointer of
-// ours reaches; the leak checker is told so, not to flag every font user.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Blocks lost inside the libraries the layer calls, which no pointer of ours
+// reaches: fontconfig's configuration parser, and the search list the C
+// library's newlocale builds from LOCPATH on every call. The leak checker is
+// told so once for every program that links the layer (it takes one list).
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:__argz_add_sep\nleak:__argz_create_sep\n";
+}
 #endif
 
 const FontEngine& FreeTypeFonts() {

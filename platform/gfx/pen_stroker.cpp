@@ -142,44 +142,94 @@ void DashCursor::Advance(const DashPattern& pattern, double distance) {
   }
 }
 
-void StrokeGeometric(const Pen& pen, const Point* points, int32_t count, bool closed, DashCursor& cursor,
-                     PolygonFill& fill) {
+namespace {
+
+// The part [t0, t1] of the segment from a to b inside area; false when none.
+bool ClipSegment(double ax, double ay, double bx, double by, const Rect& area, double& t0, double& t1) {
+  t0 = 0, t1 = 1;
+  double d[2] = {bx - ax, by - ay}, from[2] = {ax, ay};
+  double lo[2] = {double(area.left), double(area.top)}, hi[2] = {double(area.right), double(area.bottom)};
+  for (int k = 0; k < 2; ++k) {
+    if (d[k] == 0) {
+      if (from[k] < lo[k] || from[k] > hi[k]) return false;
+      continue;
+    }
+    double ta = (lo[k] - from[k]) / d[k], tb = (hi[k] - from[k]) / d[k];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta), t1 = std::min(t1, tb);
+  }
+  return t0 <= t1;
+}
+
+bool AllInside(const Point* points, int32_t count, const Rect& area) {
+  for (int32_t i = 0; i < count; ++i)
+    if (points[i].x < area.left || points[i].x > area.right || points[i].y < area.top || points[i].y > area.bottom)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+void StrokeGeometric(const Pen& pen, const Point* points, int32_t count, bool closed, const Rect& clip,
+                     DashCursor& cursor, StrokeBuffers& buffers, PolygonFill& fill) {
   Stroker stroker(pen, fill);
   DashPattern pattern = DashPattern::ForPen(pen);
-  std::vector<double> xs, ys;
-  xs.reserve(size_t(count) + 1);
-  ys.reserve(size_t(count) + 1);
-  if (pattern.IsSolid()) {
+  bool solid = pattern.IsSolid();
+  int32_t reach = pen.DrawWidth() + 2;
+  Rect area{clip.left - reach, clip.top - reach, clip.right + reach, clip.bottom + reach};
+  std::vector<double>& xs = buffers.xs;
+  std::vector<double>& ys = buffers.ys;
+  xs.clear(), ys.clear();
+  if (solid && closed && count > 2 && AllInside(points, count, area)) {
     for (int32_t i = 0; i < count; ++i) xs.push_back(points[i].x), ys.push_back(points[i].y);
-    stroker.Piece(xs.data(), ys.data(), int(xs.size()), closed && count > 2);
+    stroker.Piece(xs.data(), ys.data(), count, true);
     return;
   }
-  // Dashes: walk the path, cutting it where the pattern turns on and off.
-  int32_t segments = closed ? count : count - 1;
-  bool on = cursor.On();
-  if (on) xs.push_back(points[0].x), ys.push_back(points[0].y);
+  // Walk the path, cutting it where the pattern turns on and off and where
+  // it leaves the area.
+  auto add = [&](double x, double y) { xs.push_back(x), ys.push_back(y); };
   auto flush = [&] {
-    stroker.Piece(xs.data(), ys.data(), int(xs.size()), false);
+    if (xs.size() >= 2) stroker.Piece(xs.data(), ys.data(), int(xs.size()), false);
     xs.clear(), ys.clear();
   };
+  auto skip = [&](double distance) {
+    if (!solid) cursor.Advance(pattern, distance);
+  };
+  int32_t segments = closed ? count : count - 1;
   for (int32_t i = 0; i < segments; ++i) {
     Point a = points[i], b = points[(i + 1) % count];
-    double len = std::hypot(double(b.x - a.x), double(b.y - a.y));
-    double at = 0;
-    while (len - at > 1e-9) {
-      double step = std::min(cursor.Left(pattern), len - at);
+    double len = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+    if (len == 0) continue;
+    double t0, t1;
+    if (!ClipSegment(a.x, a.y, b.x, b.y, area, t0, t1)) {
+      flush();
+      skip(len);
+      continue;
+    }
+    double at = t0 * len, end = t1 * len;
+    double ex = double(b.x) - a.x, ey = double(b.y) - a.y;
+    auto pointAt = [&](double d, double& x, double& y) { x = a.x + ex * d / len, y = a.y + ey * d / len; };
+    if (at > 0) flush(), skip(at);
+    double x, y;
+    pointAt(at, x, y);
+    bool on = solid || cursor.On();
+    if (on && xs.empty()) add(x, y);
+    while (end - at > 1e-9) {
+      double step = solid ? end - at : std::min(cursor.Left(pattern), end - at);
       at += step;
-      cursor.Advance(pattern, step);
-      double x = a.x + (b.x - a.x) * at / len, y = a.y + (b.y - a.y) * at / len;
-      if (on) xs.push_back(x), ys.push_back(y);
-      if (cursor.On() != on) {
+      skip(step);
+      pointAt(at, x, y);
+      if (on) add(x, y);
+      bool now = solid || cursor.On();
+      if (now != on) {
         if (on) flush();
-        on = cursor.On();
-        if (on) xs.push_back(x), ys.push_back(y);
+        on = now;
+        if (on) add(x, y);
       }
     }
+    if (end < len) flush(), skip(len - end);
   }
-  if (on) flush();
+  flush();
 }
 
 }  // namespace gfx

@@ -102,6 +102,12 @@ bool DecodePng(const std::vector<uint8_t>& bytes, Raster& out, std::string* erro
   png_set_gray_to_rgb(png);
   png_read_update_info(png, info);
   png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  if (int64_t(width) * height > Raster::kMaxPixels) {
+    message = "PNG image is too large";
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (error) *error = message;
+    return false;
+  }
   out = Raster(int32_t(width), int32_t(height), PixelFormat::kRgb24);
   for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, out.Row(int32_t(y)), nullptr);
   png_read_end(png, nullptr);

@@ -49,13 +49,14 @@ void RasterDc::DeviceLines(const Point* points, int32_t count, bool restartStyle
     if (!clip.Contains(Point{x, y}) || (!on && !fillGaps)) return;
     raster_->MixSpan(y, x, x + 1, on ? value : gap, rop);
   };
-  for (int32_t i = 0; i + 1 < count; ++i) CosmeticLine(points[i], points[i + 1], pattern_, cursor_, plot);
+  for (int32_t i = 0; i + 1 < count; ++i) CosmeticLine(points[i], points[i + 1], clip, pattern_, cursor_, plot);
 }
 
 void RasterDc::StrokePath(const Point* points, int32_t count, bool closed) {
+  Rect clip = DeviceClip();
   fill_.Clear();
-  StrokeGeometric(State().pen, points, count, closed, cursor_, fill_);
-  FillPolygons(DeviceClip(), raster_->DeviceValue(State().pen.color), State().rop2);
+  StrokeGeometric(State().pen, points, count, closed, clip, cursor_, stroke_, fill_);
+  FillPolygons(clip, raster_->DeviceValue(State().pen.color), State().rop2);
 }
 
 void RasterDc::FillPolygons(const Rect& clip, uint32_t value, int32_t rop) {
@@ -95,20 +96,23 @@ void RasterDc::DeviceRectangle(const Rect& r) {
 
 namespace {
 
-// The pixel spans of an ellipse in a box, one per row: x in [x0, x1].
-struct EllipseRows {
-  std::vector<int32_t> x0, x1;
-  EllipseRows(const Rect& r) : x0(size_t(r.Height())), x1(size_t(r.Height())) {
-    double cx = (r.left + r.right - 1) / 2.0, cy = (r.top + r.bottom - 1) / 2.0;
-    double a = r.Width() / 2.0, b = r.Height() / 2.0;
-    for (int32_t i = 0; i < r.Height(); ++i) {
-      double dy = (r.top + i - cy) / b;
-      double half = dy * dy <= 1 ? a * std::sqrt(1 - dy * dy) : -1;
-      x0[size_t(i)] = half < 0 ? 1 : int32_t(std::ceil(cx - half - 1e-9));
-      x1[size_t(i)] = half < 0 ? 0 : int32_t(std::floor(cx + half + 1e-9));
-    }
+// The pixel span [x0, x1] of row y of the ellipse in a box; false when the
+// row misses it.
+struct EllipseSpans {
+  double cx, cy, a, b;
+  Rect box;
+  explicit EllipseSpans(const Rect& r)
+      : cx((double(r.left) + r.right - 1) / 2), cy((double(r.top) + r.bottom - 1) / 2), a(r.Width() / 2.0),
+        b(r.Height() / 2.0), box(r) {}
+  bool Row(int32_t y, int32_t& x0, int32_t& x1) const {
+    if (box.IsEmpty() || y < box.top || y >= box.bottom) return false;
+    double dy = (y - cy) / b;
+    if (dy * dy > 1) return false;
+    double half = a * std::sqrt(1 - dy * dy);
+    x0 = int32_t(std::ceil(cx - half - 1e-9));
+    x1 = int32_t(std::floor(cx + half + 1e-9));
+    return x0 <= x1;
   }
-  bool Has(int32_t i) const { return i >= 0 && i < int32_t(x0.size()) && x0[size_t(i)] <= x1[size_t(i)]; }
 };
 
 }  // namespace
@@ -119,31 +123,32 @@ void RasterDc::DeviceEllipse(const Rect& r) {
   const Brush& brush = State().brush;
   int32_t rop = State().rop2;
   Rect clip = DeviceClip();
-  EllipseRows outer(r);
+  EllipseSpans outer(r);
   int32_t w = pen.IsNull() ? 0 : pen.DrawWidth();
   Rect innerBox{r.left + w, r.top + w, r.right - w, r.bottom - w};
-  bool thick = w > 1 && !innerBox.IsEmpty();
-  EllipseRows inner(thick ? innerBox : Rect{});
+  EllipseSpans inner(w > 1 && !innerBox.IsEmpty() ? innerBox : Rect{});
   uint32_t penValue = raster_->DeviceValue(pen.color);
   uint32_t brushValue = raster_->DeviceValue(brush.color);
   auto span = [&](int32_t y, int32_t a, int32_t b, uint32_t value) {  // [a, b]
-    if (y < clip.top || y >= clip.bottom) return;
     a = std::max(a, clip.left), b = std::min(b, clip.right - 1);
     if (a <= b) raster_->MixSpan(y, a, b + 1, value, rop);
   };
-  for (int32_t i = 0; i < r.Height(); ++i) {
-    if (!outer.Has(i)) continue;
-    int32_t s0 = outer.x0[size_t(i)], s1 = outer.x1[size_t(i)];
-    int32_t y = r.top + i;
-    int32_t in0 = s1 + 1, in1 = s1;  // the interior part of the row, [in0, in1]
+  int32_t top = std::max(r.top, clip.top), bottom = std::min(r.bottom, clip.bottom);
+  for (int32_t y = top; y < bottom; ++y) {
+    int32_t s0, s1;
+    if (!outer.Row(y, s0, s1)) continue;
+    // The interior part of the row, [in0, in1]: all of it without a pen;
+    // inside the inner ellipse for a wide pen; for a thin one, what has
+    // the ellipse above and below it.
+    int32_t in0 = s1 + 1, in1 = s1;
+    int32_t u0, u1, d0, d1;
     if (w == 0) {
       in0 = s0;
-    } else if (thick) {
-      int32_t k = i - w;
-      if (inner.Has(k)) in0 = inner.x0[size_t(k)], in1 = inner.x1[size_t(k)];
-    } else if (outer.Has(i - 1) && outer.Has(i + 1)) {
-      in0 = std::max({s0 + 1, outer.x0[size_t(i - 1)], outer.x0[size_t(i + 1)]});
-      in1 = std::min({s1 - 1, outer.x1[size_t(i - 1)], outer.x1[size_t(i + 1)]});
+    } else if (w > 1) {
+      if (!inner.Row(y, in0, in1)) in0 = s1 + 1, in1 = s1;
+    } else if (outer.Row(y - 1, u0, u1) && outer.Row(y + 1, d0, d1)) {
+      in0 = std::max({s0 + 1, u0, d0});
+      in1 = std::min({s1 - 1, u1, d1});
     }
     if (in0 > in1) {
       if (w) span(y, s0, s1, penValue);

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/sys/profile_file.h"
+
 namespace ole {
 
 namespace {
@@ -20,15 +22,6 @@ ClipboardState& State() {
   return *state;
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 ClipFormat RegisterClipboardFormat(const std::string& name) {
@@ -36,7 +29,8 @@ ClipFormat RegisterClipboardFormat(const std::string& name) {
   ClipboardState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   for (size_t i = 0; i < s.names.size(); ++i)
-    if (SameName(s.names[i], name)) return static_cast<ClipFormat>(kFirstRegisteredFormat + i);
+    if (sys::SameName(s.names[i], name))  // any letter case
+      return static_cast<ClipFormat>(kFirstRegisteredFormat + i);
   if (s.names.size() > 0xFFFFu - kFirstRegisteredFormat) return 0;
   s.names.push_back(name);
   return static_cast<ClipFormat>(kFirstRegisteredFormat + s.names.size() - 1);

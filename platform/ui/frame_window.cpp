@@ -7,7 +7,9 @@
 #include "platform/ui/doc_template.h"
 #include "platform/ui/document.h"
 #include "platform/ui/menu_resources.h"
+#include "platform/ui/recent_file_list.h"
 #include "platform/ui/resource_table.h"
+#include "platform/ui/status_bar.h"
 #include "platform/ui/view.h"
 #include "resources/resource_ids.h"
 
@@ -17,7 +19,22 @@ namespace {
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 }  // namespace
 
-FrameWindow::FrameWindow() = default;
+namespace {
+std::string BarEntry(uint32_t id) { return "Bar" + std::to_string(id) + "Visible"; }
+}  // namespace
+
+FrameWindow::FrameWindow() {
+    MapCommandEx(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, [this](uint32_t id) {
+        ControlBar* bar = GetControlBar(id);
+        if (bar) ShowControlBar(bar, !bar->IsVisibleFlag());
+        return bar != nullptr;
+    });
+    MapUpdateRange(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, [this](CmdUI& ui) {
+        ControlBar* bar = GetControlBar(ui.id());
+        ui.Enable(bar != nullptr);
+        ui.SetCheck(bar && bar->IsVisibleFlag());
+    });
+}
 FrameWindow::~FrameWindow() = default;
 
 FrameWindow* FrameWindow::GetParentFrame() const { return static_cast<FrameWindow*>(GetParentFrameWindow()); }
@@ -123,7 +140,54 @@ void FrameWindow::RecalcLayout() {
 
 void FrameWindow::OnSize(int, int32_t, int32_t) { RecalcLayout(); }
 
-void FrameWindow::OnInitMenuPopup(Menu& popup) { popup.UpdateItems(*this); }
+void FrameWindow::OnInitMenuPopup(Menu& popup) {
+    App* app = App::Get();
+    RecentFileList* recent = app ? app->GetRecentFileList() : nullptr;
+    if (recent && popup.GetMenuState(ID_FILE_MRU_FILE1, kMfByCommand) != kMenuNone)
+        recent->UpdateMenu(popup, ID_FILE_MRU_FILE1, LoadString(IDS_RECENT_FILE));
+    popup.UpdateItems(*this);
+}
+
+ControlBar* FrameWindow::GetControlBar(uint32_t id) const { return dynamic_cast<ControlBar*>(GetDlgItem(id)); }
+
+void FrameWindow::ShowControlBar(ControlBar* bar, bool show, bool) {
+    bar->ShowWindow(show ? kSwShowNA : kSwHide);
+    RecalcLayout();
+}
+
+void FrameWindow::DockControlBar(ControlBar* bar) {
+    // The top when both sides allow it, else the bottom when they allow that.
+    const uint32_t sides = bar->GetDockingSides() & dockSides_;
+    if (sides & kCbrsAlignTop)
+        bar->SetDock(ControlBar::kDockTop);
+    else if (sides & kCbrsAlignBottom)
+        bar->SetDock(ControlBar::kDockBottom);
+    RecalcLayout();
+}
+
+void FrameWindow::SaveBarState(const std::string& section) const {
+    App* app = App::Get();
+    if (!app) return;
+    for (Window* child : GetChildren())
+        if (auto* bar = dynamic_cast<ControlBar*>(child))
+            app->WriteProfileInt(section, BarEntry(bar->GetDlgCtrlID()), bar->IsVisibleFlag() ? 1 : 0);
+}
+
+void FrameWindow::LoadBarState(const std::string& section) {
+    App* app = App::Get();
+    if (!app) return;
+    for (Window* child : GetChildren())
+        if (auto* bar = dynamic_cast<ControlBar*>(child)) {
+            const int visible = app->GetProfileInt(section, BarEntry(bar->GetDlgCtrlID()), -1);
+            if (visible >= 0) bar->ShowWindow(visible ? kSwShowNA : kSwHide);
+        }
+    RecalcLayout();
+}
+
+void FrameWindow::SetMessageText(const std::string& text) {
+    if (auto* bar = dynamic_cast<StatusBar*>(GetDlgItem(IDW_STATUS_BAR)))
+        bar->SetPaneText(0, text.empty() ? LoadString(IDS_IDLE_PROMPT) : text);
+}
 
 void FrameWindow::OnIdleUpdateCmdUI() {
     for (Window* child : GetChildren())

@@ -15,6 +15,7 @@
 
 namespace ui {
 
+class ControlBar;
 class Document;
 class DocTemplate;
 class View;
@@ -77,6 +78,19 @@ public:
     // Idle-time update of the control bars' buttons.
     virtual void OnIdleUpdateCmdUI();
 
+    // --- control bars
+    ControlBar* GetControlBar(uint32_t id) const;
+    void ShowControlBar(ControlBar* bar, bool show, bool delay = false);
+    // The sides bars may dock at; docking a bar puts it on its side.
+    void EnableDocking(uint32_t sides) { dockSides_ = sides; }
+    uint32_t GetDockingSides() const { return dockSides_; }
+    void DockControlBar(ControlBar* bar);
+    // Which bars are shown, in the profile section (one value per bar id).
+    void SaveBarState(const std::string& section) const;
+    void LoadBarState(const std::string& section);
+    // The text of the status bar's message pane (the idle prompt when empty).
+    void SetMessageText(const std::string& text);
+
     // A key-down that matches an accelerator sends its command (unless the
     // command's update handler disables it).
     bool PreTranslateMessage(const Message& msg) override;
@@ -103,6 +117,7 @@ private:
     std::unique_ptr<Menu> menu_;
     AcceleratorTable accelerators_;
     Handle activeView_ = 0;
+    uint32_t dockSides_ = 0;
     CreateContext* pendingContext_ = nullptr;
 };
 

@@ -52,4 +52,9 @@ const ToolBarResource* FindToolBarResource(ResourceId id) {
   return FindById(t.toolBars, t.toolBarCount, id);
 }
 
+const DialogResource* FindDialogResource(ResourceId id) {
+  const ResourceTables& t = resource_data::Tables();
+  return FindById(t.dialogs, t.dialogCount, id);
+}
+
 }  // namespace ui

@@ -58,6 +58,26 @@ struct ToolBarResource {
   std::size_t count;
 };
 
+// One control of a dialog template; rectangles in dialog units, styles as
+// the words the platform's dialog templates read.
+struct DialogControlResource {
+  unsigned kind;  // ui::ControlKind
+  ResourceId id;
+  const char* className;
+  const char* text;
+  int x, y, cx, cy;
+  const char* styles;
+};
+
+struct DialogResource {
+  ResourceId id;
+  const char* caption;
+  int x, y, cx, cy;
+  unsigned style;  // 1: visible when created
+  const DialogControlResource* controls;
+  std::size_t count;
+};
+
 // The tables as the resource compiler lays them out: strings sorted by id,
 // the others by id.
 struct ResourceTables {
@@ -71,6 +91,8 @@ struct ResourceTables {
   std::size_t acceleratorCount;
   const ToolBarResource* toolBars;
   std::size_t toolBarCount;
+  const DialogResource* dialogs;
+  std::size_t dialogCount;
 };
 
 namespace resource_data {
@@ -92,5 +114,6 @@ std::optional<std::string_view> FindResource(std::string_view type, ResourceId i
 const MenuResource* FindMenuResource(ResourceId id);
 const AcceleratorTableResource* FindAcceleratorResource(ResourceId id);
 const ToolBarResource* FindToolBarResource(ResourceId id);
+const DialogResource* FindDialogResource(ResourceId id);
 
 }  // namespace ui

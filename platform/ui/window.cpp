@@ -28,6 +28,7 @@ Registry& Windows() {
 Window::Window() = default;
 
 Window::~Window() {
+    for (Dispatch* d = dispatch_; d; d = d->outer) d->deleted = true;
     if (handle_ == 0) return;
     // Destroyed as an object while its window still exists: the derived
     // parts are gone, so only the children (whole objects) get a proper
@@ -345,8 +346,8 @@ void Window::SendMessageToDescendants(uint32_t msg, uint64_t wParam, int64_t lPa
 
 intptr_t Window::WindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) {
     const Message message{handle_, msg, wParam, lParam};
-    const Message* outer = current_;
-    current_ = &message;
+    Dispatch dispatch{&message, false, dispatch_};
+    dispatch_ = &dispatch;
     intptr_t result = 0;
     const Point at{PointX(lParam), PointY(lParam)};
     const uint32_t low = static_cast<uint32_t>(wParam);
@@ -366,13 +367,17 @@ intptr_t Window::WindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) {
     case kMsgLButtonDblClk: OnLButtonDblClk(low, at); break;
     default: result = DefWindowProc(msg, wParam, lParam); break;
     }
-    current_ = outer;
+    if (!dispatch.deleted) dispatch_ = dispatch.outer;
     return result;
 }
 
 intptr_t Window::DefWindowProc(uint32_t, uint64_t, int64_t) { return 0; }
 
-intptr_t Window::Default() { return current_ ? DefWindowProc(current_->id, current_->wParam, current_->lParam) : 0; }
+intptr_t Window::Default() {
+    if (!dispatch_) return 0;
+    const Message& m = *dispatch_->message;
+    return DefWindowProc(m.id, m.wParam, m.lParam);
+}
 
 bool Window::PreTranslateMessage(const Message&) { return false; }
 

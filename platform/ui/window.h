@@ -176,6 +176,10 @@ public:
     bool GetUpdateErase() const { return erase_; }
     void Paint(gfx::Dc& dc);
 
+    // Whether files dropped on the window reach it.
+    void DragAcceptFiles(bool accept = true) { acceptFiles_ = accept; }
+    bool AcceptsFiles() const { return acceptFiles_; }
+
     // Window properties by name.
     void SetProp(const std::string& name, intptr_t value) { props_[name] = value; }
     intptr_t GetProp(const std::string& name) const;
@@ -253,10 +257,18 @@ private:
     Rect normal_;
     int showState_ = kSwShowNormal;
     bool destroying_ = false;
+    bool acceptFiles_ = false;
     Rect invalid_;
     bool erase_ = false;
     std::map<std::string, intptr_t> props_;
-    const Message* current_ = nullptr;
+    // The messages being dispatched to this window, innermost first; a
+    // handler may delete the window object, which marks them so.
+    struct Dispatch {
+        const Message* message;
+        bool deleted;
+        Dispatch* outer;
+    };
+    Dispatch* dispatch_ = nullptr;
 };
 
 }  // namespace ui

@@ -166,6 +166,55 @@ void readToolBars(ScriptReader& in, ResourceSet& set) {
   }
 }
 
+int expectInt(ScriptReader& in) { return static_cast<int>(in.expectNumber()); }
+
+// dialogs { NAME NUMBER "caption" x y cx cy [visible] { KIND NAME NUMBER
+// [CLASS] "text" x y cx cy "style words" ... } ... }: KIND is button, edit,
+// static, listbox, combobox or custom (followed by its class name); units
+// are dialog units. The platform reads the style words.
+void readDialogs(ScriptReader& in, ResourceSet& set) {
+  const std::map<std::string, unsigned> kinds = {{"button", 0}, {"edit", 1},     {"static", 2},
+                                                 {"listbox", 3}, {"combobox", 4}, {"custom", 5}};
+  while (!in.peekPunct('}')) {
+    int line = in.peek().line;
+    std::string name = in.expectName();
+    uint32_t id = in.expectNumber();
+    check(in, set.defineId(name, id, "Dialogs"), line);
+    DialogEntry dialog;
+    dialog.caption = in.expectString();
+    dialog.x = expectInt(in);
+    dialog.y = expectInt(in);
+    dialog.cx = expectInt(in);
+    dialog.cy = expectInt(in);
+    if (in.peek().kind == Token::Name && in.peek().text == "visible") {
+      in.next();
+      dialog.style = 1;
+    }
+    in.expectPunct('{');
+    while (!in.peekPunct('}')) {
+      int controlLine = in.peek().line;
+      std::string kind = in.expectName();
+      auto k = kinds.find(kind);
+      if (k == kinds.end()) in.fail("unknown control kind '" + kind + "'", controlLine);
+      DialogControlEntry c;
+      c.kind = k->second;
+      std::string controlName = in.expectName();
+      c.id = in.expectNumber();
+      check(in, set.defineId(controlName, c.id, "Dialog controls"), controlLine);
+      if (kind == "custom") c.className = in.expectName();
+      c.text = in.expectString();
+      c.x = expectInt(in);
+      c.y = expectInt(in);
+      c.cx = expectInt(in);
+      c.cy = expectInt(in);
+      c.styles = in.expectString();
+      dialog.controls.push_back(std::move(c));
+    }
+    in.expectPunct('}');
+    check(in, set.addDialog(id, std::move(dialog)), line);
+  }
+}
+
 using BlockReader = std::function<void(ScriptReader&, ResourceSet&)>;
 
 const std::map<std::string, BlockReader> kBlockReaders = {
@@ -175,6 +224,7 @@ const std::map<std::string, BlockReader> kBlockReaders = {
     {"menus", readMenus},
     {"accelerators", readAccelerators},
     {"toolbars", readToolBars},
+    {"dialogs", readDialogs},
 };
 
 void readScript(const std::string& path, ResourceSet& set) {

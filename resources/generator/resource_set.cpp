@@ -62,6 +62,11 @@ std::string ResourceSet::addToolBar(uint32_t id, std::vector<uint32_t> buttons) 
   return "";
 }
 
+std::string ResourceSet::addDialog(uint32_t id, DialogEntry dialog) {
+  if (!dialogs_.emplace(id, std::move(dialog)).second) return "dialog " + std::to_string(id) + " is given twice";
+  return "";
+}
+
 bool ResourceSet::findId(const std::string& name, uint32_t& value) const {
   auto found = idIndex_.find(name);
   if (found == idIndex_.end()) return false;
@@ -144,9 +149,41 @@ void ResourceSet::writeMenus(std::ostream& out) const {
   }
 }
 
+void ResourceSet::writeDialogs(std::ostream& out) const {
+  auto text = [&](const std::string& t) {
+    out << "\"";
+    writeLiteral(out, t);
+    out << "\"";
+  };
+  for (const auto& [id, d] : dialogs_) {
+    if (d.controls.empty()) continue;
+    out << "const DialogControlResource kDialog" << id << "[] = {\n";
+    for (const DialogControlEntry& c : d.controls) {
+      out << "    {" << c.kind << ", " << c.id << ", ";
+      text(c.className);
+      out << ", ";
+      text(c.text);
+      out << ", " << c.x << ", " << c.y << ", " << c.cx << ", " << c.cy << ", ";
+      text(c.styles);
+      out << "},\n";
+    }
+    out << "};\n\n";
+  }
+  if (dialogs_.empty()) return;
+  out << "const DialogResource kDialogs[] = {\n";
+  for (const auto& [id, d] : dialogs_) {
+    out << "    {" << id << ", ";
+    text(d.caption);
+    out << ", " << d.x << ", " << d.y << ", " << d.cx << ", " << d.cy << ", " << d.style << ", "
+        << (d.controls.empty() ? std::string("nullptr") : "kDialog" + std::to_string(id)) << ", "
+        << d.controls.size() << "},\n";
+  }
+  out << "};\n\n";
+}
+
 void ResourceSet::writeSource(std::ostream& out) const {
   out << kBanner << "// The program's compiled-in string table, byte resources, menus, accelerator\n"
-      << "// tables and tool bars.\n"
+      << "// tables, tool bars and dialog templates.\n"
       << "#include \"platform/ui/resource_table.h\"\n\n"
       << "namespace ui::resource_data {\n\nnamespace {\n\n";
   if (!strings_.empty()) {
@@ -172,12 +209,14 @@ void ResourceSet::writeSource(std::ostream& out) const {
     out << "};\n\n";
   }
   writeMenus(out);
+  writeDialogs(out);
   out << "}  // namespace\n\nconst ResourceTables& Tables() {\n  static const ResourceTables tables{\n"
       << "      " << (strings_.empty() ? "nullptr" : "kStrings") << ", " << strings_.size() << ",\n"
       << "      " << (bytes_.empty() ? "nullptr" : "kByteResources") << ", " << bytes_.size() << ",\n"
       << "      " << (menus_.empty() ? "nullptr" : "kMenus") << ", " << menus_.size() << ",\n"
       << "      " << (accelerators_.empty() ? "nullptr" : "kAccelerators") << ", " << accelerators_.size() << ",\n"
-      << "      " << (toolBars_.empty() ? "nullptr" : "kToolBars") << ", " << toolBars_.size() << "};\n"
+      << "      " << (toolBars_.empty() ? "nullptr" : "kToolBars") << ", " << toolBars_.size() << ",\n"
+      << "      " << (dialogs_.empty() ? "nullptr" : "kDialogs") << ", " << dialogs_.size() << "};\n"
       << "  return tables;\n}\n\n}  // namespace ui::resource_data\n";
 }
 

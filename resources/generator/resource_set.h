@@ -26,6 +26,22 @@ struct AccelEntry {
   uint32_t command = 0;
 };
 
+struct DialogControlEntry {
+  unsigned kind = 0;  // 0 button, 1 edit, 2 static, 3 list box, 4 combo box, 5 custom
+  uint32_t id = 0;
+  std::string className;
+  std::string text;
+  int x = 0, y = 0, cx = 0, cy = 0;
+  std::string styles;
+};
+
+struct DialogEntry {
+  std::string caption;
+  int x = 0, y = 0, cx = 0, cy = 0;
+  unsigned style = 0;
+  std::vector<DialogControlEntry> controls;
+};
+
 class ResourceSet {
  public:
   // Names an id. A name may be declared more than once (a string and a menu
@@ -39,6 +55,7 @@ class ResourceSet {
   std::string addAccelerators(uint32_t id, std::vector<AccelEntry> entries);
   // A tool bar's buttons: command ids in order, 0 for a separator.
   std::string addToolBar(uint32_t id, std::vector<uint32_t> buttons);
+  std::string addDialog(uint32_t id, DialogEntry dialog);
   // The value of a name declared earlier.
   bool findId(const std::string& name, uint32_t& value) const;
 
@@ -47,6 +64,7 @@ class ResourceSet {
 
  private:
   void writeMenus(std::ostream& out) const;
+  void writeDialogs(std::ostream& out) const;
 
   struct NamedId {
     std::string name;
@@ -66,6 +84,7 @@ class ResourceSet {
   std::map<uint32_t, std::vector<MenuEntry>> menus_;
   std::map<uint32_t, std::vector<AccelEntry>> accelerators_;
   std::map<uint32_t, std::vector<uint32_t>> toolBars_;
+  std::map<uint32_t, DialogEntry> dialogs_;
 };
 
 // Writes bytes as the body of a C++ string literal (without quotes), every

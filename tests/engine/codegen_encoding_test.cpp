@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,103 @@ TEST(CodegenEncoding, InstructionForms) {
           true);
     expect_internal_error([] { insn::op(0xDD, 0).mem(rax, rsp, 1, 0); }, "rsp as index");
     expect_internal_error([] { insn::op(0xDD, 0).mem(rax, rcx, 3, 0); }, "scale 3");
+}
+
+// One row per entry of the opcode table, each a sample of the form with the
+// bytes the assembler gives for the instruction in the comment.
+TEST(CodegenEncoding, OpcodeTable) {
+    struct row_case {
+        const x86::opcode* row;
+        insn sample;
+        const char* bytes;
+    };
+    const row_case cases[] = {
+        {&op::ADD_R_RM, insn::of(op::ADD_R_RM, rcx).wide().mem(rdx, 0), "48 03 0A"},  // add rcx, qword ptr [rdx]
+        {&op::OR_R_RM, insn::of(op::OR_R_RM, rax).mem(rcx, 0), "0B 01"},  // or eax, dword ptr [rcx]
+        {&op::SBB_R_RM, insn::of(op::SBB_R_RM, rcx).mem(rbp, 8), "1B 4D 08"},  // sbb ecx, dword ptr [rbp+8]
+        {&op::SUB_R_RM, insn::of(op::SUB_R_RM, rax).wide().mem(r10, 0), "49 2B 02"},  // sub rax, qword ptr [r10]
+        {&op::XOR_RM_R, insn::of(op::XOR_RM_R, rax).mem(rbp, 8), "31 45 08"},  // xor dword ptr [rbp+8], eax
+        {&op::CMP_R_RM, insn::of(op::CMP_R_RM, rax).mem(rbp, 16), "3B 45 10"},  // cmp eax, dword ptr [rbp+16]
+        {&op::PUSH_R, insn::of(op::PUSH_R, r13), "41 55"},  // push r13
+        {&op::POP_R, insn::of(op::POP_R, rbx), "5B"},  // pop rbx
+        {&op::MOVSXD_R_RM, insn::of(op::MOVSXD_R_RM, r10).wide().mem(rbp, 200), "4C 63 95 C8 00 00 00"},  // movsxd r10, dword ptr [rbp+200]
+        {&op::PUSH_IMM32, insn::of(op::PUSH_IMM32).imm32(0x12345), "68 45 23 01 00"},  // push 0x12345
+        {&op::IMUL_R_RM_IMM32, insn::of(op::IMUL_R_RM_IMM32, rax).mem(rbp, 8).imm32(1000), "69 45 08 E8 03 00 00"},  // imul eax, dword ptr [rbp+8], 1000
+        {&op::IMUL_R_RM_IMM8, insn::of(op::IMUL_R_RM_IMM8, rcx).wide().rm(rcx).imm8(24), "48 6B C9 18"},  // imul rcx, rcx, 24
+        {&op::JCC_SHORT, insn::of(op::JCC_SHORT).imm8(0), "70 00"},  // jo rel8
+        {&op::OR_RM8_IMM8, insn::of(op::OR_RM8_IMM8).mem(rsp, -7).imm8(4), "80 4C 24 F9 04"},  // or byte ptr [rsp-7], 4
+        {&op::AND_RM8_IMM8, insn::of(op::AND_RM8_IMM8).mem(rsp, -7).imm8(0xF3), "80 64 24 F9 F3"},  // and byte ptr [rsp-7], 0xf3
+        {&op::ADD_RM_IMM32, insn::of(op::ADD_RM_IMM32).wide().rm(rsp).imm32(-200), "48 81 C4 38 FF FF FF"},  // add rsp, -200
+        {&op::AND_RM_IMM32, insn::of(op::AND_RM_IMM32).rm(r10).imm32(0x7FF), "41 81 E2 FF 07 00 00"},  // and r10d, 0x7ff
+        {&op::SUB_RM_IMM32, insn::of(op::SUB_RM_IMM32).wide().rm(rdx).imm32(300), "48 81 EA 2C 01 00 00"},  // sub rdx, 300
+        {&op::XOR_RM_IMM32, insn::of(op::XOR_RM_IMM32).rm(r11).imm32(0x7FFFFFFF), "41 81 F3 FF FF FF 7F"},  // xor r11d, 0x7fffffff
+        {&op::CMP_RM_IMM32, insn::of(op::CMP_RM_IMM32).wide().rm(rcx).imm32(0x10000000), "48 81 F9 00 00 00 10"},  // cmp rcx, 0x10000000
+        {&op::ADD_RM_IMM8, insn::of(op::ADD_RM_IMM8).wide().rm(rbx).imm8(8), "48 83 C3 08"},  // add rbx, 8
+        {&op::SUB_RM_IMM8, insn::of(op::SUB_RM_IMM8).wide().rm(rcx).imm8(8), "48 83 E9 08"},  // sub rcx, 8
+        {&op::TEST_RM8_R, insn::of(op::TEST_RM8_R, rax).rm(rax), "84 C0"},  // test al, al
+        {&op::TEST_RM_R, insn::of(op::TEST_RM_R, rcx).wide().rm(rcx), "48 85 C9"},  // test rcx, rcx
+        {&op::MOV_RM_R, insn::of(op::MOV_RM_R, r14).wide().mem(rbp, 8), "4C 89 75 08"},  // mov qword ptr [rbp+8], r14
+        {&op::MOV_R_RM, insn::of(op::MOV_R_RM, r12).wide().mem(rbp, 40), "4C 8B 65 28"},  // mov r12, qword ptr [rbp+40]
+        {&op::LEA_R_M, insn::of(op::LEA_R_M, rcx).wide().mem(rbp, 1000), "48 8D 8D E8 03 00 00"},  // lea rcx, [rbp+1000]
+        {&op::MOV_R_IMM, insn::of(op::MOV_R_IMM, r11).wide().imm64(0x1122334455667788), "49 BB 88 77 66 55 44 33 22 11"},  // movabs r11, 0x1122334455667788
+        {&op::SHL_RM_IMM8, insn::of(op::SHL_RM_IMM8).rm(rax).imm8(3), "C1 E0 03"},  // shl eax, 3
+        {&op::SHR_RM_IMM8, insn::of(op::SHR_RM_IMM8).wide().rm(r10).imm8(52), "49 C1 EA 34"},  // shr r10, 52
+        {&op::SAR_RM_IMM8, insn::of(op::SAR_RM_IMM8).wide().rm(rcx).imm8(63), "48 C1 F9 3F"},  // sar rcx, 63
+        {&op::RET, insn::of(op::RET), "C3"},  // ret
+        {&op::MOV_RM_IMM32, insn::of(op::MOV_RM_IMM32).mem(rbp, 12).imm32(0), "C7 45 0C 00 00 00 00"},  // mov dword ptr [rbp+12], 0
+        {&op::FCOM_STI, insn::of(op::FCOM_STI, 1), "D8 D1"},  // fcom st(1)
+        {&op::FLD_STI, insn::of(op::FLD_STI, 3), "D9 C3"},  // fld st(3)
+        {&op::FXCH_STI, insn::of(op::FXCH_STI, 1), "D9 C9"},  // fxch st(1)
+        {&op::FCHS, insn::of(op::FCHS), "D9 E0"},  // fchs
+        {&op::FABS, insn::of(op::FABS), "D9 E1"},  // fabs
+        {&op::FDECSTP, insn::of(op::FDECSTP), "D9 F6"},  // fdecstp
+        {&op::FSQRT, insn::of(op::FSQRT), "D9 FA"},  // fsqrt
+        {&op::FRNDINT, insn::of(op::FRNDINT), "D9 FC"},  // frndint
+        {&op::FLDENV_M, insn::of(op::FLDENV_M).mem(rsp, 16), "D9 64 24 10"},  // fldenv [rsp+16]
+        {&op::FLDCW_M16, insn::of(op::FLDCW_M16).mem(rsp, -8), "D9 6C 24 F8"},  // fldcw word ptr [rsp-8]
+        {&op::FNSTENV_M, insn::of(op::FNSTENV_M).mem(rsp, 16), "D9 74 24 10"},  // fnstenv [rsp+16]
+        {&op::FNSTCW_M16, insn::of(op::FNSTCW_M16).mem(rsp, -8), "D9 7C 24 F8"},  // fnstcw word ptr [rsp-8]
+        {&op::FILD_M32, insn::of(op::FILD_M32).mem(rbp, 24), "DB 45 18"},  // fild dword ptr [rbp+24]
+        {&op::FADD_M64, insn::of(op::FADD_M64).mem(rbp, 16), "DC 45 10"},  // fadd qword ptr [rbp+16]
+        {&op::FMUL_M64, insn::of(op::FMUL_M64).mem(r11, 0), "41 DC 0B"},  // fmul qword ptr [r11]
+        {&op::FCOM_M64, insn::of(op::FCOM_M64).mem(rsp, 8), "DC 54 24 08"},  // fcom qword ptr [rsp+8]
+        {&op::FCOMP_M64, insn::of(op::FCOMP_M64).mem(rbx, 0), "DC 1B"},  // fcomp qword ptr [rbx]
+        {&op::FSUB_M64, insn::of(op::FSUB_M64).mem(rbp, 16), "DC 65 10"},  // fsub qword ptr [rbp+16]
+        {&op::FSUBR_M64, insn::of(op::FSUBR_M64).mem(rbp, 16), "DC 6D 10"},  // fsubr qword ptr [rbp+16]
+        {&op::FDIV_M64, insn::of(op::FDIV_M64).mem(rbp, 16), "DC 75 10"},  // fdiv qword ptr [rbp+16]
+        {&op::FDIVR_M64, insn::of(op::FDIVR_M64).mem(rbp, 16), "DC 7D 10"},  // fdivr qword ptr [rbp+16]
+        {&op::FLD_M64, insn::of(op::FLD_M64).mem(r13, 0), "41 DD 45 00"},  // fld qword ptr [r13+0]
+        {&op::FSTP_M64, insn::of(op::FSTP_M64).mem(r12, 8), "41 DD 5C 24 08"},  // fstp qword ptr [r12+8]
+        {&op::FSTP_STI, insn::of(op::FSTP_STI, 1), "DD D9"},  // fstp st(1)
+        {&op::FADDP, insn::of(op::FADDP), "DE C1"},  // faddp st(1), st
+        {&op::FMULP, insn::of(op::FMULP), "DE C9"},  // fmulp st(1), st
+        {&op::FSUBP, insn::of(op::FSUBP), "DE E9"},  // fsubp st(1), st
+        {&op::FDIVP, insn::of(op::FDIVP), "DE F9"},  // fdivp st(1), st
+        {&op::FNSTSW_AX, insn::of(op::FNSTSW_AX), "DF E0"},  // fnstsw ax
+        {&op::JMP_NEAR, insn::of(op::JMP_NEAR).imm32(0), "E9 00 00 00 00"},  // jmp rel32
+        {&op::JMP_SHORT, insn::of(op::JMP_SHORT).imm8(0), "EB 00"},  // jmp rel8
+        {&op::TEST_RM8_IMM8, insn::of(op::TEST_RM8_IMM8).rm(rsp).imm8(0x41), "F6 C4 41"},  // test ah, 0x41
+        {&op::NOT_RM, insn::of(op::NOT_RM).rm(rcx), "F7 D1"},  // not ecx
+        {&op::NEG_RM, insn::of(op::NEG_RM).wide().rm(rax), "48 F7 D8"},  // neg rax
+        {&op::INC_RM, insn::of(op::INC_RM).mem(rbp, 20), "FF 45 14"},  // inc dword ptr [rbp+20]
+        {&op::CALL_RM, insn::of(op::CALL_RM).rm(r11), "41 FF D3"},  // call r11
+        {&op::MOVSD_X_M, insn::of(op::MOVSD_X_M, 1).mem(rsp, 8), "F2 0F 10 4C 24 08"},  // movsd xmm1, qword ptr [rsp+8]
+        {&op::MOVSD_M_X, insn::of(op::MOVSD_M_X, 0).mem(rbp, 32), "F2 0F 11 45 20"},  // movsd qword ptr [rbp+32], xmm0
+        {&op::CVTSD2SI_R_M, insn::of(op::CVTSD2SI_R_M, r10).wide().mem(rsp, -8), "F2 4C 0F 2D 54 24 F8"},  // cvtsd2si r10, qword ptr [rsp-8]
+        {&op::CMOVNE_R_RM, insn::of(op::CMOVNE_R_RM, rax).rm(rcx), "0F 45 C1"},  // cmovne eax, ecx
+        {&op::JCC_NEAR, insn::of(op::JCC_NEAR).imm32(0), "0F 80 00 00 00 00"},  // jo rel32
+        {&op::LDMXCSR_M32, insn::of(op::LDMXCSR_M32).mem(rsp, 28), "0F AE 54 24 1C"},  // ldmxcsr dword ptr [rsp+28]
+        {&op::STMXCSR_M32, insn::of(op::STMXCSR_M32).mem(rsp, 28), "0F AE 5C 24 1C"},  // stmxcsr dword ptr [rsp+28]
+        {&op::IMUL_R_RM, insn::of(op::IMUL_R_RM, r13).wide().rm(r10), "4D 0F AF EA"},  // imul r13, r10
+    };
+    std::vector<const x86::opcode*> covered;
+    for (const row_case& c : cases) {
+        const insn::bytes b = c.sample.encode();
+        EXPECT_EQ(hex(std::vector<uint8_t>(b.b, b.b + b.length)), c.bytes) << c.row->name;
+        covered.push_back(c.row);
+    }
+    std::vector<const x86::opcode*> table(std::begin(op::all), std::end(op::all));
+    EXPECT_EQ(covered, table) << "one case per row, in table order";
 }
 
 TEST(CodegenEncoding, StackBookkeeping) {

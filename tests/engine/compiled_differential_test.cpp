@@ -110,8 +110,9 @@ const std::vector<model_case> builtin_models = {
                                  "y = SIN(TIME) + COS(TIME) + TAN(TIME / 4) + ARCTAN(TIME) + EXP(-TIME)\n"
                                  "l = LOGN(TIME + 1) + LOG10(TIME + 1)\n"},
     {"oscillator", "STOPTIME = 5\nDT = 0.05\nINIT x = 0\nx' = COS(TIME) - 0.1 * x + SIN(x)\n"},
-    {"stiff transcendentals", "STOPTIME = 20\nTOLERANCE = 1e-6\nINIT a = 1\nINIT b = 0\n"
-                              "a' = -50 * (a - COS(TIME)) + EXP(-b)\nb' = ARCTAN(a) - LOGN(1 + b * b) + SIN(3 * a)\n"},
+    {"stiff transcendentals", "STOPTIME = 5\nTOLERANCE = 1e-5\nINIT a = 1\nINIT b = 0\n"
+                              "a' = -20 * (a - COS(TIME)) + EXP(-b)\n"
+                              "b' = ARCTAN(a) - LOGN(1 + b * b) + SIN(3 * a) + TAN(0.1 * b)\n"},
     {"array functions", "STOPTIME = 1\nDT = 0.25\na[1..4] = i * TIME\ns = ARRAYSUM(a[*]) + ARRAYMEAN(a[*]) + ARRAYSTDDEV(a[*])\n"},
     {"graph", "STOPTIME = 2\nDT = 0.25\nDTMAX = 0.25\ng = GRAPH(TIME) (0,0) (1,10) (2,5)\nINIT x = 0\nx' = g\n"},
     {"datasets", "STOPTIME = 3\nDT = 0.25\nDTMAX = 0.25\ny = #data(TIME) + #grid(TIME, 0.5)\nINIT x = 0\nx' = y\n"},

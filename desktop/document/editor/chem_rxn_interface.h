@@ -1,6 +1,6 @@
 // The embedded chemical-reaction object as the editor reaches it: its class,
-// its reaction interface, and the callback through which the object reaches
-// back into the editor view that shows it.
+// its reaction interface, the callback through which the object reaches
+// back into the editor view that shows it, and the class's registration.
 #pragma once
 
 #include <cstdint>
@@ -49,3 +49,8 @@ class IChemRxn : public ole::IUnknown {
   // Brings the object's panel up to date with its reaction and callback.
   virtual ole::Result Refresh() = 0;
 };
+
+// Registers the reaction class CLSID_ChemRxn in the process's class registry
+// (in-process server and handler, local server), replacing any earlier
+// registration; 0 on success.
+int RegisterChemRxnClass();

@@ -13,18 +13,18 @@ using namespace x86;
 
 // rax = (the index in eax, sign-extended) - the first index of dimension d.
 void relative_index(codegen& cg, const symbol& s, int d) {
-    cg.emit(insn::op(0x63, rax).wide().rm(rax));                               // movsxd rax, eax
-    cg.emit(insn::op(0x63, r10).wide().mem(rbp, fields::extent_first(s, d)));  // movsxd r10, [first]
-    cg.emit(insn::op(0x2B, rax).wide().rm(r10));                               // sub rax, r10
+    cg.emit(insn::of(x86::op::MOVSXD_R_RM, rax).wide().rm(rax));                               // movsxd rax, eax
+    cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, fields::extent_first(s, d)));  // movsxd r10, [first]
+    cg.emit(insn::of(x86::op::SUB_R_RM, rax).wide().rm(r10));                               // sub rax, r10
 }
 
 // eax = rax when it lies in 0 .. 2^28 - 1, else 0xFFFFFFFF: out of range of
 // every array, also after the callers' shl eax, 3.
 void fold_to_32_bits(codegen& cg) {
-    cg.emit(insn::op(0x81, 7).wide().rm(rax).imm32(0x10000000));  // cmp rax, 2^28
-    cg.emit(insn::op(0x1B, rcx).rm(rcx));                          // sbb ecx, ecx: -1 when below
-    cg.emit(insn::op(0xF7, 2).rm(rcx));                            // not ecx
-    cg.emit(insn::op(0x0B, rax).rm(rcx));                          // or eax, ecx
+    cg.emit(insn::of(x86::op::CMP_RM_IMM32).wide().rm(rax).imm32(0x10000000));  // cmp rax, 2^28
+    cg.emit(insn::of(x86::op::SBB_R_RM, rcx).rm(rcx));                          // sbb ecx, ecx: -1 when below
+    cg.emit(insn::of(x86::op::NOT_RM).rm(rcx));                            // not ecx
+    cg.emit(insn::of(x86::op::OR_R_RM, rax).rm(rcx));                          // or eax, ecx
 }
 
 }  // namespace
@@ -34,16 +34,16 @@ void element_number(codegen& cg, const symbol& s, const enode_list& indexes) {
     relative_index(cg, s, 0);
     if (indexes.size() > 1) {
         cg.enter_index();
-        cg.emit(insn::op(0x89, rax).wide().rm(r13));  // mov r13, rax
+        cg.emit(insn::of(x86::op::MOV_RM_R, rax).wide().rm(r13));  // mov r13, rax
         for (size_t d = 1; d < indexes.size(); ++d) {
             index_to_eax(cg, *indexes[d].get());
             relative_index(cg, s, int(d));
             const int32_t count = fields::extent_count(s, int(d));
-            cg.emit(insn::op(0x63, r10).wide().mem(rbp, count));   // movsxd r10, [count]
-            cg.emit(insn::op2(0x0F, 0xAF, r13).wide().rm(r10));    // imul r13, r10
-            cg.emit(insn::op(0x03, r13).wide().rm(rax));           // add r13, rax
+            cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, count));   // movsxd r10, [count]
+            cg.emit(insn::of(x86::op::IMUL_R_RM, r13).wide().rm(r10));    // imul r13, r10
+            cg.emit(insn::of(x86::op::ADD_R_RM, r13).wide().rm(rax));           // add r13, rax
         }
-        cg.emit(insn::op(0x89, r13).wide().rm(rax));  // mov rax, r13
+        cg.emit(insn::of(x86::op::MOV_RM_R, r13).wide().rm(rax));  // mov rax, r13
         cg.leave_index();
     }
     fold_to_32_bits(cg);

@@ -17,9 +17,9 @@ const int max_regs = 3;
 int other_register(codegen& cg, const intop& other) {
     if (other.in_reg()) return other.reg();
     if (other.is_const)
-        cg.emit(insn::op(0xC7, 0).wide().rm(r10).imm32(other.value));
+        cg.emit(insn::of(x86::op::MOV_RM_IMM32).wide().rm(r10).imm32(other.value));
     else
-        cg.emit(insn::op(0x63, r10).wide().mem(rbp, other.value));  // movsxd
+        cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, other.value));  // movsxd
     return r10;
 }
 
@@ -27,11 +27,12 @@ int other_register(codegen& cg, const intop& other) {
 void combine_const(codegen& cg, op_kind kind, int reg, int32_t v) {
     const bool small = fits8(v);
     if (kind == MUL) {
-        insn i = insn::op(small ? 0x6B : 0x69, reg).wide().rm(reg);
+        insn i = insn::of(small ? x86::op::IMUL_R_RM_IMM8 : x86::op::IMUL_R_RM_IMM32, reg).wide().rm(reg);
         cg.emit(small ? i.imm8(v) : i.imm32(v));
         return;
     }
-    insn i = insn::op(small ? 0x83 : 0x81, kind == ADD ? 0 : 5).wide().rm(reg);
+    insn i = insn::of(kind == ADD ? (small ? x86::op::ADD_RM_IMM8 : x86::op::ADD_RM_IMM32)
+                                  : (small ? x86::op::SUB_RM_IMM8 : x86::op::SUB_RM_IMM32)).wide().rm(reg);
     cg.emit(small ? i.imm8(v) : i.imm32(v));
 }
 
@@ -42,9 +43,9 @@ bool load(codegen& cg, intop& op) {
     if (cg.int_regs >= max_regs) return false;
     const int reg = cg.int_regs++;
     if (op.is_const)
-        cg.emit(insn::op(0xC7, 0).wide().rm(reg).imm32(op.value));
+        cg.emit(insn::of(x86::op::MOV_RM_IMM32).wide().rm(reg).imm32(op.value));
     else
-        cg.emit(insn::op(0x63, reg).wide().mem(rbp, op.value));  // movsxd reg, [rbp + d]
+        cg.emit(insn::of(x86::op::MOVSXD_R_RM, reg).wide().mem(rbp, op.value));  // movsxd reg, [rbp + d]
     op = intop::in_register(reg);
     return true;
 }
@@ -57,15 +58,15 @@ void release(codegen& cg, int reg) {
 void combine(codegen& cg, op_kind kind, int reg, const intop& other) {
     if (other.is_const) return combine_const(cg, kind, reg, other.value);
     const int r2 = other_register(cg, other);
-    static const uint8_t opcode[] = {0x03, 0x2B};  // add, sub r, r/m
+    static const x86::opcode* const rows[] = {&x86::op::ADD_R_RM, &x86::op::SUB_R_RM};
     if (kind == MUL)
-        cg.emit(insn::op2(0x0F, 0xAF, reg).wide().rm(r2));  // imul r, r/m
+        cg.emit(insn::of(x86::op::IMUL_R_RM, reg).wide().rm(r2));  // imul r, r/m
     else
-        cg.emit(insn::op(opcode[kind], reg).wide().rm(r2));
+        cg.emit(insn::of(*rows[kind], reg).wide().rm(r2));
     if (other.in_reg()) release(cg, r2);
 }
 
-void negate(codegen& cg, int reg) { cg.emit(insn::op(0xF7, 3).wide().rm(reg)); }
+void negate(codegen& cg, int reg) { cg.emit(insn::of(x86::op::NEG_RM).wide().rm(reg)); }
 
 bool fold(op_kind kind, int32_t a, int32_t b, int32_t& out) {
     const int64_t x = a, y = b;

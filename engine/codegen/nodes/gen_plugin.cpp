@@ -15,9 +15,9 @@ using namespace x86;
 // element count, then 4 bytes of zeros.
 void push_array(codegen& cg, const symbol& s) {
     const bool trial = cg.use_trial && !(s.flags & S_CONSTANT);
-    cg.emit(insn::op(0x8B, rax).wide().mem(rbp, trial ? fields::nexts(s) : fields::values(s)));
-    cg.emit(insn::op(0x8B, rcx).mem(rbp, fields::bytes(s)));
-    cg.emit(insn::op(0xC1, 5).rm(rcx).imm8(3));  // shr ecx, 3 (the upper half stays 0)
+    cg.emit(insn::of(x86::op::MOV_R_RM, rax).wide().mem(rbp, trial ? fields::nexts(s) : fields::values(s)));
+    cg.emit(insn::of(x86::op::MOV_R_RM, rcx).mem(rbp, fields::bytes(s)));
+    cg.emit(insn::of(x86::op::SHR_RM_IMM8).rm(rcx).imm8(3));  // shr ecx, 3 (the upper half stays 0)
     cg.push_reg(rcx);
     cg.push_reg(rax);
 }
@@ -39,7 +39,7 @@ void fnode_plugin::gencode(codegen& cg) {
     }
     // The block begins at the deferred stack pointer.
     cg.flush();
-    cg.emit(insn::op(0x89, rsp).wide().rm(rax));  // mov rax, rsp
+    cg.emit(insn::of(x86::op::MOV_RM_R, rsp).wide().rm(rax));  // mov rax, rsp
     cg.push_reg(rax);
     cg.call_value(code_address(function), "p", bytes + 8);
 }

@@ -1,6 +1,6 @@
 // Compiled constants, symbol and element loads, and loop indexes.
 #include "x86/codegen.h"
-#include "codegen/nodes/element_check.h"
+#include "codegen/nodes/node_code.h"
 #include "codegen/routines/fields.h"
 #include "engine/enode.h"
 #include "engine/symbol.h"
@@ -20,7 +20,7 @@ void ixnode::gencode(codegen& cg) {
     if (!sym) error("symbol not resolved");
     const int in_range = nan_unless_element(cg, *sym, indexes);
     const bool trial = cg.use_trial && !(sym->flags & S_CONSTANT);
-    cg.emit(insn::op(0x03, rax).wide().mem(rbp, trial ? fields::nexts(*sym) : fields::values(*sym)));
+    cg.emit(insn::of(x86::op::ADD_R_RM, rax).wide().mem(rbp, trial ? fields::nexts(*sym) : fields::values(*sym)));
     cg.push_based(rax, 0);
     cg.join(in_range, true);
 }

@@ -3,8 +3,7 @@
 // interpreter calls.
 #include "x86/codegen.h"
 #include "codegen/index/index_code.h"
-#include "codegen/nodes/call_args.h"
-#include "codegen/nodes/element_check.h"
+#include "codegen/nodes/node_code.h"
 #include "codegen/routines/fields.h"
 #include "engine/enode.h"
 #include "engine/symbol.h"
@@ -24,9 +23,9 @@ char* stock_element_block(const fpanode* stock, const symbol* s, int e) {
 // eax = element * state_size; rax += the node's `state` (read at run time).
 void block_to_rax(codegen& cg, const fpanode& n) {
     const bool small = fits8(n.state_size);
-    insn imul = insn::op(small ? 0x6B : 0x69, rax).mem(rbp, fields::element());
+    insn imul = insn::of(small ? x86::op::IMUL_R_RM_IMM8 : x86::op::IMUL_R_RM_IMM32, rax).mem(rbp, fields::element());
     cg.emit(small ? imul.imm8(n.state_size) : imul.imm32(n.state_size));
-    cg.emit_abs(insn::op(0x03, rax).wide(), &n.state);  // add rax, [state]
+    cg.emit_abs(insn::of(x86::op::ADD_R_RM, rax).wide(), &n.state);  // add rax, [state]
 }
 
 // "p" followed by n times "d": the block, then n doubles.
@@ -59,7 +58,7 @@ void stock_call(codegen& cg, fpbnode& q) {
     cg.push_call_arg();
     stock_a(cg, q);
     cg.push_call_arg();
-    cg.emit_abs(insn::op(0x8B, rax).wide(), &q.stock_node->state);  // mov rax, [state]
+    cg.emit_abs(insn::of(x86::op::MOV_R_RM, rax).wide(), &q.stock_node->state);  // mov rax, [state]
     cg.push_reg(rax);
     cg.call_value(code_address(q.stock_fn), "pdd", 24);
 }
@@ -72,7 +71,7 @@ void stock_element_call(codegen& cg, fpbnode& q) {
     const fpanode& stock = *q.stock_node;
     element_number(cg, *q.stock, *q.stock_indexes);
     cg.load_address(r11, &stock.count);
-    const int in_range = nan_unless_below(cg, insn::op(0x3B, rax).mem(r11, 0));  // cmp eax, [count]
+    const int in_range = nan_unless_below(cg, insn::of(x86::op::CMP_R_RM, rax).mem(r11, 0));  // cmp eax, [count]
     cg.push_reg(rax);
     cg.push_imm(reinterpret_cast<int64_t>(q.stock));
     cg.push_imm(reinterpret_cast<int64_t>(&stock));
@@ -92,9 +91,9 @@ void stock_element_call(codegen& cg, fpbnode& q) {
 
 void fpnode::gencode_reset(codegen& cg, int count_where) {
     if (count_where < 0)
-        cg.emit(insn::opr(0xB8, rax).imm32(1));  // mov eax, 1
+        cg.emit(insn::of(x86::op::MOV_R_IMM, rax).imm32(1));  // mov eax, 1
     else
-        cg.emit(insn::op(0x8B, rax).mem(rbp, count_where));
+        cg.emit(insn::of(x86::op::MOV_R_RM, rax).mem(rbp, count_where));
     cg.push_reg(rax);
     cg.push_imm(reinterpret_cast<int64_t>(this));
     cg.call_abs(code_address(&reset_node), "pi", 16);
@@ -123,7 +122,7 @@ void fpanode::gencode_update(codegen& cg) {
     if (!array_form) return call_with_block(cg, *this, code_address(update_fn), block_and_doubles(n), bytes);
     // (block, count, values): the values lie at the deferred stack pointer.
     cg.flush();
-    cg.emit(insn::op(0x89, rsp).wide().rm(rax));  // mov rax, rsp
+    cg.emit(insn::of(x86::op::MOV_RM_R, rsp).wide().rm(rax));  // mov rax, rsp
     cg.push_reg(rax);
     cg.push_imm(int64_t(n));
     call_with_block(cg, *this, code_address(update_fn), "pip", bytes + 16);

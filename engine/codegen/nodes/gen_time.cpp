@@ -4,13 +4,9 @@
 #include <cstddef>
 
 #include "builtins/time/netflow.h"
-#include "builtins/time/pulse.h"
-#include "builtins/time/squarepulse.h"
-#include "builtins/time/step.h"
-#include "builtins/time/stepsize.h"
+#include "builtins/time/time_functions.h"
 #include "x86/codegen.h"
-#include "codegen/nodes/call_args.h"
-#include "codegen/nodes/element_check.h"
+#include "codegen/nodes/node_code.h"
 #include "codegen/routines/fields.h"
 #include "engine/symbol.h"
 
@@ -58,17 +54,17 @@ void fnode_stepsize::gencode(codegen& cg) {
 // has no flow vector.
 void fnode_netflow::gencode(codegen& cg) {
     if (!reservoir) arg->error("argument not resolved");
-    cg.emit(insn::op(0x8B, rax).wide().mem(rbp, fields::flows()));
-    int zero = cg.branch(insn::op(0x85, rax).wide().rm(rax), insn::jcc(cc::e, false));  // test rax, rax; je
+    cg.emit(insn::of(x86::op::MOV_R_RM, rax).wide().mem(rbp, fields::flows()));
+    int zero = cg.branch(insn::of(x86::op::TEST_RM_R, rax).wide().rm(rax), insn::jcc(cc::e, false));  // test rax, rax; je
     if (!indexes) {
         // The 32-bit byte offset, zero-extended, added to the pointer.
-        cg.emit(insn::op(0x8B, rcx).mem(rbp, fields::state(*reservoir)));
-        cg.emit(insn::op(0x03, rax).wide().rm(rcx));  // add rax, rcx
+        cg.emit(insn::of(x86::op::MOV_R_RM, rcx).mem(rbp, fields::state(*reservoir)));
+        cg.emit(insn::of(x86::op::ADD_R_RM, rax).wide().rm(rcx));  // add rax, rcx
         cg.push_based(rax, 0);
     } else {
         const int in_range = nan_unless_element(cg, *reservoir, *indexes);
-        cg.emit(insn::op(0x03, rax).mem(rbp, fields::array_state(*reservoir)));  // add eax, [state]
-        cg.emit(insn::op(0x03, rax).wide().mem(rbp, fields::flows()));           // add rax, [flows]
+        cg.emit(insn::of(x86::op::ADD_R_RM, rax).mem(rbp, fields::array_state(*reservoir)));  // add eax, [state]
+        cg.emit(insn::of(x86::op::ADD_R_RM, rax).wide().mem(rbp, fields::flows()));           // add rax, [flows]
         cg.push_based(rax, 0);
         cg.join(in_range, true);
     }

@@ -37,37 +37,37 @@ struct equation_code {
         if (store) element_pointer_adjust();
         for (int d = 0; d < s.ndims; ++d) {
             if (ranged(d)) continue;
-            cg.emit(insn::op(0x8B, rax).mem(rbp, fields::dim_first(s, range, d)));  // mov eax, [first]
-            cg.emit(insn::op(0x89, rax).mem(rbp, fields::index(d)));               // mov [index d], eax
+            cg.emit(insn::of(x86::op::MOV_R_RM, rax).mem(rbp, fields::dim_first(s, range, d)));  // mov eax, [first]
+            cg.emit(insn::of(x86::op::MOV_RM_R, rax).mem(rbp, fields::index(d)));               // mov [index d], eax
         }
         dimension(0);
-        cg.emit(insn::op(0xC7, 0).mem(rbp, fields::element()).imm32(0));  // mov dword [element], 0
+        cg.emit(insn::of(x86::op::MOV_RM_IMM32).mem(rbp, fields::element()).imm32(0));  // mov dword [element], 0
     }
 
     bool ranged(int d) const { return eq.ranges[size_t(d)].upper != nullptr; }
 
     // r12 += the equation's first-element offset.
     void element_pointer_adjust() {
-        cg.emit(insn::op(0x63, r10).wide().mem(rbp, fields::range_offset(s, range)));  // movsxd r10, [offset]
-        cg.emit(insn::op(0x03, r12).wide().rm(r10));                                  // add r12, r10
+        cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, fields::range_offset(s, range)));  // movsxd r10, [offset]
+        cg.emit(insn::of(x86::op::ADD_R_RM, r12).wide().rm(r10));                                  // add r12, r10
     }
 
     void dimension(int d) {
         while (d < s.ndims && !ranged(d)) ++d;
         if (d == s.ndims) return body();
-        cg.emit(insn::op(0x8B, rax).mem(rbp, fields::dim_first(s, range, d)));
+        cg.emit(insn::of(x86::op::MOV_R_RM, rax).mem(rbp, fields::dim_first(s, range, d)));
         // Each pass starts from the same state: nothing in x87 registers,
         // no stack adjustment pending.
         const int top = cg.label();
-        cg.emit(insn::op(0x89, rax).mem(rbp, fields::index(d)));
+        cg.emit(insn::of(x86::op::MOV_RM_R, rax).mem(rbp, fields::index(d)));
         dimension(d + 1);
-        cg.emit(insn::op(0x8B, rax).mem(rbp, fields::index(d)));
-        cg.emit(insn::op(0x03, rax).mem(rbp, fields::dim_dir(s, range, d)));  // add eax, [dir]
+        cg.emit(insn::of(x86::op::MOV_R_RM, rax).mem(rbp, fields::index(d)));
+        cg.emit(insn::of(x86::op::ADD_R_RM, rax).mem(rbp, fields::dim_dir(s, range, d)));  // add eax, [dir]
         if (store) {
-            cg.emit(insn::op(0x63, r10).wide().mem(rbp, fields::dim_step(s, range, d)));
-            cg.emit(insn::op(0x03, r12).wide().rm(r10));  // add r12, step
+            cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, fields::dim_step(s, range, d)));
+            cg.emit(insn::of(x86::op::ADD_R_RM, r12).wide().rm(r10));  // add r12, step
         }
-        cg.loop_back(insn::op(0x3B, rax).mem(rbp, fields::dim_end(s, range, d)), top);  // cmp eax, [end]
+        cg.loop_back(insn::of(x86::op::CMP_R_RM, rax).mem(rbp, fields::dim_end(s, range, d)), top);  // cmp eax, [end]
     }
 
     void body() {
@@ -76,7 +76,7 @@ struct equation_code {
             eq.expr->gencode(cg);
             cg.store_based(r12, 0);
         }
-        cg.emit(insn::op(0xFF, 0).mem(rbp, fields::element()));  // inc dword [element]
+        cg.emit(insn::of(x86::op::INC_RM).mem(rbp, fields::element()));  // inc dword [element]
     }
 };
 
@@ -88,9 +88,9 @@ bool has_fpanode(const eqn_elem& eq) {
 
 void load_element_pointer(codegen& cg, loop_dest dest) {
     if (dest.kind == loop_dest::pointer_at)
-        cg.emit(insn::op(0x8B, r12).wide().mem(rbp, dest.disp));  // mov r12, [rbp + d]
+        cg.emit(insn::of(x86::op::MOV_R_RM, r12).wide().mem(rbp, dest.disp));  // mov r12, [rbp + d]
     else
-        cg.emit(insn::op(0x89, dest.reg).wide().rm(r12));  // mov r12, reg
+        cg.emit(insn::of(x86::op::MOV_RM_R, dest.reg).wide().rm(r12));  // mov r12, reg
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "x86/codebuf.h"
 #include "x86/codegen.h"
 #include "codegen/routines/routine_parts.h"
-#include "codegen/routines/routines.h"
 #include "engine/model.h"
 #include "engine/xerr.h"
 
@@ -35,7 +34,7 @@ std::unique_ptr<codebuf> gen_derivs(model& m, codegen& cg) {
     routine_frame frame(cg, {rbx, rbp, r12, r13, r14}, true);
     step_routine_entry(cg);
     for (symbol* s : m.deriv_list) trial_symbol(cg, m, *s);
-    cg.emit(insn::op(0x89, r14).wide().rm(rbx));  // mov rbx, r14: f
+    cg.emit(insn::of(x86::op::MOV_RM_R, r14).wide().rm(rbx));  // mov rbx, r14: f
     flows_code(cg, m);
     return frame.finish();
 }

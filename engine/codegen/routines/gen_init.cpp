@@ -3,7 +3,6 @@
 #include "x86/codegen.h"
 #include "codegen/routines/fields.h"
 #include "codegen/routines/routine_parts.h"
-#include "codegen/routines/routines.h"
 #include "engine/model.h"
 #include "engine/xerr.h"
 
@@ -17,24 +16,24 @@ using namespace x86;
 // rax; a total beyond the 32-bit byte offsets is refused as the interpreter
 // refuses it.
 void assign_states(codegen& cg, model& m) {
-    cg.emit(insn::op(0x31, rax).rm(rax));  // xor eax, eax
+    cg.emit(insn::of(x86::op::XOR_RM_R, rax).rm(rax));  // xor eax, eax
     for (symbol& s : m.symbols) {
         if (!(s.flags & S_RESERVOIR)) continue;
         if (s.is_array()) {
-            cg.emit(insn::op(0x89, rax).mem(rbp, fields::array_state(s)));  // mov [state], eax
-            cg.emit(insn::op(0x8B, r10).mem(rbp, fields::bytes(s)));        // mov r10d, [bytes]
-            cg.emit(insn::op(0x03, rax).wide().rm(r10));                    // add rax, r10
+            cg.emit(insn::of(x86::op::MOV_RM_R, rax).mem(rbp, fields::array_state(s)));  // mov [state], eax
+            cg.emit(insn::of(x86::op::MOV_R_RM, r10).mem(rbp, fields::bytes(s)));        // mov r10d, [bytes]
+            cg.emit(insn::of(x86::op::ADD_R_RM, rax).wide().rm(r10));                    // add rax, r10
         } else {
-            cg.emit(insn::op(0x89, rax).mem(rbp, fields::state(s)));
-            cg.emit(insn::op(0x83, 0).wide().rm(rax).imm8(8));  // add rax, 8
+            cg.emit(insn::of(x86::op::MOV_RM_R, rax).mem(rbp, fields::state(s)));
+            cg.emit(insn::of(x86::op::ADD_RM_IMM8).wide().rm(rax).imm8(8));  // add rax, 8
         }
     }
-    const int fits = cg.branch(insn::op(0x81, 7).wide().rm(rax).imm32(0x7FFFFFFF),  // cmp rax, INT_MAX
+    const int fits = cg.branch(insn::of(x86::op::CMP_RM_IMM32).wide().rm(rax).imm32(0x7FFFFFFF),  // cmp rax, INT_MAX
                                insn::jcc(cc::be, false));
     cg.call_abs(code_address(&too_many_elements), "", 0);
     cg.flush();
     cg.patch(fits);
-    cg.emit(insn::op(0xC1, 5).rm(rax).imm8(3));  // shr eax, 3
+    cg.emit(insn::of(x86::op::SHR_RM_IMM8).rm(rax).imm8(3));  // shr eax, 3
 }
 
 }  // namespace
@@ -42,9 +41,9 @@ void assign_states(codegen& cg, model& m) {
 std::unique_ptr<codebuf> gen_init(model& m, codegen& cg) {
     routine_frame frame(cg, {rbp, r12, r13}, false);
     cg.load_arg(rbp, 0);
-    cg.emit(insn::op(0x31, rax).rm(rax));                             // xor eax, eax
-    cg.emit(insn::op(0x89, rax).wide().mem(rbp, fields::flows()));  // mov [flows], rax
-    cg.emit(insn::op(0x89, rax).mem(rbp, fields::element()));       // mov [element], eax
+    cg.emit(insn::of(x86::op::XOR_RM_R, rax).rm(rax));                             // xor eax, eax
+    cg.emit(insn::of(x86::op::MOV_RM_R, rax).wide().mem(rbp, fields::flows()));  // mov [flows], rax
+    cg.emit(insn::of(x86::op::MOV_RM_R, rax).mem(rbp, fields::element()));       // mov [element], eax
     cg.push_const(0.0);
     cg.store_based(rbp, fields::step());
     for (symbol* s : m.init_list) {

@@ -5,7 +5,6 @@
 #include "x86/codegen.h"
 #include "codegen/routines/fields.h"
 #include "codegen/routines/routine_parts.h"
-#include "codegen/routines/routines.h"
 #include "engine/model.h"
 #include "engine/xerr.h"
 #include "nodes/operators.h"
@@ -14,7 +13,7 @@ namespace {
 
 using namespace x86;
 
-void mov_eax(codegen& cg, int32_t v) { cg.emit(insn::opr(0xB8, rax).imm32(v)); }
+void mov_eax(codegen& cg, int32_t v) { cg.emit(insn::of(x86::op::MOV_R_IMM, rax).imm32(v)); }
 
 void advance_symbol(codegen& cg, model& m, symbol& s) {
     if (s.rootfinder)
@@ -43,7 +42,7 @@ void step_body(codegen& cg, model& m) {
     for (symbol* s : m.step_list) advance_symbol(cg, m, *s);
     for (int i = model::FIRST_USER_SYMBOL; i < count; ++i)
         if (m.symbols[size_t(i)].flags & (S_RESERVOIR | S_DIFFERENCE)) update_steps_code(cg, m.symbols[size_t(i)]);
-    cg.emit(insn::op(0x89, r14).wide().rm(rbx));  // mov rbx, r14: k
+    cg.emit(insn::of(x86::op::MOV_RM_R, r14).wide().rm(rbx));  // mov rbx, r14: k
     flows_code(cg, m);
 }
 

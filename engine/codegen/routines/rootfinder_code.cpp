@@ -86,7 +86,7 @@ void root_solve_code(codegen& cg, model& m, symbol& head) {
     cg.push_imm(r.n);
     cg.call_abs(code_address(r.solver), "ippdpp", 48);
     cg.restore_fpu_env();
-    const int solved = cg.branch(insn::op(0x84, rax).rm(rax), insn::jcc(cc::ne, true));  // test al, al
+    const int solved = cg.branch(insn::of(x86::op::TEST_RM8_R, rax).rm(rax), insn::jcc(cc::ne, true));  // test al, al
     // No root: NaN everywhere, loaded once so that the invalid-operation
     // flag is raised now, as the interpreter raises it.
     for (int i = 0; i < r.n; ++i) {

@@ -19,7 +19,7 @@ void reset_code(codegen& cg, const eqn_elem& eq, int count_at) {
     for (fpnode* f : eq.stateful) f->gencode_reset(cg, count_at);
 }
 
-void mov_to_data(codegen& cg, int32_t disp) { cg.emit(insn::op(0x89, rax).mem(rbp, disp)); }  // mov [rbp + d], eax
+void mov_to_data(codegen& cg, int32_t disp) { cg.emit(insn::of(x86::op::MOV_RM_R, rax).mem(rbp, disp)); }  // mov [rbp + d], eax
 
 // The range record of one equation as the layout reads it: per dimension
 // the first index, the last index and whether it is a range.
@@ -30,7 +30,7 @@ void range_code(codegen& cg, const symbol& s, const eqn_elem& eq, int range) {
         mov_to_data(cg, fields::dim_first(s, range, d));
         if (r.upper) index_to_eax(cg, *r.upper);
         mov_to_data(cg, fields::dim_end(s, range, d));
-        cg.emit(insn::op(0xC7, 0).mem(rbp, fields::dim_dir(s, range, d)).imm32(r.upper ? 1 : 0));
+        cg.emit(insn::of(x86::op::MOV_RM_IMM32).mem(rbp, fields::dim_dir(s, range, d)).imm32(r.upper ? 1 : 0));
     }
 }
 
@@ -43,7 +43,7 @@ void layout_code(codegen& cg, symbol& s) {
         for (const eqn_elem& eq : s.step_eq) range_code(cg, s, eq, range++);
     cg.push_imm(s.ndims);
     cg.push_imm(range);
-    cg.emit(insn::op(0x8D, rcx).wide().mem(rbp, s.offset));  // lea rcx, [rbp + offset]
+    cg.emit(insn::of(x86::op::LEA_R_M, rcx).wide().mem(rbp, s.offset));  // lea rcx, [rbp + offset]
     cg.push_reg(rcx);
     cg.call_abs(code_address(&symbol::layout), "pii", 24);
 }

@@ -24,15 +24,15 @@ void moved_value(codegen& cg, const operand& value) {
 
 void reservoir_step_code(codegen& cg, const symbol& s, target t, int slope_reg) {
     if (s.is_array()) {
-        cg.emit(insn::op(0x8B, r13).wide().mem(rbp, fields::values(s)));     // mov r13, [values]
-        cg.emit(insn::op(0x8B, rdx).mem(rbp, fields::array_state(s)));      // mov edx, [state]
-        cg.emit(insn::op(0x03, rdx).wide().rm(slope_reg));                   // add rdx, slope
+        cg.emit(insn::of(x86::op::MOV_R_RM, r13).wide().mem(rbp, fields::values(s)));     // mov r13, [values]
+        cg.emit(insn::of(x86::op::MOV_R_RM, rdx).mem(rbp, fields::array_state(s)));      // mov edx, [state]
+        cg.emit(insn::of(x86::op::ADD_R_RM, rdx).wide().rm(slope_reg));                   // add rdx, slope
         each_element_code(cg, s, t, [&] {
             cg.push_indexed(rdx, rcx);
             moved_value(cg, operand{operand::indexed, r13, rcx});
         });
     } else {
-        cg.emit(insn::op(0x8B, rax).mem(rbp, fields::state(s)));  // mov eax, [state]
+        cg.emit(insn::of(x86::op::MOV_R_RM, rax).mem(rbp, fields::state(s)));  // mov eax, [state]
         cg.push_indexed(slope_reg, rax);
         moved_value(cg, operand{operand::based, rbp, fields::value(s)});
         cg.store_based(rbp, scalar_field(s, t));
@@ -41,18 +41,18 @@ void reservoir_step_code(codegen& cg, const symbol& s, target t, int slope_reg) 
 }
 
 void each_element_code(codegen& cg, const symbol& s, target t, const std::function<void()>& element) {
-    cg.emit(insn::op(0x8B, r12).wide().mem(rbp, array_field(s, t)));  // mov r12, [dest]
-    cg.emit(insn::op(0x8B, rcx).mem(rbp, fields::bytes(s)));           // mov ecx, [bytes]
+    cg.emit(insn::of(x86::op::MOV_R_RM, r12).wide().mem(rbp, array_field(s, t)));  // mov r12, [dest]
+    cg.emit(insn::of(x86::op::MOV_R_RM, rcx).mem(rbp, fields::bytes(s)));           // mov ecx, [bytes]
     const int top = cg.label();
-    cg.emit(insn::op(0x83, 5).wide().rm(rcx).imm8(8));  // sub rcx, 8
+    cg.emit(insn::of(x86::op::SUB_RM_IMM8).wide().rm(rcx).imm8(8));  // sub rcx, 8
     element();
     cg.store_indexed(r12, rcx, 1);
-    cg.loop_back(insn::op(0x85, rcx).wide().rm(rcx), top);  // test rcx, rcx
+    cg.loop_back(insn::of(x86::op::TEST_RM_R, rcx).wide().rm(rcx), top);  // test rcx, rcx
 }
 
 void take_next_code(codegen& cg, const symbol& s) {
     if (s.is_array()) {
-        cg.emit(insn::op(0x8B, r13).wide().mem(rbp, fields::nexts(s)));  // mov r13, [nexts]
+        cg.emit(insn::of(x86::op::MOV_R_RM, r13).wide().mem(rbp, fields::nexts(s)));  // mov r13, [nexts]
         each_element_code(cg, s, target::current, [&] { cg.push_indexed(r13, rcx); });
     } else {
         cg.push_based(rbp, fields::next(s));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/cp1252.h"
 #include "platform/ole/ole_persist.h"
 #include "platform/ui/rich_text/rtf.h"
 #include "platform/ui/rich_text/rtf_words.h"
@@ -35,18 +36,12 @@ const char* const kSkippedDestinations[] = {
     "footer",     "footerl", "footerr", "footerf", "footnote", "listtable", "listoverridetable",
     "revtbl",     "rsidtbl", "generator", "xmlnstbl", "themedata", "filetbl", "fldinst"};
 
-// Code points of the 8-bit encoding's bytes 0x80 to 0x9F (0 where none).
-const uint16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-// The byte for a code point, or -1 when the encoding has none.
+// The byte of the 8-bit text encoding for a code point, or -1 when it has
+// none.
 int ByteOfCodePoint(long code) {
-  if (code < 0) code += 65536;
-  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<int>(code);
-  for (int i = 0; i < 32; ++i)
-    if (kHighControls[i] == code) return 0x80 + i;
+  if (code < 0) code += 65536;  // \u takes signed 16-bit values
+  for (int b = 0; b < 256; ++b)
+    if (gfx::Cp1252ToUnicode(static_cast<uint8_t>(b)) == static_cast<char32_t>(code)) return b;
   return -1;
 }
 

@@ -243,3 +243,66 @@ TEST(Surface, KeepsSharedPixelsAcrossResizesAndDrawsAtScreenResolution) {
 
 }  // namespace
 }  // namespace gfx
+
+namespace gfx {
+namespace {
+
+// The same line seen through a small window onto the device matches the
+// line drawn whole: clipping skips steps, not pixels or pattern.
+void ExpectClippedLikeWhole(const Pen& pen) {
+  Raster whole(900, 600), part(40, 30);
+  RasterDc big(whole, ScreenCaps(), FixedMetricsFonts()), small(part, ScreenCaps(), FixedMetricsFonts());
+  small.SetWindowOrg(500, 250);
+  for (Dc* dc : {static_cast<Dc*>(&big), static_cast<Dc*>(&small)}) {
+    dc->SelectObject(pen);
+    Point path[3] = {{0, 0}, {800, 433}, {300, 599}};
+    dc->Polyline(path, 3);
+  }
+  int32_t inked = 0;
+  for (int32_t y = 0; y < 30; ++y)
+    for (int32_t x = 0; x < 40; ++x) {
+      ASSERT_EQ(part.ColorAt(x, y), whole.ColorAt(x + 500, y + 250)) << x << ',' << y;
+      inked += part.ColorAt(x, y) != kWhite;
+    }
+  EXPECT_GT(inked, 10);
+}
+
+TEST(RasterClipping, ClippedLinesMatchTheWholeLine) {
+  ExpectClippedLikeWhole(Pen::Extended(PS_COSMETIC | PS_USERSTYLE, 1, 0, {5, 3}));
+  ExpectClippedLikeWhole(Pen::Extended(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT | PS_JOIN_BEVEL, 3, 0, {7, 4}));
+}
+
+TEST(RasterClipping, ClipOutsideTheSurfaceIsEmptyAndHugeRastersAreRefused) {
+  Raster r(10, 10);
+  RasterDc dc(r, ScreenCaps(), FixedMetricsFonts());
+  EXPECT_EQ(dc.IntersectClipRect(Rect{20, 20, 30, 30}), NULLREGION);
+  dc.FillSolidRect(Rect{0, 0, 10, 10}, 0);
+  EXPECT_EQ(testing::InkCount(r), 0);
+  Raster big;
+  EXPECT_FALSE(Raster::TryCreate(100000, 100000, PixelFormat::kIndexed8, big));
+  EXPECT_FALSE(Raster::TryCreate(-1, 5, PixelFormat::kRgb24, big));
+  EXPECT_TRUE(Raster::TryCreate(300, 200, PixelFormat::kIndexed8, big));
+  EXPECT_EQ(big.Width(), 300);
+}
+
+TEST(RasterClipping, FarAwayCoordinatesCostOnlyTheirVisiblePart) {
+  Raster r(50, 40);
+  RasterDc dc(r, ScreenCaps(), FixedMetricsFonts());
+  dc.MoveTo(-2000000000, 10);
+  dc.LineTo(2000000000, 10);
+  EXPECT_EQ(testing::InkBox(r), (Rect{0, 10, 50, 11}));
+  r.Fill(kWhite);
+  dc.SelectObject(Pen::Extended(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT | PS_JOIN_BEVEL, 2, 0, {1, 1}));
+  dc.MoveTo(-2000000000, 20);
+  dc.LineTo(2000000000, 20);
+  EXPECT_EQ(testing::InkBox(r), (Rect{0, 19, 49, 21}));  // columns 0, 2, ... 48
+  EXPECT_EQ(testing::InkCount(r), 50);  // every other column of the two rows
+  r.Fill(kWhite);
+  dc.SelectStockObject(NULL_PEN);
+  dc.SelectObject(Brush::Solid(0));
+  dc.Ellipse(-1000000000, -1000000000, 1000000000, 1000000000);
+  EXPECT_EQ(testing::InkCount(r), 50 * 40);
+}
+
+}  // namespace
+}  // namespace gfx

@@ -127,7 +127,7 @@ TEST(DeviceCaps, ScreenIs96DpiWithoutPalette) {
   EXPECT_EQ(s.Get(RASTERCAPS) & RC_PALETTE, 0);
   EXPECT_EQ(s.Get(SIZEPALETTE), 0);
   EXPECT_EQ(s.Get(HORZSIZE), 508);  // 1920 x 25.4 / 96
-  EXPECT_EQ(s.Get(VERTSIZE), 286);  // 285.75 rounded
+  EXPECT_EQ(s.Get(VERTSIZE), 318);  // 317.5 rounded
   EXPECT_EQ(MulDiv(80, 96, 720), 11);
   EXPECT_EQ(MulDiv(-7, 1, 2), -4);
   EXPECT_EQ(MulDiv(1, 1, 0), -1);

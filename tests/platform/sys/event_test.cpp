@@ -15,7 +15,7 @@ using sys::Event;
 using sys::kInfinite;
 using Clock = std::chrono::steady_clock;
 
-TEST(Event, ATimedWaitRunsOutWhenNobodySetsIt) {
+TEST(EventThreads, ATimedWaitRunsOutWhenNobodySetsIt) {
   Event e(Event::Reset::Manual, false);
   auto start = Clock::now();
   EXPECT_FALSE(e.wait(30));
@@ -24,7 +24,7 @@ TEST(Event, ATimedWaitRunsOutWhenNobodySetsIt) {
   EXPECT_FALSE(e.isSet());
 }
 
-TEST(Event, SettingWakesAWaiterOnAnotherThread) {
+TEST(EventThreads, SettingWakesAWaiterOnAnotherThread) {
   for (auto reset : {Event::Reset::Manual, Event::Reset::Auto}) {
     Event e(reset, false);
     Event started(Event::Reset::Manual, false);
@@ -41,7 +41,7 @@ TEST(Event, SettingWakesAWaiterOnAnotherThread) {
   }
 }
 
-TEST(Event, ManualResetStaysSetUntilReset) {
+TEST(EventThreads, ManualResetStaysSetUntilReset) {
   Event e(Event::Reset::Manual, true);
   EXPECT_TRUE(e.wait(0));
   EXPECT_TRUE(e.wait(10));
@@ -52,7 +52,7 @@ TEST(Event, ManualResetStaysSetUntilReset) {
   EXPECT_TRUE(e.isSet());
 }
 
-TEST(Event, AutoResetLetsOneWaitThroughPerSet) {
+TEST(EventThreads, AutoResetLetsOneWaitThroughPerSet) {
   Event e(Event::Reset::Auto, true);
   EXPECT_TRUE(e.wait(0));
   EXPECT_FALSE(e.wait(0));
@@ -62,7 +62,7 @@ TEST(Event, AutoResetLetsOneWaitThroughPerSet) {
   EXPECT_FALSE(e.wait(0));
 }
 
-TEST(Event, AutoResetWakesOneOfManyWaiters) {
+TEST(EventThreads, AutoResetWakesOneOfManyWaiters) {
   Event e(Event::Reset::Auto, false);
   std::atomic<int> woke{0};
   std::vector<std::thread> waiters;
@@ -80,7 +80,7 @@ TEST(Event, AutoResetWakesOneOfManyWaiters) {
   EXPECT_FALSE(e.isSet());
 }
 
-TEST(Event, ManualResetWakesEveryWaiter) {
+TEST(EventThreads, ManualResetWakesEveryWaiter) {
   Event e(Event::Reset::Manual, false);
   std::atomic<int> woke{0};
   std::vector<std::thread> waiters;

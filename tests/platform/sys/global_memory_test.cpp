@@ -74,7 +74,7 @@ TEST(GlobalMemory, CountsLocksAndAllowsEmptyBlocks) {
   GlobalFree(h);
 }
 
-TEST(GlobalMemory, ThreadsAllocateAndFreeSafely) {
+TEST(GlobalMemoryThreads, AllocateAndFreeSafely) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([] {

@@ -19,8 +19,12 @@ namespace {
 
 int CurrentNice() { return getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))); }
 
-TEST(Thread, BelowNormalRunsOneStepLower) {
+TEST(SysThreads, BelowNormalRunsOneStepLower) {
+  std::atomic<bool> allowed{false};
+  std::thread probe([&] { allowed = sys::LowerCurrentThreadPriority(); });
+  probe.join();
   int mainNice = CurrentNice();
+  if (!allowed && mainNice < 19) GTEST_SKIP() << "this system refuses to lower a thread's priority";
   std::atomic<int> inside{0};
   {
     sys::Thread worker([&] { inside = CurrentNice(); }, sys::ThreadPriority::BelowNormal);
@@ -33,7 +37,7 @@ TEST(Thread, BelowNormalRunsOneStepLower) {
   EXPECT_FALSE(normal.joinable());
 }
 
-TEST(Thread, MovingAThreadWaitsForTheOneItReplaces) {
+TEST(SysThreads, MovingAThreadWaitsForTheOneItReplaces) {
   std::atomic<int> done{0};
   sys::Thread t([&] { ++done; });
   t = sys::Thread([&] { ++done; });
@@ -41,7 +45,7 @@ TEST(Thread, MovingAThreadWaitsForTheOneItReplaces) {
   EXPECT_EQ(done.load(), 2);
 }
 
-TEST(Thread, AThreadMayLetGoOfItsOwnObject) {
+TEST(SysThreads, AThreadMayLetGoOfItsOwnObject) {
   sys::Event done(sys::Event::Reset::Manual, false);
   auto* self = new sys::Thread;
   sys::Event go(sys::Event::Reset::Manual, false);
@@ -54,24 +58,31 @@ TEST(Thread, AThreadMayLetGoOfItsOwnObject) {
   EXPECT_TRUE(done.wait(10000));
 }
 
-// The owner of a running thread lives on the heap and is never destroyed, so
-// exit() ends the process normally while the thread still waits.
-TEST(Thread, TheProcessExitsWhileAHeapOwnedThreadRuns) {
+// The owner of a running thread lives on the heap, held by a pointer that
+// static destruction leaves alone, so exit() ends the process normally while
+// the thread still waits.
+struct ThreadOwner {
+  sys::Event forever{sys::Event::Reset::Manual, false};
+  sys::Event started{sys::Event::Reset::Manual, false};
+  sys::Thread thread;
+};
+ThreadOwner* g_owner = nullptr;
+
+TEST(SysThreads, TheProcessExitsWhileAHeapOwnedThreadRuns) {
   int code = platform_test::RunInChild([] {
-    auto* forever = new sys::Event(sys::Event::Reset::Manual, false);
-    auto* started = new sys::Event(sys::Event::Reset::Manual, false);
-    new sys::Thread([=] {
-      started->set();
-      forever->wait();
+    g_owner = new ThreadOwner;
+    g_owner->thread = sys::Thread([] {
+      g_owner->started.set();
+      g_owner->forever.wait();
     });
-    started->wait();
+    g_owner->started.wait();
     std::exit(7);
     return 0;
   });
   EXPECT_EQ(code, 7);
 }
 
-TEST(CriticalSection, IsReentrantForItsOwnerOnly) {
+TEST(CriticalSectionThreads, IsReentrantForItsOwnerOnly) {
   sys::CriticalSection cs;
   sys::SectionLock outer(cs);
   {
@@ -87,7 +98,7 @@ TEST(CriticalSection, IsReentrantForItsOwnerOnly) {
   EXPECT_FALSE(got) << "one lock of the owner is still held";
 }
 
-TEST(CriticalSection, GuardsSharedStateAcrossThreads) {
+TEST(CriticalSectionThreads, GuardsSharedStateAcrossThreads) {
   sys::CriticalSection cs;
   long counter = 0;
   std::vector<sys::Thread> threads;
@@ -106,7 +117,7 @@ TEST(CriticalSection, GuardsSharedStateAcrossThreads) {
 std::atomic<std::uint32_t> g_fakeTicks{0};
 std::uint32_t FakeTicks() { return g_fakeTicks.load(); }
 
-TEST(TickClock, ReadsAnInjectedClockAndMeasuresAcrossTheWrap) {
+TEST(TickClockThreads, ReadsAnInjectedClockAndMeasuresAcrossTheWrap) {
   {
     sys::ScopedTickSource fake(FakeTicks);
     g_fakeTicks = 0xFFFFFFF0u;
@@ -123,7 +134,7 @@ TEST(TickClock, ReadsAnInjectedClockAndMeasuresAcrossTheWrap) {
   EXPECT_LT(passed, 60000u);
 }
 
-TEST(TickClock, SwitchingSourcesWhileThreadsReadIsSafe) {
+TEST(TickClockThreads, SwitchingSourcesWhileThreadsReadIsSafe) {
   std::atomic<bool> stop{false};
   sys::Thread reader([&] {
     while (!stop) sys::GetTickCount();

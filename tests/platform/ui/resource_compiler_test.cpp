@@ -84,6 +84,32 @@ TEST_F(ResourceCompiler, WritesMenusAcceleratorsAndToolBarsWithTheirCommandIds) 
   EXPECT_NE(source.find("const unsigned kToolBar128[] = {32861, 0, 57601};"), std::string::npos) << source;
 }
 
+TEST_F(ResourceCompiler, WritesDialogTemplatesWithTheirControlsAndStyleWords) {
+  ASSERT_EQ(Compile("dialogs {\n"
+                    "  IDD_RUN 138 \"Running\" 0 0 186 60 {\n"
+                    "    static IDC_TEXT 1000 \"Run 1\" 7 7 120 8 \"left\"\n"
+                    "    custom IDC_BAR 1001 msctls_progress32 \"\" 7 20 172 10 \"border\"\n"
+                    "    button IDCANCEL 2 \"Stop\" 68 38 50 14 \"default tabstop\"\n"
+                    "  }\n"
+                    "  IDD_EMPTY 139 \"Shown\" 1 2 3 4 visible { }\n"
+                    "}\n"),
+            0)
+      << errors;
+  std::string source = platform_test::ReadWholeFile(dir.file("data.cpp"));
+  EXPECT_NE(source.find("const DialogControlResource kDialog138[] = {\n"
+                        "    {2, 1000, \"\", \"Run 1\", 7, 7, 120, 8, \"left\"},\n"
+                        "    {5, 1001, \"msctls_progress32\", \"\", 7, 20, 172, 10, \"border\"},\n"
+                        "    {0, 2, \"\", \"Stop\", 68, 38, 50, 14, \"default tabstop\"},\n"
+                        "};"),
+            std::string::npos)
+      << source;
+  EXPECT_NE(source.find("    {138, \"Running\", 0, 0, 186, 60, 0, kDialog138, 3},\n"
+                        "    {139, \"Shown\", 1, 2, 3, 4, 1, nullptr, 0},\n"),
+            std::string::npos)
+      << source;
+  EXPECT_NE(platform_test::ReadWholeFile(dir.file("ids.h")).find("IDC_BAR = 1001;"), std::string::npos);
+}
+
 TEST_F(ResourceCompiler, ReportsErrorsWithFileAndLine) {
   struct Case {
     const char* script;
@@ -97,6 +123,7 @@ TEST_F(ResourceCompiler, ReportsErrorsWithFileAndLine) {
       {"menus {\n M 128 { entry A 1 \"x\" }\n}\n", "2: 'item', 'popup' or 'separator' expected"},
       {"accelerators {\n T 128 {\n ctrl \"Nx\" A 1 }\n}\n", "3: an accelerator key is one character"},
       {"toolbars { T 1 { A 5 } }\ntoolbars { T 1 { A } }\n", "2: tool bar 1 is given twice"},
+      {"dialogs {\n D 5 \"x\" 0 0 1 1 {\n slider S 7 \"\" 0 0 1 1 \"\" } }\n", "3: unknown control kind 'slider'"},
       {"strings {\n A 1 \"\\q\"\n}\n", "2: unknown escape \\q"},
       {"strings {\n A 1 \"\\x4\"\n}\n", "2: \\x needs two hexadecimal digits"},
       {"strings {\n A 1 \"open\n}\n", "2: unterminated string"},

@@ -1,0 +1,98 @@
+// ui::Dialog: creation from templates, modal runs through the test script
+// or unattended, modeless creation, ending and button presses.
+#include "platform/ui/dialog.h"
+
+#include "platform/ui/app.h"
+#include "platform/ui/controls/button_ctrl.h"
+#include "platform/ui/display.h"
+
+namespace ui {
+
+Dialog::Dialog(uint32_t templateId, Window* parent) : owner_(parent) {
+    hasTemplate_ = LoadDialogTemplate(templateId, template_);
+    template_.id = templateId;
+}
+
+Dialog::Dialog(DialogTemplate dialogTemplate, Window* parent) : template_(std::move(dialogTemplate)), owner_(parent) {}
+
+Dialog::~Dialog() {
+    // The controls (owned or bound) go while this is still a dialog.
+    DestroyWindow();
+}
+
+void Dialog::BindControl(uint32_t id, Window& control) { bound_[id] = &control; }
+
+bool Dialog::CreateFromTemplate(Window* parent, bool visible, uint32_t frameStyle) {
+    if (!hasTemplate_) return false;
+    if (!parent && App::Get()) parent = App::Get()->GetMainWnd();
+    if (!Create(parent, template_.caption, (template_.style & ~kWsVisible) | frameStyle,
+                DialogUnitsToPixels(template_.rect)))
+        return false;
+    owned_ = CreateTemplateControls(*this, template_, bound_);
+    if (OnInitDialog()) {
+        for (Window* child : GetChildren())
+            if ((child->GetStyle() & kWsTabStop) && child->IsWindowEnabled()) {
+                child->SetFocus();
+                break;
+            }
+    }
+    if (visible) ShowWindow(kSwShow);
+    return true;
+}
+
+bool Dialog::OnInitDialog() { return true; }
+
+int Dialog::DoModal() {
+    modal_ = true;
+    ended_ = false;
+    result_ = -1;
+    if (!CreateFromTemplate(owner_, false)) return -1;
+    if (!ended_) {
+        const DialogHandler& script = GetDialogHandler();
+        if (script) {
+            ShowWindow(kSwShow);
+            script(*this);
+        }
+        // Unattended, or a script that left it open: Cancel.
+        if (!ended_) EndDialog(kIdCancel);
+    }
+    DestroyWindow();
+    modal_ = false;
+    return result_;
+}
+
+bool Dialog::CreateModeless(Window* parent) {
+    modal_ = false;
+    ended_ = false;
+    return CreateFromTemplate(parent ? parent : owner_, (template_.style & kWsVisible) != 0);
+}
+
+void Dialog::EndDialog(int result) {
+    result_ = result;
+    ended_ = true;
+    if (!modal_) ShowWindow(kSwHide);
+}
+
+void Dialog::PressButton(uint32_t id) {
+    if (auto* button = GetControl<ButtonCtrl>(id)) {
+        button->Click();
+        return;
+    }
+    SendMessage(kMsgCommand, PackCommand(id, kBnClicked), 0);
+}
+
+bool Dialog::OnCommand(uint32_t id, uint32_t code) {
+    if (Window::OnCommand(id, code)) return true;
+    if (code != kBnClicked) return false;
+    if (id == static_cast<uint32_t>(kIdOk)) {
+        OnOK();
+        return true;
+    }
+    if (id == static_cast<uint32_t>(kIdCancel)) {
+        OnCancel();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace ui
