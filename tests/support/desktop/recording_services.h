@@ -68,6 +68,7 @@ public:
     void ShowSliderBar(SliderBar* bar, bool show) override;
     void UpdateSliderTitle(SliderBar*) override { Log("UpdateSliderTitle"); }
     void RepaintSliderBar(SliderBar*) override { Log("RepaintSliderBar"); }
+    void EndRunningState(CQuorvelDoc&) override { Log("EndRunningState"); }
 
     // What the test scripts.
     std::map<std::string, std::string> failures;  // call name -> what it throws
