@@ -22,3 +22,35 @@ GlobalRef BridgeServices::CreateNewDocument() { return Bridge().CreateNewDocumen
 void BridgeServices::ShowDocument(const GlobalRef& flowchart) { Bridge().ShowDocument(flowchart); }
 
 void BridgeServices::CloseDocument(const GlobalRef& flowchart) { Bridge().CloseDocument(flowchart); }
+
+bool BridgeServices::CheckEquations(const GlobalRef& flowchart) { return Bridge().CheckEquations(flowchart); }
+
+std::string BridgeServices::GetEquations(const GlobalRef& flowchart) { return Bridge().GetEquations(flowchart); }
+
+std::string BridgeServices::GetModelData(const GlobalRef& flowchart) { return Bridge().GetModelData(flowchart); }
+
+std::string BridgeServices::GetModelDataText(const GlobalRef& flowchart) {
+    return Bridge().GetModelDataText(flowchart);
+}
+
+void BridgeServices::SetModelData(const GlobalRef& flowchart, const std::string& bytes) {
+    Bridge().SetModelData(flowchart, bytes);
+}
+
+void BridgeServices::SelectIconFromEquations(const GlobalRef& flowchart, int position) {
+    Bridge().SelectIconFromEquations(flowchart, position);
+}
+
+void BridgeServices::OpenIconFromEquations(const GlobalRef& flowchart, int position) {
+    Bridge().OpenIconFromEquations(flowchart, position);
+}
+
+GlobalRef BridgeServices::ShowJythonConsole() { return Bridge().ShowJythonConsole(); }
+
+void BridgeServices::StartScript(CQuorvelDoc& doc, const std::string& className) {
+    Bridge().StartScript(&doc, className);
+}
+
+void BridgeServices::StartSimpleScript(CQuorvelDoc& doc, const std::string& path) {
+    Bridge().StartSimpleScript(&doc, path);
+}

@@ -20,6 +20,16 @@ public:
     GlobalRef CreateNewDocument() override;
     void ShowDocument(const GlobalRef& flowchart) override;
     void CloseDocument(const GlobalRef& flowchart) override;
+    bool CheckEquations(const GlobalRef& flowchart) override;
+    std::string GetEquations(const GlobalRef& flowchart) override;
+    std::string GetModelData(const GlobalRef& flowchart) override;
+    std::string GetModelDataText(const GlobalRef& flowchart) override;
+    void SetModelData(const GlobalRef& flowchart, const std::string& bytes) override;
+    void SelectIconFromEquations(const GlobalRef& flowchart, int position) override;
+    void OpenIconFromEquations(const GlobalRef& flowchart, int position) override;
+    GlobalRef ShowJythonConsole() override;
+    void StartScript(CQuorvelDoc& doc, const std::string& className) override;
+    void StartSimpleScript(CQuorvelDoc& doc, const std::string& path) override;
 
 private:
     // The bridge; throws Java::Exception when there is none.

@@ -8,6 +8,8 @@
 
 #include "desktop/document/global_ref.h"
 
+class CQuorvelDoc;
+
 class Java {
 public:
     // The bridge's failures, with the Java exception's text or the failure's.
@@ -29,4 +31,18 @@ public:
     void ShowDocument(const GlobalRef& flowchart);
     // The front end's closeDocument (Lqz/Document;)V.
     void CloseDocument(const GlobalRef& flowchart);
+    // The flowchart's checkEquations, getEquations, getModelData,
+    // getModelDataText, setModelData, selectIconFromEquations and
+    // openIconFromEquations.
+    bool CheckEquations(const GlobalRef& flowchart);
+    std::string GetEquations(const GlobalRef& flowchart);
+    std::string GetModelData(const GlobalRef& flowchart);
+    std::string GetModelDataText(const GlobalRef& flowchart);
+    void SetModelData(const GlobalRef& flowchart, const std::string& bytes);
+    void SelectIconFromEquations(const GlobalRef& flowchart, int position);
+    void OpenIconFromEquations(const GlobalRef& flowchart, int position);
+    // The Jython console; script threads for a document (its pointer).
+    GlobalRef ShowJythonConsole();
+    void StartScript(CQuorvelDoc* doc, const std::string& className);
+    void StartSimpleScript(CQuorvelDoc* doc, const std::string& path);
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 #include "desktop/document/child_frame.h"
@@ -102,6 +103,37 @@ TEST_F(QuorvelDocTest, WithoutABridgeAFlowchartDocumentFails) {
     CQuorvelDoc doc;
     EXPECT_FALSE(doc.NewFlowchart(true));
     EXPECT_FALSE(doc.IsFlowchart());
+}
+
+TEST_F(QuorvelDocTest, WithoutABridgeEveryJavaCallFails) {
+    InstallJavaServices(nullptr);
+    CQuorvelDoc doc;
+    JavaServices& java = TheJava();
+    const GlobalRef none;
+    const std::function<void()> calls[] = {
+        [&] { java.StartJava(); },
+        [&] { java.CreateNewDocument(); },
+        [&] { java.ShowDocument(none); },
+        [&] { java.CloseDocument(none); },
+        [&] { java.CheckEquations(none); },
+        [&] { java.GetEquations(none); },
+        [&] { java.GetModelData(none); },
+        [&] { java.GetModelDataText(none); },
+        [&] { java.SetModelData(none, "data"); },
+        [&] { java.SelectIconFromEquations(none, 1); },
+        [&] { java.OpenIconFromEquations(none, 1); },
+        [&] { java.ShowJythonConsole(); },
+        [&] { java.StartScript(doc, "Fit"); },
+        [&] { java.StartSimpleScript(doc, "fit.py"); },
+    };
+    for (const auto& call : calls) {
+        try {
+            call();
+            ADD_FAILURE() << "a call went through";
+        } catch (const std::exception& e) {
+            EXPECT_STREQ(e.what(), "Java bridge not available");
+        }
+    }
 }
 
 TEST_F(QuorvelDocTest, AFlowchartThatCannotBeClosedDoesNotStopTheDestruction) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "desktop/document/quorvel_doc.h"
@@ -62,9 +63,24 @@ TEST_F(BridgeServicesTest, AFlowchartDocumentFailsWithTheMessageOfWhatStoppedIt)
 }
 
 TEST_F(BridgeServicesTest, CallsWithoutABridgeFail) {
-    EXPECT_THROW(services.CreateNewDocument(), Java::Exception);
-    EXPECT_THROW(services.ShowDocument(GlobalRef()), Java::Exception);
-    EXPECT_THROW(services.CloseDocument(GlobalRef()), Java::Exception);
+    CQuorvelDoc doc;
+    const GlobalRef none;
+    const std::function<void()> calls[] = {
+        [&] { services.CreateNewDocument(); },
+        [&] { services.ShowDocument(none); },
+        [&] { services.CloseDocument(none); },
+        [&] { services.CheckEquations(none); },
+        [&] { services.GetEquations(none); },
+        [&] { services.GetModelData(none); },
+        [&] { services.GetModelDataText(none); },
+        [&] { services.SetModelData(none, "data"); },
+        [&] { services.SelectIconFromEquations(none, 3); },
+        [&] { services.OpenIconFromEquations(none, 3); },
+        [&] { services.ShowJythonConsole(); },
+        [&] { services.StartScript(doc, "Fit"); },
+        [&] { services.StartSimpleScript(doc, "Scripts/fit.py"); },
+    };
+    for (const auto& call : calls) EXPECT_THROW(call(), Java::Exception);
 }
 
 }  // namespace
