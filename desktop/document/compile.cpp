@@ -52,14 +52,29 @@ bool CQuorvelDoc::Compile(bool showErrors) {
     delete model;
     model = built.release();
     RebuildParams();
-    sliders.clear();
-    series.clear();
-    seriesParam.reset();
+    ForgetOldSymbols();
     const int triggerIndex = model->find("trigger");
     trigger = triggerIndex < 0 ? nullptr : &model->symbols[triggerIndex];
     model->stop_on_fpe = stopOnException;
     model->fast = fastExecution;
     return true;
+}
+
+void CQuorvelDoc::ForgetOldSymbols() {
+    sliders.clear();
+    series.clear();
+    seriesParam.reset();
+    if (bvpInfo) {
+        bvpInfo->conds.clear();
+        bvpInfo->params.clear();
+    }
+    if (curveFitInfo) {
+        curveFitInfo->params.clear();
+        curveFitInfo->fits.clear();
+        curveFitInfo->singleVar = nullptr;
+    }
+    if (optimizeInfo) optimizeInfo->params.clear();
+    if (sensitivityInfo) sensitivityInfo->symbols.clear();
 }
 
 void CQuorvelDoc::RebuildParams() {

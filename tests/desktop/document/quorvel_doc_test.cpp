@@ -182,6 +182,40 @@ TEST_F(QuorvelDocTest, ParametersAreFoundByNameOnlyWhenTheyAreParameters) {
     for (size_t i = 1; i < doc->params.size(); ++i) EXPECT_LT(doc->params[i - 1].index, doc->params[i].index);
 }
 
+TEST_F(QuorvelDocTest, ARecompileDropsWhatPointedIntoTheOldModel) {
+    std::unique_ptr<CQuorvelDoc> doc(NewDoc("a = 2\nx' = -a*x\nINIT x = 1\n"));
+    ASSERT_TRUE(doc->Compile(true));
+    symbol* a = doc->FindParam("a")->sym;
+    doc->SetSeriesSpec(doc->FindParam("a"), {SeriesSpec::kArithmetic, 3, 1, 2}, true);
+    doc->sliders.push_back({"a"});
+    CurveFitInfo fit;
+    fit.params.emplace_back(a);
+    fit.fits.push_back({a, 0, 1.0f});
+    fit.singleVar = a;
+    doc->SetCurveFitInfo(fit);
+    BVPInfo bvp;
+    bvp.conds.push_back({a, 1, 2});
+    bvp.tolerance = 0.5;
+    doc->SetBVPInfo(bvp);
+    doc->SetOptimizeInfo({{OptParm(a)}, "a", 0.1});
+    doc->SetSensitivityInfo({{a}});
+
+    doc->equations->text = "a = 3\nx' = -a*x\nINIT x = 1\n";
+    ASSERT_TRUE(doc->Compile(true));
+    EXPECT_TRUE(doc->sliders.empty());
+    EXPECT_TRUE(doc->series.empty());
+    EXPECT_FALSE(doc->IsSeriesParam(nullptr));
+    EXPECT_TRUE(doc->curveFitInfo->params.empty());
+    EXPECT_TRUE(doc->curveFitInfo->fits.empty());
+    EXPECT_EQ(doc->curveFitInfo->singleVar, nullptr);
+    EXPECT_TRUE(doc->bvpInfo->conds.empty());
+    EXPECT_EQ(doc->bvpInfo->tolerance, 0.5);  // the settings themselves stay
+    EXPECT_TRUE(doc->optimizeInfo->params.empty());
+    EXPECT_EQ(doc->optimizeInfo->expression, "a");
+    EXPECT_TRUE(doc->sensitivityInfo->symbols.empty());
+    EXPECT_EQ(doc->FindParam("a")->defaultValue, 3.0);
+}
+
 TEST_F(QuorvelDocTest, SymbolsApplyByTheIntegrationSettings) {
     struct Case {
         const char* text;
