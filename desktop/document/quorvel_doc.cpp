@@ -9,6 +9,7 @@
 #include "desktop/document/child_frame.h"
 #include "desktop/document/common/app_services.h"
 #include "desktop/document/common/preferences.h"
+#include "desktop/document/common/window_helpers.h"
 #include "desktop/document/document_services.h"
 #include "engine/model.h"
 #include "engine/plugin_imeth.h"
@@ -95,10 +96,10 @@ bool CQuorvelDoc::CanCloseFrame(ui::FrameWindow* frame) {
         if (other && other != frame && other->IsVisibleFlag()) {
             // Another window stays: only this one closes.
             if (frame == paramWindow) {
-                paramRect = frame->GetWindowPlacement().normal;
+                paramRect = GetSavedPlacement(*frame).rect;
                 paramWindow = nullptr;
             } else if (frame == datasetsWindow) {
-                datasetsRect = frame->GetWindowPlacement().normal;
+                datasetsRect = GetSavedPlacement(*frame).rect;
                 datasetsWindow = nullptr;
             } else if (COutputFrame* graph = TheWindows().AsGraphWindow(frame)) {
                 if (!TheWindows().ConfirmClose(graph)) return false;
