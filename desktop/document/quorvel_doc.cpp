@@ -22,8 +22,8 @@
 namespace {
 
 // The commands that only a worker without a job may start.
-constexpr uint32_t kRunCommands[] = {ID_MODEL_RUN,   ID_BATCH_RUNS,          ID_MODULE_BOUNDARY_VALUE, ID_SENSITIVITY,
-                                     ID_CURVE_FIT,   ID_COMPUTE_CHECK_DT,    ID_OPTIMIZE};
+constexpr uint32_t kRunCommands[] = {ID_MODEL_RUN, ID_BATCH_RUNS,       ID_MODULE_BOUNDARY_VALUE, ID_SENSITIVITY,
+                                     ID_CURVE_FIT, ID_COMPUTE_CHECK_DT, ID_OPTIMIZE};
 
 // Replaces (or creates) an owned settings object with a copy.
 template <class T>
