@@ -6,6 +6,7 @@
 
 #include "desktop/document/common/app_services.h"
 #include "desktop/document/common/preferences.h"
+#include "desktop/document/document_services.h"
 #include "desktop/document/quorvel_doc.h"
 #include "engine/model.h"
 #include "engine/symbol.h"
@@ -39,11 +40,19 @@ bool CQuorvelDoc::Compile(bool showErrors) {
     ui::WaitCursor wait;
     std::unique_ptr<::model> built;
     try {
+        // A flowchart generates its equations; the storage keeps its data.
+        TWStorage flowchartText;
+        const TWStorage* source = equations.get();
+        if (IsFlowchart()) {
+            if (showErrors && !TheJava().CheckEquations(flowchart)) return false;
+            flowchartText.text = TheJava().GetEquations(flowchart);
+            source = &flowchartText;
+        }
         std::string text;
-        equations->ModelText(text, nullptr);
+        source->ModelText(text, nullptr);
         std::istringstream in(text);
         built = std::make_unique<::model>(in, *this, &CurrentNumberLocale());
-        *compiled = *equations;
+        *compiled = *source;
         flowchartChanged = false;
     } catch (const std::exception& e) {
         if (showErrors) ui::AfxMessageBox(e.what());

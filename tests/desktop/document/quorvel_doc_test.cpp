@@ -97,6 +97,28 @@ TEST_F(QuorvelDocTest, AFlowchartDocumentFailsWithTheTextOfWhatFailed) {
     EXPECT_EQ(boxes.Pending(), 0u);
 }
 
+TEST_F(QuorvelDocTest, AFlowchartDocumentCompilesTheEquationsItsFlowchartGenerates) {
+    std::unique_ptr<CQuorvelDoc> doc(NewDoc("flowchart data"));
+    ASSERT_TRUE(doc->NewFlowchart(true));
+    doc->equations->text = "flowchart data";
+    services.calls.clear();
+    services.equationsComplete = false;
+    EXPECT_FALSE(doc->Compile(true));  // incomplete: nothing is built
+    EXPECT_EQ(services.calls, (Calls{"CheckEquations(1)"}));
+    EXPECT_EQ(doc->model, nullptr);
+
+    services.calls.clear();
+    services.equations = "y = 2\n";
+    EXPECT_TRUE(doc->Compile(false));  // a silent compile does not ask
+    EXPECT_EQ(services.calls, (Calls{"GetEquations(1)"}));
+    ASSERT_NE(doc->FindParam("y"), nullptr);
+    EXPECT_EQ(doc->compiled->text, "y = 2\n");
+    EXPECT_EQ(doc->equations->text, "flowchart data");
+    EXPECT_FALSE(doc->EquationsChanged());
+    doc->flowchartChanged = true;
+    EXPECT_TRUE(doc->EquationsChanged());
+}
+
 TEST_F(QuorvelDocTest, WithoutABridgeAFlowchartDocumentFails) {
     InstallJavaServices(nullptr);
     boxes.Expect("Java bridge not available", ui::Button::Ok);
