@@ -190,27 +190,29 @@ void Plot::ComputeMetrics(int dpi) {
 }
 
 void Plot::Layout(gfx::Dc& dc, const gfx::Rect& outer) {
-    ComputeMetrics(dc.AttribDc().GetDeviceCaps(gfx::LOGPIXELSX));
-    int dpiY = dc.AttribDc().GetDeviceCaps(gfx::LOGPIXELSY);
-    tickFont = gfx::PointLogFont(kTickFontTenths, kTickFace, dpiY);
+    // Everything is measured where the context measures: a metafile's
+    // reference device, a printer's page, the screen.
+    gfx::Dc& m = dc.AttribDc();
+    ComputeMetrics(m.GetDeviceCaps(gfx::LOGPIXELSX));
+    tickFont = gfx::PointLogFont(kTickFontTenths, kTickFace, m.GetDeviceCaps(gfx::LOGPIXELSY));
     gfx::LogFont spec;
     labelFontSpec.getLogFont(spec);
     labelFont = PointFontFor(dc, spec);
 
-    gfx::Font previous = dc.SelectObject(labelFont);
+    gfx::Font previous = m.SelectObject(labelFont);
     gfx::TextMetrics tm;
-    dc.GetTextMetrics(tm);
+    m.GetTextMetrics(tm);
     rotatedLabelFont = labelFont;
     rotatedLabelFont.escapement = rotatedLabelFont.orientation = kQuarterTurn;
     // A raster face cannot be turned: ask for one that can.
     if (!(tm.pitchAndFamily & gfx::TMPF_VECTOR)) rotatedLabelFont.outPrecision = gfx::OUT_TT_ONLY_PRECIS;
     int titleHeight = tm.height - tm.internalLeading;
 
-    dc.SelectObject(tickFont);
-    dc.GetTextMetrics(tm);
+    m.SelectObject(tickFont);
+    m.GetTextMetrics(tm);
     outerRect = outer;
-    LayoutRects(dc, titleHeight, tm.ascent - tm.internalLeading);
-    dc.SelectObject(previous);
+    LayoutRects(m, titleHeight, tm.ascent - tm.internalLeading);
+    m.SelectObject(previous);
 }
 
 void Plot::LayoutRects(gfx::Dc& dc, int titleHeight, int capHeight) {

@@ -206,7 +206,7 @@ void CurveDrawer::ReportFailedExit(gfx::Point p) const {
 }
 
 bool CurveDrawer::ClipIntersect(int x1, int y1, int x2, int y2, gfx::Point& out) const {
-    double dx = x2 - x1, dy = y2 - y1;
+    double dx = double(x2) - x1, dy = double(y2) - y1;
     auto acrossX = [&](int edge) {
         int y = round_int(y1 + (edge - x1) / dx * dy);
         if (top_ <= y && y <= bottom_) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "desktop/windows/graph/axes.h"
+#include "platform/gfx/emf_dc.h"
 #include "plot_fixture.h"
 
 namespace {
@@ -203,6 +204,21 @@ TEST(PlotLayout, MetricsFollowTheResolution) {
         EXPECT_EQ(plot.rotatedLabelFont.orientation, 900);
         EXPECT_EQ(plot.rotatedLabelFont.outPrecision, gfx::OUT_TT_ONLY_PRECIS);  // the test face is no vector font
     }
+}
+
+TEST(PlotLayout, AMetafileIsLaidOutOnItsReferenceDevice) {
+    gfx::RecordingDc reference(CapsAt(600));
+    std::unique_ptr<gfx::EmfDc> emf = gfx::EmfDc::Create(reference, nullptr, "");
+    ASSERT_TRUE(emf);
+    Plot plot;
+    plot.AddCurve(CurveOf({0, 1}));
+    plot.Layout(*emf, {0, 0, 4000, 3000});
+    EXPECT_EQ(plot.labelGap, 30);
+    EXPECT_EQ(plot.tickFont.height, -67);
+    EXPECT_EQ(plot.labelFont.height, -gfx::MulDiv(100, 600, 720));
+    EXPECT_EQ(reference.Count("SelectFont"), 3);  // title font, tick font, the previous one back
+    // "0.1" in the 600-dpi tick face: 30 a character.
+    EXPECT_EQ(plot.plotRect.left, 3 * 30 + 15 + 30 + 30 + 1);
 }
 
 // The fixed-metrics faces at 96 dpi: the 8-point tick font is 13 high with 2
