@@ -89,6 +89,25 @@ TEST_F(CurveDrawing, ASegmentMissingTheRectangleDrawsNothing) {
     EXPECT_EQ(Polylines(), (std::vector<gfx::Point>{{100, 7}}));
 }
 
+TEST_F(CurveDrawing, AFailedExitIsReportedOncePerDrawingAndAddsNothing) {
+    // From (356, 41) to (-180, 165) the segment grazes the corner (100, 100):
+    // it enters there when rounded, but no exit point rounds inside.
+    std::vector<std::pair<double, double>> p = {{17.8, 5.9}, {-9, -6.5}, {17.8, 5.9}, {-9, -6.5}, {2.5, 5}};
+    testing::internal::CaptureStderr();
+    Draw(PlotCurve(Points(p)));
+    std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, "(356,41), (-180,165): intersect failed!\nRect=0,0,100,100\n");
+    std::vector<gfx::RecordedCall> moves = dc.CallsNamed("MoveTo");
+    ASSERT_EQ(moves.size(), 3u);
+    EXPECT_EQ(moves[0].args, (std::vector<int32_t>{100, 100}));
+    EXPECT_EQ(moves[2].args, (std::vector<int32_t>{0, 75}));
+    EXPECT_EQ(Polylines(), (std::vector<gfx::Point>{{50, 50}}));
+
+    testing::internal::CaptureStderr();
+    plot.DrawCurves(dc, 0);  // a new drawing tells it again
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), told);
+}
+
 TEST_F(CurveDrawing, NonFiniteValuesSplitTheCurve) {
     Draw(CurveOf({1, 2, kNaN, 3, 4}));
     std::vector<gfx::RecordedCall> moves = dc.CallsNamed("MoveTo");
