@@ -7,12 +7,22 @@
 
 #include "desktop/windows/graph/axes.h"
 #include "platform/gfx/recording_dc.h"
-#include "tests/desktop/vector_dataset.h"
 
 namespace plot_test {
 
+// A dataset over listed (x, y) points.
+class PointList : public XYDataset {
+public:
+    explicit PointList(std::vector<std::pair<double, double>> p) : points(std::move(p)) {}
+    int count() const override { return static_cast<int>(points.size()); }
+    double x(int i) const override { return points.at(i).first; }
+    double y(int i) const override { return points.at(i).second; }
+
+    std::vector<std::pair<double, double>> points;
+};
+
 inline RCPtr<XYDataset> Points(std::vector<std::pair<double, double>> points) {
-    return RCPtr<XYDataset>(new VectorDataset(std::move(points)));
+    return RCPtr<XYDataset>(new PointList(std::move(points)));
 }
 
 // A curve through (i, y[i]).
