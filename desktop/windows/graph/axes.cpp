@@ -62,10 +62,17 @@ void Plot::Axis::ComputeScale(double lo, double hi) {
         scale = {n / k, std::pow(10.0, a), std::pow(10.0, a + n)};
         return;
     }
-    if (lo == hi) {
-        if (lo < 0) lo *= 2, hi = 0;
-        else if (lo > 0) hi *= 2, lo = 0;
-        else lo = -1, hi = 1;
+    if (lo == hi) {  // a constant: from 0 to twice the value, or -1 to 1
+        if (lo < 0) {
+            lo *= 2;
+            hi = 0;
+        } else if (lo > 0) {
+            hi *= 2;
+            lo = 0;
+        } else {
+            lo = -1;
+            hi = 1;
+        }
     }
     double m = std::pow(10.0, std::floor(std::log10(hi - lo)));
     lo /= m;
@@ -109,6 +116,11 @@ double Plot::Axis::TickValue(int i) const {
     if (!(q > 0) || !std::isfinite(q)) return v;  // a scale of no width
     double w = v < 0 ? v - 0.5 * q : v + 0.5 * q;  // halves away from zero
     return w - std::fmod(w, q);
+}
+
+bool Plot::Axis::Maps() const {
+    return scale.divisions >= 1 && scale.min < scale.max && std::isfinite(scale.max - scale.min) &&
+           (!logarithmic || scale.min > 0);
 }
 
 std::string Plot::Axis::TickLabel(int i) const { return FormatNumber(TickValue(i), kTickLabelDigits, false); }

@@ -59,6 +59,9 @@ public:
         int MaxTickLabelWidth(gfx::Dc& dc) const;
         // The value of tick i.
         double TickValue(int i) const;
+        // Whether curves can be mapped onto the scale: divisions, a width,
+        // and on a logarithmic axis a positive minimum.
+        bool Maps() const;
 
         ValueRange range;
         ScaleSpec scale;
@@ -70,8 +73,6 @@ public:
 
     Plot();
     ~Plot();
-
-    Axis& GetAxis(int index) { return axes[index]; }
 
     void AddCurve(const PlotCurve& curve);
     // Keeps the first n curves when 0 <= n < count; rebuilds the axis data

@@ -279,8 +279,10 @@ void Plot::DrawCurve(CurveDrawer& drawer, const PlotCurve& curve, bool clipped) 
 }
 
 void Plot::DrawCurves(gfx::Dc& dc, int first) {
+    // A scale without divisions or width, or a logarithmic one reaching
+    // zero, has nothing to map the points onto.
+    if (!axes[kX].Maps()) return;
     const ScaleSpec& xs = axes[kX].scale;
-    if (xs.divisions < 1) return;  // nothing to map onto
     CurveDrawer drawer;
     drawer.Init(dc, plotRect);
     drawer.SetXScale(xs.min, xs.max, axes[kX].logarithmic);
@@ -289,7 +291,7 @@ void Plot::DrawCurves(gfx::Dc& dc, int first) {
     for (size_t i = size_t(std::max(first, 0)); i < curves.size(); ++i) {
         const PlotCurve& curve = curves[i];
         const Axis& y = axes[curve.rightAxis ? kRightY : kLeftY];
-        if (!curve.data || y.scale.divisions < 1) continue;
+        if (!curve.data || !y.Maps()) continue;
         gfx::Pen pen = MakePen(style & kColouredLines ? curve.colour : kBlack, style & kDashedLines ? curve.dash : 0);
         dc.SelectObject(pen);
         dc.SelectObject(curve.hollow ? gfx::Brush::Null() : gfx::Brush::Solid(pen.color));

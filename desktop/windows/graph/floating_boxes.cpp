@@ -146,12 +146,7 @@ int PlotObj::HitTest(int64_t lParam) const {
 // client area, on the page even when the box was dragged partly off it.
 void PlotObj::AfterDrag() {
     if (!owner) return;
-    ui::Rect r = GetWindowRect();
-    if (GetParent() != owner) {
-        ui::Point a = GetParent() ? GetParent()->ClientToScreen({r.left, r.top}) : ui::Point{r.left, r.top};
-        ui::Point o = owner->ClientToScreen({0, 0});
-        r.Offset(a.x - o.x - r.left, a.y - o.y - r.top);
-    }
+    ui::Rect r = GetWindowRect();  // a child of the owner: in its client coordinates
     ui::Rect client = owner->GetClientRect();
     if (client.Width() > 0) posX = Clamp01(float((r.left + r.right) / 2) / float(client.Width()));
     if (client.Height() > 0) posY = Clamp01(float((r.top + r.bottom) / 2) / float(client.Height()));

@@ -12,7 +12,9 @@
 
 class PlotObj : public ui::Window {
 public:
-    // Messages a box handles beyond those the layer names.
+    // Messages a box handles beyond those the layer names. The erase
+    // message carries the device context in wParam; the hit test and the
+    // non-client press carry a point of the owner's client area in lParam.
     enum Message : uint32_t {
         kMsgSetCursor = 0x0020,
         kMsgEraseBkgnd = 0x0014,

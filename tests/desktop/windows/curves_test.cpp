@@ -131,6 +131,29 @@ TEST_F(CurveDrawing, NegativeValuesOnALogAxisSitAtTheirMagnitude) {
     EXPECT_TRUE(Polylines().empty());
 }
 
+TEST_F(CurveDrawing, ScalesWithNothingToMapOntoDrawNoCurves) {
+    plot.AddCurve(CurveOf({3, 3, 3}));
+    struct {
+        int axis;
+        bool log;
+        ScaleSpec scale;
+    } cases[] = {{Plot::kLeftY, false, {2, 3, 3}},  // no width
+                 {Plot::kLeftY, true, {2, 0, 10}},  // a logarithm of 0
+                 {Plot::kX, false, {0, 0, 5}}};     // no divisions
+    for (const auto& c : cases) {
+        Plot p = plot;
+        p.axes[c.axis].logarithmic = c.log;
+        p.axes[c.axis].scale = c.scale;
+        dc.ClearCalls();
+        p.DrawCurves(dc, 0);
+        EXPECT_EQ(dc.Count("MoveTo"), 0);
+        EXPECT_EQ(dc.Count("Ellipse"), 0);
+    }
+    dc.ClearCalls();
+    plot.DrawCurves(dc, 0);
+    EXPECT_EQ(dc.Count("MoveTo"), 1);
+}
+
 TEST_F(CurveDrawing, HollowCirclesHaveNoLinesAndNoFill) {
     PlotCurve c = CurveOf({1, 2, 3});
     c.hollow = true;
