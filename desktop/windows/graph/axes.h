@@ -132,8 +132,8 @@ private:
     void DrawXAxis(gfx::Dc& dc, const gfx::Pen& grid, const gfx::Pen& black, bool gridOn);
     void DrawYAxis(gfx::Dc& dc, int index, const gfx::Pen& grid, const gfx::Pen& black, bool gridOn);
     void DrawTitles(gfx::Dc& dc);
-    bool NeedsClipping(const PlotCurve& curve);
-    void DrawCurve(CurveDrawer& drawer, const PlotCurve& curve, bool clipped);
+    bool NeedsClipping(const PlotCurve& curve) const;
+    static void DrawCurve(CurveDrawer& drawer, const PlotCurve& curve, bool clipped);
 };
 
 // A point font of the given logical description (height in tenths of a

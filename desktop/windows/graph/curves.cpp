@@ -251,7 +251,7 @@ gfx::Pen Plot::MakePen(gfx::Color colour, int dash) const {
                               {kUserDashes[k][0] * unit, kUserDashes[k][1] * unit});
 }
 
-bool Plot::NeedsClipping(const PlotCurve& curve) {
+bool Plot::NeedsClipping(const PlotCurve& curve) const {
     auto leaves = [](const Axis& axis, const ValueRange& r) {
         const ScaleSpec& s = axis.scale;
         if (!axis.logarithmic) return r.nonFinite || r.min < s.min || r.max > s.max;
