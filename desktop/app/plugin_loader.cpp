@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "desktop/app/quorvel_app.h"
-
 #include "engine/model.h"
 #include "engine/plugin.h"
 #include "platform/sys/dynamic_library.h"
 #include "platform/sys/program_paths.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/string_format.h"
 
 namespace {
 
@@ -53,7 +53,6 @@ void LoadPluginFolder(const std::string& folder) {
 void CQuorvelApp::LoadPlugins() { LoadPluginFolder(homeDir); }
 
 std::string PluginLoadFailure(const std::string& fileName, const std::string& errorText, int errorCode) {
-    // "\"%s\" failed to load due to the following error:\n\n%s (Error %d)"
-    return "\"" + fileName + "\" failed to load due to the following error:\n\n" + errorText + " (Error " +
-           std::to_string(errorCode) + ")";
+    return ui::FormatPrintf("\"%s\" failed to load due to the following error:\n\n%s (Error %d)", fileName.c_str(),
+                            errorText.c_str(), errorCode);
 }

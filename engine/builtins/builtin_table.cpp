@@ -1,27 +1,27 @@
+// The table of builtin functions: every builtin by name, and the plug-in
+// functions a client adds to it.
 #include <algorithm>
 #include <math.h>
 
-#include "builtins/array_functions.h"
 #include "builtins/builtin_shapes.h"
 #include "builtins/fnode_1arg.h"
 #include "builtins/fnode_plugin.h"
 #include "builtins/math_functions.h"
 #include "builtins/math_nodes.h"
-#include "builtins/random/binomial.h"
-#include "builtins/random/normal.h"
-#include "builtins/random/poisson.h"
+#include "builtins/random/discrete.h"
 #include "builtins/random/random.h"
-#include "builtins/stocks/stock_builtins.h"
+#include "builtins/stocks/conveyor.h"
+#include "builtins/stocks/oven.h"
+#include "builtins/stocks/queue.h"
+#include "builtins/stocks/stock_queries.h"
 #include "builtins/time/delay.h"
-#include "builtins/time/init.h"
+#include "builtins/time/time_functions.h"
 #include "builtins/time/netflow.h"
-#include "builtins/time/pulse.h"
-#include "builtins/time/squarepulse.h"
-#include "builtins/time/step.h"
-#include "builtins/time/stepsize.h"
 #include "x86/codegen.h"
 #include "engine/builtin.h"
 #include "engine/cstring.h"
+#include "engine/model.h"
+#include "engine/plugin_func.h"
 #include "nodes/operators.h"
 
 namespace {
@@ -118,4 +118,14 @@ builtin* BFTable::find(const std::string& name) {
 BFTable& bftable() {
     static BFTable table;
     return table;
+}
+
+void model::bfunc_add(PLUGIN_FUNC* records, int count) {
+    BFTable& table = bftable();
+    for (int i = 0; i < count; ++i) {
+        const PLUGIN_FUNC& r = records[i];
+        // A record without a name or a function could only crash later.
+        if (!r.name || !r.function) continue;
+        table.add(new builtin_plugin(r.name, r.nargs, r.function, r.mask));
+    }
 }

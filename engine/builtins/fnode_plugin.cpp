@@ -1,5 +1,9 @@
+// Plug-in function nodes (arguments gathered into the block layout of
+// engine/plugin_func.h, whole arrays included) and ARRAYSUM, ARRAYMEAN and
+// ARRAYSTDDEV, which take that shape.
 #include "builtins/fnode_plugin.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/symbol.h"
@@ -38,4 +42,38 @@ double fnode_plugin::eval() {
 
 enode* builtin_plugin::create(enode_list& args, int start, int end) {
     return new fnode_plugin(start, end, std::move(args), function, mask);
+}
+
+namespace {
+
+PLUGIN_ARRAY array_arg(const double* args) {
+    PLUGIN_ARRAY a;
+    std::memcpy(&a, args, sizeof a);
+    return a;
+}
+
+double sum_of(const PLUGIN_ARRAY& a) {
+    double s = 0.0;
+    for (int32_t i = 0; i < a.count; ++i) s += a.values[i];
+    return s;
+}
+
+}  // namespace
+
+double array_sum(double* args) { return sum_of(array_arg(args)); }
+
+double array_mean(double* args) {
+    const PLUGIN_ARRAY a = array_arg(args);
+    return sum_of(a) / a.count;
+}
+
+double array_stddev(double* args) {
+    const PLUGIN_ARRAY a = array_arg(args);
+    double s = 0.0, q = 0.0;
+    for (int32_t i = 0; i < a.count; ++i) {
+        s += a.values[i];
+        q += a.values[i] * a.values[i];
+    }
+    const double n = a.count;
+    return std::sqrt(std::fabs((q - s * s / n) / (n - 1)));
 }

@@ -1,4 +1,8 @@
+// The mathematical builtin nodes: functions of one argument (called or
+// compiled inline), MIN, MAX, SUM, MEAN, MOD and PI.
 #include "builtins/math_nodes.h"
+
+#include "builtins/fnode_1arg.h"
 
 #include <cmath>
 
@@ -43,3 +47,13 @@ double fnode_mod::eval() {
 }
 
 double fnode_pi::eval() { return mathfn::pi(); }
+
+double fnode_1arg::eval() { return function(arg->eval()); }
+
+enode* builtin_1arg::create(enode_list& args, int start, int end) {
+    return new fnode_1arg(start, end, std::move(args.at(0)), function);
+}
+
+enode* builtin_inline1::create(enode_list& args, int start, int end) {
+    return new fnode_inline1(start, end, std::move(args.at(0)), function, emitter);
+}

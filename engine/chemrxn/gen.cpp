@@ -1,9 +1,12 @@
+// The reaction set (gen): reactions by number, the substances they make, and
+// the model text generated from them.
 #include "chemrxn/gen.h"
 
 #include <cstdlib>
+#include <string>
 
-#include "chemrxn/number_text.h"
-#include "chemrxn/reaction_error.h"
+#include "chemrxn/reaction.h"
+#include "engine/chemrxn.h"
 
 namespace chemrxn {
 
@@ -121,6 +124,26 @@ std::string gen::getDiffEqns(int number, const char* prefix) {
         out += "\n";
     }
     return out;
+}
+
+}  // namespace chemrxn
+
+namespace chemrxn {
+
+generator::~generator() {}
+
+generator* generator::create() { return new gen; }
+
+std::string generator::generate(int number) {
+    static const char indent[] = "     ";
+    const rxn& r = get(number);
+    std::string text = "{ " + std::to_string(number) + ": " + side_of(r, r.left).str() + " <--> " +
+                       side_of(r, r.right).str() + " }\n";
+    text += indent + r.getRateEqn() + "\n";
+    text += indent + r.getKfEqn() + "\n";
+    text += indent + r.getKrEqn() + "\n";
+    text += getInitEqns(number, indent);
+    return text + getDiffEqns(number, indent);
 }
 
 }  // namespace chemrxn

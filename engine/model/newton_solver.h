@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "builtins/random/random_generator.h"
+#include "base/random_generator.h"
 #include "engine/plugin_imeth.h"
 
 // The residuals f at x of a system of n equations; `context` is whatever the

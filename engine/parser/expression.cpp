@@ -2,8 +2,7 @@
 
 #include "engine/parser.h"
 #include "nodes/operators.h"
-#include "parser/nesting_guard.h"
-#include "parser/spans.h"
+#include "parser/parse_support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "engine/cstring.h"
 #include "engine/parser.h"
 #include "engine/xerr.h"
-#include "parser/spans.h"
+#include "parser/parse_support.h"
 
 // The forms that begin with a name: d/dt(lhs) = e, lhs(STARTTIME) = e,
 // lhs(t + dt) = e, lhs(t) = lhs(t - dt) + (e) * dt, lhs = lhs + dt * (e)

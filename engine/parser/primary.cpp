@@ -4,7 +4,7 @@
 #include "engine/cstring.h"
 #include "engine/parser.h"
 #include "engine/xerr.h"
-#include "parser/spans.h"
+#include "parser/parse_support.h"
 
 std::unique_ptr<enode> parser::parse_primary() {
     const token& t = look(0);

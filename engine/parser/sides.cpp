@@ -1,6 +1,6 @@
 #include "engine/parser.h"
 #include "engine/xerr.h"
-#include "parser/spans.h"
+#include "parser/parse_support.h"
 
 // name [ "[" range { sep range } "]" ], range being lower [ ".." upper ].
 // The index expressions are read with dims unchanged, so i, j and k are

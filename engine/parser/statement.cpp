@@ -1,6 +1,6 @@
 #include "engine/parser.h"
 #include "engine/xerr.h"
-#include "parser/spans.h"
+#include "parser/parse_support.h"
 
 namespace {
 

@@ -1,10 +1,21 @@
 #pragma once
-// The per-symbol steps that the interpreted routines are made of, shared
-// with the root finders and the flows at given reservoir values.
+// The four model routines as a run calls them, and the per-symbol steps that
+// the interpreted routines are made of, shared with the root finders and the
+// flows at given reservoir values.
 #include "run/element_loop.h"
 
 class model;
 class symbol;
+
+// The four model routines as a run calls them: the generated code when the
+// model has it and its `fast` switch is on, else the interpreter. Both keep
+// one contract, so callers never care which ran.
+namespace routines {
+int init(model& m);
+void flows(model& m, double* k);
+void trial(model& m, double h, const double* k, double* f);
+bool advance(model& m, double h, const double* s, double* k);
+}  // namespace routines
 
 // Where a symbol's current values (`value`/`values`) and its trial or new
 // values (`next`/`nexts`) are in the data block.

@@ -2,7 +2,7 @@
 
 #include "engine/model.h"
 #include "engine/xerr.h"
-#include "run/routines.h"
+#include "run/interpreter.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/cstring.h"
 #include "engine/model.h"
 #include "engine/plugin_imeth.h"
-#include "run/routines.h"
+#include "run/interpreter.h"
 
 PLUGIN_IMETH builtin_methods[BUILTIN_METHOD_COUNT] = {
     {"euler", "Euler's Method", euler_step, nullptr, 0, 0, 0},

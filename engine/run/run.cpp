@@ -7,8 +7,6 @@
 #include "engine/model.h"
 #include "engine/numerics.h"
 #include "engine/xerr.h"
-#include "run/result_rows.h"
-#include "run/routines.h"
 #include "run/run_driver.h"
 #include "run/run_plan.h"
 #include "run/interpreter.h"

@@ -1,6 +1,6 @@
 // The run drivers: the fixed-step, variable-step and custom-DT loops, with
-// what they share (the halt poll, the step count, the row store and the
-// count-down of the time still to go).
+// what they share (the halt poll, the step count, the count-down of the time
+// still to go), and the result rows they store.
 #include "run/run_driver.h"
 
 #include <climits>
@@ -9,8 +9,8 @@
 
 #include "engine/numerics.h"
 #include "engine/xerr.h"
-#include "run/result_rows.h"
-#include "run/routines.h"
+#include "engine/model.h"
+#include "run/interpreter.h"
 
 run_driver::run_driver(model& m, matrix<result_t>& o, model::run_info& i, const PLUGIN_IMETH& meth)
     : mdl(m), out(o), info(i), method(meth), context(m, meth) {}
@@ -163,4 +163,34 @@ bool run_driver::run_custom_dt() {
         }
         if (t.row_due()) store_row();
     }
+}
+
+void forget_run(model& m) {
+    m.nstates = 0;
+    m.result_columns.clear();
+    m.row_width = 0;
+}
+
+void build_result_columns(model& m) {
+    m.result_columns.clear();
+    m.row_width = 0;
+    long long width = 0;
+    for (symbol& s : m.symbols) {
+        if (!(s.flags & S_STORE)) continue;
+        const int n = s.total_nel();
+        m.result_columns.push_back(model::result_column{current_values(m, s), n});
+        width += n;
+    }
+    // No row that wide fits a matrix.
+    if (width > INT_MAX) throw xerr("matrix::realloc too many rows");
+    m.row_width = int(width);
+}
+
+void store_row(model& m, matrix<result_t>& out) {
+    if (out.rows == out.capacity) out.expand();
+    result_t* row = out.row(out.rows);
+    for (const model::result_column& c : m.result_columns)
+        for (int i = 0; i < c.count; ++i) *row++ = static_cast<result_t>(c.values[i]);
+    ++out.rows;
+    m.last_out = m.scalar(m.symbols[model::SS_TIME])->value;
 }

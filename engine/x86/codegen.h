@@ -115,7 +115,7 @@
 //   abs, round, floor, sqrt      inline emitters replacing the top entry by f(top)
 //   sin, cos, tan, exp, ln, log10, arctan  the same through calls of the
 //                                run-time library's routines that the
-//                                interpreter calls (x86/library_call.h); the
+//                                interpreter calls (engine_call_library, below); the
 //                                rest of the x87 stack stays where it is
 // Folding happens only when the operation raises none of the flags a run
 // reports (invalid, overflow, division by zero); otherwise the operation is
@@ -127,11 +127,31 @@
 
 #include "x86/codebuf.h"
 #include "x86/insn.h"
-#include "x86/operand.h"
 #include "x86/unwind.h"
 
 class f1node;
 class f2node;
+
+// One entry of the expression code generator's operand stack: a double that
+// is pending, not yet consumed by an instruction.
+struct operand {
+    enum kind_t : int {
+        in_reg = 0,    // in an x87 register or, once spilled, in a spill slot
+        constant = 1,  // bit pattern: a = low 32 bits, b = high 32 bits; read from the pool
+        absolute = 2,  // a double at the 64-bit address a (reached through r11)
+        based = 3,     // a double at [register a + b]
+        indexed = 4,   // a double at [register a + register b] (scale 1)
+    };
+
+    int kind;
+    int64_t a;
+    int32_t b;
+
+    // The constant's bit pattern.
+    uint64_t bits() const {
+        return static_cast<uint32_t>(a) | static_cast<uint64_t>(static_cast<uint32_t>(b)) << 32;
+    }
+};
 
 class codegen {
 public:
@@ -279,3 +299,32 @@ int codegen_align_call(codegen& cg, int arg_bytes);
 // Replaces the engine-information text that engine_info() returns; the
 // argument must outlive the library (a literal).
 void set_engine_info(const char* text);
+
+// Constant folding: an operation whose operands are constants on top of the
+// operand stack, computed while the code is generated. An operation that
+// raises a flag the run reports (invalid, overflow, division by zero) is not
+// folded: compiled, it raises the flag at run time as the interpreter's
+// evaluation does. Folding leaves the generator's own floating-point
+// environment as it was.
+
+// When the top entry is a constant and f of it folds, replaces it by the
+// result and returns true.
+bool fold_top(codegen& cg, double (*f)(double));
+// The same for the top two entries (a below b) and f(a, b).
+bool fold_top(codegen& cg, double (*f)(double, double));
+
+// The run-time library's routines called from generated code with the whole
+// x87 state kept: how compiled SIN, COS, TAN, EXP, LOGN, LOG10 and ARCTAN
+// call the very routines the interpreter calls, so that both give the same
+// values and raise the same flags.
+//
+// engine_call_library is called from generated code, not from C++: st(0)
+// holds x and r10 the address of a function double(double) on entry; on
+// return st(0) holds the function's value. The rest of the x87 stack (bit
+// for bit), the x87 control word and every general register are preserved,
+// whatever the alignment of rsp; the function runs with an empty x87 stack
+// under the caller's control word, and the exception flags it raises stay
+// raised, as the interpreter's call leaves them. The SSE registers are not
+// preserved. Nothing may lie below rsp at the call (the
+// caller flushes its deferred adjustment first).
+extern "C" void engine_call_library();

@@ -2,7 +2,6 @@
 // memory operand is used directly by the instruction (fadd qword [m]), so
 // only what must be in a register is loaded.
 #include "x86/codegen.h"
-#include "x86/const_fold.h"
 
 namespace {
 

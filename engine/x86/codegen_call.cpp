@@ -5,7 +5,6 @@
 #include "engine/precision.h"
 #include "x86/codegen.h"
 #include "x86/codegen_error.h"
-#include "x86/const_fold.h"
 
 namespace {
 

@@ -9,8 +9,6 @@
 
 #include "builtins/math_functions.h"
 #include "x86/codegen.h"
-#include "x86/const_fold.h"
-#include "x86/library_call.h"
 
 namespace {
 

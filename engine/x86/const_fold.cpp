@@ -1,4 +1,5 @@
-#include "x86/const_fold.h"
+// Constant folding of the operand stack's top entries, with the generator's
+// floating-point environment kept as it was.
 
 #include "x86/codegen.h"
 #include "engine/numerics.h"

@@ -1,10 +1,10 @@
-// The body of engine_call_library (x86/library_call.h). The x87 registers
+// The body of engine_call_library (x86/codegen.h). The x87 registers
 // below the argument are popped into memory in their 80-bit form (exact, and
 // raising no flag), counted by fxam until st(0) is empty, and pushed back in
 // reverse order after the call, so that the x87 stack is empty during the
 // call and whatever flags the routine raises stay raised. The section is
 // pushed and popped so that the compiler's own output stays where it put it.
-#include "x86/library_call.h"
+#include "x86/codegen.h"
 
 asm(R"(
     .pushsection .text, "ax", @progbits

@@ -3,6 +3,7 @@
 #include "platform/gfx/dc.h"
 
 #include <cmath>
+#include <utility>
 
 namespace gfx {
 
@@ -33,23 +34,13 @@ bool Dc::RestoreDC(int32_t saved) {
 
 void Dc::StateChanged() { face_.reset(); }
 
-Pen Dc::SelectObject(const Pen& pen) {
-  Pen old = state_.pen;
-  state_.pen = pen;
-  return old;
-}
+Pen Dc::SelectObject(const Pen& pen) { return std::exchange(state_.pen, pen); }
 
-Brush Dc::SelectObject(const Brush& brush) {
-  Brush old = state_.brush;
-  state_.brush = brush;
-  return old;
-}
+Brush Dc::SelectObject(const Brush& brush) { return std::exchange(state_.brush, brush); }
 
 Font Dc::SelectObject(const Font& font) {
-  Font old = state_.font;
-  state_.font = font;
   face_.reset();
-  return old;
+  return std::exchange(state_.font, font);
 }
 
 void Dc::SelectStockObject(StockObject which) {
@@ -62,11 +53,7 @@ void Dc::SelectStockObject(StockObject which) {
   }
 }
 
-const Palette* Dc::SelectPalette(const Palette* palette, bool) {
-  const Palette* old = state_.palette;
-  state_.palette = palette;
-  return old;
-}
+const Palette* Dc::SelectPalette(const Palette* palette, bool) { return std::exchange(state_.palette, palette); }
 
 int32_t Dc::RealizePalette() {
   // Only palette devices map entries; a true-colour device realises none.
@@ -74,17 +61,9 @@ int32_t Dc::RealizePalette() {
   return state_.palette->Size();
 }
 
-Color Dc::SetTextColor(Color c) {
-  Color old = state_.textColor;
-  state_.textColor = c;
-  return old;
-}
+Color Dc::SetTextColor(Color c) { return std::exchange(state_.textColor, c); }
 
-Color Dc::SetBkColor(Color c) {
-  Color old = state_.bkColor;
-  state_.bkColor = c;
-  return old;
-}
+Color Dc::SetBkColor(Color c) { return std::exchange(state_.bkColor, c); }
 
 int32_t Dc::SetBkMode(int32_t mode) {
   int32_t old = state_.bkMode;
@@ -92,11 +71,7 @@ int32_t Dc::SetBkMode(int32_t mode) {
   return old;
 }
 
-uint32_t Dc::SetTextAlign(uint32_t align) {
-  uint32_t old = state_.textAlign;
-  state_.textAlign = align;
-  return old;
-}
+uint32_t Dc::SetTextAlign(uint32_t align) { return std::exchange(state_.textAlign, align); }
 
 int32_t Dc::SetROP2(int32_t mode) {
   int32_t old = state_.rop2;
@@ -104,17 +79,9 @@ int32_t Dc::SetROP2(int32_t mode) {
   return old;
 }
 
-Point Dc::SetWindowOrg(int32_t x, int32_t y) {
-  Point old = state_.windowOrg;
-  state_.windowOrg = {x, y};
-  return old;
-}
+Point Dc::SetWindowOrg(int32_t x, int32_t y) { return std::exchange(state_.windowOrg, Point{x, y}); }
 
-Point Dc::SetViewportOrg(int32_t x, int32_t y) {
-  Point old = state_.viewportOrg;
-  state_.viewportOrg = {x, y};
-  return old;
-}
+Point Dc::SetViewportOrg(int32_t x, int32_t y) { return std::exchange(state_.viewportOrg, Point{x, y}); }
 
 Point Dc::LPtoDP(Point p) const {
   return {p.x - state_.windowOrg.x + state_.viewportOrg.x, p.y - state_.windowOrg.y + state_.viewportOrg.y};
@@ -148,7 +115,7 @@ int32_t Dc::IntersectClipRect(const Rect& r) {
   state_.clip = state_.clipped ? state_.clip.Intersect(dev) : dev;
   if (state_.clip.IsEmpty()) state_.clip = Rect{};
   state_.clipped = true;
-  return state_.clip.IsEmpty() ? NULLREGION : SIMPLEREGION;
+  return DeviceClip().IsEmpty() ? NULLREGION : SIMPLEREGION;
 }
 
 int32_t Dc::SelectClipRect(const Rect* r) {
@@ -160,7 +127,7 @@ int32_t Dc::SelectClipRect(const Rect* r) {
   state_.clipped = true;
   state_.clip = LPtoDP(r->Normalized());
   if (state_.clip.IsEmpty()) state_.clip = Rect{};
-  return state_.clip.IsEmpty() ? NULLREGION : SIMPLEREGION;
+  return DeviceClip().IsEmpty() ? NULLREGION : SIMPLEREGION;
 }
 
 int32_t Dc::GetClipBox(Rect& box) const {
@@ -168,11 +135,7 @@ int32_t Dc::GetClipBox(Rect& box) const {
   return box.IsEmpty() ? NULLREGION : SIMPLEREGION;
 }
 
-Point Dc::MoveTo(int32_t x, int32_t y) {
-  Point old = state_.position;
-  state_.position = {x, y};
-  return old;
-}
+Point Dc::MoveTo(int32_t x, int32_t y) { return std::exchange(state_.position, Point{x, y}); }
 
 bool Dc::LineTo(int32_t x, int32_t y) {
   Point pts[2] = {LPtoDP(state_.position), LPtoDP(Point{x, y})};

@@ -103,8 +103,7 @@ bool ParseInfoHeader(const uint8_t* data, size_t size, BitmapInfoHeader& h) {
 bool ReadPackedDib(const uint8_t* data, size_t size, Raster& out, std::string* error) {
   BitmapInfoHeader h;
   if (!ParseInfoHeader(data, size, h)) return Fail(error, "bitmap header is truncated");
-  constexpr int32_t kMaxSide = 1 << 15;
-  if (h.width <= 0 || h.height <= 0 || h.width > kMaxSide || h.height > kMaxSide)
+  if (h.width <= 0 || h.height <= 0 || int64_t(h.width) * h.height > Raster::kMaxPixels)
     return Fail(error, "bitmap size is not supported");
   bool indexed = h.bitCount == 8 && (h.compression == BI_RLE8 || h.compression == BI_RGB);
   if (!indexed && !(h.bitCount == 24 && h.compression == BI_RGB)) return Fail(error, "bitmap format is not supported");

@@ -12,6 +12,10 @@
 #include <mutex>
 #include <strings.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "platform/gfx/cp1252.h"
 #include "platform/gfx/drawing_objects.h"
 #include "platform/gfx/font_engine.h"
@@ -111,7 +115,15 @@ class FreeTypeEngine : public FontEngine {
  public:
   FreeTypeEngine() {
     if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+    // fontconfig's configuration parser loses a few blocks that no pointer
+    // reaches; the leak checker is told to overlook what the load allocates.
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
     config_ = FcInitLoadConfigAndFonts();
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
   }
   // Lives until the process ends, like the faces it hands out.
   ~FreeTypeEngine() override = default;
@@ -183,12 +195,6 @@ class FreeTypeEngine : public FontEngine {
 };
 
 }  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-// fontconfig's configuration parser loses a few blocks that no pointer of
-// ours reaches; the leak checker is told so, not to flag every font user.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
 
 const FontEngine& FreeTypeFonts() {
   static const FreeTypeEngine* engine = new FreeTypeEngine();  // never destroyed: faces may outlive statics

@@ -171,15 +171,15 @@ bool AllInside(const Point* points, int32_t count, const Rect& area) {
 }  // namespace
 
 void StrokeGeometric(const Pen& pen, const Point* points, int32_t count, bool closed, const Rect& clip,
-                     DashCursor& cursor, PolygonFill& fill) {
+                     DashCursor& cursor, StrokeBuffers& buffers, PolygonFill& fill) {
   Stroker stroker(pen, fill);
   DashPattern pattern = DashPattern::ForPen(pen);
   bool solid = pattern.IsSolid();
   int32_t reach = pen.DrawWidth() + 2;
   Rect area{clip.left - reach, clip.top - reach, clip.right + reach, clip.bottom + reach};
-  std::vector<double> xs, ys;
-  xs.reserve(size_t(count) + 1);
-  ys.reserve(size_t(count) + 1);
+  std::vector<double>& xs = buffers.xs;
+  std::vector<double>& ys = buffers.ys;
+  xs.clear(), ys.clear();
   if (solid && closed && count > 2 && AllInside(points, count, area)) {
     for (int32_t i = 0; i < count; ++i) xs.push_back(points[i].x), ys.push_back(points[i].y);
     stroker.Piece(xs.data(), ys.data(), count, true);

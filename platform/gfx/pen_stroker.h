@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "platform/gfx/drawing_objects.h"
 #include "platform/gfx/polygon_fill.h"
@@ -79,11 +80,16 @@ void CosmeticLine(Point a, Point b, const Rect& clip, const DashPattern& pattern
   if (!pattern.IsSolid()) cursor.Advance(pattern, double(major - last));
 }
 
+// Room a stroke keeps its pieces in, reused from one path to the next.
+struct StrokeBuffers {
+  std::vector<double> xs, ys;
+};
+
 // Adds the outline polygons of a geometric pen along a device polyline
 // (closed: the last point joins the first) to fill; the dash pattern runs
 // on across vertices and from the cursor's place. Parts of the path far
 // outside clip make no polygons (the pattern still runs over them).
 void StrokeGeometric(const Pen& pen, const Point* points, int32_t count, bool closed, const Rect& clip,
-                     DashCursor& cursor, PolygonFill& fill);
+                     DashCursor& cursor, StrokeBuffers& buffers, PolygonFill& fill);
 
 }  // namespace gfx

@@ -13,7 +13,6 @@ namespace gfx {
 namespace {
 
 constexpr int kCompressionLevel = 3;  // pages are large and mostly blank
-constexpr uint64_t kMaxPixels = uint64_t(1) << 28;  // a 600 dpi A3 sheet is well below
 
 void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
@@ -103,7 +102,7 @@ bool DecodePng(const std::vector<uint8_t>& bytes, Raster& out, std::string* erro
   png_set_gray_to_rgb(png);
   png_read_update_info(png, info);
   png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-  if (uint64_t(width) * height > kMaxPixels) {
+  if (int64_t(width) * height > Raster::kMaxPixels) {
     message = "PNG image is too large";
     png_destroy_read_struct(&png, &info, nullptr);
     if (error) *error = message;

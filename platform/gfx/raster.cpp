@@ -1,6 +1,8 @@
 // Pixel storage, colour mapping and mix modes of rasters.
 #include "platform/gfx/raster.h"
 
+#include <new>
+
 #include "platform/gfx/dc.h"
 #include "platform/gfx/palette.h"
 
@@ -9,6 +11,17 @@ namespace gfx {
 Raster::Raster(int32_t width, int32_t height, PixelFormat format, Color fill) : format_(format) {
   if (format_ == PixelFormat::kIndexed8) table_.assign(kTableSize, 0);
   Resize(width, height, fill);
+}
+
+bool Raster::TryCreate(int32_t width, int32_t height, PixelFormat format, Raster& out, Color fill) {
+  if (width < 0 || height < 0 || int64_t(width) * height > kMaxPixels) return false;
+  try {
+    Raster made(width, height, format, fill);
+    out = std::move(made);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 void Raster::Resize(int32_t width, int32_t height, Color fill) {

@@ -21,6 +21,11 @@ class Raster {
   Raster() = default;
   Raster(int32_t width, int32_t height, PixelFormat format = PixelFormat::kRgb24, Color fill = kWhite);
 
+  // A raster of the given size, or false when it is larger than the layer
+  // allows or memory runs out (out is then left as it was).
+  static bool TryCreate(int32_t width, int32_t height, PixelFormat format, Raster& out, Color fill = kWhite);
+  static constexpr int64_t kMaxPixels = int64_t(1) << 28;
+
   // New size; the content is lost and every pixel takes the fill colour.
   void Resize(int32_t width, int32_t height, Color fill = kWhite);
   void Fill(Color c);

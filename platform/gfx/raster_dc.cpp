@@ -55,7 +55,7 @@ void RasterDc::DeviceLines(const Point* points, int32_t count, bool restartStyle
 void RasterDc::StrokePath(const Point* points, int32_t count, bool closed) {
   Rect clip = DeviceClip();
   fill_.Clear();
-  StrokeGeometric(State().pen, points, count, closed, clip, cursor_, fill_);
+  StrokeGeometric(State().pen, points, count, closed, clip, cursor_, stroke_, fill_);
   FillPolygons(clip, raster_->DeviceValue(State().pen.color), State().rop2);
 }
 

@@ -50,6 +50,7 @@ class RasterDc : public Dc {
   DashPattern pattern_;
   DashCursor cursor_;
   PolygonFill fill_;
+  StrokeBuffers stroke_;
   // Text composed in its own frame before it is turned onto the device.
   std::vector<uint8_t> ink_;
   int32_t inkWidth_ = 0, inkHeight_ = 0, inkLeft_ = 0, inkTop_ = 0;

@@ -45,7 +45,11 @@ App::~App() {
 
 App* App::Get() { return theApp; }
 
-int App::ExitInstance() { return MessageLoop::Main().ExitCode(); }
+int App::ExitInstance() {
+    // The interactive exit is where the recent files reach the profile.
+    if (recent_) SaveStdProfileSettings();
+    return MessageLoop::Main().ExitCode();
+}
 
 void App::SetCommandLine(int argc, const char* const* argv) {
     args_.assign(argv + std::min(argc, 1), argv + argc);
@@ -92,24 +96,19 @@ void App::DispatchOne(const Message& msg) {
 bool App::Pump(int maxIdle) {
     MessageLoop& loop = MessageLoop::Main();
     Message msg;
-    bool restartIdle = true;
     for (;;) {
-        bool any = false;
         while (loop.Peek(msg, true)) {
             if (msg.id == kMsgQuit) return false;
             DispatchOne(msg);
-            any = true;
-            restartIdle = restartIdle || IsIdleMessage(msg);
+            if (IsIdleMessage(msg)) {
+                idlePending_ = true;
+                idleCount_ = 0;
+            }
         }
-        if (!any && !restartIdle) return true;
-        if (restartIdle) RunIdle(maxIdle);
-        restartIdle = false;
+        // Idle processing goes on, as in the loop, while OnIdle asks for more.
+        for (int calls = 0; idlePending_ && calls < maxIdle && !loop.Peek(msg, false); ++calls)
+            idlePending_ = OnIdle(idleCount_++);
         if (!loop.Peek(msg, false)) return true;
-    }
-}
-
-void App::RunIdle(int maxIdle) {
-    for (long count = 0; count < maxIdle && OnIdle(count); ++count) {
     }
 }
 

@@ -29,6 +29,8 @@ public:
 
     // --- start and end
     virtual bool InitInstance() { return true; }
+    // Writes the standard profile settings (when they were loaded); returns
+    // the quit message's exit code.
     virtual int ExitInstance();
     // The words of the command line are argv[1..]; its text is them joined
     // with single blanks.
@@ -41,10 +43,12 @@ public:
     virtual int Run();
     // Takes one message (waiting for it) and dispatches it; false at quit.
     bool PumpMessage();
-    // Dispatches every message that is pending now (timers that are due
-    // included) without waiting, then runs idle processing as the loop
-    // would, at most maxIdle calls; repeats while messages arrived meanwhile.
-    // Returns false once the quit message was taken.
+    // Runs the loop as far as it goes without waiting: dispatches every
+    // message that is pending (timers that are due included), then idle
+    // processing as the loop runs it (from the start and after a message
+    // IsIdleMessage accepts, while OnIdle asks for more), at most maxIdle
+    // OnIdle calls per pass; repeats while messages arrived meanwhile.
+    // Returns false once the quit was taken.
     bool Pump(int maxIdle = 100);
     virtual bool OnIdle(long count);
     // Whether the message starts idle processing afresh.
@@ -60,6 +64,11 @@ public:
     Window* GetMainWnd() const;
     void SetMainWnd(Window* window);
     void HideApplication();
+    // There is no shell headless: its open command is only noted, and
+    // registering file types does nothing.
+    void EnableShellOpen() { shellOpen_ = true; }
+    void RegisterShellFileTypes(bool) {}
+    bool IsShellOpenEnabled() const { return shellOpen_; }
 
     // --- documents
     // The application owns its templates.
@@ -112,7 +121,6 @@ protected:
 
 private:
     void DispatchOne(const Message& msg);
-    void RunIdle(int maxIdle);
 
     std::vector<std::string> args_;
     Handle mainWnd_ = 0;
@@ -122,9 +130,13 @@ private:
     sys::AppProfile profile_{"", ""};
     std::unique_ptr<RecentFileList> recent_;
     int previewPages_ = 0;
+    bool shellOpen_ = false;
+    bool idlePending_ = true;
+    long idleCount_ = 0;
 };
 
-// The framework's name for the application object.
+// The framework's names for the application object and its main window.
 inline App* AfxGetApp() { return App::Get(); }
+inline Window* AfxGetMainWnd() { return App::Get() ? App::Get()->GetMainWnd() : nullptr; }
 
 }  // namespace ui

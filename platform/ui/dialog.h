@@ -32,7 +32,7 @@ public:
     void BindControl(uint32_t id, Window& control);
 
     // kIdOk, kIdCancel or what EndDialog was given; -1 when the dialog
-    // cannot be created.
+    // cannot be created (its template is missing, for one).
     virtual int DoModal();
     // A modeless dialog; false when it cannot be created.
     bool CreateModeless(Window* parent = nullptr);
@@ -45,6 +45,13 @@ public:
     // A user's press of the button with that id: a click on the control
     // when there is one, else its command.
     void PressButton(uint32_t id);
+    // The dialog manager's keys, for a key-down reaching any of the
+    // dialog's windows: Return presses the default button (or OK), Escape
+    // Cancel, Tab (with Shift, backwards) moves the focus between tab stops.
+    bool PreTranslateMessage(const Message& msg) override;
+    // The next (or previous) enabled, visible tab stop after the control.
+    Window* GetNextTabItem(Window* from, bool previous = false) const;
+
     template <class T>
     T* GetControl(uint32_t id) const {
         return dynamic_cast<T*>(GetDlgItem(id));
@@ -64,6 +71,7 @@ protected:
 
 private:
     DialogTemplate template_;
+    bool hasTemplate_ = true;
     Window* owner_;
     std::map<uint32_t, Window*> bound_;
     std::vector<std::unique_ptr<Window>> owned_;

@@ -33,6 +33,15 @@ void MdiChild::ActivateFrame(int cmdShow) {
     MDIActivate();
 }
 
+bool MdiChild::ShowWindow(int cmd) {
+    auto* client = dynamic_cast<MdiClient*>(GetParent());
+    if (cmd == kSwHide && client && client->GetActive() == this) client->ChildDestroying(this);
+    const bool was = FrameWindow::ShowWindow(cmd);
+    const bool activates = cmd != kSwHide && cmd != kSwShowNA && cmd != kSwShowNoActivate && cmd != kSwMinimize;
+    if (activates && client) client->Activate(this);
+    return was;
+}
+
 void MdiChild::OnUpdateFrameTitle(bool addToTitle) {
     Document* doc = GetActiveDocument();
     SetWindowText(addToTitle && (GetStyle() & kFwsAddToTitle) && doc ? doc->GetTitle() : GetTitle());

@@ -24,6 +24,9 @@ public:
 
     // Shows the frame and makes it the active child.
     void ActivateFrame(int cmdShow = -1) override;
+    // Showing the child activates it (unless the command shows without
+    // activating); hiding the active child activates the next visible one.
+    bool ShowWindow(int cmd) override;
     // The caption is the active document's title (or the frame title).
     void OnUpdateFrameTitle(bool addToTitle) override;
     // The active child hands activation on before it goes.

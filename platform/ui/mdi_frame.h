@@ -26,7 +26,8 @@ public:
     void Cascade();
     void Tile();
 
-    // A child is going: another visible one becomes active first.
+    // A child is going or being hidden: another visible one becomes active
+    // first (none when there is no other).
     void ChildDestroying(MdiChild* child);
 
 private:

@@ -3,11 +3,21 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 
 #include "platform/sys/tick_clock.h"
 #include "platform/ui/window.h"
 
 namespace ui {
+
+uint32_t RegisterWindowMessage(const std::string& name) {
+    static std::mutex lock;
+    static std::map<std::string, uint32_t> ids;
+    constexpr uint32_t kFirstRegistered = 0xC000;
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = ids.emplace(name, kFirstRegistered + static_cast<uint32_t>(ids.size())).first;
+    return it->second;
+}
 
 MessageLoop& MessageLoop::Main() {
     // Never destroyed: other threads may still post while the process exits.
@@ -35,6 +45,11 @@ void MessageLoop::PostQuit(int exitCode) {
 bool MessageLoop::QuitRequested() const {
     std::lock_guard<std::mutex> hold(lock_);
     return quit_;
+}
+
+int MessageLoop::ExitCode() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return exitCode_;
 }
 
 bool MessageLoop::Peek(Message& out, bool remove) {

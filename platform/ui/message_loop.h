@@ -8,11 +8,16 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/ui/message.h"
 
 namespace ui {
+
+// The message id registered for the name: the same name always gives the
+// same id, from 0xC000 up. Any thread.
+uint32_t RegisterWindowMessage(const std::string& name);
 
 class MessageLoop {
 public:
@@ -37,7 +42,7 @@ public:
     void SetThreadMessageHandler(std::function<void(const Message&)> handler);
 
     bool QuitRequested() const;
-    int ExitCode() const { return exitCode_; }
+    int ExitCode() const;
     // Forgets posted messages, the quit request and every timer (tests).
     void Reset();
 

@@ -29,10 +29,7 @@ bool ToolBar::LoadToolBar(uint32_t resourceId) {
     for (uint32_t c : commands)
         buttons.push_back(c ? ToolBarButton{image++, c, kTbstateEnabled, kTbstyleButton}
                             : ToolBarButton{0, 0, 0, kTbstyleSep});
-    ctrl_.AddButtons(buttons);
-    const Size size = ctrl_.GetBarSize();
-    ctrl_.MoveWindow(Rect::FromSize(0, 0, size.cx, size.cy));
-    return true;
+    return ctrl_.AddButtons(buttons);
 }
 
 void ToolBar::OnUpdateCmdUI(CommandTarget& target) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/array_functions.h"
+#include "builtins/fnode_plugin.h"
 #include "builtins/fifo.h"
 #include "builtins/fnode_1arg.h"
 #include "builtins/fnode_plugin.h"

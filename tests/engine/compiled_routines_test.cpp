@@ -15,7 +15,7 @@
 #include "compiled_support.h"
 #include "engine/numerics.h"
 #include "model/codegen_hook.h"
-#include "run/routines.h"
+#include "run/interpreter.h"
 #include "run/x87_control.h"
 
 namespace {

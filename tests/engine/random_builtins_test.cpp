@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "builtins/math_functions.h"
-#include "builtins/random/binomial.h"
-#include "builtins/random/normal.h"
-#include "builtins/random/poisson.h"
+#include "builtins/random/discrete.h"
 #include "builtins/random/random.h"
-#include "builtins/random/random_generator.h"
-#include "builtins/random/seeding.h"
+#include "base/random_generator.h"
 #include "engine/numerics.h"
 #include "run_support.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/random/random_generator.h"
+#include "base/random_generator.h"
 #include "engine/numerics.h"
 #include "model/newton_solver.h"
 #include "model/rootfinder.h"

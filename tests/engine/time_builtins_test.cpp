@@ -8,12 +8,8 @@
 #include <vector>
 
 #include "builtins/time/delay.h"
-#include "builtins/time/init.h"
+#include "builtins/time/time_functions.h"
 #include "builtins/time/netflow.h"
-#include "builtins/time/pulse.h"
-#include "builtins/time/squarepulse.h"
-#include "builtins/time/step.h"
-#include "builtins/time/stepsize.h"
 #include "engine/builtin.h"
 #include "engine/model.h"
 #include "run_support.h"

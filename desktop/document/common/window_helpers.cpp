@@ -1,5 +1,5 @@
-// Saved placements, rectangle scaling, profile strings, rich-text resources
-// and font samples.
+// Saved placements, rectangle scaling, window font heights, the status-bar
+// text, profile strings, rich-text resources and font samples.
 #include "desktop/document/common/window_helpers.h"
 
 #include <algorithm>
@@ -8,10 +8,15 @@
 #include "platform/gfx/dc.h"
 #include "platform/gfx/device_caps.h"
 #include "platform/gfx/drawing_objects.h"
+#include "platform/gfx/font_engine.h"
 #include "platform/gfx/types.h"
 #include "platform/ui/controls/owner_draw.h"
 #include "platform/ui/display.h"
+#include "platform/ui/frame_window.h"
+#include "platform/ui/app.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_font.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -53,6 +58,18 @@ void ScaleRect(ui::Rect& rect, int32_t multiplier, int32_t divisor) {
     rect.top = gfx::MulDiv(rect.top, multiplier, divisor);
     rect.right = gfx::MulDiv(rect.right, multiplier, divisor);
     rect.bottom = gfx::MulDiv(rect.bottom, multiplier, divisor);
+}
+
+int WindowFontHeight(const ui::Window& window) {
+    return gfx::DefaultFontEngine().Resolve(ui::GetWindowFont(window), ui::kScreenDpi)->Metrics().height;
+}
+
+void SetStatusText(const char* text, bool repaint) {
+    ui::App* app = ui::App::Get();
+    auto* frame = app ? dynamic_cast<ui::FrameWindow*>(app->GetMainWnd()) : nullptr;
+    if (!frame) return;
+    frame->SetMessageText(text ? std::string(text) : ui::LoadString(IDS_IDLE_PROMPT));
+    if (repaint) frame->Invalidate(false);
 }
 
 bool ReadRegistryString(sys::ProfileRoot root, const std::string& subkey, const std::string& name, std::string& out) {

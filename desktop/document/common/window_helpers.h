@@ -1,7 +1,7 @@
 // Small window, profile, resource and drawing helpers shared by the
-// program's windows and dialogs: saved placements, rectangle scaling, string
-// values of the profile, the program's rich-text resources and the sample of
-// a font.
+// program's windows and dialogs: saved placements, rectangle scaling, the
+// status-bar text, string values of the profile, the program's rich-text
+// resources and the sample of a font.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +38,14 @@ bool ApplySavedPlacement(ui::Window& window, const SavedPlacement& placement, bo
 // integer (halves away from zero) with a 64-bit intermediate. A divisor of
 // 0 leaves the rectangle as it is.
 void ScaleRect(ui::Rect& rect, int32_t multiplier, int32_t divisor);
+
+// The height (text metrics) of the font the window uses, on the screen.
+int WindowFontHeight(const ui::Window& window);
+
+// Puts `text` into the main frame's status-bar message pane, or, with no
+// text, the idle prompt "Ready"; with `repaint` the frame is redrawn at once.
+// Nothing happens while there is no main frame or it has no status bar.
+void SetStatusText(const char* text, bool repaint = false);
 
 // The string value `name` of the profile key `subkey` under `root` into
 // `out`; false, leaving `out` untouched, when the key cannot be opened or

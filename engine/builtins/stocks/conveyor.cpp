@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "builtins/time/hidden_time.h"
+#include "builtins/time/time_functions.h"
 
 static_assert(offsetof(conveyor_state, value) == 0, "a state block starts with the node's value");
 

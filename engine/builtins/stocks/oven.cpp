@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "builtins/time/hidden_time.h"
+#include "builtins/time/time_functions.h"
 
 static_assert(offsetof(oven_state, value) == 0, "a state block starts with the node's value");
 

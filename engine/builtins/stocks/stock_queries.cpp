@@ -3,7 +3,7 @@
 #include "builtins/stocks/conveyor.h"
 #include "builtins/stocks/oven.h"
 #include "builtins/stocks/queue.h"
-#include "builtins/time/hidden_time.h"
+#include "builtins/time/time_functions.h"
 #include "model/stock_definition.h"
 
 namespace {

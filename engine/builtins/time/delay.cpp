@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "builtins/time/hidden_time.h"
+#include "builtins/time/time_functions.h"
 
 void delay_start(void* block, double d, double i, double time) {
     delay_state* s = static_cast<delay_state*>(block);

@@ -6,7 +6,6 @@
 
 #include "x86/codegen.h"
 #include "codegen/index/int_code.h"
-#include "codegen/index/intop.h"
 #include "codegen/routines/fields.h"
 #include "engine/enode.h"
 #include "engine/numerics.h"

@@ -1,7 +1,7 @@
 #include "x86/codegen.h"
 #include "x86/codegen_error.h"
 #include "codegen/index/index_code.h"
-#include "codegen/index/intop.h"
+#include "codegen/index/int_code.h"
 
 namespace {
 

@@ -2,11 +2,29 @@
 // operators and pow as calls, IF as a branch.
 #include <math.h>
 
-#include "x86/codegen.h"
-#include "codegen/operator_helpers.h"
+#include <cmath>
+
 #include "nodes/operators.h"
+#include "x86/codegen.h"
 
 namespace {
+
+// The functions that compiled code calls for the logical and relational
+// operators; each returns 1.0 or 0.0. A NaN operand of a logical operator
+// counts as false, as in the interpreter. A comparison with a NaN operand
+// gives what the x87 compare reports for unordered operands: "=" 1, "<>" 0,
+// "<" 1, "<=" 1, ">" 0, ">=" 0. For "=" and "<>" these are the interpreter's
+// values; the four ordering comparisons give the opposite of its values.
+// Quiet comparisons throughout: a NaN operand raises no flag.
+double op_not(double a) { return truth_value(!is_true(a)); }
+double op_and(double a, double b) { return truth_value(is_true(a) && is_true(b)); }
+double op_or(double a, double b) { return truth_value(is_true(a) || is_true(b)); }
+double op_eq(double a, double b) { return truth_value(!std::islessgreater(a, b)); }
+double op_neq(double a, double b) { return truth_value(std::islessgreater(a, b)); }
+double op_lt(double a, double b) { return truth_value(!std::isgreaterequal(a, b)); }
+double op_lteq(double a, double b) { return truth_value(!std::isgreater(a, b)); }
+double op_gt(double a, double b) { return truth_value(std::isgreater(a, b)); }
+double op_gteq(double a, double b) { return truth_value(std::isgreaterequal(a, b)); }
 
 void arithmetic(codegen& cg, f2node& n, void (codegen::*op)()) {
     n.first->gencode(cg);

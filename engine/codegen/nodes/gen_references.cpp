@@ -1,6 +1,6 @@
 // Compiled constants, symbol and element loads, and loop indexes.
 #include "x86/codegen.h"
-#include "codegen/nodes/element_check.h"
+#include "codegen/nodes/node_code.h"
 #include "codegen/routines/fields.h"
 #include "engine/enode.h"
 #include "engine/symbol.h"

@@ -3,8 +3,7 @@
 // interpreter calls.
 #include "x86/codegen.h"
 #include "codegen/index/index_code.h"
-#include "codegen/nodes/call_args.h"
-#include "codegen/nodes/element_check.h"
+#include "codegen/nodes/node_code.h"
 #include "codegen/routines/fields.h"
 #include "engine/enode.h"
 #include "engine/symbol.h"

@@ -4,13 +4,9 @@
 #include <cstddef>
 
 #include "builtins/time/netflow.h"
-#include "builtins/time/pulse.h"
-#include "builtins/time/squarepulse.h"
-#include "builtins/time/step.h"
-#include "builtins/time/stepsize.h"
+#include "builtins/time/time_functions.h"
 #include "x86/codegen.h"
-#include "codegen/nodes/call_args.h"
-#include "codegen/nodes/element_check.h"
+#include "codegen/nodes/node_code.h"
 #include "codegen/routines/fields.h"
 #include "engine/symbol.h"
 

@@ -4,7 +4,6 @@
 #include "x86/codebuf.h"
 #include "x86/codegen.h"
 #include "codegen/routines/routine_parts.h"
-#include "codegen/routines/routines.h"
 #include "engine/model.h"
 #include "engine/xerr.h"
 

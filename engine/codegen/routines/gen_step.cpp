@@ -5,7 +5,6 @@
 #include "x86/codegen.h"
 #include "codegen/routines/fields.h"
 #include "codegen/routines/routine_parts.h"
-#include "codegen/routines/routines.h"
 #include "engine/model.h"
 #include "engine/xerr.h"
 #include "nodes/operators.h"

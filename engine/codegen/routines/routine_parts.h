@@ -1,5 +1,6 @@
 #pragma once
-// The pieces the routine generators are built from. Each emits the code of
+// The generators of the four compiled model routines, and the pieces they
+// are built from. Each emits the code of
 // one step of the interpreted routines' contract for one symbol, in the same
 // order of evaluation, so compiled and interpreted runs agree.
 #include <functional>
@@ -100,3 +101,19 @@ void take_next_code(codegen& cg, const symbol& s);
 // go to next while the context generates trial code, else to value.
 void root_init_code(codegen& cg, symbol& head);
 void root_solve_code(codegen& cg, model& m, symbol& head);
+
+// The generators of the four compiled model routines. Each takes the
+// model's code generation context and returns the finished routine; model
+// construction calls them once, in this order, with one context.
+//
+// The routines (System V, the data block first, then the arguments of the
+// interpreted twin in the same order):
+//   initial values  int  (char* data)                          -> the state count
+//   flows           void (char* data, double* k)
+//   trial           void (char* data, double h, const double* k, double* f)
+//   advance         int  (char* data, double h, const double* s, double* k)
+//                                       -> 0 when a custom DT asks for a retry, else 1
+std::unique_ptr<codebuf> gen_init(model& m, codegen& cg);
+std::unique_ptr<codebuf> gen_flows(model& m, codegen& cg);
+std::unique_ptr<codebuf> gen_derivs(model& m, codegen& cg);
+std::unique_ptr<codebuf> gen_step(model& m, codegen& cg);

@@ -14,20 +14,31 @@ int ToolBarCtrl::AddBitmap(int count, uint32_t bitmapId) {
     return first;
 }
 
+void ToolBarCtrl::AutoSize() {
+    if (!(GetStyle() & kCcsNoResize)) {
+        const Rect r = GetWindowRect();
+        const Size size = GetBarSize();
+        SetWindowPos(nullptr, Rect::FromSize(r.left, r.top, size.cx, size.cy), kSwpNoZOrder | kSwpNoActivate);
+    }
+}
+
 bool ToolBarCtrl::AddButtons(const std::vector<ToolBarButton>& buttons) {
     buttons_.insert(buttons_.end(), buttons.begin(), buttons.end());
+    AutoSize();
     return true;
 }
 
 bool ToolBarCtrl::InsertButton(int index, const ToolBarButton& button) {
     if (index < 0 || index > GetButtonCount()) return false;
     buttons_.insert(buttons_.begin() + index, button);
+    AutoSize();
     return true;
 }
 
 bool ToolBarCtrl::DeleteButton(int index) {
     if (index < 0 || index >= GetButtonCount()) return false;
     buttons_.erase(buttons_.begin() + index);
+    AutoSize();
     return true;
 }
 

@@ -31,8 +31,9 @@ enum ToolBarButtonState : uint8_t {
 enum ToolBarStyle : uint32_t {
     kTbstyleToolTips = 0x0100,
     kTbstyleFlat = 0x0800,
-    kCcsNoDivider = 0x0040,
     kCcsTop = 0x0001,
+    kCcsNoResize = 0x0004,
+    kCcsNoDivider = 0x0040,
 };
 
 struct ToolBarButton {
@@ -46,6 +47,7 @@ class ToolBarCtrl : public Window {
 public:
     // Images of a bitmap resource; returns the index of its first image.
     int AddBitmap(int count, uint32_t bitmapId);
+    // Unless it has kCcsNoResize, the bar sizes its window to its buttons.
     bool AddButtons(const std::vector<ToolBarButton>& buttons);
     bool InsertButton(int index, const ToolBarButton& button);
     bool DeleteButton(int index);
@@ -80,6 +82,7 @@ private:
     ToolBarButton* Find(uint32_t command);
     const ToolBarButton* Find(uint32_t command) const;
     bool SetStateBit(uint32_t command, uint8_t bit, bool on);
+    void AutoSize();
 
     std::vector<ToolBarButton> buttons_;
     std::vector<uint32_t> bitmaps_;

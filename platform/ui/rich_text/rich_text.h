@@ -14,6 +14,11 @@
 #include "platform/ui/rich_text/object_callback.h"
 #include "platform/ui/rich_text/rich_fragment.h"
 
+namespace gfx {
+class Dc;
+struct Rect;
+}  // namespace gfx
+
 namespace ui {
 
 // Which notifications reach the events handler (the text-limit notice always
@@ -137,6 +142,15 @@ class RichText {
   // Whether Paste would take something from the clipboard now.
   bool CanPaste() const;
   bool Drop(ole::IDataObject* data, int position);
+
+  // Lays the characters [start, end) (end -1: the end of the text) into
+  // page, a rectangle in twips, line by line on dc's resolution: lines end
+  // at line ends and wrap after the last blank that fits (within a word
+  // when none does); a line goes on the page only while it fits below the
+  // lines before it, though the first always does. Draws the lines when
+  // draw is set. Returns the first character left for the next page (end
+  // when all fit).
+  int FormatRange(gfx::Dc& dc, const gfx::Rect& page, int start, int end, bool draw);
 
   // The container's callback; the buffer holds one reference.
   void SetCallback(RichTextCallback* callback);

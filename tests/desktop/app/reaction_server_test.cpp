@@ -3,6 +3,7 @@
 #include "desktop/app/reaction_server.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +43,14 @@ TEST(ReactionServerRegistrationTest, RegistersThroughTheLibraryAndFailsWithoutIt
   EXPECT_FALSE(ole::IsClassRegistered(CLSID_ChemRxn));
   EXPECT_STREQ(kReactionServerRegistrationFailed, "Chemical Reaction server registration failed");
   fs::remove_all(folder);
+}
+
+TEST(ReactionServerRegistrationTest, LibraryFailsInAProgramWithoutTheRegistrationEntry) {
+  const std::string command =
+      std::string(CHEMRXN_PROBE) + " " + QUORVEL_PROGRAM_DIR + kReactionServerLibrary;
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);  // loaded, export found, call failed
 }
 
 }  // namespace

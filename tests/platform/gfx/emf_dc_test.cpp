@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "emf_player.h"
 #include "emf_reader.h"
 #include "platform/gfx/emf_dc.h"
 #include "platform/gfx/png_codec.h"
@@ -72,6 +73,20 @@ TEST(EmfDc, EveryRecordIsWellFormedAndCounted) {
   EXPECT_EQ(f.OfType(EMR_BITBLT)[0]->U32(40), uint32_t(PATCOPY));
 }
 
+TEST(EmfDc, PlayedBackItDrawsWhatTheScreenDrew) {
+  Raster direct(200, 100), played(200, 100);
+  RasterDc screen(direct);
+  DrawPage(screen);
+  std::unique_ptr<EmfDc> emf = EmfDc::Create(screen, nullptr, "");
+  DrawPage(*emf);
+  EmfFile f = ReadEmf(emf->Close());
+  RasterDc target(played);
+  uint32_t unknown = 0;
+  ASSERT_TRUE(testing::EmfPlayer(target).Play(f, &unknown)) << unknown;
+  EXPECT_TRUE(played == direct);
+  EXPECT_GT(testing::InkCount(played), 1000);
+}
+
 TEST(EmfDc, TextIsWideWithTheScreensAdvances) {
   Raster screen(300, 100);
   RasterDc reference(screen);
@@ -114,6 +129,52 @@ TEST(EmfDc, HandlesAreReusedAndSavedSelectionsKeepTheirObjects) {
   EXPECT_EQ(f.handles, 3u);  // never more than two pens alive at once
   // The pen selected before SaveDC was not deleted while it was saved.
   EXPECT_EQ(f.OfType(EMR_DELETEOBJECT).size(), 5u);
+}
+
+TEST(EmfDc, ClipRegionsPalettesAndCopiedBitmapsAreRecorded) {
+  Raster screen(1, 1);
+  RasterDc reference(screen);
+  std::unique_ptr<EmfDc> emf = EmfDc::Create(reference, nullptr, "");
+  Palette palette;
+  Color colors[2] = {PaletteRgb(0, 0, 192), PaletteRgb(240, 240, 255)};
+  palette.AddColors(colors, 2);
+  emf->SelectPalette(&palette, true);
+  emf->RealizePalette();
+  emf->SetWindowOrg(10, 20);
+  Rect cell{10, 20, 40, 30};
+  emf->SelectClipRect(&cell);
+  emf->SelectClipRect(nullptr);
+  Raster picture(3, 2);
+  picture.SetValue(2, 1, Rgb(255, 0, 0));
+  RasterDc source(picture);
+  ASSERT_TRUE(emf->BitBlt(10, 20, 3, 2, &source, 0, 0, SRCCOPY));
+  emf->SelectPalette(nullptr, false);
+  EmfFile f = ReadEmf(emf->Close());
+  EXPECT_TRUE(f.problems.empty()) << ::testing::PrintToString(f.problems);
+  ASSERT_EQ(f.OfType(EMR_CREATEPALETTE).size(), 1u);
+  const testing::EmfRecord& pal = *f.OfType(EMR_CREATEPALETTE)[0];
+  EXPECT_EQ(pal.U16(12), 0x300);
+  EXPECT_EQ(pal.U16(14), 2);
+  EXPECT_EQ(pal.U32(16), 0x00C00000u);  // red, green, blue, flags: blue 192
+  EXPECT_EQ(f.OfType(EMR_REALIZEPALETTE).size(), 1u);
+  EXPECT_EQ(f.OfType(EMR_DELETEOBJECT).size(), 1u);  // the palette, once deselected
+  auto clips = f.OfType(EMR_EXTSELECTCLIPRGN);
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_EQ(clips[0]->U32(8), 48u);                      // region data: header and one rectangle
+  EXPECT_EQ(clips[0]->I32(16 + 32), 0);                  // the rectangle in device units
+  EXPECT_EQ(clips[0]->I32(16 + 36), 0);
+  EXPECT_EQ(clips[0]->I32(16 + 40), 30);
+  EXPECT_EQ(clips[1]->U32(8), 0u);                       // no region: clipping removed
+  ASSERT_EQ(f.OfType(EMR_BITBLT).size(), 1u);
+  const testing::EmfRecord& blt = *f.OfType(EMR_BITBLT)[0];
+  uint32_t offBits = blt.U32(92);
+  EXPECT_EQ(blt.U32(84), 100u);  // the bitmap header follows the fixed part
+  EXPECT_EQ(blt.I32(100 + 4), 3);
+  EXPECT_EQ(blt.U16(100 + 14), 24);
+  // Bottom row first, blue, green, red: the red pixel ends the first row.
+  EXPECT_EQ(blt.data[offBits + 6 + 2], 255);
+  EXPECT_EQ(blt.data[offBits + 6 + 0], 0);
+  EXPECT_EQ(std::vector<int32_t>(f.bounds, f.bounds + 4), (std::vector<int32_t>{0, 0, 2, 1}));
 }
 
 TEST(EmfDc, FileCreationErrorsAndTheGivenFrame) {

@@ -272,6 +272,19 @@ TEST(RasterClipping, ClippedLinesMatchTheWholeLine) {
   ExpectClippedLikeWhole(Pen::Extended(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT | PS_JOIN_BEVEL, 3, 0, {7, 4}));
 }
 
+TEST(RasterClipping, ClipOutsideTheSurfaceIsEmptyAndHugeRastersAreRefused) {
+  Raster r(10, 10);
+  RasterDc dc(r, ScreenCaps(), FixedMetricsFonts());
+  EXPECT_EQ(dc.IntersectClipRect(Rect{20, 20, 30, 30}), NULLREGION);
+  dc.FillSolidRect(Rect{0, 0, 10, 10}, 0);
+  EXPECT_EQ(testing::InkCount(r), 0);
+  Raster big;
+  EXPECT_FALSE(Raster::TryCreate(100000, 100000, PixelFormat::kIndexed8, big));
+  EXPECT_FALSE(Raster::TryCreate(-1, 5, PixelFormat::kRgb24, big));
+  EXPECT_TRUE(Raster::TryCreate(300, 200, PixelFormat::kIndexed8, big));
+  EXPECT_EQ(big.Width(), 300);
+}
+
 TEST(RasterClipping, FarAwayCoordinatesCostOnlyTheirVisiblePart) {
   Raster r(50, 40);
   RasterDc dc(r, ScreenCaps(), FixedMetricsFonts());

@@ -3,6 +3,8 @@
 // text in its aligned box.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/gfx/cp1252.h"
 #include "platform/gfx/raster_dc.h"
 #include "raster_pictures.h"
@@ -134,6 +136,55 @@ TEST(FreeTypeText, QuarterTurnedTextLiesInItsAlignedBox) {
     int32_t t = y - (10 + tm.ascent);
     EXPECT_EQ(flat.ColorAt(fbox.left, y), r.ColorAt(20 + tm.ascent + t, ink.bottom - 1)) << y;
   }
+}
+
+TEST(FreeTypeText, UnderlineRunsUnderTheWholeAdvanceAndItalicsLean) {
+  auto draw = [](bool underline, bool italic, Raster& r) {
+    RasterDc dc(r, ScreenCaps(), FreeTypeFonts());
+    LogFont lf = PointLogFont(200, "Arial", 96);
+    lf.underline = underline;
+    lf.italic = italic;
+    dc.SelectObject(lf);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextAlign(TA_BASELINE);
+    dc.TextOut(10, 40, "lI");
+    return dc.GetTextExtent("lI").cx;
+  };
+  Raster plain(80, 60), underlined(80, 60), slanted(80, 60);
+  draw(false, false, plain);
+  int32_t width = draw(true, false, underlined);
+  Rect box = InkBox(underlined);
+  EXPECT_GT(box.bottom, InkBox(plain).bottom);
+  int32_t row = box.bottom - 1;
+  for (int32_t x = 10; x < 10 + width; ++x) EXPECT_NE(underlined.ColorAt(x, row), kWhite) << x;
+  draw(false, true, slanted);
+  // Upright strokes lean right: the top of the ink starts further right.
+  auto firstInk = [](const Raster& r, int32_t y) {
+    for (int32_t x = 0; x < r.Width(); ++x)
+      if (r.ColorAt(x, y) != kWhite) return x;
+    return -1;
+  };
+  Rect pb = InkBox(plain), sb = InkBox(slanted);
+  EXPECT_EQ(firstInk(plain, pb.top), firstInk(plain, pb.bottom - 1));
+  EXPECT_GT(firstInk(slanted, sb.top), firstInk(slanted, sb.bottom - 1) + 2);
+}
+
+TEST(FreeTypeText, FacesServeSeveralDrawingThreadsAlike) {
+  auto draw = [](int32_t tenths) {
+    Raster r(120, 40);
+    RasterDc dc(r, ScreenCaps(), FreeTypeFonts());
+    dc.SelectObject(PointLogFont(tenths, "Arial", 96));
+    dc.TextOut(2, 2, "Threads \xE9\x80 0.125");
+    return r;
+  };
+  // Fresh sizes, so that the threads resolve faces and render glyphs at once.
+  std::vector<Raster> together(4);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) threads.emplace_back([&, i] { together[size_t(i)] = draw(71 + 20 * (i % 2)); });
+  for (std::thread& t : threads) t.join();
+  std::vector<Raster> alone;
+  for (int i = 0; i < 4; ++i) alone.push_back(draw(71 + 20 * (i % 2)));
+  for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(together[i] == alone[i]) << i;
 }
 
 TEST(FreeTypeText, ClippedAndOpaqueExtTextOut) {

@@ -141,6 +141,7 @@ TEST_F(ControlsTest, ToolBarChecksButtonsAndPassesTheKeyFlagsOfAClick) {
                     {1, 118, ui::kTbstateEnabled, ui::kTbstyleCheck},
                     {2, 119, 0, ui::kTbstyleButton}});
     EXPECT_EQ(bar.GetBarSize(), (ui::Size{23 * 3 + 8, 22}));
+    EXPECT_EQ(bar.GetWindowRect(), (ui::Rect{0, 0, 23 * 3 + 8, 22}));  // sized to its buttons
     bar.ClickButton(117, ui::kMkControl);
     EXPECT_TRUE(bar.IsButtonChecked(117));
     EXPECT_EQ(bar.lastFlags, static_cast<uint32_t>(ui::kMkControl));

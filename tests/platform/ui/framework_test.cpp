@@ -152,6 +152,25 @@ TEST_F(FrameworkTest, ActivationPairsReachTheDeactivatedChildThenTheActivatedOne
     EXPECT_EQ(zorder(), "23");
 }
 
+TEST_F(FrameworkTest, ShowingAChildActivatesItAndHidingTheActiveOneActivatesTheNext) {
+    ProbeDoc* a = NewDoc();
+    ProbeDoc* b = NewDoc();
+    log.clear();
+    FrameOf(b)->ShowWindow(ui::kSwHide);
+    EXPECT_EQ(main->MDIGetActive(), FrameOf(a));
+    FrameOf(b)->ShowWindow(ui::kSwShowNA);
+    EXPECT_EQ(main->MDIGetActive(), FrameOf(a));
+    FrameOf(b)->ShowWindow(ui::kSwShowNormal);
+    EXPECT_EQ(main->MDIGetActive(), FrameOf(b));
+    EXPECT_EQ(log, (std::vector<std::string>{"deactivate Untitled2 (Untitled1 <- Untitled2)",
+                                             "activate Untitled1 (Untitled1 <- Untitled2)",
+                                             "deactivate Untitled1 (Untitled2 <- Untitled1)",
+                                             "activate Untitled2 (Untitled2 <- Untitled1)"}));
+    FrameOf(a)->ShowWindow(ui::kSwHide);
+    FrameOf(b)->ShowWindow(ui::kSwHide);
+    EXPECT_EQ(main->MDIGetActive(), nullptr);
+}
+
 TEST_F(FrameworkTest, UntitledDocumentsAreNumberedFromTheDocumentStringsAndKeptInCreationOrder) {
     ProbeDoc* one = NewDoc();
     ProbeDoc* two = NewDoc();
@@ -185,7 +204,7 @@ TEST_F(FrameworkTest, RecentFilesAreNewestFirstAndReachTheProfileOnlyAtExit) {
     EXPECT_EQ(doc->GetTitle(), "d.qvl");
     EXPECT_EQ(store.GetProfileString("Recent File List", "File1", ""), "/old/x.qvl");
     EXPECT_EQ(store.GetProfileString("Recent File List", "File2", "none"), "none");
-    app.SaveStdProfileSettings();
+    app.ExitInstance();
     EXPECT_EQ(store.GetProfileString("Recent File List", "File1", ""), "/m/d.qvl");
     EXPECT_EQ(store.GetProfileString("Recent File List", "File4", ""), "/m/b.qvl");
 
@@ -211,6 +230,56 @@ TEST_F(FrameworkTest, CommandsRouteViewDocumentChildFrameMainFrameApplication) {
     main->OnInitMenuPopup(*main->GetMenu()->GetSubMenu(0));
     EXPECT_TRUE(main->GetMenu()->GetMenuState(ID_FILE_IMPORT_DATASET, ui::kMfByCommand) & ui::kMfGrayed);
     EXPECT_FALSE(main->GetMenu()->GetMenuState(ID_FILE_NEW_MODEL, ui::kMfByCommand) == ui::kMenuNone);
+}
+
+TEST_F(FrameworkTest, OpeningAnOpenDocumentActivatesItsFrameInstead) {
+    ProbeDoc* doc = NewDoc();
+    doc->SetPathName(profile.dir().file("a.qvl"), false);
+    NewDoc();
+    EXPECT_EQ(app.OpenDocumentFile(profile.dir().file("a.qvl")), doc);
+    EXPECT_EQ(main->MDIGetActive(), FrameOf(doc));
+    EXPECT_EQ(docs->GetDocuments().size(), 2u);
+}
+
+TEST_F(FrameworkTest, CascadeAndTileArrangeTheVisibleChildren) {
+    main->MoveWindow({0, 0, 800, 600});
+    ProbeDoc* a = NewDoc();
+    ProbeDoc* b = NewDoc();
+    const ui::Rect area = main->GetMdiClient().GetClientRect();
+    EXPECT_TRUE(main->ExecuteCommand(ID_WINDOW_TILE_HORZ));
+    EXPECT_EQ(FrameOf(b)->GetWindowRect(), ui::Rect::FromSize(0, 0, area.Width(), area.Height() / 2));
+    EXPECT_EQ(FrameOf(a)->GetWindowRect().top, area.Height() / 2);
+    FrameOf(b)->ShowWindow(ui::kSwShowMaximized);
+    EXPECT_TRUE(main->ExecuteCommand(ID_WINDOW_CASCADE));
+    EXPECT_FALSE(FrameOf(b)->IsZoomed());
+    EXPECT_EQ(FrameOf(a)->GetWindowRect().TopLeft(), (ui::Point{0, 0}));
+    EXPECT_EQ(FrameOf(b)->GetWindowRect().TopLeft(), (ui::Point{24, 24}));
+}
+
+TEST_F(FrameworkTest, ADocumentWithTwoFramesLosesOnlyTheClosedOneAndUpdatesTheOtherViews) {
+    struct CountingView : ProbeView {
+        void OnUpdate(ui::View*, intptr_t hint, void*) override { hints.push_back(hint); }
+        std::vector<intptr_t> hints;
+    };
+    ProbeDoc* doc = NewDoc();
+    doc->SetModifiedFlag();
+    ui::CreateContext context{[] { return new CountingView; }, doc, docs};
+    auto* second = new ProbeChild;
+    ASSERT_TRUE(second->LoadFrame(IDR_NOTES, ui::kWsCaption, main, &context));
+    second->InitialUpdateFrame(doc, true);
+    ASSERT_EQ(doc->GetViews().size(), 2u);
+    auto* first = doc->GetViews().front();
+    auto* counting = static_cast<CountingView*>(doc->GetViews().back());
+    counting->hints.clear();
+    doc->UpdateAllViews(first, 7);
+    EXPECT_EQ(counting->hints, (std::vector<intptr_t>{7}));
+    doc->UpdateAllViews(counting, 8);
+    EXPECT_EQ(counting->hints.size(), 1u);  // the sender is skipped
+    // Not the last frame: it closes without asking.
+    first->GetParentFrame()->SendMessage(ui::kMsgClose);
+    EXPECT_EQ(doc->GetViews(), (std::vector<ui::View*>{counting}));
+    EXPECT_EQ(main->MDIGetActive(), second);
+    EXPECT_EQ(docs->GetDocuments().size(), 1u);
 }
 
 TEST_F(FrameworkTest, ClosingTheLastFrameOfAModifiedDocumentPromptsToSave) {

@@ -118,6 +118,16 @@ void WriteTopLevel(ItemWriter& w, const ModelFile& m) {
 
 }  // namespace
 
+chemrxn::rxn ToRxn(const Reaction& reaction) {
+  chemrxn::rxn r;
+  r.number = reaction.number;
+  r.left = chemrxn::parse(reaction.reactants);
+  r.right = chemrxn::parse(reaction.products);
+  r.kf = reaction.kf;
+  r.kr = reaction.kr;
+  return r;
+}
+
 Object Object::Ole(int position, std::string bytes) {
   Object o;
   o.position = position;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/chemrxn.h"
 #include "tests/support/desktop/settings_text_fixture.h"
 
 namespace fixture {
@@ -41,6 +42,9 @@ struct Reaction {
   float kf = 1;
   float kr = 1;
 };
+
+// The engine's reaction of a description, its sides parsed.
+chemrxn::rxn ToRxn(const Reaction& reaction);
 
 // An embedded object: opaque OLE bytes, or a chemical reaction.
 struct Object {

@@ -6,9 +6,15 @@
 
 #include "desktop/document/file/font_spec.h"
 #include "platform/gfx/recording_dc.h"
+#include "platform/ui/app.h"
+#include "platform/ui/frame_window.h"
+#include "platform/ui/status_bar.h"
 #include "platform/ui/controls/owner_draw.h"
 #include "platform/ui/display.h"
+#include "platform/gfx/font_engine.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_font.h"
+#include "resources/resource_ids.h"
 #include "tests/support/platform/temp_profile.h"
 
 namespace {
@@ -84,6 +90,44 @@ TEST(ScaleRect, RoundsToTheNearestWithA64BitIntermediate) {
         ScaleRect(r, c.mul, c.div);
         EXPECT_EQ(r, c.out) << c.in.left << " * " << c.mul << " / " << c.div;
     }
+}
+
+TEST(WindowFontHeight, TheDialogFontUnlessTheWindowHasAFontOfItsOwn) {
+    gfx::SetDefaultFontEngine(&gfx::FixedMetricsFonts());
+    ui::Window window;
+    window.Create(nullptr, "window", ui::kWsOverlappedWindow, {0, 0, 100, 100});
+    EXPECT_EQ(WindowFontHeight(window), 13);  // 8 points at 96 dpi
+    const gfx::LogFont large = gfx::PointLogFont(160, "Arial", ui::kScreenDpi);
+    ui::SetWindowFont(window, large);
+    const int expected = gfx::FixedMetricsFonts().Resolve(large, ui::kScreenDpi)->Metrics().height;
+    EXPECT_GT(expected, 13);
+    EXPECT_EQ(WindowFontHeight(window), expected);
+    window.DestroyWindow();
+    gfx::SetDefaultFontEngine(nullptr);
+}
+
+TEST(SetStatusText, WritesTheMainFramesStatusBarWhenThereIsOne) {
+    ui::App app;
+    SetStatusText("no main frame yet", true);  // nothing to write to
+
+    auto* frame = new ui::FrameWindow;  // frees itself when destroyed
+    frame->Create(nullptr, "main", ui::kWsOverlappedWindow, {0, 0, 640, 480});
+    app.SetMainWnd(frame);
+    SetStatusText("no status bar", false);
+
+    ui::StatusBar bar;
+    ASSERT_TRUE(bar.CreateBar(frame, ui::kWsVisible, IDW_STATUS_BAR));
+    bar.SetIndicators({ID_SEPARATOR});
+    frame->ValidateRect();
+    SetStatusText("Running model", false);
+    EXPECT_EQ(bar.GetPaneText(0), "Running model");
+    EXPECT_FALSE(frame->GetUpdateRect());
+    SetStatusText(nullptr, true);
+    EXPECT_EQ(bar.GetPaneText(0), "Ready");
+    EXPECT_TRUE(frame->GetUpdateRect());
+    app.SetMainWnd(nullptr);
+    bar.DestroyWindow();
+    frame->DestroyWindow();
 }
 
 TEST(ReadRegistryString, OnlyStringValuesOfKeysThatExist) {

@@ -10,22 +10,17 @@
 #include "platform/ole/data_object.h"
 #include "platform/ole/memory_storage.h"
 #include "platform/ole/ole_persist.h"
+#include "tests/support/desktop/model_file_fixture.h"
 
 namespace {
+
+chemrxn::rxn Reaction(int number, const char* left, const char* right, float kf, float kr) {
+  return fixture::ToRxn({number, left, right, kf, kr});
+}
 
 uint32_t CountOf(ole::IUnknown* object) {
   object->AddRef();
   return object->Release();
-}
-
-chemrxn::rxn Reaction(int number, const char* left, const char* right, float kf, float kr) {
-  chemrxn::rxn r;
-  r.number = number;
-  r.left = chemrxn::parse(left);
-  r.right = chemrxn::parse(right);
-  r.kf = kf;
-  r.kr = kr;
-  return r;
 }
 
 class Callback : public ChemRxnCallback {

@@ -185,3 +185,39 @@ TEST(RtfObjectTest, BufferLoadsStreamedObjectsWithoutTheInsertQuery) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every prefix of a rich stream and a few thousand damaged copies read
+// without a crash or a hang; what reads is well formed.
+TEST(RtfRobustnessTest, TruncatedAndDamagedStreamsNeverBreakTheReader) {
+  ui::RichFragment f;
+  f.text = "a\\b{c}\xe9\r\n\tz";
+  ui::AppendRun(f.runs, 5, ui::DefaultCharFormat());
+  ui::AppendRun(f.runs, f.length() - 5, Format("Courier", 300, ui::CFE_ITALIC, 77, 0xFF00));
+  const std::string rtf = ui::WriteRtf(f) + "{\\uc2\\u-3 xy\\'4}{\\*\\x{\\object{\\*\\objdata 0}}}";
+  auto check = [](const std::string& stream) {
+    ui::RichFragment out;
+    if (!ui::ReadRtf(stream, ui::DefaultCharFormat(), out)) return;
+    int covered = 0;
+    for (const ui::FormatRun& run : out.runs) covered += run.length;
+    EXPECT_EQ(covered, out.length());
+    for (size_t i = 0; i < out.text.size(); ++i) {
+      if (out.text[i] != '\r') continue;
+      EXPECT_TRUE(i + 1 < out.text.size() && out.text[i + 1] == '\n');
+    }
+  };
+  for (size_t n = 0; n <= rtf.size(); ++n) check(rtf.substr(0, n));
+  uint32_t seed = 12345;
+  const char noise[] = "{}\\'0123456789abcdef-*; \r\nxu";
+  for (int round = 0; round < 3000; ++round) {
+    std::string damaged = rtf;
+    for (int k = 0; k < 3; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      damaged[(seed >> 8) % damaged.size()] = noise[(seed >> 20) % (sizeof noise - 1)];
+    }
+    check(damaged);
+  }
+}
+
+}  // namespace
