@@ -25,6 +25,13 @@ constexpr int kPrintedDashScale = 3;  // printed dashes: 3 pen widths per unit
 
 double Transform(double v, bool log) { return log ? std::log(std::fabs(v)) : v; }
 
+// Where the line through (a1, b1) in the direction (da, db) reaches
+// a = edge: b, rounded, when it lies within lo..hi.
+bool Across(double a1, double b1, double da, double db, int edge, int lo, int hi, int& b) {
+    b = round_int(b1 + (edge - a1) / da * db);
+    return lo <= b && b <= hi;
+}
+
 }  // namespace
 
 // --- PlotCurve
@@ -207,30 +214,22 @@ void CurveDrawer::ReportFailedExit(gfx::Point p) const {
 
 bool CurveDrawer::ClipIntersect(int x1, int y1, int x2, int y2, gfx::Point& out) const {
     double dx = double(x2) - x1, dy = double(y2) - y1;
-    auto acrossX = [&](int edge) {
-        int y = round_int(y1 + (edge - x1) / dx * dy);
-        if (top_ <= y && y <= bottom_) {
-            out = {edge, y};
-            return true;
-        }
-        return false;
-    };
-    if (x1 < left_ && x2 >= left_) {
-        if (acrossX(left_)) return true;
-    } else if (x1 > right_ && x2 <= right_) {
-        if (acrossX(right_)) return true;
+    int edge = 0, at = 0;
+    bool acrossX = true;
+    if (x1 < left_ && x2 >= left_) edge = left_;
+    else if (x1 > right_ && x2 <= right_) edge = right_;
+    else acrossX = false;
+    if (acrossX && Across(x1, y1, dx, dy, edge, top_, bottom_, at)) {
+        out = {edge, at};
+        return true;
     }
-    auto acrossY = [&](int edge) {
-        int x = round_int(x1 + (edge - y1) / dy * dx);
-        if (left_ <= x && x <= right_) {
-            out = {x, edge};
-            return true;
-        }
-        return false;
-    };
-    if (y1 < top_ && y2 >= top_) return acrossY(top_);
-    if (y1 > bottom_ && y2 <= bottom_) return acrossY(bottom_);
-    return false;
+    // Otherwise the segment can only come in through the top or the bottom.
+    if (y1 < top_ && y2 >= top_) edge = top_;
+    else if (y1 > bottom_ && y2 <= bottom_) edge = bottom_;
+    else return false;
+    if (!Across(y1, x1, dy, dx, edge, left_, right_, at)) return false;
+    out = {at, edge};
+    return true;
 }
 
 // --- Plot: pens and curves
