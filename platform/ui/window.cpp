@@ -20,9 +20,10 @@ struct Registry {
     Handle active = 0;
 };
 
+// Never destroyed: windows may still go while static objects are destroyed.
 Registry& Windows() {
-    static Registry registry;
-    return registry;
+    static Registry* registry = new Registry;
+    return *registry;
 }
 
 WindowPeerFactory& PeerFactory() {
