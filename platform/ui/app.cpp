@@ -145,8 +145,9 @@ bool App::OnIdle(long count) {
 bool App::IsIdleMessage(const Message&) { return true; }
 
 bool App::PreTranslateMessage(const Message& msg) {
-    if (msg.window == 0) return false;
-    for (Window* w = Window::FromHandle(msg.window); w; w = w->GetParent())
+    // From the target up to its top-level window: a dialog's keys never
+    // reach its owner's accelerators.
+    for (Window* w = Window::FromHandle(msg.window); w; w = (w->GetStyle() & kWsChild) ? w->GetParent() : nullptr)
         if (w->PreTranslateMessage(msg)) return true;
     return false;
 }

@@ -305,6 +305,13 @@ TEST_F(FrameworkTest, AcceleratorsSendEnabledCommandsThroughTheLoop) {
     view->PostMessage(ui::kMsgKeyDown, 'Q', ui::kModCtrl);
     app.Pump();
     EXPECT_EQ(docs->GetDocuments().size(), 2u);
+    // A window the main frame owns (a dialog) keeps its keys to itself.
+    ui::Window owned, field;
+    owned.Create(main, "", ui::kWsPopup, {});
+    field.Create(&owned, "", ui::kWsChild, {});
+    field.PostMessage(ui::kMsgKeyDown, 'Q', ui::kModCtrl);
+    app.Pump();
+    EXPECT_EQ(docs->GetDocuments().size(), 2u);
 }
 
 TEST_F(FrameworkTest, ClosingTheMainWindowClosesEveryDocumentAndEndsTheLoop) {
