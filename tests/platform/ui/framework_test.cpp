@@ -26,23 +26,39 @@ void Note(const std::string& line) {
 }
 
 constexpr uint32_t kProbeCommand = 40000;
+// Every object of the route handles it, notes that and declines.
+constexpr uint32_t kRouteCommand = 40001;
 
-class ProbeDoc : public ui::Document {
+// Makes the target note kRouteCommand as name and let routing go on.
+template <class Target>
+class Declining : public Target {
 public:
-    ProbeDoc() {
+    explicit Declining(std::string name) {
+        this->MapCommandEx(kRouteCommand, kRouteCommand, [name](uint32_t) {
+            Note(name);
+            return false;
+        });
+    }
+};
+
+class ProbeDoc : public Declining<ui::Document> {
+public:
+    ProbeDoc() : Declining("document") {
         MapCommand(kProbeCommand, [] { Note("doc"); });
     }
     bool handles = true;
     bool OnCmdMsg(const ui::CmdRequest& r) override { return handles && Document::OnCmdMsg(r); }
 };
 
-class ProbeView : public ui::View {
+class ProbeView : public Declining<ui::View> {
 public:
+    ProbeView() : Declining("view") {}
     void OnInitialUpdate() override { Note("initial update " + GetDocument()->GetTitle()); }
 };
 
-class ProbeChild : public ui::MdiChild {
+class ProbeChild : public Declining<ui::MdiChild> {
 public:
+    ProbeChild() : Declining("child frame") {}
     void OnMDIActivate(bool activating, ui::Window* activated, ui::Window* deactivated) override {
         MdiChild::OnMDIActivate(activating, activated, deactivated);
         auto name = [](ui::Window* w) { return w ? w->GetWindowText() : std::string("none"); };
@@ -57,7 +73,7 @@ protected:
         journal = &log;
         app.SetRegistryKey("Tarrow & Pendle");
         app.SetProfileName("Quorvel");
-        main = new ui::MdiFrame;
+        main = new Declining<ui::MdiFrame>("main frame");
         ASSERT_TRUE(main->LoadFrame(IDR_MAIN_FRAME, ui::kWsOverlappedWindow | ui::kFwsAddToTitle, nullptr, nullptr));
         app.SetMainWnd(main);
         docs = new ui::DocTemplate(
@@ -77,7 +93,7 @@ protected:
     test_support::TempProfile profile;
     test_support::ScriptedMessageBoxes boxes;
     std::vector<std::string> log;
-    ui::App app;
+    Declining<ui::App> app{"application"};
     ui::MdiFrame* main = nullptr;
     ui::DocTemplate* docs = nullptr;
 };
@@ -215,6 +231,16 @@ TEST_F(FrameworkTest, RecentFilesAreNewestFirstAndReachTheProfileOnlyAtExit) {
 }
 
 TEST_F(FrameworkTest, CommandsRouteViewDocumentChildFrameMainFrameApplication) {
+    NewDoc();
+    log.clear();
+    EXPECT_FALSE(main->ExecuteCommand(kRouteCommand));
+    EXPECT_EQ(log, (std::vector<std::string>{"view", "document", "child frame", "main frame", "application"}));
+    // A command that starts at the child frame (its own bar's) goes the same way.
+    log.clear();
+    EXPECT_FALSE(main->MDIGetActive()->ExecuteCommand(kRouteCommand));
+    EXPECT_EQ(log, (std::vector<std::string>{"view", "document", "child frame", "main frame", "application"}));
+    log.clear();
+
     ProbeDoc* doc = NewDoc();
     ProbeChild* child = FrameOf(doc);
     // The document handles it; once it declines, nothing else does here.
@@ -224,7 +250,7 @@ TEST_F(FrameworkTest, CommandsRouteViewDocumentChildFrameMainFrameApplication) {
     EXPECT_FALSE(main->ExecuteCommand(kProbeCommand));
     // The application's own commands come last: File > New via the route.
     EXPECT_TRUE(main->ExecuteCommand(ID_FILE_NEW));
-    EXPECT_EQ(docs->GetDocuments().size(), 2u);
+    EXPECT_EQ(docs->GetDocuments().size(), 3u);
     EXPECT_NE(main->MDIGetActive(), child);
     // An update handler with no command disables the menu item.
     main->OnInitMenuPopup(*main->GetMenu()->GetSubMenu(0));
