@@ -86,7 +86,10 @@ TEST_F(AppLoopTest, TimerMessagesDoNotRestartIdleProcessing) {
     EXPECT_EQ(app.counts, (std::vector<long>{0, 1}));
 }
 
-TEST_F(AppLoopTest, ThreadMessagesFromAnotherThreadWakeRunWhichEndsAtQuit) {
+// Run with a posting thread also runs under ThreadSanitizer.
+using AppLoopThreads = AppLoopTest;
+
+TEST_F(AppLoopThreads, ThreadMessagesFromAnotherThreadWakeRunWhichEndsAtQuit) {
     std::thread worker([&] {
         for (uint64_t i = 1; i <= 3; ++i) app.PostThreadMessage(ui::kMsgUser, i);
         app.PostQuitMessage(4);

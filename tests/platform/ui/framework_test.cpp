@@ -163,6 +163,12 @@ TEST_F(FrameworkTest, ActivationPairsReachTheDeactivatedChildThenTheActivatedOne
                                              "activate Untitled3 (Untitled3 <- Untitled1)"}));
     EXPECT_EQ(main->MDIGetActive(), FrameOf(c));
     EXPECT_EQ(zorder(), "32");
+    log.clear();
+    ProbeDoc* d = NewDoc();
+    main->MDIActivate(FrameOf(c));
+    log.clear();
+    FrameOf(d)->DestroyWindow();  // not the active one: no activation change
+    EXPECT_TRUE(log.empty());
     main->MDINext();
     EXPECT_EQ(main->MDIGetActive(), FrameOf(b));
     EXPECT_EQ(zorder(), "23");
