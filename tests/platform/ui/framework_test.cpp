@@ -15,6 +15,7 @@
 #include "platform/ui/message_loop.h"
 #include "platform/ui/view.h"
 #include "resources/resource_ids.h"
+#include "tests/support/platform/scripted_dialogs.h"
 #include "tests/support/platform/scripted_message_boxes.h"
 #include "tests/support/platform/temp_profile.h"
 
@@ -47,7 +48,9 @@ public:
         MapCommand(kProbeCommand, [] { Note("doc"); });
     }
     bool handles = true;
+    bool opens = true;
     bool OnCmdMsg(const ui::CmdRequest& r) override { return handles && Document::OnCmdMsg(r); }
+    bool OnOpenDocument(const std::string& path) override { return opens && Document::OnOpenDocument(path); }
 };
 
 class ProbeView : public Declining<ui::View> {
@@ -344,6 +347,34 @@ TEST_F(FrameworkTest, AcceleratorsSendEnabledCommandsThroughTheLoop) {
     field.PostMessage(ui::kMsgKeyDown, 'Q', ui::kModCtrl);
     app.Pump();
     EXPECT_EQ(docs->GetDocuments().size(), 2u);
+}
+
+TEST_F(FrameworkTest, ADocumentThatCannotBeReadLeavesNoDocumentOrFrame) {
+    struct Refusing : ProbeDoc {
+        Refusing() { opens = false; }
+    };
+    auto* refusing = new ui::DocTemplate(
+        IDR_MODEL_TYPE, [] { return new Refusing; }, [] { return new ProbeChild; }, [] { return new ProbeView; });
+    app.AddDocTemplate(refusing);
+    const std::string path = profile.dir().file("bad.qvl");
+    EXPECT_EQ(refusing->OpenDocumentFile(&path), nullptr);
+    EXPECT_TRUE(refusing->GetDocuments().empty());
+    EXPECT_TRUE(main->GetMdiClient().GetMdiChildren().empty());
+    EXPECT_EQ(app.GetRecentFileList(), nullptr);
+}
+
+TEST_F(FrameworkTest, SavingAtThePromptAsksForAPathAndCancellingKeepsTheDocument) {
+    test_support::ScriptedDialogs dialogs;
+    ProbeDoc* doc = NewDoc();
+    doc->SetModifiedFlag();
+    boxes.Expect("Save changes to Untitled1?", ui::Button::Yes);
+    dialogs.ExpectFileCancel(true);
+    FrameOf(doc)->SendMessage(ui::kMsgClose);
+    ASSERT_EQ(docs->GetDocuments().size(), 1u);
+    boxes.Expect("Save changes to Untitled1?", ui::Button::Yes);
+    dialogs.ExpectFile(true, profile.dir().file("kept"));
+    FrameOf(doc)->SendMessage(ui::kMsgClose);
+    EXPECT_TRUE(docs->GetDocuments().empty());
 }
 
 TEST_F(FrameworkTest, ClosingTheMainWindowClosesEveryDocumentAndEndsTheLoop) {
