@@ -97,7 +97,7 @@ public:
   // The text the engine compiles: every reaction's placeholder replaced by
   // its generated equations. When map is given it learns where the model
   // text's positions lie in the text.
-  void ModelText(std::string& out, OffsetMap* map) const;
+  void ModelText(std::string& out, OffsetMap* map = nullptr) const;
   // Writes the reaction set back: reactions gen no longer has are removed
   // with their line end, changed ones replaced in place, new ones inserted
   // on a line of their own after the reaction numbered before them; the
