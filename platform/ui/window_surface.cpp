@@ -19,9 +19,14 @@ Rect Shifted(Rect r, int32_t dx, int32_t dy) {
 
 }  // namespace
 
-void WindowSurface::FitTo(const Window& window) {
+void WindowSurface::FitTo(Window& window) {
     const Rect client = window.GetClientRect();
+    const gfx::Size old = surface_.ClientSize();
+    if (old.cx == client.Width() && old.cy == client.Height()) return;
     surface_.SetClientSize(client.Width(), client.Height());
+    // A larger window shows pixels it never painted.
+    if (client.Width() > old.cx) window.InvalidateRect({old.cx, 0, client.Width(), client.Height()}, true);
+    if (client.Height() > old.cy) window.InvalidateRect({0, old.cy, client.Width(), client.Height()}, true);
 }
 
 bool WindowSurface::UpdateWindow(Window& window) {

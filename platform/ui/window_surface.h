@@ -32,7 +32,9 @@ public:
     const gfx::Surface& Surface() const { return surface_; }
 
 private:
-    void FitTo(const Window& window);
+    // Follows the client size; the part a larger window uncovers is
+    // invalidated with erasing.
+    void FitTo(Window& window);
     void MovePixels(const Rect& from, int32_t dx, int32_t dy);
 
     gfx::Surface surface_;

@@ -107,6 +107,13 @@ TEST(WindowSurface, ScrollingMovesPaintedPixelsAndRepaintsOnlyTheUncoveredStrip)
     surface.ScrollWindow(w, 0, 3, {0, 0, 50, 20});
     ASSERT_TRUE(w.GetUpdateRect(&update));
     EXPECT_EQ(update, (ui::Rect{0, 0, 50, 15}));
+    surface.UpdateWindow(w);
+
+    // A larger window paints the part it uncovers, and only that.
+    w.MoveWindow({0, 0, 60, 20});
+    ASSERT_TRUE(surface.UpdateWindow(w));
+    EXPECT_EQ(w.lastUpdate, (ui::Rect{50, 0, 60, 20}));
+    EXPECT_EQ(surface.Pixels().Width(), 60);
     w.DestroyWindow();
 }
 
