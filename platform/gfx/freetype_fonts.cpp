@@ -12,6 +12,10 @@
 #include <mutex>
 #include <strings.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "platform/gfx/cp1252.h"
 #include "platform/gfx/drawing_objects.h"
 #include "platform/gfx/font_engine.h"
@@ -111,7 +115,15 @@ class FreeTypeEngine : public FontEngine {
  public:
   FreeTypeEngine() {
     if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+    // fontconfig's configuration parser loses a few blocks that no pointer
+    // reaches; the leak checker is told to overlook what the load allocates.
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
     config_ = FcInitLoadConfigAndFonts();
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
   }
   // Lives until the process ends, like the faces it hands out.
   ~FreeTypeEngine() override = default;
@@ -183,16 +195,6 @@ class FreeTypeEngine : public FontEngine {
 };
 
 }  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-// Blocks lost inside the libraries the layer calls, which no pointer of ours
-// reaches: fontconfig's configuration parser, and the search list the C
-// library's newlocale builds from LOCPATH on every call. The leak checker is
-// told so once for every program that links the layer (it takes one list).
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:__argz_add_sep\nleak:__argz_create_sep\n";
-}
-#endif
 
 const FontEngine& FreeTypeFonts() {
   static const FreeTypeEngine* engine = new FreeTypeEngine();  // never destroyed: faces may outlive statics

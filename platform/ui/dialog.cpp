@@ -2,8 +2,11 @@
 // or unattended, modeless creation, ending and button presses.
 #include "platform/ui/dialog.h"
 
+#include <algorithm>
+
 #include "platform/ui/app.h"
 #include "platform/ui/controls/button_ctrl.h"
+#include "platform/ui/controls/edit_ctrl.h"
 #include "platform/ui/display.h"
 
 namespace ui {
@@ -79,6 +82,42 @@ void Dialog::PressButton(uint32_t id) {
         return;
     }
     SendMessage(kMsgCommand, PackCommand(id, kBnClicked), 0);
+}
+
+Window* Dialog::GetNextTabItem(Window* from, bool previous) const {
+    std::vector<Window*> stops;
+    for (Window* child : GetChildren())
+        if ((child->GetStyle() & kWsTabStop) && child->IsWindowEnabled() && child->IsVisibleFlag())
+            stops.push_back(child);
+    if (stops.empty()) return nullptr;
+    auto at = std::find(stops.begin(), stops.end(), from);
+    if (at == stops.end()) return previous ? stops.back() : stops.front();
+    const size_t i = static_cast<size_t>(at - stops.begin());
+    return stops[(i + (previous ? stops.size() - 1 : 1)) % stops.size()];
+}
+
+bool Dialog::PreTranslateMessage(const Message& msg) {
+    if (msg.id != kMsgKeyDown) return false;
+    Window* focus = GetFocus();
+    switch (msg.wParam) {
+    case kKeyReturn: {
+        auto* edit = dynamic_cast<EditCtrl*>(focus);
+        if (edit && (edit->GetStyle() & kEsWantReturn) && (edit->GetStyle() & kEsMultiline)) return false;
+        uint32_t id = static_cast<uint32_t>(kIdOk);
+        for (Window* child : GetChildren()) {
+            auto* button = dynamic_cast<ButtonCtrl*>(child);
+            if (button && button->GetButtonType() == kBsDefPushButton) id = button->GetDlgCtrlID();
+        }
+        PressButton(id);
+        return true;
+    }
+    case kKeyEscape: PressButton(static_cast<uint32_t>(kIdCancel)); return true;
+    case kKeyTab:
+        if (Window* next = GetNextTabItem(focus && IsChild(focus) ? focus : nullptr, (msg.lParam & kModShift) != 0))
+            next->SetFocus();
+        return true;
+    default: return false;
+    }
 }
 
 bool Dialog::OnCommand(uint32_t id, uint32_t code) {

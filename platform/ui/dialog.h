@@ -45,6 +45,13 @@ public:
     // A user's press of the button with that id: a click on the control
     // when there is one, else its command.
     void PressButton(uint32_t id);
+    // The dialog manager's keys, for a key-down reaching any of the
+    // dialog's windows: Return presses the default button (or OK), Escape
+    // Cancel, Tab (with Shift, backwards) moves the focus between tab stops.
+    bool PreTranslateMessage(const Message& msg) override;
+    // The next (or previous) enabled, visible tab stop after the control.
+    Window* GetNextTabItem(Window* from, bool previous = false) const;
+
     template <class T>
     T* GetControl(uint32_t id) const {
         return dynamic_cast<T*>(GetDlgItem(id));

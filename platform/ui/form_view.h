@@ -14,9 +14,14 @@ namespace ui {
 
 class FormView : public View {
 public:
-    explicit FormView(uint32_t templateId);
-    explicit FormView(DialogTemplate dialogTemplate);
-    ~FormView() override;
+    explicit FormView(uint32_t templateId) {
+        if (!LoadDialogTemplate(templateId, template_)) template_.id = templateId;
+    }
+    explicit FormView(DialogTemplate dialogTemplate) : template_(std::move(dialogTemplate)) {}
+    ~FormView() override {
+        // The controls go while this is still a form view.
+        for (auto& control : owned_) control->DestroyWindow();
+    }
 
     const DialogTemplate& GetTemplate() const { return template_; }
     // Before creation: the template's control id is made as this object.
@@ -27,7 +32,11 @@ public:
     }
 
 protected:
-    int OnCreate(const CreateStruct& cs) override;
+    int OnCreate(const CreateStruct& cs) override {
+        if (View::OnCreate(cs) == -1) return -1;
+        owned_ = CreateTemplateControls(*this, template_, bound_);
+        return 0;
+    }
 
 private:
     DialogTemplate template_;

@@ -7,6 +7,7 @@
 
 #include "platform/ui/display.h"
 #include "platform/ui/message_loop.h"
+#include "platform/ui/window_peer.h"
 
 namespace ui {
 
@@ -23,7 +24,23 @@ Registry& Windows() {
     return registry;
 }
 
+WindowPeerFactory& PeerFactory() {
+    static WindowPeerFactory factory;
+    return factory;
+}
+
 }  // namespace
+
+WindowPeerFactory SetWindowPeerFactory(WindowPeerFactory factory) {
+    std::swap(PeerFactory(), factory);
+    return factory;
+}
+
+WindowPeer* Window::TreePeer() const {
+    const Window* w = this;
+    while (w->parent_ && (w->style_ & kWsChild)) w = w->parent_;
+    return w->peer_.get();
+}
 
 Window::Window() = default;
 
@@ -71,6 +88,7 @@ bool Window::Create(Window* parent, const std::string& text, uint32_t style, con
         auto& sib = parent_->children_;
         sib.insert((style_ & kWsChild) ? sib.end() : sib.begin(), this);
     }
+    if (!(style_ & kWsChild) && PeerFactory()) peer_ = PeerFactory()(*this);
     if (OnCreate(cs) == -1) {
         DestroyWindow();
         return false;
@@ -111,6 +129,10 @@ void Window::FinishDestroy() {
 }
 
 void Window::Detach() {
+    if (peer_) {
+        peer_->Destroying();
+        peer_.reset();
+    }
     Registry& reg = Windows();
     if (reg.focus == handle_) reg.focus = 0;
     MessageLoop::Main().KillTimers(handle_);
@@ -185,6 +207,7 @@ void Window::RaiseChild(Window* child, Window* after) {
 
 void Window::SetWindowText(const std::string& text) {
     text_ = text;
+    if (peer_) peer_->TextChanged(text);
     OnSetText(text);
 }
 
@@ -202,6 +225,11 @@ Point Window::ClientToScreen(Point p) const {
     return {p.x + r.left, p.y + r.top};
 }
 
+Point Window::ScreenToClient(Point p) const {
+    Rect r = GetScreenRect();
+    return {p.x - r.left, p.y - r.top};
+}
+
 void Window::MoveWindow(const Rect& rect, bool) { SetWindowPos(nullptr, rect, kSwpNoZOrder | kSwpNoActivate); }
 
 void Window::SetWindowPos(Window* insertAfter, const Rect& rect, uint32_t flags) {
@@ -216,6 +244,7 @@ void Window::SetWindowPos(Window* insertAfter, const Rect& rect, uint32_t flags)
 void Window::ApplyPos(const WindowPos& pos) {
     const Rect old = rect_;
     rect_ = pos.rect;
+    if (peer_ && old != rect_) peer_->RectChanged(rect_);
     if (showState_ == kSwShowNormal) normal_ = rect_;
     if (!(pos.flags & kSwpNoZOrder) && parent_) parent_->RaiseChild(this, pos.insertAfter);
     if (pos.flags & kSwpShowWindow) ShowWindow(kSwShowNA);
@@ -242,6 +271,7 @@ bool Window::ShowWindow(int cmd) {
     if (cmd == kSwShowNormal || cmd == kSwRestore) state = kSwShowNormal;
     if (show != was) {
         style_ = show ? (style_ | kWsVisible) : (style_ & ~kWsVisible);
+        if (peer_) peer_->VisibilityChanged(show);
         OnShowWindow(show);
     }
     if (state != showState_) {
@@ -288,8 +318,10 @@ Window* Window::GetFocus() { return FromHandle(Windows().focus); }
 void Window::Invalidate(bool erase) { InvalidateRect(GetClientRect(), erase); }
 
 void Window::InvalidateRect(const Rect& rect, bool erase) {
-    invalid_ = invalid_.Union(rect.Intersect(GetClientRect()));
+    const Rect part = rect.Intersect(GetClientRect());
+    invalid_ = invalid_.Union(part);
     erase_ = erase_ || erase;
+    if (WindowPeer* peer = TreePeer(); peer && !part.IsEmpty()) peer->Invalidated(*this, part);
 }
 
 void Window::ValidateRect(const Rect* rect) {

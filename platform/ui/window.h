@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,7 @@ struct NotifyHeader {
 
 struct DrawItemInfo;
 struct DeleteItemInfo;
+class WindowPeer;
 
 class Window : public CommandTarget {
 public:
@@ -149,6 +151,7 @@ public:
     Rect GetScreenRect() const;
     Rect GetClientRect() const { return {0, 0, rect_.Width(), rect_.Height()}; }
     Point ClientToScreen(Point p) const;
+    Point ScreenToClient(Point p) const;
     void MoveWindow(const Rect& rect, bool repaint = true);
     void SetWindowPos(Window* insertAfter, const Rect& rect, uint32_t flags);
     Placement GetWindowPlacement() const;
@@ -179,6 +182,9 @@ public:
     // Whether files dropped on the window reach it.
     void DragAcceptFiles(bool accept = true) { acceptFiles_ = accept; }
     bool AcceptsFiles() const { return acceptFiles_; }
+
+    // The display back end's peer of a top-level window (none headless).
+    WindowPeer* GetPeer() const { return peer_.get(); }
 
     // Window properties by name.
     void SetProp(const std::string& name, intptr_t value) { props_[name] = value; }
@@ -246,6 +252,8 @@ private:
     void FinishDestroy();
     void Detach();
     void ApplyPos(const WindowPos& pos);
+    // The peer of the top-level window this one belongs to, if any.
+    WindowPeer* TreePeer() const;
 
     Handle handle_ = 0;
     Window* parent_ = nullptr;
@@ -261,6 +269,7 @@ private:
     Rect invalid_;
     bool erase_ = false;
     std::map<std::string, intptr_t> props_;
+    std::unique_ptr<WindowPeer> peer_;
     // The messages being dispatched to this window, innermost first; a
     // handler may delete the window object, which marks them so.
     struct Dispatch {

@@ -5,6 +5,7 @@
 
 #include "engine/tokenizer.h"
 
+class CChildFrame;
 class CQuorvelDoc;
 class QMsg;
 struct Preferences;
@@ -28,6 +29,10 @@ public:
     // The document whose run is in progress, null when none.
     virtual CQuorvelDoc* RunningDoc() const = 0;
     virtual void SetRunningDoc(CQuorvelDoc* doc) = 0;
+
+    // A document window is being destroyed (the Equation Help window's
+    // rectangle is remembered); other frames are ignored.
+    virtual void OnChildFrameClosed(CChildFrame*) {}
 };
 
 // The installed application object, or null while there is none.

@@ -1,5 +1,5 @@
-// Saved placements, rectangle scaling, the status-bar text, profile strings,
-// rich-text resources and font samples.
+// Saved placements, rectangle scaling, window font heights, the status-bar
+// text, profile strings, rich-text resources and font samples.
 #include "desktop/document/common/window_helpers.h"
 
 #include <algorithm>
@@ -8,12 +8,14 @@
 #include "platform/gfx/dc.h"
 #include "platform/gfx/device_caps.h"
 #include "platform/gfx/drawing_objects.h"
+#include "platform/gfx/font_engine.h"
 #include "platform/gfx/types.h"
 #include "platform/ui/controls/owner_draw.h"
 #include "platform/ui/display.h"
 #include "platform/ui/frame_window.h"
 #include "platform/ui/app.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_font.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -56,6 +58,10 @@ void ScaleRect(ui::Rect& rect, int32_t multiplier, int32_t divisor) {
     rect.top = gfx::MulDiv(rect.top, multiplier, divisor);
     rect.right = gfx::MulDiv(rect.right, multiplier, divisor);
     rect.bottom = gfx::MulDiv(rect.bottom, multiplier, divisor);
+}
+
+int WindowFontHeight(const ui::Window& window) {
+    return gfx::DefaultFontEngine().Resolve(ui::GetWindowFont(window), ui::kScreenDpi)->Metrics().height;
 }
 
 void SetStatusText(const char* text, bool repaint) {

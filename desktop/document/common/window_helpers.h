@@ -39,6 +39,9 @@ bool ApplySavedPlacement(ui::Window& window, const SavedPlacement& placement, bo
 // 0 leaves the rectangle as it is.
 void ScaleRect(ui::Rect& rect, int32_t multiplier, int32_t divisor);
 
+// The height (text metrics) of the font the window uses, on the screen.
+int WindowFontHeight(const ui::Window& window);
+
 // Puts `text` into the main frame's status-bar message pane, or, with no
 // text, the idle prompt "Ready"; with `repaint` the frame is redrawn at once.
 // Nothing happens while there is no main frame or it has no status bar.

@@ -20,8 +20,17 @@ enum ListBoxNotification : uint32_t { kLbnSelChange = 1, kLbnDblClk = 2, kLbnSel
 class ListBoxCtrl : public ListControl {
 public:
     // What a user's click on the item does.
-    void SelectByUser(int index);
-    void DoubleClickByUser(int index);
+    void SelectByUser(int index) {
+        if (!IsWindowEnabled() || !IsValidIndex(index)) return;
+        SetFocus();
+        const bool changed = GetCurSel() != index;
+        SetCurSel(index);
+        if (changed && (GetStyle() & kLbsNotify)) NotifyParent(kLbnSelChange);
+    }
+    void DoubleClickByUser(int index) {
+        SelectByUser(index);
+        if (IsWindowEnabled() && IsValidIndex(index) && (GetStyle() & kLbsNotify)) NotifyParent(kLbnDblClk);
+    }
 
 protected:
     uint32_t OwnerDrawStyle() const override { return kLbsOwnerDrawFixed | kLbsOwnerDrawVariable; }

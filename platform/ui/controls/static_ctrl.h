@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/ui/controls/owner_draw.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -22,7 +23,18 @@ public:
     bool IsOwnerDrawn() const { return (GetStyle() & kSsTypeMask) == kSsOwnerDraw; }
 
 protected:
-    void OnPaint(gfx::Dc& dc) override;
+    void OnPaint(gfx::Dc& dc) override {
+        if (!IsOwnerDrawn() || !GetParent()) return;
+        DrawItemInfo info;
+        info.ctlType = kOdtStatic;
+        info.ctlId = GetDlgCtrlID();
+        info.itemId = 0;
+        info.item = this;
+        info.dc = &dc;
+        info.rect = GetClientRect();
+        info.state = IsWindowEnabled() ? 0u : uint32_t{kOdsDisabled};
+        GetParent()->OnDrawItem(info.ctlId, info);
+    }
 };
 
 }  // namespace ui

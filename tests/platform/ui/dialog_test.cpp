@@ -105,6 +105,28 @@ TEST_F(DialogTest, AScriptRunsAfterInitialisationAndEndsTheDialog) {
     EXPECT_EQ(dialogs.Shown(), (std::vector<uint32_t>{169}));
 }
 
+TEST_F(DialogTest, DialogKeysMoveTheFocusAndPressTheDefaultAndCancelButtons) {
+    test_support::ScriptedDialogs dialogs;
+    auto key = [](ui::Dialog& d, uint32_t k, uint32_t mods = 0) {
+        return d.PreTranslateMessage({ui::Window::GetFocus()->GetSafeHwnd(), ui::kMsgKeyDown, k, mods});
+    };
+    dialogs.Expect(169, [&](ui::Dialog& d) {
+        EXPECT_EQ(ui::Window::GetFocus(), d.GetDlgItem(kSpacing));
+        key(d, ui::kKeyTab);
+        EXPECT_EQ(ui::Window::GetFocus(), d.GetDlgItem(kGrid));
+        key(d, ui::kKeyTab, ui::kModShift);
+        key(d, ui::kKeyTab, ui::kModShift);
+        EXPECT_EQ(ui::Window::GetFocus(), d.GetDlgItem(2));  // wraps to the last tab stop
+        EXPECT_FALSE(key(d, 'A'));
+        key(d, ui::kKeyReturn);
+    });
+    dialogs.Expect(169, [&](ui::Dialog& d) { key(d, ui::kKeyEscape); });
+    SettingsDialog first, second;
+    EXPECT_EQ(first.DoModal(), ui::kIdOk);
+    EXPECT_EQ(first.spacing, 30);
+    EXPECT_EQ(second.DoModal(), ui::kIdCancel);
+}
+
 TEST_F(DialogTest, UnattendedModalDialogsReturnCancelUnshown) {
     struct Watch : SettingsDialog {
         void OnShowWindow(bool show) override { shown = shown || show; }

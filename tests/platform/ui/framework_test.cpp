@@ -256,6 +256,32 @@ TEST_F(FrameworkTest, CascadeAndTileArrangeTheVisibleChildren) {
     EXPECT_EQ(FrameOf(b)->GetWindowRect().TopLeft(), (ui::Point{24, 24}));
 }
 
+TEST_F(FrameworkTest, ADocumentWithTwoFramesLosesOnlyTheClosedOneAndUpdatesTheOtherViews) {
+    struct CountingView : ProbeView {
+        void OnUpdate(ui::View*, intptr_t hint, void*) override { hints.push_back(hint); }
+        std::vector<intptr_t> hints;
+    };
+    ProbeDoc* doc = NewDoc();
+    doc->SetModifiedFlag();
+    ui::CreateContext context{[] { return new CountingView; }, doc, docs};
+    auto* second = new ProbeChild;
+    ASSERT_TRUE(second->LoadFrame(IDR_NOTES, ui::kWsCaption, main, &context));
+    second->InitialUpdateFrame(doc, true);
+    ASSERT_EQ(doc->GetViews().size(), 2u);
+    auto* first = doc->GetViews().front();
+    auto* counting = static_cast<CountingView*>(doc->GetViews().back());
+    counting->hints.clear();
+    doc->UpdateAllViews(first, 7);
+    EXPECT_EQ(counting->hints, (std::vector<intptr_t>{7}));
+    doc->UpdateAllViews(counting, 8);
+    EXPECT_EQ(counting->hints.size(), 1u);  // the sender is skipped
+    // Not the last frame: it closes without asking.
+    first->GetParentFrame()->SendMessage(ui::kMsgClose);
+    EXPECT_EQ(doc->GetViews(), (std::vector<ui::View*>{counting}));
+    EXPECT_EQ(main->MDIGetActive(), second);
+    EXPECT_EQ(docs->GetDocuments().size(), 1u);
+}
+
 TEST_F(FrameworkTest, ClosingTheLastFrameOfAModifiedDocumentPromptsToSave) {
     ProbeDoc* doc = NewDoc();
     doc->SetModifiedFlag();

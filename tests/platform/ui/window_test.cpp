@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/display.h"
+#include "platform/ui/window_peer.h"
 
 namespace {
 
@@ -147,6 +148,46 @@ TEST_F(WindowTest, FailedCreationLeavesNoWindow) {
     } w;
     EXPECT_FALSE(w.Create(nullptr, "", 0, {}));
     EXPECT_FALSE(w.IsWindow());
+}
+
+}  // namespace
+
+namespace {
+
+// A display back end's peer that writes down what it is told.
+class LogPeer : public ui::WindowPeer {
+public:
+    explicit LogPeer(std::vector<std::string>* log) : log_(log) {}
+    void TextChanged(const std::string& text) override { log_->push_back("text " + text); }
+    void RectChanged(const ui::Rect& r) override { log_->push_back("rect " + std::to_string(r.Width())); }
+    void VisibilityChanged(bool visible) override { log_->push_back(visible ? "shown" : "hidden"); }
+    void Invalidated(ui::Window& w, const ui::Rect&) override { log_->push_back("invalid " + w.GetWindowText()); }
+    void Destroying() override { log_->push_back("gone"); }
+
+private:
+    std::vector<std::string>* log_;
+};
+
+TEST(WindowPeer, TopLevelWindowsTellTheirPeerWhatADisplayShows) {
+    std::vector<std::string> log;
+    auto previous = ui::SetWindowPeerFactory([&](ui::Window&) { return std::make_unique<LogPeer>(&log); });
+    {
+        Window top, child;
+        top.Create(nullptr, "top", 0, {0, 0, 100, 100});
+        child.Create(&top, "child", ui::kWsChild, {0, 0, 10, 10});
+        EXPECT_NE(top.GetPeer(), nullptr);
+        EXPECT_EQ(child.GetPeer(), nullptr);
+        top.SetWindowText("main");
+        top.ShowWindow(ui::kSwShow);
+        top.MoveWindow({0, 0, 50, 50});
+        child.Invalidate();
+        top.DestroyWindow();
+    }
+    ui::SetWindowPeerFactory(previous);
+    EXPECT_EQ(log, (std::vector<std::string>{"text main", "shown", "rect 50", "invalid child", "gone"}));
+    Window headless;
+    headless.Create(nullptr, "", 0, {});
+    EXPECT_EQ(headless.GetPeer(), nullptr);
 }
 
 }  // namespace

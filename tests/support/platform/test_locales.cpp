@@ -61,3 +61,10 @@ std::optional<std::string> UsLocale() {
 }
 
 }  // namespace test_support
+
+// The C library's newlocale leaks the search list it builds from LOCPATH on
+// every call; only test processes set LOCPATH, so the leak checker is told to
+// overlook that list.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:__argz_add_sep\nleak:__argz_create_sep\n";
+}

@@ -11,7 +11,9 @@
 #include "platform/ui/status_bar.h"
 #include "platform/ui/controls/owner_draw.h"
 #include "platform/ui/display.h"
+#include "platform/gfx/font_engine.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_font.h"
 #include "resources/resource_ids.h"
 #include "tests/support/platform/temp_profile.h"
 
@@ -88,6 +90,20 @@ TEST(ScaleRect, RoundsToTheNearestWithA64BitIntermediate) {
         ScaleRect(r, c.mul, c.div);
         EXPECT_EQ(r, c.out) << c.in.left << " * " << c.mul << " / " << c.div;
     }
+}
+
+TEST(WindowFontHeight, TheDialogFontUnlessTheWindowHasAFontOfItsOwn) {
+    gfx::SetDefaultFontEngine(&gfx::FixedMetricsFonts());
+    ui::Window window;
+    window.Create(nullptr, "window", ui::kWsOverlappedWindow, {0, 0, 100, 100});
+    EXPECT_EQ(WindowFontHeight(window), 13);  // 8 points at 96 dpi
+    const gfx::LogFont large = gfx::PointLogFont(160, "Arial", ui::kScreenDpi);
+    ui::SetWindowFont(window, large);
+    const int expected = gfx::FixedMetricsFonts().Resolve(large, ui::kScreenDpi)->Metrics().height;
+    EXPECT_GT(expected, 13);
+    EXPECT_EQ(WindowFontHeight(window), expected);
+    window.DestroyWindow();
+    gfx::SetDefaultFontEngine(nullptr);
 }
 
 TEST(SetStatusText, WritesTheMainFramesStatusBarWhenThereIsOne) {

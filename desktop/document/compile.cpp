@@ -1,0 +1,92 @@
+// Compilation of a document's model: whether the equations changed, when a
+// compile is needed and allowed, and building the model with its parameter
+// table.
+#include <memory>
+#include <sstream>
+
+#include "desktop/document/common/app_services.h"
+#include "desktop/document/common/preferences.h"
+#include "desktop/document/quorvel_doc.h"
+#include "engine/model.h"
+#include "engine/symbol.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/wait_cursor.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+bool IsRunning(const CQuorvelDoc* doc) {
+    AppServices* app = TheApp();
+    return app && app->RunningDoc() == doc;
+}
+
+}  // namespace
+
+bool CQuorvelDoc::EquationsChanged() {
+    if (!model) return true;
+    if (IsFlowchart()) return flowchartChanged;
+    std::string current, previous;
+    equations->ModelText(current);
+    compiled->ModelText(previous);
+    return current != previous;
+}
+
+bool CQuorvelDoc::Compile(bool showErrors) {
+    if (IsRunning(this)) {
+        ui::AfxMessageBox(IDS_RECOMPILE_WHILE_RUNNING);
+        return false;
+    }
+    ui::WaitCursor wait;
+    std::unique_ptr<::model> built;
+    try {
+        std::string text;
+        equations->ModelText(text);
+        std::istringstream in(text);
+        built = std::make_unique<::model>(in, *this, &CurrentNumberLocale());
+        *compiled = *equations;
+        flowchartChanged = false;
+    } catch (const std::exception& e) {
+        if (showErrors) ui::AfxMessageBox(e.what());
+        return false;
+    }
+    delete model;
+    model = built.release();
+    RebuildParams();
+    sliders.clear();
+    series.clear();
+    seriesParam.reset();
+    const int triggerIndex = model->find("trigger");
+    trigger = triggerIndex < 0 ? nullptr : &model->symbols[triggerIndex];
+    model->stop_on_fpe = stopOnException;
+    model->fast = fastExecution;
+    return true;
+}
+
+void CQuorvelDoc::RebuildParams() {
+    params.clear();
+    for (int i = 0; i < int(model->symbols.size()); ++i) {
+        symbol& s = model->symbols[i];
+        if ((s.flags & S_PARAMETER) && (s.flags & S_DISPLAY)) params.push_back({i, &s, s.param()});
+    }
+}
+
+bool CQuorvelDoc::EnsureCompiled(bool forced) {
+    if (!EquationsChanged()) return true;
+    if (!model) return Compile(true);
+    AppServices* app = TheApp();
+    const bool autoRecomp = app ? app->Prefs().autoRecomp : true;
+    const bool confRecomp = app ? app->Prefs().confRecomp : true;
+    if (!forced && (!autoRecomp || IsRunning(this))) return true;
+    if (!confRecomp) return Compile(true);
+    if (IsFlowchart())
+        return ui::AfxMessageBox(IDS_RECOMPILE_DISCARDS_RUNS, ui::MbOkCancel) == ui::Button::Ok && Compile(true);
+    switch (ui::AfxMessageBox(IDS_RECOMPILE_LOSES_RUNS, ui::MbYesNoCancel)) {
+    case ui::Button::Cancel: return false;
+    case ui::Button::No:
+        // Back to the previously compiled equations.
+        *equations = *compiled;
+        SetModifiedFlag();
+        return true;
+    default: return Compile(true);
+    }
+}

@@ -1,0 +1,95 @@
+// The seams through which a model document reaches the floors above it:
+// the Java bridge, the worker thread and the graph, parameter and slider
+// windows. Each floor installs its own services; until then the document
+// sees no bridge, an idle worker and no windows.
+#pragma once
+
+#include "desktop/document/global_ref.h"
+#include "engine/rcptr.h"
+#include "platform/ui/geometry.h"
+
+class COutputFrame;
+class CQuorvelDoc;
+class FontSpec;
+class Run;
+class SliderBar;
+
+namespace ui {
+class FrameWindow;
+}
+
+// The Java front end's bridge. Every call may throw std::exception; without
+// an installed bridge each throws "Java bridge not available".
+class JavaServices {
+public:
+    virtual ~JavaServices() = default;
+
+    // Creates the bridge once (the application's StartJava).
+    virtual void StartJava();
+    // A new flowchart document of the front end.
+    virtual GlobalRef CreateNewDocument();
+    // The flowchart's show ()V.
+    virtual void ShowDocument(const GlobalRef& flowchart);
+    // The front end's closeDocument (Lqz/Document;)V with the flowchart.
+    virtual void CloseDocument(const GlobalRef& flowchart);
+};
+
+// The worker thread and the running state; without one the worker is idle.
+class RunServices {
+public:
+    virtual ~RunServices() = default;
+
+    // The worker has a current job.
+    virtual bool WorkerBusy() const { return false; }
+    // Sets the worker's stop flag; its job ends at the next halt poll.
+    virtual void StopWorker() {}
+    // Waits without limit until the worker is idle.
+    virtual void WaitWorkerIdle() {}
+    // Clears the running document and hides the run dialog; with
+    // enableWindows the document's windows leave their running state too.
+    virtual void LeaveRunState(CQuorvelDoc& doc, bool enableWindows);
+};
+
+// The document's graph windows, Parameters window and slider bar.
+class WindowServices {
+public:
+    virtual ~WindowServices() = default;
+
+    // --- graph windows
+    // A new graph window of the document with one page, placed at the
+    // rectangle when it is not empty; with showNow shown and activated.
+    virtual COutputFrame* CreateGraphWindow(CQuorvelDoc&, const ui::Rect&, bool) { return nullptr; }
+    // The frame as a graph window, or null when it is none.
+    virtual COutputFrame* AsGraphWindow(ui::FrameWindow*) { return nullptr; }
+    // Asks before runs that only this window holds are lost.
+    virtual bool ConfirmClose(COutputFrame*) { return true; }
+    // Rebuilds the window's pages, run strip and title.
+    virtual void RefreshGraphWindow(COutputFrame*) {}
+    virtual void SetGraphFont(COutputFrame*, const FontSpec&) {}
+    // Among the last runs of the document's graph windows, the one with the
+    // highest run number; empty when none holds a run.
+    virtual RCPtr<Run> GetLatestRun(const CQuorvelDoc&) { return {}; }
+
+    // --- the slider bar
+    // Destroys the bar's window (which tells the document).
+    virtual void DestroySliderBar(SliderBar*) {}
+    virtual void ShowSliderBar(SliderBar*, bool) {}
+    // The caption: the document's title and " - Sliders".
+    virtual void UpdateSliderTitle(SliderBar*) {}
+    virtual void RepaintSliderBar(SliderBar*) {}
+
+    // The Parameters window, the slider bar and the graph windows of the
+    // document leave their running state: their controls work again.
+    virtual void EndRunningState(CQuorvelDoc&) {}
+};
+
+// The installed services (the defaults above while none is installed).
+JavaServices& TheJava();
+RunServices& TheRuns();
+WindowServices& TheWindows();
+
+// Install (or, with null, remove) a floor's services; the caller keeps
+// ownership and removes them before they go.
+void InstallJavaServices(JavaServices* services);
+void InstallRunServices(RunServices* services);
+void InstallWindowServices(WindowServices* services);

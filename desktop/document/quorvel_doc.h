@@ -1,0 +1,163 @@
+// CQuorvelDoc: the model document: one open model with its equations,
+// notes, datasets, settings and windows. It owns its compiled engine model,
+// its text storages and the model file it keeps open, and it is the model's
+// ModelClient, through which the engine asks for datasets.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop/document/datasets/dataset_manager.h"
+#include "desktop/document/file/document_settings.h"
+#include "desktop/document/file/font_spec.h"
+#include "desktop/document/file/text_storage.h"
+#include "desktop/document/global_ref.h"
+#include "desktop/document/run_settings.h"
+#include "engine/dataset.h"
+#include "engine/rcptr.h"
+#include "platform/sys/shared_file.h"
+#include "platform/ui/document.h"
+#include "platform/ui/geometry.h"
+
+class CChildFrame;
+class CEquationFrame;
+class COutputFrame;
+class Run;
+class SliderBar;
+class model;
+class symbol;
+
+// One parameter of the compiled model.
+struct ParamRecord {
+    int index = 0;             // symbol index
+    symbol* sym = nullptr;
+    double defaultValue = 0;   // the value the equations give
+};
+
+class CQuorvelDoc : public ui::Document, public ModelClient {
+public:
+    CQuorvelDoc();
+    ~CQuorvelDoc() override;
+
+    // --- the framework's steps
+    void SetTitle(const std::string& title) override;
+    bool IsModified() override;
+    void SetModifiedFlag(bool modified = true) override;
+    // A running document stops the worker first; then the document's
+    // queued messages are deleted.
+    void DeleteContents() override;
+    // Only the last visible window closes the document (after the save
+    // prompt); any other window closes alone.
+    bool CanCloseFrame(ui::FrameWindow* frame) override;
+    // The save prompt when modified; else, with runs, string 257 with the
+    // title (OK and Cancel).
+    bool SaveModified() override;
+
+    // --- the engine's dataset requests
+    RCPtr<XYDataset> get_vector(const std::string& name) override;
+    RCPtr<XYZDataset> get_matrix(const std::string& name) override;
+
+    // --- a new document
+    // Initialises a new document: a flowchart from the Java front end, or
+    // the equations of a new model. False when the flowchart fails.
+    bool NewFlowchart(bool flowchart);
+
+    // --- compilation
+    // Builds a new model from the current equations; true when the
+    // document now has a model built from them.
+    bool Compile(bool showErrors);
+    // Compiles when needed and allowed; true when the caller may go on with
+    // the document's model.
+    bool EnsureCompiled(bool forced);
+    // No model yet, or the equations differ from the compiled ones.
+    bool EquationsChanged();
+
+    // --- parameters and integration settings (require a model)
+    // The parameter record of that symbol name; null when the name is not
+    // a symbol or not a parameter.
+    ParamRecord* FindParam(const std::string& name);
+    bool IsParam(const symbol* sym) const;
+    // The model's integration method has no fixed-step routine.
+    bool IsVariableStep() const;
+    // Whether the parameter matters under the current integration settings.
+    bool IsSymbolApplicable(const ParamRecord& rec) const;
+
+    // --- runs
+    // Compiles when needed; refuses while a run is active.
+    void RunModel();
+    // The run with the highest number among the graph windows' last runs.
+    RCPtr<Run> GetLatestRun();
+
+    // --- run tools' settings
+    bool GetSeriesSpec(const ParamRecord* rec, SeriesSpec& spec) const;
+    void SetSeriesSpec(const ParamRecord* rec, const SeriesSpec& spec, bool makeCurrent);
+    bool IsSeriesParam(const ParamRecord* rec) const;
+    void SetBVPInfo(const BVPInfo& info);
+    void SetCurveFitInfo(const CurveFitInfo& info);
+    void SetOptimizeInfo(const OptimizeInfo& info);
+    void SetSensitivityInfo(const SensitivityInfo& info);
+
+    // --- windows
+    // Graph > New Window: a new graph window once the model is compiled.
+    void OnNewWindow();
+    // Puts the graph window at the front of the list (on its activation).
+    void MoveFrameToFront(COutputFrame* frame);
+    // Takes the graph window out of the list (its window is destroyed).
+    void RemoveGraphWindow(COutputFrame* frame);
+    // Shows or hides the slider bar when there is one.
+    void ShowSliderBar(bool show);
+    // The bar's window is gone.
+    void SliderBarDestroyed(const ui::Rect& rect);
+    // Redraws the numbers of every window after a number-format change.
+    void RefreshNumbers();
+
+    // --- settings of the Model Settings dialog
+    void SetStopOnException(bool on);
+    void SetFastExecution(bool on);
+
+    bool IsFlowchart() const { return static_cast<bool>(flowchart); }
+
+    // Members, in this order.
+    DatasetManager datasets;
+    bool stopOnException = true;  // copied into the model's stop_on_fpe
+    bool fastExecution = true;    // copied into the model's fast
+    sys::SharedFile file;         // the native model file, kept open, deny-write
+    ::model* model = nullptr;     // the compiled model, owned
+    std::unique_ptr<TWStorage> equations;
+    std::unique_ptr<TWStorage> compiled;  // what the model was compiled from
+    std::unique_ptr<TWStorage> notes;
+    std::string settingsText;
+    FontSpec equationFont;
+    uint32_t reactionDisplay = 0xF;
+    CEquationFrame* equationsWindow = nullptr;
+    CEquationFrame* notesWindow = nullptr;
+    CChildFrame* paramWindow = nullptr;
+    CChildFrame* datasetsWindow = nullptr;
+    SliderBar* sliderBar = nullptr;
+    ui::Rect equationsRect, notesRect, paramRect, datasetsRect, sliderRect;
+    std::list<COutputFrame*> graphWindows;  // most recently activated first
+    std::vector<ParamRecord> params;        // ascending symbol index
+    std::vector<RCPtr<Run>> pendingRuns;
+    symbol* trigger = nullptr;
+    int continuableRun = 0;
+    std::unique_ptr<BVPInfo> bvpInfo;
+    std::unique_ptr<CurveFitInfo> curveFitInfo;
+    std::unique_ptr<OptimizeInfo> optimizeInfo;
+    std::unique_ptr<SensitivityInfo> sensitivityInfo;
+    GlobalRef flowchart;  // the Java flowchart; empty for none
+    bool flowchartChanged = false;
+    std::vector<SliderDef> sliders;
+    int batchKind = 0;
+    std::map<const ParamRecord*, SeriesSpec> series;
+    std::optional<const ParamRecord*> seriesParam;  // the current series parameter
+    std::map<symbol*, uint32_t> outputKinds;
+
+private:
+    void OnUpdateRunCommand(ui::CmdUI& ui);
+    void RebuildParams();
+};

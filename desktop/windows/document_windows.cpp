@@ -1,0 +1,51 @@
+// The document's seam to its graph, parameter and slider windows.
+#include "desktop/windows/document_windows.h"
+
+#include "desktop/document/quorvel_doc.h"
+#include "desktop/runs/run.h"
+#include "desktop/windows/graph/output_frame.h"
+#include "desktop/windows/params/param_frame.h"
+#include "desktop/windows/params/slider_bar.h"
+
+DocumentWindows::DocumentWindows() { InstallWindowServices(this); }
+
+DocumentWindows::~DocumentWindows() { InstallWindowServices(nullptr); }
+
+COutputFrame* DocumentWindows::CreateGraphWindow(CQuorvelDoc& doc, const ui::Rect& rect, bool showNow) {
+    return COutputFrame::Create(&doc, rect, showNow);
+}
+
+COutputFrame* DocumentWindows::AsGraphWindow(ui::FrameWindow* frame) { return dynamic_cast<COutputFrame*>(frame); }
+
+bool DocumentWindows::ConfirmClose(COutputFrame* frame) { return frame->ConfirmClose(); }
+
+void DocumentWindows::RefreshGraphWindow(COutputFrame* frame) { frame->Refresh(); }
+
+void DocumentWindows::SetGraphFont(COutputFrame* frame, const FontSpec& font) { frame->SetFont(font); }
+
+RCPtr<Run> DocumentWindows::GetLatestRun(const CQuorvelDoc& doc) {
+    RCPtr<Run> latest;
+    for (COutputFrame* frame : doc.graphWindows) {
+        if (frame->runs.empty()) continue;
+        const RCPtr<Run>& last = frame->runs.back();
+        if (!latest || last->number > latest->number) latest = last;
+    }
+    return latest;
+}
+
+void DocumentWindows::DestroySliderBar(SliderBar* bar) { bar->DestroyWindow(); }
+
+void DocumentWindows::ShowSliderBar(SliderBar* bar, bool show) {
+    bar->ShowWindow(show ? ui::kSwShowNormal : ui::kSwHide);
+}
+
+void DocumentWindows::UpdateSliderTitle(SliderBar* bar) { bar->UpdateTitle(); }
+
+void DocumentWindows::RepaintSliderBar(SliderBar* bar) { bar->Invalidate(); }
+
+void DocumentWindows::EndRunningState(CQuorvelDoc& doc) {
+    if (auto* params = dynamic_cast<CParamFrame*>(doc.paramWindow))
+        if (CParamView* view = params->GetParamView()) view->EnableControls(true);
+    if (doc.sliderBar) doc.sliderBar->Enable(true);
+    for (COutputFrame* frame : doc.graphWindows) frame->tab.SyncLockButton();
+}

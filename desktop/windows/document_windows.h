@@ -1,0 +1,27 @@
+// DocumentWindows: the graph, parameter and slider windows as the model
+// document reaches them through its seam; the program and the tests of
+// these windows install it.
+#pragma once
+
+#include "desktop/document/document_services.h"
+
+class DocumentWindows : public WindowServices {
+public:
+    // Installs itself for its lifetime.
+    DocumentWindows();
+    ~DocumentWindows() override;
+
+    COutputFrame* CreateGraphWindow(CQuorvelDoc& doc, const ui::Rect& rect, bool showNow) override;
+    COutputFrame* AsGraphWindow(ui::FrameWindow* frame) override;
+    bool ConfirmClose(COutputFrame* frame) override;
+    void RefreshGraphWindow(COutputFrame* frame) override;
+    void SetGraphFont(COutputFrame* frame, const FontSpec& font) override;
+    RCPtr<Run> GetLatestRun(const CQuorvelDoc& doc) override;
+
+    void DestroySliderBar(SliderBar* bar) override;
+    void ShowSliderBar(SliderBar* bar, bool show) override;
+    void UpdateSliderTitle(SliderBar* bar) override;
+    void RepaintSliderBar(SliderBar* bar) override;
+
+    void EndRunningState(CQuorvelDoc& doc) override;
+};

@@ -1,0 +1,36 @@
+// COutputView: one page of a graph window. It keeps its axis labels, each
+// custom or the default one, and stores them in the model file.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/view.h"
+
+class ItemReader;
+class ItemWriter;
+
+class COutputView : public ui::View {
+public:
+    enum Axis { kX = 0, kLeftY = 1, kRightY = 2, kAxisCount = 3 };
+
+    // The custom label, or the default one.
+    std::string GetAxisLabel(int axis) const;
+    // A custom label; the axis leaves its default.
+    void SetAxisLabel(int axis, const std::string& text);
+    void ResetAxisLabel(int axis);
+    bool IsDefaultLabel(int axis) const { return labels_[axis].automatic; }
+
+    // The page's state as the sub-record with the page index as its id.
+    void StoreState(ItemWriter& parent, int index);
+    void LoadState(const ItemReader& parent, int index);
+
+    // Invalidates the page (0 all, 1 data, 2 layout).
+    void Update(int what);
+
+private:
+    struct Label {
+        bool automatic = true;
+        std::string text;
+    };
+    Label labels_[kAxisCount];
+};

@@ -1,0 +1,17 @@
+// Creating the Parameters window.
+#include "desktop/windows/params/param_frame.h"
+
+#include "desktop/document/quorvel_doc.h"
+#include "resources/resource_ids.h"
+
+CParamFrame* CParamFrame::Create(CQuorvelDoc* doc, const ui::Rect& saved) {
+    auto* frame = new CParamFrame;
+    ui::CreateContext context{[] { return new CParamView; }, doc, doc->GetDocTemplate()};
+    const uint32_t style = ui::kWsCaption | ui::kWsSysMenu | ui::kWsThickFrame;
+    if (!frame->LoadFrame(IDR_PARAMETERS, style, nullptr, &context)) return nullptr;
+    if (saved.Width() > 0 || saved.Height() > 0) frame->MoveWindow(saved);
+    frame->InitialUpdateFrame(doc, true);
+    return frame;
+}
+
+CParamView* CParamFrame::GetParamView() const { return dynamic_cast<CParamView*>(GetActiveView()); }

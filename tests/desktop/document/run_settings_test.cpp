@@ -1,0 +1,112 @@
+// The run tools' settings kept by a document: a solver parameter's range
+// checks, the series of batch runs per parameter and the tool settings the
+// document copies and owns.
+#include "desktop/document/run_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "desktop/document/quorvel_doc.h"
+
+namespace {
+
+TEST(OptParm, RangesAndGuessesAreCheckedBeforeAnythingChanges) {
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        double min, max, g1, g2;
+        enum { kOk, kBadRange, kBadGuess } outcome;
+    } cases[] = {
+        {"inside", 1, 5, 2, 4, Case::kOk},
+        {"guesses at the limits", 1, 5, 1, 5, Case::kOk},
+        {"one point", 3, 3, 3, 3, Case::kOk},
+        {"minimum above maximum", 5, 1, 2, 4, Case::kBadRange},
+        {"first guess below", 1, 5, 0.5, 4, Case::kBadGuess},
+        {"second guess above", 1, 5, 2, 6, Case::kBadGuess},
+        {"guess not a number", 1, 5, nan, 4, Case::kBadGuess},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OptParm p;
+        p.set(10, 20, 11, 19);
+        try {
+            p.set(c.min, c.max, c.g1, c.g2);
+            EXPECT_EQ(c.outcome, Case::kOk);
+            EXPECT_EQ(p.min, c.min);
+            EXPECT_EQ(p.max, c.max);
+            EXPECT_EQ(p.guess1, c.g1);
+            EXPECT_EQ(p.guess2, c.g2);
+        } catch (const OptParm::BadRange&) {
+            EXPECT_EQ(c.outcome, Case::kBadRange);
+        } catch (const OptParm::BadGuess&) {
+            EXPECT_EQ(c.outcome, Case::kBadGuess);
+        }
+        if (c.outcome != Case::kOk) {
+            EXPECT_EQ(p.min, 10);
+            EXPECT_EQ(p.guess2, 19);
+        }
+    }
+}
+
+TEST(OptParm, ARangeSetsTheGuessesToItsLimits) {
+    OptParm p;
+    p.setRange(-1, 2);
+    EXPECT_EQ(p.guess1, -1);
+    EXPECT_EQ(p.guess2, 2);
+    EXPECT_THROW(p.setRange(3, 2), OptParm::BadRange);
+    EXPECT_EQ(p.max, 2);
+    // Both refusals are the solver-parameter exception.
+    EXPECT_THROW(p.set(0, 1, 2, 0), OptParm::Exception);
+}
+
+TEST(DocumentRunSettings, SeriesAreKeptPerParameterAndForNone) {
+    CQuorvelDoc doc;
+    ParamRecord a, b;
+    SeriesSpec spec;
+    EXPECT_FALSE(doc.GetSeriesSpec(&a, spec));
+    EXPECT_FALSE(doc.IsSeriesParam(nullptr));
+    doc.SetSeriesSpec(&a, {SeriesSpec::kGeometric, 5, 1, 16}, false);
+    doc.SetSeriesSpec(nullptr, {SeriesSpec::kArithmetic, 3, 0, 1}, true);
+    EXPECT_TRUE(doc.IsSeriesParam(nullptr));
+    EXPECT_FALSE(doc.IsSeriesParam(&a));
+    ASSERT_TRUE(doc.GetSeriesSpec(&a, spec));
+    EXPECT_EQ(spec.type, SeriesSpec::kGeometric);
+    EXPECT_EQ(spec.count, 5);
+    EXPECT_EQ(spec.final, 16);
+    doc.SetSeriesSpec(&a, {SeriesSpec::kArithmetic, 2, 3, 4}, true);  // replaces
+    ASSERT_TRUE(doc.GetSeriesSpec(&a, spec));
+    EXPECT_EQ(spec.count, 2);
+    EXPECT_TRUE(doc.IsSeriesParam(&a));
+    EXPECT_FALSE(doc.GetSeriesSpec(&b, spec));
+}
+
+TEST(DocumentRunSettings, ToolSettingsAreCopiedIntoOneObjectOfEachKind) {
+    CQuorvelDoc doc;
+    EXPECT_EQ(doc.bvpInfo, nullptr);
+    BVPInfo bvp;
+    bvp.tolerance = 1e-3;
+    bvp.conds.push_back({nullptr, 2.0, 5.0});
+    doc.SetBVPInfo(bvp);
+    ASSERT_NE(doc.bvpInfo, nullptr);
+    const BVPInfo* kept = doc.bvpInfo.get();
+    bvp.tolerance = 1e-6;
+    EXPECT_EQ(doc.bvpInfo->tolerance, 1e-3);  // a copy
+    doc.SetBVPInfo(bvp);
+    EXPECT_EQ(doc.bvpInfo.get(), kept);  // the same object, new contents
+    EXPECT_EQ(doc.bvpInfo->tolerance, 1e-6);
+    ASSERT_EQ(doc.bvpInfo->conds.size(), 1u);
+
+    CurveFitInfo fit;
+    fit.fits.push_back({nullptr, 3, 0.5f});
+    doc.SetCurveFitInfo(fit);
+    EXPECT_EQ(doc.curveFitInfo->fits.at(0).dataset, 3);
+    OptimizeInfo opt;
+    opt.expression = "(x-1)^2";
+    doc.SetOptimizeInfo(opt);
+    EXPECT_EQ(doc.optimizeInfo->expression, "(x-1)^2");
+    doc.SetSensitivityInfo(SensitivityInfo{});
+    EXPECT_NE(doc.sensitivityInfo, nullptr);
+}
+
+}  // namespace

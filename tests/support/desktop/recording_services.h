@@ -1,0 +1,90 @@
+// Doubles of what a model document reaches above its floor: an application
+// object and the Java, run and window services. Each records the calls it
+// gets (with their arguments) and answers as the test scripted it; each
+// installs itself for its lifetime.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "desktop/document/common/app_services.h"
+#include "desktop/document/common/preferences.h"
+#include "desktop/document/document_services.h"
+
+namespace desktop_test {
+
+class TestApp : public AppServices {
+public:
+    TestApp();
+    ~TestApp() override;
+
+    void PostMsg(QMsg* message) override;
+    void DispatchMsgs() override {}
+    void PurgeMsgs(CQuorvelDoc* doc) override { purged.push_back(doc); }
+    const tokenizer::locale& NumberLocale() const override { return locale; }
+    Preferences& Prefs() override { return prefs; }
+    CQuorvelDoc* RunningDoc() const override { return runningDoc; }
+    void SetRunningDoc(CQuorvelDoc* doc) override { runningDoc = doc; }
+    void OnChildFrameClosed(CChildFrame* frame) override { closedFrames.push_back(frame); }
+
+    tokenizer::locale locale{'.', ','};
+    Preferences prefs;
+    CQuorvelDoc* runningDoc = nullptr;
+    std::vector<QMsg*> posted;  // owned
+    std::vector<CQuorvelDoc*> purged;
+    std::vector<CChildFrame*> closedFrames;
+};
+
+// The calls of all three services go into one log, as "Name" or
+// "Name(argument)", in order.
+class RecordingServices : public JavaServices, public RunServices, public WindowServices {
+public:
+    RecordingServices();
+    ~RecordingServices() override;
+
+    // --- Java
+    void StartJava() override;
+    GlobalRef CreateNewDocument() override;
+    void ShowDocument(const GlobalRef& flowchart) override;
+    void CloseDocument(const GlobalRef& flowchart) override;
+
+    // --- runs
+    bool WorkerBusy() const override { return busy; }
+    void StopWorker() override { Log("StopWorker"); }
+    void WaitWorkerIdle() override { Log("WaitWorkerIdle"); }
+    void LeaveRunState(CQuorvelDoc& doc, bool enableWindows) override;
+
+    // --- windows
+    COutputFrame* CreateGraphWindow(CQuorvelDoc& doc, const ui::Rect& rect, bool showNow) override;
+    COutputFrame* AsGraphWindow(ui::FrameWindow* frame) override;
+    bool ConfirmClose(COutputFrame* frame) override;
+    void RefreshGraphWindow(COutputFrame*) override { Log("RefreshGraphWindow"); }
+    void SetGraphFont(COutputFrame*, const FontSpec&) override { Log("SetGraphFont"); }
+    RCPtr<Run> GetLatestRun(const CQuorvelDoc&) override { return latestRun; }
+    void DestroySliderBar(SliderBar*) override { Log("DestroySliderBar"); }
+    // Logged as "ShowSliderBar(bar,show)" with the bar's address as a number.
+    void ShowSliderBar(SliderBar* bar, bool show) override;
+    void UpdateSliderTitle(SliderBar*) override { Log("UpdateSliderTitle"); }
+    void RepaintSliderBar(SliderBar*) override { Log("RepaintSliderBar"); }
+
+    // What the test scripts.
+    std::map<std::string, std::string> failures;  // call name -> what it throws
+    bool busy = false;
+    RCPtr<Run> latestRun;
+    std::set<ui::FrameWindow*> graphFrames;  // frames that count as graph windows
+    bool confirmClose = true;
+
+    std::vector<std::string> calls;
+    std::vector<void*> flowchartsClosed;  // the objects CloseDocument got
+    int flowchartsReleased = 0;           // flowcharts whose last handle went
+
+private:
+    void Log(const std::string& call);
+    // Logs the call and throws when the test scripted a failure for it.
+    void Call(const std::string& name, const std::string& argument = {});
+    int nextFlowchart_ = 1;
+};
+
+}  // namespace desktop_test
