@@ -122,6 +122,7 @@ int Table::ColumnWidth(size_t column) const {
 
 ui::Rect Table::CellRect(int row, int column) const {
     ui::Rect r;
+    if (row >= RowCount() || column >= int(data_.columns.size())) return r;
     if (row < 0) {
         r.top = clientRect_.top;
         r.bottom = r.top + headerHeight_;

@@ -53,12 +53,14 @@ public:
     // --- geometry in client coordinates, from the fields alone
     int RowCount() const { return data_.RowCount(); }
     size_t ColumnCount() const { return data_.columns.size(); }
-    // The row under y: -1 for the header; at most the last row.
+    // The row under y: -1 for the header (and for any y without a base);
+    // at most the last row.
     int RowAt(int32_t y) const;
     // The column under x: -1 for the X column; the last column whose left
-    // edge is at or before x (0 with fewer than two columns).
+    // edge is at or before x (0 with fewer than two columns, even none).
     int ColumnAt(int32_t x) const;
-    // Row -1 is the header row, column -1 the X column.
+    // Row -1 is the header row, column -1 the X column; an empty rectangle
+    // for a row or column the table does not have.
     ui::Rect CellRect(int row, int column) const;
 
     int Margin() const { return margin_; }

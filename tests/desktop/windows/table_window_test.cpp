@@ -139,6 +139,8 @@ TEST_F(TableWindowTest, MeasuresAndHitTests) {
     EXPECT_EQ(table.CellRect(-1, -1), (ui::Rect{0, 0, 71, kHeader}));
     EXPECT_EQ(table.CellRect(2, 1), (ui::Rect{142, kHeader + 2 * kRow, 248, kHeader + 3 * kRow}));
     EXPECT_EQ(table.CellRect(0, 2), (ui::Rect{248, kHeader, 319, kHeader + kRow}));
+    EXPECT_TRUE(table.CellRect(0, 3).IsEmpty());
+    EXPECT_TRUE(table.CellRect(50, 0).IsEmpty());
 
     // Scroll bars: range and page of each, both needed here.
     EXPECT_EQ(table.HorzBar().GetScrollInfo().max, 247);
@@ -218,6 +220,19 @@ TEST_F(TableWindowTest, ScrollingKeepsTheXColumnAndTheHeaderPixelForPixel) {
     EXPECT_TRUE(table.Surface().Pixels() == fresh.Surface().Pixels());
     // The first visible row is row 3, whose X text lies below the header.
     EXPECT_EQ(table.RowAt(kHeader), 3);
+
+    // At the bottom, a taller window pulls the position back and the data
+    // area moves down with it.
+    for (Table* t : {&table, &fresh}) {
+        Scroll(*t, ui::kMsgVScroll, ui::kSbThumbTrack, 100000);
+        t->UpdateWindow();
+        t->MoveWindow({0, 0, 320, 300});
+    }
+    EXPECT_EQ(table.VertBar().GetScrollPos(), 100 * kRow - (300 - kHeader));
+    table.UpdateWindow();
+    fresh.Invalidate();
+    fresh.UpdateWindow();
+    EXPECT_TRUE(table.Surface().Pixels() == fresh.Surface().Pixels());
 }
 
 TEST_F(TableWindowTest, ANonFiniteValueIsWrittenAsFormatNumberWritesItAndDrawnInDarkRed) {
