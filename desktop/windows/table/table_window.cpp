@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 
 #include "desktop/document/file/font_spec.h"
@@ -56,7 +57,7 @@ int Table::OnCreate(const ui::CreateStruct& cs) {
     rowHeight_ = number.cy + 1;
     if (PaletteDisplay()) {
         const gfx::Color colours[] = {kNotFiniteText, kCellBackground};
-        palette_.AddColors(colours, 2);
+        palette_.AddColors(colours, int(std::size(colours)));
     }
     xColumnWidth_ = headerHeight_ = totalWidth_ = 0;
     return 0;
