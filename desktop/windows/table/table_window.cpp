@@ -38,7 +38,8 @@ gfx::RecordingDc ScreenIc() { return gfx::RecordingDc(gfx::ScreenCaps(), gfx::De
 }  // namespace
 
 Table::Table(ui::Window* owner) {
-    if (!Create(owner, "", ui::kWsChild | ui::kWsVScroll | ui::kWsHScroll, ui::Rect{}))
+    // A child window needs a parent window that exists.
+    if (!owner || !owner->IsWindow() || !Create(owner, "", ui::kWsChild | ui::kWsVScroll | ui::kWsHScroll, ui::Rect{}))
         throw std::runtime_error("the table window could not be created");
 }
 
