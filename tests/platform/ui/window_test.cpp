@@ -110,6 +110,27 @@ TEST_F(WindowTest, FocusMovesWithKillAndSetNotifications) {
     EXPECT_EQ(Window::GetFocus(), nullptr);
 }
 
+TEST_F(WindowTest, ActivationOfTopLevelWindowsComesInPairs) {
+    struct Top : Window {
+        std::vector<std::string>* out;
+        void OnActivate(int state, Window* other, bool) override {
+            out->push_back(GetWindowText() + (state == ui::kWaActive ? " on, " : " off, ") +
+                           (other ? other->GetWindowText() : "none"));
+        }
+    } a, b;
+    a.out = b.out = &log;
+    a.Create(nullptr, "a", 0, {});
+    b.Create(nullptr, "b", 0, {});
+    Window child;
+    child.Create(&b, "", ui::kWsChild, {});
+    a.SetActiveWindow();
+    child.SetActiveWindow();  // activates its top-level window
+    EXPECT_EQ(Window::GetActiveWindow(), &b);
+    EXPECT_EQ(log, (std::vector<std::string>{"a on, none", "a off, b", "b on, a"}));
+    b.DestroyWindow();
+    EXPECT_EQ(Window::GetActiveWindow(), nullptr);
+}
+
 TEST_F(WindowTest, VisibilityFollowsAncestorsAndMaximizeKeepsTheNormalRectangle) {
     Window top, child;
     top.Create(nullptr, "", 0, {10, 10, 410, 310});
