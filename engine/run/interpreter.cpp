@@ -276,33 +276,33 @@ void solve_group(symbol& head) { head.rootfinder->solve(); }
 
 namespace {
 
-bool compiled(const model& m, const std::unique_ptr<codebuf>& code) { return m.fast && code != nullptr; }
+bool compiled(const model& m, const codebuf* code) { return m.fast && code != nullptr; }
 
 }  // namespace
 
 namespace routines {
 
 int init(model& m) {
-    if (compiled(m, m.init_code)) return m.init_code->function<int (*)(char*)>()(m.data);
+    if (compiled(m, m.init_code.get())) return m.init_code->function<int (*)(char*)>()(m.data);
     return m.interp_init();
 }
 
 void flows(model& m, double* k) {
-    if (compiled(m, m.flows_code))
+    if (compiled(m, m.flows_code.get()))
         m.flows_code->function<void (*)(char*, double*)>()(m.data, k);
     else
         m.interp_flows(k);
 }
 
 void trial(model& m, double h, const double* k, double* f) {
-    if (compiled(m, m.trial_code))
+    if (compiled(m, m.trial_code.get()))
         m.trial_code->function<void (*)(char*, double, const double*, double*)>()(m.data, h, k, f);
     else
         m.interp_trial(h, k, f);
 }
 
 bool advance(model& m, double h, const double* s, double* k) {
-    if (!compiled(m, m.advance_code)) return m.interp_advance(h, s, k);
+    if (!compiled(m, m.advance_code.get())) return m.interp_advance(h, s, k);
     return m.advance_code->function<int (*)(char*, double, const double*, double*)>()(m.data, h, s, k) != 0;
 }
 

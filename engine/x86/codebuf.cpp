@@ -1,3 +1,5 @@
+// A finished routine's executable block: mapping, filling, protecting and
+// registering it, and freeing it again.
 #include "x86/codebuf.h"
 
 #include <sys/mman.h>
@@ -5,6 +7,7 @@
 
 #include <cstring>
 
+#include "engine/model.h"
 #include "x86/codegen_error.h"
 #include "x86/unwind.h"
 
@@ -45,6 +48,8 @@ codebuf::codebuf(const std::vector<uint8_t>& code, const std::vector<uint64_t>& 
     frame = block + frame_at;
     __register_frame(frame);
 }
+
+void codebuf_release::operator()(codebuf* code) const { delete code; }
 
 codebuf::~codebuf() {
     if (frame) __deregister_frame(frame);
