@@ -18,6 +18,7 @@ enum Msg : uint32_t {
     kMsgActivate = 0x0006,
     kMsgClose = 0x0010,
     kMsgShowWindow = 0x0018,  // wParam: show; lParam: why (ShowStatus), 0 for ShowWindow
+    kMsgSettingChange = 0x001A,
     kMsgQuit = 0x0012,
     kMsgNotify = 0x004E,
     kMsgNcMouseMove = 0x00A0,
@@ -27,6 +28,7 @@ enum Msg : uint32_t {
     kMsgCommand = 0x0111,
     kMsgTimer = 0x0113,
     kMsgMouseMove = 0x0200,
+    kMsgPaletteChanged = 0x0311,
     kMsgLButtonDown = 0x0201,
     kMsgLButtonUp = 0x0202,
     kMsgLButtonDblClk = 0x0203,
