@@ -54,6 +54,7 @@ strings {
   IDS_SIMPLEX_COLLAPSING           296  "Collapsing..."
 
   IDS_PAGE_NUMBER                  299  "Page %d"
+  IDS_NO_LEGEND                    300  "No legend"
   IDS_NO_PARAMETERS                301  "No parameters"
   IDS_REPLACEMENTS_MADE            302  "%d replacement(s) made."
   IDS_JAVA_VERSIONS                304  "Flowchart version: %s\nJava version: %s"

@@ -1,8 +1,17 @@
-// Ids of windows that carry no resources of their own yet: the run progress
-// dialog's template and the graph window's frame (which has no menu, icon
-// or accelerators).
+// Windows of the runs and graph windows: the graph window's frame id (it has
+// no menu, icon or accelerators of its own) and the run progress dialog.
 
 commands {
   IDR_GRAPH_FRAME   103
-  IDD_RUN_PROGRESS  138
+}
+
+dialogs {
+  // Shown while a document runs: the run counter, the Stop button and the
+  // status and value texts of the solvers.
+  IDD_RUN_PROGRESS 138 "" 0 0 160 56 {
+    static IDC_RUN_COUNTER 1023 "" 40 8 60 8 "visible left"
+    button IDC_RUN_STOP 1022 "Stop" 104 8 48 14 "visible tabstop push"
+    static IDC_RUN_STATUS 1024 "" 8 24 144 8 "left"
+    static IDC_RUN_VALUE 1025 "" 8 36 144 8 "left"
+  }
 }

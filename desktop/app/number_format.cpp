@@ -4,6 +4,8 @@
 #include "desktop/app/number_format.h"
 
 #include "desktop/app/quorvel_app.h"
+#include "desktop/document/quorvel_doc.h"
+#include "platform/ui/doc_template.h"
 #include "platform/sys/locale_info.h"
 
 namespace {
@@ -35,6 +37,7 @@ void CQuorvelApp::SetNumberFormat() {
 }
 
 void CQuorvelApp::RefreshDocuments() {
-    // Each open model document redraws its graph windows, Parameters window
-    // and slider bar; the model document adds that call when it exists.
+    for (const auto& docTemplate : GetDocTemplates())
+        for (ui::Document* doc : docTemplate->GetDocuments())
+            if (auto* model = dynamic_cast<CQuorvelDoc*>(doc)) model->RefreshNumbers();
 }

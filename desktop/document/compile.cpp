@@ -6,6 +6,7 @@
 
 #include "desktop/document/common/app_services.h"
 #include "desktop/document/common/preferences.h"
+#include "desktop/document/document_services.h"
 #include "desktop/document/quorvel_doc.h"
 #include "engine/model.h"
 #include "engine/symbol.h"
@@ -26,8 +27,8 @@ bool CQuorvelDoc::EquationsChanged() {
     if (!model) return true;
     if (IsFlowchart()) return flowchartChanged;
     std::string current, previous;
-    equations->ModelText(current);
-    compiled->ModelText(previous);
+    equations->ModelText(current, nullptr);
+    compiled->ModelText(previous, nullptr);
     return current != previous;
 }
 
@@ -39,11 +40,19 @@ bool CQuorvelDoc::Compile(bool showErrors) {
     ui::WaitCursor wait;
     std::unique_ptr<::model> built;
     try {
+        // A flowchart generates its equations; the storage keeps its data.
+        TWStorage flowchartText;
+        const TWStorage* source = equations.get();
+        if (IsFlowchart()) {
+            if (showErrors && !TheJava().CheckEquations(flowchart)) return false;
+            flowchartText.text = TheJava().GetEquations(flowchart);
+            source = &flowchartText;
+        }
         std::string text;
-        equations->ModelText(text);
+        source->ModelText(text, nullptr);
         std::istringstream in(text);
         built = std::make_unique<::model>(in, *this, &CurrentNumberLocale());
-        *compiled = *equations;
+        *compiled = *source;
         flowchartChanged = false;
     } catch (const std::exception& e) {
         if (showErrors) ui::AfxMessageBox(e.what());
@@ -52,14 +61,29 @@ bool CQuorvelDoc::Compile(bool showErrors) {
     delete model;
     model = built.release();
     RebuildParams();
-    sliders.clear();
-    series.clear();
-    seriesParam.reset();
+    ForgetOldSymbols();
     const int triggerIndex = model->find("trigger");
     trigger = triggerIndex < 0 ? nullptr : &model->symbols[triggerIndex];
     model->stop_on_fpe = stopOnException;
     model->fast = fastExecution;
     return true;
+}
+
+void CQuorvelDoc::ForgetOldSymbols() {
+    sliders.clear();
+    series.clear();
+    seriesParam.reset();
+    if (bvpInfo) {
+        bvpInfo->conds.clear();
+        bvpInfo->params.clear();
+    }
+    if (curveFitInfo) {
+        curveFitInfo->params.clear();
+        curveFitInfo->fits.clear();
+        curveFitInfo->singleVar = nullptr;
+    }
+    if (optimizeInfo) optimizeInfo->params.clear();
+    if (sensitivityInfo) sensitivityInfo->symbols.clear();
 }
 
 void CQuorvelDoc::RebuildParams() {

@@ -24,6 +24,16 @@ void JavaServices::StartJava() { NoBridge(); }
 GlobalRef JavaServices::CreateNewDocument() { NoBridge(); }
 void JavaServices::ShowDocument(const GlobalRef&) { NoBridge(); }
 void JavaServices::CloseDocument(const GlobalRef&) { NoBridge(); }
+bool JavaServices::CheckEquations(const GlobalRef&) { NoBridge(); }
+std::string JavaServices::GetEquations(const GlobalRef&) { NoBridge(); }
+std::string JavaServices::GetModelData(const GlobalRef&) { NoBridge(); }
+std::string JavaServices::GetModelDataText(const GlobalRef&) { NoBridge(); }
+void JavaServices::SetModelData(const GlobalRef&, const std::string&) { NoBridge(); }
+void JavaServices::SelectIconFromEquations(const GlobalRef&, int) { NoBridge(); }
+void JavaServices::OpenIconFromEquations(const GlobalRef&, int) { NoBridge(); }
+GlobalRef JavaServices::ShowJythonConsole() { NoBridge(); }
+void JavaServices::StartScript(CQuorvelDoc&, const std::string&) { NoBridge(); }
+void JavaServices::StartSimpleScript(CQuorvelDoc&, const std::string&) { NoBridge(); }
 
 void RunServices::LeaveRunState(CQuorvelDoc&, bool) {
     if (AppServices* app = TheApp()) app->SetRunningDoc(nullptr);

@@ -4,6 +4,8 @@
 // sees no bridge, an idle worker and no windows.
 #pragma once
 
+#include <string>
+
 #include "desktop/document/global_ref.h"
 #include "engine/rcptr.h"
 #include "platform/ui/geometry.h"
@@ -32,6 +34,27 @@ public:
     virtual void ShowDocument(const GlobalRef& flowchart);
     // The front end's closeDocument (Lqz/Document;)V with the flowchart.
     virtual void CloseDocument(const GlobalRef& flowchart);
+
+    // The flowchart's methods: checkEquations ()Z (its equations are
+    // complete), getEquations ()[B (the equation text made from it),
+    // getModelData ()[B and getModelDataText ()[B (its data as the model
+    // file and the XML export store it), setModelData ([B)V, and
+    // selectIconFromEquations (I)V and openIconFromEquations (I)V (the icon
+    // of the equation at a text position).
+    virtual bool CheckEquations(const GlobalRef& flowchart);
+    virtual std::string GetEquations(const GlobalRef& flowchart);
+    virtual std::string GetModelData(const GlobalRef& flowchart);
+    virtual std::string GetModelDataText(const GlobalRef& flowchart);
+    virtual void SetModelData(const GlobalRef& flowchart, const std::string& bytes);
+    virtual void SelectIconFromEquations(const GlobalRef& flowchart, int position);
+    virtual void OpenIconFromEquations(const GlobalRef& flowchart, int position);
+
+    // The front end's Jython console (a reference to it).
+    virtual GlobalRef ShowJythonConsole();
+    // A new script thread of that script class, or on that script file, for
+    // the document.
+    virtual void StartScript(CQuorvelDoc& doc, const std::string& className);
+    virtual void StartSimpleScript(CQuorvelDoc& doc, const std::string& path);
 };
 
 // The worker thread and the running state; without one the worker is idle.

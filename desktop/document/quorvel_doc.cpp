@@ -9,6 +9,7 @@
 #include "desktop/document/child_frame.h"
 #include "desktop/document/common/app_services.h"
 #include "desktop/document/common/preferences.h"
+#include "desktop/document/common/window_helpers.h"
 #include "desktop/document/document_services.h"
 #include "engine/model.h"
 #include "engine/plugin_imeth.h"
@@ -21,8 +22,8 @@
 namespace {
 
 // The commands that only a worker without a job may start.
-constexpr uint32_t kRunCommands[] = {ID_MODEL_RUN,   ID_BATCH_RUNS,          ID_MODULE_BOUNDARY_VALUE, ID_SENSITIVITY,
-                                     ID_CURVE_FIT,   ID_COMPUTE_CHECK_DT,    ID_OPTIMIZE};
+constexpr uint32_t kRunCommands[] = {ID_MODEL_RUN, ID_BATCH_RUNS,       ID_MODULE_BOUNDARY_VALUE, ID_SENSITIVITY,
+                                     ID_CURVE_FIT, ID_COMPUTE_CHECK_DT, ID_OPTIMIZE};
 
 // Replaces (or creates) an owned settings object with a copy.
 template <class T>
@@ -95,10 +96,10 @@ bool CQuorvelDoc::CanCloseFrame(ui::FrameWindow* frame) {
         if (other && other != frame && other->IsVisibleFlag()) {
             // Another window stays: only this one closes.
             if (frame == paramWindow) {
-                paramRect = frame->GetWindowPlacement().normal;
+                paramRect = GetSavedPlacement(*frame).rect;
                 paramWindow = nullptr;
             } else if (frame == datasetsWindow) {
-                datasetsRect = frame->GetWindowPlacement().normal;
+                datasetsRect = GetSavedPlacement(*frame).rect;
                 datasetsWindow = nullptr;
             } else if (COutputFrame* graph = TheWindows().AsGraphWindow(frame)) {
                 if (!TheWindows().ConfirmClose(graph)) return false;

@@ -170,4 +170,7 @@ public:
 private:
     void OnUpdateRunCommand(ui::CmdUI& ui);
     void RebuildParams();
+    // Drops what pointed into the model a compile replaced: the sliders,
+    // the series and the tools' symbols (their settings objects stay).
+    void ForgetOldSymbols();
 };

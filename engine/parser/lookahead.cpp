@@ -1,10 +1,16 @@
-// The parser's look-ahead tests and the errors raised where the text holds
-// something other than what the grammar expects.
+// The parser's look-ahead tests, the errors raised where the text holds
+// something other than what the grammar expects, and the room left on the
+// calling thread's stack, which bounds how deep the parser descends.
+#include <pthread.h>
+
+#include <cstdint>
+
 #include "engine/cstring.h"
 #include "engine/lhs.h"
 #include "engine/parser.h"
 #include "engine/tokenizer.h"
 #include "engine/xerr.h"
+#include "parser/parse_support.h"
 
 xerr_parse::xerr_parse(const lhs& l, const std::string& msg)
     : xerr(l.name + " " + msg), start(l.start), length(l.length) {}
@@ -31,4 +37,27 @@ void parser::expect_separator(int i) {
 void parser::note_height(const enode& n, int h) {
     height = h;
     if (h > max_height) throw xerr_parse("expression too deeply nested", n.start, n.length);
+}
+
+namespace {
+
+// The low end of the calling thread's stack (stacks grow down on x86-64),
+// or 0 when the system does not say.
+uintptr_t stack_low_end() {
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
+    void* low = nullptr;
+    size_t size = 0;
+    const int got = pthread_attr_getstack(&attr, &low, &size);
+    pthread_attr_destroy(&attr);
+    return got == 0 ? reinterpret_cast<uintptr_t>(low) : 0;
+}
+
+}  // namespace
+
+size_t stack_room() {
+    thread_local const uintptr_t low = stack_low_end();
+    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (low == 0) return SIZE_MAX;
+    return here > low ? size_t(here - low) : 0;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // What the parser's files share: text spans of tokens and nodes, building
 // nodes from owned subtrees, and the guard of nesting depth.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
-#include "base/stack_room.h"
 #include "engine/enode.h"
 #include "engine/parser.h"
 #include "engine/tokenizer.h"
@@ -23,6 +24,10 @@ template <class T, class... Args>
 std::unique_ptr<enode> make_node(int start, int end, Args&&... args) {
     return std::unique_ptr<enode>(new T(start, end, std::forward<Args>(args)...));
 }
+
+// The bytes of the calling thread's stack still free below the caller's
+// frame; SIZE_MAX when the system does not tell where the stack ends.
+size_t stack_room();
 
 // Counts one more full expression being read inside another for as long as
 // it lives; refuses to go deeper than parser::max_nesting, or deeper than the

@@ -3,6 +3,7 @@
 #include "platform/ui/app.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/sys/tick_clock.h"
 #include "platform/ui/doc_template.h"
@@ -19,6 +20,16 @@ namespace ui {
 
 namespace {
 App* theApp = nullptr;
+bool processExiting = false;
+
+// Once the application has windows or documents: at the process's normal
+// exit they are left as they are (their shutdown is the interactive exit's
+// business). The handler runs before the static application object goes,
+// since it is registered after that object was made.
+void WatchProcessExit() {
+    static const bool registered = std::atexit([] { processExiting = true; }) == 0;
+    (void)registered;
+}
 const char kRecentSection[] = "Recent File List";
 const char kSettingsSection[] = "Settings";
 const char kPreviewPagesEntry[] = "PreviewPages";
@@ -34,6 +45,15 @@ App::App() {
 }
 
 App::~App() {
+    if (processExiting) {
+        // The process ends: windows and documents are not shut down (the
+        // templates, with their documents, are kept where they stay reachable).
+        static auto* kept = new std::vector<std::unique_ptr<DocTemplate>>;
+        for (auto& t : templates_) kept->push_back(std::move(t));
+        templates_.clear();
+        if (theApp == this) theApp = nullptr;
+        return;
+    }
     // Windows go before the documents their views show.
     if (Window* main = GetMainWnd()) main->DestroyWindow();
     templates_.clear();
@@ -125,8 +145,9 @@ bool App::OnIdle(long count) {
 bool App::IsIdleMessage(const Message&) { return true; }
 
 bool App::PreTranslateMessage(const Message& msg) {
-    if (msg.window == 0) return false;
-    for (Window* w = Window::FromHandle(msg.window); w; w = w->GetParent())
+    // From the target up to its top-level window: a dialog's keys never
+    // reach its owner's accelerators.
+    for (Window* w = Window::FromHandle(msg.window); w; w = (w->GetStyle() & kWsChild) ? w->GetParent() : nullptr)
         if (w->PreTranslateMessage(msg)) return true;
     return false;
 }
@@ -143,7 +164,10 @@ uint32_t App::GetTickCount() const { return sys::GetTickCount(); }
 
 Window* App::GetMainWnd() const { return Window::FromHandle(mainWnd_); }
 
-void App::SetMainWnd(Window* window) { mainWnd_ = window ? window->GetSafeHwnd() : 0; }
+void App::SetMainWnd(Window* window) {
+    WatchProcessExit();
+    mainWnd_ = window ? window->GetSafeHwnd() : 0;
+}
 
 void App::HideApplication() {
     if (Window* main = GetMainWnd()) main->ShowWindow(kSwHide);
@@ -151,7 +175,10 @@ void App::HideApplication() {
 
 // --- documents
 
-void App::AddDocTemplate(DocTemplate* docTemplate) { templates_.emplace_back(docTemplate); }
+void App::AddDocTemplate(DocTemplate* docTemplate) {
+    WatchProcessExit();
+    templates_.emplace_back(docTemplate);
+}
 
 Document* App::OpenDocumentFile(const std::string& path) {
     for (auto& t : templates_)

@@ -19,6 +19,9 @@ class DocTemplate;
 class Document;
 class Window;
 
+// Destroying the application destroys its main window and then its
+// templates with their documents, except at the process's normal exit,
+// where windows and documents are left as they are.
 class App : public CommandTarget {
 public:
     App();

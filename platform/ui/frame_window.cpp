@@ -204,9 +204,13 @@ bool FrameWindow::PreTranslateMessage(const Message& msg) {
     return true;
 }
 
-bool FrameWindow::OnCmdMsg(const CmdRequest& request) {
+bool FrameWindow::RouteInFrame(const CmdRequest& request) {
     if (View* view = GetActiveView(); view && view->OnCmdMsg(request)) return true;
-    if (HandleOwn(request)) return true;
+    return HandleOwn(request);
+}
+
+bool FrameWindow::OnCmdMsg(const CmdRequest& request) {
+    if (RouteInFrame(request)) return true;
     App* app = App::Get();
     return app && app->OnCmdMsg(request);
 }

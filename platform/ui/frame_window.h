@@ -94,7 +94,11 @@ public:
     // A key-down that matches an accelerator sends its command (unless the
     // command's update handler disables it).
     bool PreTranslateMessage(const Message& msg) override;
+    // The active view (and through it the document), then the frame; then
+    // the application.
     bool OnCmdMsg(const CmdRequest& request) override;
+    // The first part of the route: the active view, then the frame itself.
+    bool RouteInFrame(const CmdRequest& request);
 
     // Closing: the document decides first; the last frame of a document
     // closes the document; closing the main window closes every document

@@ -53,6 +53,12 @@ bool MdiChild::DestroyWindow() {
     return FrameWindow::DestroyWindow();
 }
 
+bool MdiChild::OnCmdMsg(const CmdRequest& request) {
+    if (RouteInFrame(request)) return true;
+    MdiFrame* frame = GetMDIFrame();
+    return frame ? frame->FrameWindow::OnCmdMsg(request) : FrameWindow::OnCmdMsg(request);
+}
+
 void MdiChild::OnMDIActivate(bool activating, Window*, Window*) {
     View* view = GetActiveView();
     if (view) view->OnActivateView(activating, activating ? view : nullptr, activating ? nullptr : view);

@@ -32,6 +32,10 @@ public:
     // The active child hands activation on before it goes.
     bool DestroyWindow() override;
 
+    // The child's view, document and itself, then the MDI frame and the
+    // application.
+    bool OnCmdMsg(const CmdRequest& request) override;
+
     // activating: this child is the activated one; activated and
     // deactivated are the two children of the change (either may be null).
     virtual void OnMDIActivate(bool activating, Window* activated, Window* deactivated);

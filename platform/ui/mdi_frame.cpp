@@ -99,7 +99,7 @@ FrameWindow* MdiFrame::GetActiveFrame() {
 }
 
 bool MdiFrame::OnCmdMsg(const CmdRequest& request) {
-    if (MdiChild* active = client_.GetActive(); active && active->OnCmdMsg(request)) return true;
+    if (MdiChild* active = client_.GetActive(); active && active->RouteInFrame(request)) return true;
     return FrameWindow::OnCmdMsg(request);
 }
 

@@ -17,11 +17,13 @@ struct Registry {
     std::unordered_map<Handle, Window*> windows;
     Handle next = 0x100;  // handles only grow: a gone window's is never reused
     Handle focus = 0;
+    Handle active = 0;
 };
 
+// Never destroyed: windows may still go while static objects are destroyed.
 Registry& Windows() {
-    static Registry registry;
-    return registry;
+    static Registry* registry = new Registry;
+    return *registry;
 }
 
 WindowPeerFactory& PeerFactory() {
@@ -300,6 +302,19 @@ bool Window::EnableWindow(bool enable) {
     }
     return wasDisabled;
 }
+
+Window* Window::SetActiveWindow() {
+    Registry& reg = Windows();
+    Window* top = GetTopLevelParent();
+    Window* old = FromHandle(reg.active);
+    if (old == top || handle_ == 0) return old;
+    reg.active = top->handle_;
+    if (old) old->OnActivate(kWaInactive, top, old->IsIconic());
+    if (FromHandle(reg.active) == top) top->OnActivate(kWaActive, old, top->IsIconic());
+    return old;
+}
+
+Window* Window::GetActiveWindow() { return FromHandle(Windows().active); }
 
 Window* Window::SetFocus() {
     Registry& reg = Windows();

@@ -42,6 +42,9 @@ enum WindowStyle : uint32_t {
     kWsOverlappedWindow = kWsCaption | kWsSysMenu | kWsThickFrame | kWsMinimizeBox | kWsMaximizeBox,
 };
 
+// The state an activation change gives OnActivate.
+enum ActivateState : int { kWaInactive = 0, kWaActive = 1, kWaClickActive = 2 };
+
 enum ShowCmd : int {
     kSwHide = 0,
     kSwShowNormal = 1,
@@ -166,6 +169,11 @@ public:
     bool EnableWindow(bool enable);  // returns whether it was disabled
     bool IsWindowEnabled() const { return (style_ & kWsDisabled) == 0; }
 
+    // The active top-level window: the old one hears OnActivate(kWaInactive,
+    // new), then the new one OnActivate(kWaActive, old).
+    Window* SetActiveWindow();
+    static Window* GetActiveWindow();
+
     // Focus: one window of the process has it.
     Window* SetFocus();  // returns the window that lost it
     static Window* GetFocus();
@@ -232,6 +240,7 @@ protected:
     virtual void OnShowWindow(bool) {}
     virtual void OnEnable(bool) {}
     virtual void OnSetText(const std::string&) {}
+    virtual void OnActivate(int, Window*, bool) {}
     virtual void OnSetFocus(Window*) {}
     virtual void OnKillFocus(Window*) {}
     virtual void OnPaint(gfx::Dc&) {}

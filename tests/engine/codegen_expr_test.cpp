@@ -1,7 +1,7 @@
 // Compiled expressions against the interpreter: every operator and builtin,
 // nested conditionals, the spill limit, NaN and infinite operands. Compiled
-// and interpreted values are equal except where compiled code is documented
-// to differ; the inline transcendentals may differ in the last bits.
+// and interpreted values are equal, bit for bit, except where compiled code
+// is documented to differ.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,6 +1,7 @@
-// DocSettings: the settings text of a model document (parameter values,
-// sliders, series, tool settings and windows, by name), and the slider
-// definitions it carries.
+// DocSettings: the settings text of a model document, which carries its
+// parameter values, sliders, series, tool settings and windows by name
+// across recompiles and in the model file; and the slider definitions it
+// carries.
 #pragma once
 
 #include <string>
@@ -10,7 +11,9 @@ struct SliderDef {
     std::string name;
 };
 
+// Writes a document's model-bound state as settings text and applies such a
+// text to a document.
 class DocSettings {
 public:
-    std::string text;
+    DocSettings() = default;
 };

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "desktop/document/common/window_helpers.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/runs/run.h"
 #include "desktop/windows/graph/output_view.h"
@@ -16,7 +17,7 @@ COutputFrame* COutputFrame::Create(CQuorvelDoc* doc, const ui::Rect& rect, bool 
     ui::CreateContext context{{}, doc, doc->GetDocTemplate()};
     const uint32_t style = ui::kWsCaption | ui::kWsSysMenu | ui::kWsThickFrame | ui::kWsMaximizeBox;
     if (!frame->LoadFrame(IDR_GRAPH_FRAME, style, nullptr, &context)) return nullptr;
-    if (rect.Width() > 0 || rect.Height() > 0) frame->MoveWindow(rect);
+    ApplySavedPlacement(*frame, {rect, 0}, false);
     if (showNow) frame->InitialUpdateFrame(doc, true);
     return frame;
 }

@@ -2,6 +2,7 @@
 // custom or the default one, and stores them in the model file.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "platform/ui/view.h"
@@ -23,6 +24,10 @@ public:
     // The page's state as the sub-record with the page index as its id.
     void StoreState(ItemWriter& parent, int index);
     void LoadState(const ItemReader& parent, int index);
+
+    // The page's view text for the XML export; a page without variables
+    // writes nothing yet.
+    void WriteTaggedText(FILE*) const {}
 
     // Invalidates the page (0 all, 1 data, 2 layout).
     void Update(int what);

@@ -1,6 +1,7 @@
 // Creating the Parameters window.
 #include "desktop/windows/params/param_frame.h"
 
+#include "desktop/document/common/window_helpers.h"
 #include "desktop/document/quorvel_doc.h"
 #include "resources/resource_ids.h"
 
@@ -9,7 +10,7 @@ CParamFrame* CParamFrame::Create(CQuorvelDoc* doc, const ui::Rect& saved) {
     ui::CreateContext context{[] { return new CParamView; }, doc, doc->GetDocTemplate()};
     const uint32_t style = ui::kWsCaption | ui::kWsSysMenu | ui::kWsThickFrame;
     if (!frame->LoadFrame(IDR_PARAMETERS, style, nullptr, &context)) return nullptr;
-    if (saved.Width() > 0 || saved.Height() > 0) frame->MoveWindow(saved);
+    ApplySavedPlacement(*frame, {saved, 0}, false);
     frame->InitialUpdateFrame(doc, true);
     return frame;
 }

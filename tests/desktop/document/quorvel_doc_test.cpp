@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 #include "desktop/document/child_frame.h"
@@ -96,12 +97,65 @@ TEST_F(QuorvelDocTest, AFlowchartDocumentFailsWithTheTextOfWhatFailed) {
     EXPECT_EQ(boxes.Pending(), 0u);
 }
 
+TEST_F(QuorvelDocTest, AFlowchartDocumentCompilesTheEquationsItsFlowchartGenerates) {
+    std::unique_ptr<CQuorvelDoc> doc(NewDoc("flowchart data"));
+    ASSERT_TRUE(doc->NewFlowchart(true));
+    doc->equations->text = "flowchart data";
+    services.calls.clear();
+    services.equationsComplete = false;
+    EXPECT_FALSE(doc->Compile(true));  // incomplete: nothing is built
+    EXPECT_EQ(services.calls, (Calls{"CheckEquations(1)"}));
+    EXPECT_EQ(doc->model, nullptr);
+
+    services.calls.clear();
+    services.equations = "y = 2\n";
+    EXPECT_TRUE(doc->Compile(false));  // a silent compile does not ask
+    EXPECT_EQ(services.calls, (Calls{"GetEquations(1)"}));
+    ASSERT_NE(doc->FindParam("y"), nullptr);
+    EXPECT_EQ(doc->compiled->text, "y = 2\n");
+    EXPECT_EQ(doc->equations->text, "flowchart data");
+    EXPECT_FALSE(doc->EquationsChanged());
+    doc->flowchartChanged = true;
+    EXPECT_TRUE(doc->EquationsChanged());
+}
+
 TEST_F(QuorvelDocTest, WithoutABridgeAFlowchartDocumentFails) {
     InstallJavaServices(nullptr);
     boxes.Expect("Java bridge not available", ui::Button::Ok);
     CQuorvelDoc doc;
     EXPECT_FALSE(doc.NewFlowchart(true));
     EXPECT_FALSE(doc.IsFlowchart());
+}
+
+TEST_F(QuorvelDocTest, WithoutABridgeEveryJavaCallFails) {
+    InstallJavaServices(nullptr);
+    CQuorvelDoc doc;
+    JavaServices& java = TheJava();
+    const GlobalRef none;
+    const std::function<void()> calls[] = {
+        [&] { java.StartJava(); },
+        [&] { java.CreateNewDocument(); },
+        [&] { java.ShowDocument(none); },
+        [&] { java.CloseDocument(none); },
+        [&] { java.CheckEquations(none); },
+        [&] { java.GetEquations(none); },
+        [&] { java.GetModelData(none); },
+        [&] { java.GetModelDataText(none); },
+        [&] { java.SetModelData(none, "data"); },
+        [&] { java.SelectIconFromEquations(none, 1); },
+        [&] { java.OpenIconFromEquations(none, 1); },
+        [&] { java.ShowJythonConsole(); },
+        [&] { java.StartScript(doc, "Fit"); },
+        [&] { java.StartSimpleScript(doc, "fit.py"); },
+    };
+    for (const auto& call : calls) {
+        try {
+            call();
+            ADD_FAILURE() << "a call went through";
+        } catch (const std::exception& e) {
+            EXPECT_STREQ(e.what(), "Java bridge not available");
+        }
+    }
 }
 
 TEST_F(QuorvelDocTest, AFlowchartThatCannotBeClosedDoesNotStopTheDestruction) {
@@ -148,6 +202,40 @@ TEST_F(QuorvelDocTest, ParametersAreFoundByNameOnlyWhenTheyAreParameters) {
     // The system parameters are parameters too, in ascending index order.
     ASSERT_NE(doc->FindParam("DT"), nullptr);
     for (size_t i = 1; i < doc->params.size(); ++i) EXPECT_LT(doc->params[i - 1].index, doc->params[i].index);
+}
+
+TEST_F(QuorvelDocTest, ARecompileDropsWhatPointedIntoTheOldModel) {
+    std::unique_ptr<CQuorvelDoc> doc(NewDoc("a = 2\nx' = -a*x\nINIT x = 1\n"));
+    ASSERT_TRUE(doc->Compile(true));
+    symbol* a = doc->FindParam("a")->sym;
+    doc->SetSeriesSpec(doc->FindParam("a"), {SeriesSpec::kArithmetic, 3, 1, 2}, true);
+    doc->sliders.push_back({"a"});
+    CurveFitInfo fit;
+    fit.params.emplace_back(a);
+    fit.fits.push_back({a, 0, 1.0f});
+    fit.singleVar = a;
+    doc->SetCurveFitInfo(fit);
+    BVPInfo bvp;
+    bvp.conds.push_back({a, 1, 2});
+    bvp.tolerance = 0.5;
+    doc->SetBVPInfo(bvp);
+    doc->SetOptimizeInfo({{OptParm(a)}, "a", 0.1});
+    doc->SetSensitivityInfo({{a}});
+
+    doc->equations->text = "a = 3\nx' = -a*x\nINIT x = 1\n";
+    ASSERT_TRUE(doc->Compile(true));
+    EXPECT_TRUE(doc->sliders.empty());
+    EXPECT_TRUE(doc->series.empty());
+    EXPECT_FALSE(doc->IsSeriesParam(nullptr));
+    EXPECT_TRUE(doc->curveFitInfo->params.empty());
+    EXPECT_TRUE(doc->curveFitInfo->fits.empty());
+    EXPECT_EQ(doc->curveFitInfo->singleVar, nullptr);
+    EXPECT_TRUE(doc->bvpInfo->conds.empty());
+    EXPECT_EQ(doc->bvpInfo->tolerance, 0.5);  // the settings themselves stay
+    EXPECT_TRUE(doc->optimizeInfo->params.empty());
+    EXPECT_EQ(doc->optimizeInfo->expression, "a");
+    EXPECT_TRUE(doc->sensitivityInfo->symbols.empty());
+    EXPECT_EQ(doc->FindParam("a")->defaultValue, 3.0);
 }
 
 TEST_F(QuorvelDocTest, SymbolsApplyByTheIntegrationSettings) {

@@ -3,11 +3,17 @@
 // that ends Run.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include "platform/sys/tick_clock.h"
 #include "platform/ui/app.h"
+#include "platform/ui/doc_template.h"
+#include "platform/ui/document.h"
+#include "platform/ui/frame_window.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
 #include "tests/support/platform/scripted_dialogs.h"
@@ -80,7 +86,10 @@ TEST_F(AppLoopTest, TimerMessagesDoNotRestartIdleProcessing) {
     EXPECT_EQ(app.counts, (std::vector<long>{0, 1}));
 }
 
-TEST_F(AppLoopTest, ThreadMessagesFromAnotherThreadWakeRunWhichEndsAtQuit) {
+// Run with a posting thread also runs under ThreadSanitizer.
+using AppLoopThreads = AppLoopTest;
+
+TEST_F(AppLoopThreads, ThreadMessagesFromAnotherThreadWakeRunWhichEndsAtQuit) {
     std::thread worker([&] {
         for (uint64_t i = 1; i <= 3; ++i) app.PostThreadMessage(ui::kMsgUser, i);
         app.PostQuitMessage(4);
@@ -96,6 +105,30 @@ TEST_F(AppLoopTest, ADialogWithoutItsTemplateCannotBeRun) {
     EXPECT_EQ(missing.DoModal(), -1);
     EXPECT_FALSE(missing.CreateModeless());
     EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Ends the process with status 3 if it is ever destroyed.
+struct MustSurvive : ui::Document {
+    ~MustSurvive() override { _exit(3); }
+};
+
+TEST(AppExit, TheProcessExitLeavesWindowsAndDocumentsAsTheyAre) {
+    EXPECT_EXIT(
+        {
+            static ui::App app;
+            auto* docs = new ui::DocTemplate(1, [] { return new MustSurvive; });
+            app.AddDocTemplate(docs);
+            docs->CreateNewDocument();
+            auto* frame = new ui::FrameWindow;
+            frame->Create(nullptr, "main", 0, {});
+            app.SetMainWnd(frame);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/ui/message_loop.h"
 #include "platform/ui/view.h"
 #include "resources/resource_ids.h"
+#include "tests/support/platform/scripted_dialogs.h"
 #include "tests/support/platform/scripted_message_boxes.h"
 #include "tests/support/platform/temp_profile.h"
 
@@ -26,23 +27,41 @@ void Note(const std::string& line) {
 }
 
 constexpr uint32_t kProbeCommand = 40000;
+// Every object of the route handles it, notes that and declines.
+constexpr uint32_t kRouteCommand = 40001;
 
-class ProbeDoc : public ui::Document {
+// Makes the target note kRouteCommand as name and let routing go on.
+template <class Target>
+class Declining : public Target {
 public:
-    ProbeDoc() {
+    explicit Declining(std::string name) {
+        this->MapCommandEx(kRouteCommand, kRouteCommand, [name](uint32_t) {
+            Note(name);
+            return false;
+        });
+    }
+};
+
+class ProbeDoc : public Declining<ui::Document> {
+public:
+    ProbeDoc() : Declining("document") {
         MapCommand(kProbeCommand, [] { Note("doc"); });
     }
     bool handles = true;
+    bool opens = true;
     bool OnCmdMsg(const ui::CmdRequest& r) override { return handles && Document::OnCmdMsg(r); }
+    bool OnOpenDocument(const std::string& path) override { return opens && Document::OnOpenDocument(path); }
 };
 
-class ProbeView : public ui::View {
+class ProbeView : public Declining<ui::View> {
 public:
+    ProbeView() : Declining("view") {}
     void OnInitialUpdate() override { Note("initial update " + GetDocument()->GetTitle()); }
 };
 
-class ProbeChild : public ui::MdiChild {
+class ProbeChild : public Declining<ui::MdiChild> {
 public:
+    ProbeChild() : Declining("child frame") {}
     void OnMDIActivate(bool activating, ui::Window* activated, ui::Window* deactivated) override {
         MdiChild::OnMDIActivate(activating, activated, deactivated);
         auto name = [](ui::Window* w) { return w ? w->GetWindowText() : std::string("none"); };
@@ -57,7 +76,7 @@ protected:
         journal = &log;
         app.SetRegistryKey("Tarrow & Pendle");
         app.SetProfileName("Quorvel");
-        main = new ui::MdiFrame;
+        main = new Declining<ui::MdiFrame>("main frame");
         ASSERT_TRUE(main->LoadFrame(IDR_MAIN_FRAME, ui::kWsOverlappedWindow | ui::kFwsAddToTitle, nullptr, nullptr));
         app.SetMainWnd(main);
         docs = new ui::DocTemplate(
@@ -77,7 +96,7 @@ protected:
     test_support::TempProfile profile;
     test_support::ScriptedMessageBoxes boxes;
     std::vector<std::string> log;
-    ui::App app;
+    Declining<ui::App> app{"application"};
     ui::MdiFrame* main = nullptr;
     ui::DocTemplate* docs = nullptr;
 };
@@ -147,6 +166,12 @@ TEST_F(FrameworkTest, ActivationPairsReachTheDeactivatedChildThenTheActivatedOne
                                              "activate Untitled3 (Untitled3 <- Untitled1)"}));
     EXPECT_EQ(main->MDIGetActive(), FrameOf(c));
     EXPECT_EQ(zorder(), "32");
+    log.clear();
+    ProbeDoc* d = NewDoc();
+    main->MDIActivate(FrameOf(c));
+    log.clear();
+    FrameOf(d)->DestroyWindow();  // not the active one: no activation change
+    EXPECT_TRUE(log.empty());
     main->MDINext();
     EXPECT_EQ(main->MDIGetActive(), FrameOf(b));
     EXPECT_EQ(zorder(), "23");
@@ -215,6 +240,16 @@ TEST_F(FrameworkTest, RecentFilesAreNewestFirstAndReachTheProfileOnlyAtExit) {
 }
 
 TEST_F(FrameworkTest, CommandsRouteViewDocumentChildFrameMainFrameApplication) {
+    NewDoc();
+    log.clear();
+    EXPECT_FALSE(main->ExecuteCommand(kRouteCommand));
+    EXPECT_EQ(log, (std::vector<std::string>{"view", "document", "child frame", "main frame", "application"}));
+    // A command that starts at the child frame (its own bar's) goes the same way.
+    log.clear();
+    EXPECT_FALSE(main->MDIGetActive()->ExecuteCommand(kRouteCommand));
+    EXPECT_EQ(log, (std::vector<std::string>{"view", "document", "child frame", "main frame", "application"}));
+    log.clear();
+
     ProbeDoc* doc = NewDoc();
     ProbeChild* child = FrameOf(doc);
     // The document handles it; once it declines, nothing else does here.
@@ -224,7 +259,7 @@ TEST_F(FrameworkTest, CommandsRouteViewDocumentChildFrameMainFrameApplication) {
     EXPECT_FALSE(main->ExecuteCommand(kProbeCommand));
     // The application's own commands come last: File > New via the route.
     EXPECT_TRUE(main->ExecuteCommand(ID_FILE_NEW));
-    EXPECT_EQ(docs->GetDocuments().size(), 2u);
+    EXPECT_EQ(docs->GetDocuments().size(), 3u);
     EXPECT_NE(main->MDIGetActive(), child);
     // An update handler with no command disables the menu item.
     main->OnInitMenuPopup(*main->GetMenu()->GetSubMenu(0));
@@ -305,6 +340,41 @@ TEST_F(FrameworkTest, AcceleratorsSendEnabledCommandsThroughTheLoop) {
     view->PostMessage(ui::kMsgKeyDown, 'Q', ui::kModCtrl);
     app.Pump();
     EXPECT_EQ(docs->GetDocuments().size(), 2u);
+    // A window the main frame owns (a dialog) keeps its keys to itself.
+    ui::Window owned, field;
+    owned.Create(main, "", ui::kWsPopup, {});
+    field.Create(&owned, "", ui::kWsChild, {});
+    field.PostMessage(ui::kMsgKeyDown, 'Q', ui::kModCtrl);
+    app.Pump();
+    EXPECT_EQ(docs->GetDocuments().size(), 2u);
+}
+
+TEST_F(FrameworkTest, ADocumentThatCannotBeReadLeavesNoDocumentOrFrame) {
+    struct Refusing : ProbeDoc {
+        Refusing() { opens = false; }
+    };
+    auto* refusing = new ui::DocTemplate(
+        IDR_MODEL_TYPE, [] { return new Refusing; }, [] { return new ProbeChild; }, [] { return new ProbeView; });
+    app.AddDocTemplate(refusing);
+    const std::string path = profile.dir().file("bad.qvl");
+    EXPECT_EQ(refusing->OpenDocumentFile(&path), nullptr);
+    EXPECT_TRUE(refusing->GetDocuments().empty());
+    EXPECT_TRUE(main->GetMdiClient().GetMdiChildren().empty());
+    EXPECT_EQ(app.GetRecentFileList(), nullptr);
+}
+
+TEST_F(FrameworkTest, SavingAtThePromptAsksForAPathAndCancellingKeepsTheDocument) {
+    test_support::ScriptedDialogs dialogs;
+    ProbeDoc* doc = NewDoc();
+    doc->SetModifiedFlag();
+    boxes.Expect("Save changes to Untitled1?", ui::Button::Yes);
+    dialogs.ExpectFileCancel(true);
+    FrameOf(doc)->SendMessage(ui::kMsgClose);
+    ASSERT_EQ(docs->GetDocuments().size(), 1u);
+    boxes.Expect("Save changes to Untitled1?", ui::Button::Yes);
+    dialogs.ExpectFile(true, profile.dir().file("kept"));
+    FrameOf(doc)->SendMessage(ui::kMsgClose);
+    EXPECT_TRUE(docs->GetDocuments().empty());
 }
 
 TEST_F(FrameworkTest, ClosingTheMainWindowClosesEveryDocumentAndEndsTheLoop) {

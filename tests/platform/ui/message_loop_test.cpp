@@ -49,7 +49,10 @@ protected:
     sys::ScopedTickSource clock{FakeTicks};
 };
 
-TEST_F(MessageLoopTest, PostedMessagesArriveInPostingOrderFromAnyThread) {
+// The tests that post from other threads also run under ThreadSanitizer.
+using MessageLoopThreads = MessageLoopTest;
+
+TEST_F(MessageLoopThreads, PostedMessagesArriveInPostingOrderFromAnyThread) {
     std::vector<uint64_t> seen;
     loop.SetThreadMessageHandler([&](const Message& m) { seen.push_back(m.wParam); });
     loop.Post({0, ui::kMsgUser, 1, 0});
@@ -60,7 +63,7 @@ TEST_F(MessageLoopTest, PostedMessagesArriveInPostingOrderFromAnyThread) {
     EXPECT_EQ(seen, (std::vector<uint64_t>{1, 2, 3}));
 }
 
-TEST_F(MessageLoopTest, GetWaitsForAnotherThreadAndStopsAtQuit) {
+TEST_F(MessageLoopThreads, GetWaitsForAnotherThreadAndStopsAtQuit) {
     std::thread poster([&] {
         loop.Post({0, ui::kMsgUser, 7, 0});
         loop.PostQuit(3);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,27 @@ TEST_F(WindowTest, FocusMovesWithKillAndSetNotifications) {
     EXPECT_EQ(Window::GetFocus(), nullptr);
 }
 
+TEST_F(WindowTest, ActivationOfTopLevelWindowsComesInPairs) {
+    struct Top : Window {
+        std::vector<std::string>* out;
+        void OnActivate(int state, Window* other, bool) override {
+            out->push_back(GetWindowText() + (state == ui::kWaActive ? " on, " : " off, ") +
+                           (other ? other->GetWindowText() : "none"));
+        }
+    } a, b;
+    a.out = b.out = &log;
+    a.Create(nullptr, "a", 0, {});
+    b.Create(nullptr, "b", 0, {});
+    Window child;
+    child.Create(&b, "", ui::kWsChild, {});
+    a.SetActiveWindow();
+    child.SetActiveWindow();  // activates its top-level window
+    EXPECT_EQ(Window::GetActiveWindow(), &b);
+    EXPECT_EQ(log, (std::vector<std::string>{"a on, none", "a off, b", "b on, a"}));
+    b.DestroyWindow();
+    EXPECT_EQ(Window::GetActiveWindow(), nullptr);
+}
+
 TEST_F(WindowTest, VisibilityFollowsAncestorsAndMaximizeKeepsTheNormalRectangle) {
     Window top, child;
     top.Create(nullptr, "", 0, {10, 10, 410, 310});
@@ -126,6 +148,22 @@ TEST_F(WindowTest, VisibilityFollowsAncestorsAndMaximizeKeepsTheNormalRectangle)
     EXPECT_EQ(child.GetScreenRect(), (Rect{15, 15, 115, 65}));
     top.ShowWindow(ui::kSwShowMaximized);
     EXPECT_EQ(top.GetWindowRect(), ui::ScreenRect());
+}
+
+TEST(Display, DialogUnitsFollowTheDialogFontsFixedMetrics) {
+    EXPECT_EQ(ui::DialogFontMetrics().height, 13);
+    EXPECT_EQ(ui::DialogFontMetrics().aveCharWidth, 5);
+    EXPECT_EQ(ui::DialogUnitsToPixels({4, 8, 40, 16}), (ui::Rect{5, 13, 50, 26}));
+    EXPECT_EQ(ui::GetSystemMetrics(ui::kSmCxScreen), 1920);
+    EXPECT_EQ(ui::GetSystemMetrics(ui::kSmCyScreen), 1200);
+    EXPECT_EQ(ui::GetSystemMetrics(ui::kSmCxDrag), 4);
+    EXPECT_EQ(ui::GetSystemMetrics(12345), 0);
+    // The font list offers each face once per character set, sorted.
+    const auto& families = ui::FontFamilies();
+    EXPECT_TRUE(std::is_sorted(families.begin(), families.end(), [](const auto& a, const auto& b) {
+        return a.face != b.face ? a.face < b.face : a.charset < b.charset;
+    }));
+    EXPECT_TRUE(std::any_of(families.begin(), families.end(), [](const auto& f) { return f.charset == 2; }));
 }
 
 TEST_F(WindowTest, InvalidationCollectsARectangleUntilValidated) {

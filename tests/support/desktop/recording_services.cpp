@@ -8,6 +8,13 @@
 
 namespace desktop_test {
 
+namespace {
+
+// A front-end object's number, as the log shows it.
+std::string Id(const GlobalRef& object) { return std::to_string(reinterpret_cast<intptr_t>(object.get())); }
+
+}  // namespace
+
 TestApp::TestApp() { InstallApp(this); }
 
 TestApp::~TestApp() {
@@ -39,20 +46,64 @@ void RecordingServices::Call(const std::string& name, const std::string& argumen
 
 void RecordingServices::StartJava() { Call("StartJava"); }
 
-GlobalRef RecordingServices::CreateNewDocument() {
-    Call("CreateNewDocument");
-    // The flowchart objects are numbers; the handle counts their releases.
+GlobalRef RecordingServices::NewObject() {
+    // The objects are numbers; the handle counts their releases.
     return GlobalRef(reinterpret_cast<void*>(intptr_t(nextFlowchart_++)), [this](void*) { ++flowchartsReleased; });
 }
 
-void RecordingServices::ShowDocument(const GlobalRef& flowchart) {
-    Call("ShowDocument", std::to_string(reinterpret_cast<intptr_t>(flowchart.get())));
+GlobalRef RecordingServices::CreateNewDocument() {
+    Call("CreateNewDocument");
+    return NewObject();
 }
+
+void RecordingServices::ShowDocument(const GlobalRef& flowchart) { Call("ShowDocument", Id(flowchart)); }
 
 void RecordingServices::CloseDocument(const GlobalRef& flowchart) {
     flowchartsClosed.push_back(flowchart.get());
-    Call("CloseDocument", std::to_string(reinterpret_cast<intptr_t>(flowchart.get())));
+    Call("CloseDocument", Id(flowchart));
 }
+
+bool RecordingServices::CheckEquations(const GlobalRef& flowchart) {
+    Call("CheckEquations", Id(flowchart));
+    return equationsComplete;
+}
+
+std::string RecordingServices::GetEquations(const GlobalRef& flowchart) {
+    Call("GetEquations", Id(flowchart));
+    return equations;
+}
+
+std::string RecordingServices::GetModelData(const GlobalRef& flowchart) {
+    Call("GetModelData", Id(flowchart));
+    return modelData;
+}
+
+std::string RecordingServices::GetModelDataText(const GlobalRef& flowchart) {
+    Call("GetModelDataText", Id(flowchart));
+    return modelDataText;
+}
+
+void RecordingServices::SetModelData(const GlobalRef& flowchart, const std::string& bytes) {
+    Call("SetModelData", Id(flowchart));
+    modelData = bytes;
+}
+
+void RecordingServices::SelectIconFromEquations(const GlobalRef& flowchart, int position) {
+    Call("SelectIconFromEquations", Id(flowchart) + "," + std::to_string(position));
+}
+
+void RecordingServices::OpenIconFromEquations(const GlobalRef& flowchart, int position) {
+    Call("OpenIconFromEquations", Id(flowchart) + "," + std::to_string(position));
+}
+
+GlobalRef RecordingServices::ShowJythonConsole() {
+    Call("ShowJythonConsole");
+    return NewObject();
+}
+
+void RecordingServices::StartScript(CQuorvelDoc&, const std::string& className) { Call("StartScript", className); }
+
+void RecordingServices::StartSimpleScript(CQuorvelDoc&, const std::string& path) { Call("StartSimpleScript", path); }
 
 void RecordingServices::LeaveRunState(CQuorvelDoc& doc, bool enableWindows) {
     Log(enableWindows ? "LeaveRunState(1)" : "LeaveRunState(0)");

@@ -49,6 +49,17 @@ public:
     GlobalRef CreateNewDocument() override;
     void ShowDocument(const GlobalRef& flowchart) override;
     void CloseDocument(const GlobalRef& flowchart) override;
+    bool CheckEquations(const GlobalRef& flowchart) override;
+    std::string GetEquations(const GlobalRef& flowchart) override;
+    std::string GetModelData(const GlobalRef& flowchart) override;
+    std::string GetModelDataText(const GlobalRef& flowchart) override;
+    // Keeps the bytes as the flowchart's model data.
+    void SetModelData(const GlobalRef& flowchart, const std::string& bytes) override;
+    void SelectIconFromEquations(const GlobalRef& flowchart, int position) override;
+    void OpenIconFromEquations(const GlobalRef& flowchart, int position) override;
+    GlobalRef ShowJythonConsole() override;
+    void StartScript(CQuorvelDoc& doc, const std::string& className) override;
+    void StartSimpleScript(CQuorvelDoc& doc, const std::string& path) override;
 
     // --- runs
     bool WorkerBusy() const override { return busy; }
@@ -68,6 +79,7 @@ public:
     void ShowSliderBar(SliderBar* bar, bool show) override;
     void UpdateSliderTitle(SliderBar*) override { Log("UpdateSliderTitle"); }
     void RepaintSliderBar(SliderBar*) override { Log("RepaintSliderBar"); }
+    void EndRunningState(CQuorvelDoc&) override { Log("EndRunningState"); }
 
     // What the test scripts.
     std::map<std::string, std::string> failures;  // call name -> what it throws
@@ -75,15 +87,21 @@ public:
     RCPtr<Run> latestRun;
     std::set<ui::FrameWindow*> graphFrames;  // frames that count as graph windows
     bool confirmClose = true;
+    bool equationsComplete = true;  // CheckEquations' answer
+    std::string equations;          // GetEquations' answer
+    std::string modelData;          // GetModelData's answer; SetModelData's bytes
+    std::string modelDataText;      // GetModelDataText's answer
 
     std::vector<std::string> calls;
     std::vector<void*> flowchartsClosed;  // the objects CloseDocument got
-    int flowchartsReleased = 0;           // flowcharts whose last handle went
+    int flowchartsReleased = 0;           // objects (flowcharts, consoles) whose last handle went
 
 private:
     void Log(const std::string& call);
     // Logs the call and throws when the test scripted a failure for it.
     void Call(const std::string& name, const std::string& argument = {});
+    // A new front-end object, numbered from 1 in the order they are made.
+    GlobalRef NewObject();
     int nextFlowchart_ = 1;
 };
 

@@ -1,3 +1,6 @@
+// How the model sees the stock builtins when it adds their definitions:
+// which stock a call is, and a conveyor or oven call taken apart. Declared
+// with the model (model/stock_definition.h), defined here beside the stocks.
 #include "model/stock_definition.h"
 
 #include "builtins/stocks/conveyor.h"

@@ -1,3 +1,7 @@
+// The root finder of a group: its creation at construction, and the
+// initialisation, solving and residuals that runs call. Declared with the
+// model (model/rootfinder.h); defined here, beside the interpreted steps the
+// residuals evaluate.
 #include "model/rootfinder.h"
 
 #include "x86/codebuf.h"

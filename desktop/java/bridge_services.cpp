@@ -1,0 +1,56 @@
+// The document's calls into the Java bridge.
+#include "desktop/java/bridge_services.h"
+
+#include "desktop/java/java.h"
+
+BridgeServices::BridgeServices(std::function<void()> startJava, Java* const* bridge)
+    : startJava_(std::move(startJava)), bridge_(bridge) {
+    InstallJavaServices(this);
+}
+
+BridgeServices::~BridgeServices() { InstallJavaServices(nullptr); }
+
+Java& BridgeServices::Bridge() const {
+    if (!*bridge_) throw Java::Exception("Java bridge not available");
+    return **bridge_;
+}
+
+void BridgeServices::StartJava() { startJava_(); }
+
+GlobalRef BridgeServices::CreateNewDocument() { return Bridge().CreateNewDocument(); }
+
+void BridgeServices::ShowDocument(const GlobalRef& flowchart) { Bridge().ShowDocument(flowchart); }
+
+void BridgeServices::CloseDocument(const GlobalRef& flowchart) { Bridge().CloseDocument(flowchart); }
+
+bool BridgeServices::CheckEquations(const GlobalRef& flowchart) { return Bridge().CheckEquations(flowchart); }
+
+std::string BridgeServices::GetEquations(const GlobalRef& flowchart) { return Bridge().GetEquations(flowchart); }
+
+std::string BridgeServices::GetModelData(const GlobalRef& flowchart) { return Bridge().GetModelData(flowchart); }
+
+std::string BridgeServices::GetModelDataText(const GlobalRef& flowchart) {
+    return Bridge().GetModelDataText(flowchart);
+}
+
+void BridgeServices::SetModelData(const GlobalRef& flowchart, const std::string& bytes) {
+    Bridge().SetModelData(flowchart, bytes);
+}
+
+void BridgeServices::SelectIconFromEquations(const GlobalRef& flowchart, int position) {
+    Bridge().SelectIconFromEquations(flowchart, position);
+}
+
+void BridgeServices::OpenIconFromEquations(const GlobalRef& flowchart, int position) {
+    Bridge().OpenIconFromEquations(flowchart, position);
+}
+
+GlobalRef BridgeServices::ShowJythonConsole() { return Bridge().ShowJythonConsole(); }
+
+void BridgeServices::StartScript(CQuorvelDoc& doc, const std::string& className) {
+    Bridge().StartScript(&doc, className);
+}
+
+void BridgeServices::StartSimpleScript(CQuorvelDoc& doc, const std::string& path) {
+    Bridge().StartSimpleScript(&doc, path);
+}

@@ -1,0 +1,40 @@
+// BridgeServices: the Java bridge as the model document reaches it, over the
+// application's bridge pointer and its StartJava; installs itself for its
+// lifetime.
+#pragma once
+
+#include <functional>
+
+#include "desktop/document/document_services.h"
+
+class Java;
+
+class BridgeServices : public JavaServices {
+public:
+    // startJava creates the bridge into *bridge (or throws); bridge is where
+    // the application keeps it.
+    BridgeServices(std::function<void()> startJava, Java* const* bridge);
+    ~BridgeServices() override;
+
+    void StartJava() override;
+    GlobalRef CreateNewDocument() override;
+    void ShowDocument(const GlobalRef& flowchart) override;
+    void CloseDocument(const GlobalRef& flowchart) override;
+    bool CheckEquations(const GlobalRef& flowchart) override;
+    std::string GetEquations(const GlobalRef& flowchart) override;
+    std::string GetModelData(const GlobalRef& flowchart) override;
+    std::string GetModelDataText(const GlobalRef& flowchart) override;
+    void SetModelData(const GlobalRef& flowchart, const std::string& bytes) override;
+    void SelectIconFromEquations(const GlobalRef& flowchart, int position) override;
+    void OpenIconFromEquations(const GlobalRef& flowchart, int position) override;
+    GlobalRef ShowJythonConsole() override;
+    void StartScript(CQuorvelDoc& doc, const std::string& className) override;
+    void StartSimpleScript(CQuorvelDoc& doc, const std::string& path) override;
+
+private:
+    // The bridge; throws Java::Exception when there is none.
+    Java& Bridge() const;
+
+    std::function<void()> startJava_;
+    Java* const* bridge_;
+};
