@@ -6,6 +6,7 @@
 #include "desktop/app/main_frame.h"
 #include "desktop/app/quorvel_app.h"
 #include "desktop/app/quorvel_doc_template.h"
+#include "desktop/java/java.h"
 #include "platform/sys/program_paths.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
@@ -108,6 +109,9 @@ void CQuorvelApp::StartJava() {
     java = CreateBridge(classPath);
 }
 
-Java* CQuorvelApp::CreateBridge(const std::string&) { throw std::runtime_error(kNoJavaBridge); }
+Java* CQuorvelApp::CreateBridge(const std::string& classPath) { return new Java(classPath); }
 
-bool CQuorvelApp::IsScriptClass(const std::string&) { throw std::runtime_error(kNoJavaBridge); }
+bool CQuorvelApp::IsScriptClass(const std::string&) {
+    // The bridge offers no class test yet.
+    throw Java::Exception(kNoJavaBridge);
+}

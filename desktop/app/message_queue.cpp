@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "desktop/app/quorvel_app.h"
+#include "desktop/runs/thread.h"
 #include "platform/sys/tick_clock.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
@@ -81,11 +82,7 @@ void CQuorvelApp::SetDrainedIfEmpty() {
     if (queue.empty()) drained.set();
 }
 
-bool CQuorvelApp::WorkerBusy() const {
-    // The worker thread answers through its current job once it exists;
-    // until then no job ever runs.
-    return false;
-}
+bool CQuorvelApp::WorkerBusy() const { return worker && worker->current.load() != nullptr; }
 
 bool CQuorvelApp::HasChildWindows() const {
     auto* frame = dynamic_cast<ui::MdiFrame*>(GetMainWnd());

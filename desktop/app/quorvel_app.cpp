@@ -11,9 +11,13 @@
 #include <new>
 
 #include "desktop/app/main_frame.h"
+#include "desktop/app/program_services.h"
 #include "desktop/app/quorvel_doc_template.h"
 #include "desktop/app/reaction_server.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/java/java.h"
+#include "desktop/runs/run_dialog.h"
+#include "desktop/runs/thread.h"
 #include "engine/model.h"
 #include "engine/plugin_imeth.h"
 #include "platform/sys/program_paths.h"
@@ -146,6 +150,12 @@ bool CQuorvelApp::CreateMainFrame() {
     return true;
 }
 
+void CQuorvelApp::CreateWorker() {
+    worker = new Thread;
+    runDialog = new RunDialog;
+    services_ = std::make_unique<ProgramServices>(*worker, *runDialog, [this] { StartJava(); }, &java);
+}
+
 bool CQuorvelApp::InitInstance() {
     const std::string date = NowText("%m/%d/%y");
     const std::string time = NowText("%H:%M:%S");
@@ -175,6 +185,7 @@ bool CQuorvelApp::InitInstance() {
         CloseLog();
         return false;
     }
+    CreateWorker();
     mainFrame->DragAcceptFiles();
     EnableShellOpen();
     RegisterShellFileTypes(true);
@@ -242,4 +253,13 @@ void CQuorvelApp::BeginExit() {
     exitTick = now == 0 ? UINT32_MAX : now;
 }
 
-int CQuorvelApp::ExitInstance() { return ui::App::ExitInstance(); }
+int CQuorvelApp::ExitInstance() {
+    services_.reset();
+    delete worker;
+    worker = nullptr;
+    delete runDialog;
+    runDialog = nullptr;
+    delete java;
+    java = nullptr;
+    return ui::App::ExitInstance();
+}

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ class CMainFrame;
 class CQuorvelDoc;
 class CQuorvelDocTemplate;
 class Java;
+class ProgramServices;
 class RunDialog;
 class Thread;
 
@@ -40,7 +42,7 @@ namespace ui {
 class Menu;
 }
 
-// Why the Java bridge cannot be started in a build without a Java runtime.
+// The failure of a bridge call this build cannot make.
 inline constexpr char kNoJavaBridge[] = "Java bridge not available";
 
 class CQuorvelApp : public ui::App, public AppServices {
@@ -92,6 +94,9 @@ public:
     void RedirectOutput();
     // Loads the main frame; false when it cannot be loaded.
     bool CreateMainFrame();
+    // The worker thread and the hidden run dialog, and the document's seams
+    // to them, the windows and the Java bridge.
+    void CreateWorker();
     // The Compute > Integration Method items: one per integration method of
     // the engine, ids 2100 + i, each with the method's description.
     void BuildMethodMenu();
@@ -184,7 +189,6 @@ protected:
     // Whether the worker thread has a job now; a missing worker is idle.
     virtual bool WorkerBusy() const;
     // A new Java bridge on the class path; throws when it cannot be built.
-    // This build has no Java runtime: it throws kNoJavaBridge.
     virtual Java* CreateBridge(const std::string& classPath);
     // Whether the front end has a script class of that name (throws as
     // CreateBridge does).
@@ -203,6 +207,7 @@ private:
     ui::Menu* HelpPopup(const std::string& title) const;
 
     sys::SharedFile log_;  // the start-up log, when open
+    std::unique_ptr<ProgramServices> services_;  // while the worker exists
 
     // The oldest message, taken off the queue; null when it is empty.
     QMsg* TakeFirstMsg();

@@ -12,7 +12,10 @@
 #include "desktop/app/plugin_loader.h"
 #include "desktop/app/quorvel_app.h"
 #include "desktop/app/quorvel_doc_template.h"
+#include "desktop/document/document_services.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/runs/run_dialog.h"
+#include "desktop/runs/thread.h"
 #include "engine/model.h"
 #include "engine/plugin_imeth.h"
 #include "platform/sys/tick_clock.h"
@@ -189,6 +192,29 @@ TEST_F(StartUp, AnExamplesItemAndFileNewOpenDocuments) {
     EXPECT_TRUE(app.OnFileNew(ID_FILE_NEW_MODEL));
     ASSERT_EQ(app.docTemplate->GetDocuments().size(), 2u);
     EXPECT_EQ(app.docTemplate->GetDocuments()[1]->GetTitle(), "Untitled2");
+}
+
+TEST_F(StartUp, TheWorkerAndRunDialogServeTheDocumentsUntilTheExit) {
+    app.CreateWorker();
+    ASSERT_NE(app.worker, nullptr);
+    ASSERT_NE(app.runDialog, nullptr);
+    EXPECT_FALSE(app.runDialog->IsVisibleFlag());
+    EXPECT_FALSE(TheRuns().WorkerBusy());
+    app.worker->current = reinterpret_cast<Process*>(0x1);
+    EXPECT_TRUE(TheRuns().WorkerBusy());
+    app.worker->current = nullptr;
+    // The document's bridge calls go through the application's StartJava.
+    try {
+        TheJava().StartJava();
+        FAIL() << "StartJava without qz.jar";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "qz.jar not found");
+    }
+    app.ExitInstance();
+    EXPECT_EQ(app.worker, nullptr);
+    EXPECT_EQ(app.runDialog, nullptr);
+    EXPECT_FALSE(TheRuns().WorkerBusy());
+    EXPECT_THROW(TheJava().StartJava(), std::exception);
 }
 
 // An application whose bridge is built by the test.
