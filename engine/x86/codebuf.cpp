@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/model.h"
+#include "model/codegen_hook.h"
 #include "x86/codegen_error.h"
 #include "x86/unwind.h"
 
@@ -50,6 +51,8 @@ codebuf::codebuf(const std::vector<uint8_t>& code, const std::vector<uint64_t>& 
 }
 
 void codebuf_release::operator()(codebuf* code) const { delete code; }
+
+void* routine_entry(const codebuf& code) { return const_cast<void*>(code.entry()); }
 
 codebuf::~codebuf() {
     if (frame) __deregister_frame(frame);
