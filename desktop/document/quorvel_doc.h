@@ -70,6 +70,16 @@ public:
     // the equations of a new model. False when the flowchart fails.
     bool NewFlowchart(bool flowchart);
 
+    // --- files
+    // Reads the model file at the path into this new, empty document: a
+    // file without the model magic is read whole as plain equation text and
+    // closed. False (after its message box) when it cannot be read.
+    bool OnOpenDocument(const std::string& path) override;
+    // Writes the XML export of the document to the path, replacing the file
+    // only once the export is complete; false (after its message box) when
+    // it could not be written.
+    bool WriteXml(const std::string& path);
+
     // --- compilation
     // Builds a new model from the current equations; true when the
     // document now has a model built from them.
