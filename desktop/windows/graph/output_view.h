@@ -1,41 +1,141 @@
-// COutputView: one page of a graph window. It keeps its axis labels, each
-// custom or the default one, and stores them in the model file.
+// COutputView: one page of a graph window. It keeps the page's display
+// modes (FFT, oscilloscope, table), its style word, the wanted boxes and
+// bars, a zoom history per display mode over the plot's axes, the readout
+// point and the axis labels, each custom or the default one; it stores all
+// of that in the model file and writes it as the export's tagged text.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
+#include "desktop/windows/graph/axes.h"
+#include "desktop/windows/graph/page_state.h"
 #include "platform/ui/view.h"
 
+class CQuorvelDoc;
 class ItemReader;
 class ItemWriter;
 
 class COutputView : public ui::View {
 public:
     enum Axis { kX = 0, kLeftY = 1, kRightY = 2, kAxisCount = 3 };
+    // The display modes, each with its own zoom stack.
+    enum Mode { kNormalMode = 0, kFFTMode = 1, kOscilloscopeMode = 2, kModeCount = 3 };
+    // What Update refreshes.
+    enum UpdateWhat { kUpdateAll = 0, kUpdateData = 1, kUpdateLayout = 2, kUpdateRepaint = 3 };
 
-    // The custom label, or the default one.
-    std::string GetAxisLabel(int axis) const;
+    // A new page: modes off, automatic linear axes, style and wanted boxes
+    // from the graph-window preferences.
+    COutputView();
+    // A copy of a page (New Page): modes, style, boxes, zoom history, axis
+    // scales and labels; its curves are built by its first update.
+    explicit COutputView(const COutputView& source);
+
+    // --- labels
+    // The custom label, or the default one; with force always the default.
+    std::string GetAxisLabel(int axis, bool force = false) const;
     // A custom label; the axis leaves its default.
     void SetAxisLabel(int axis, const std::string& text);
     void ResetAxisLabel(int axis);
     bool IsDefaultLabel(int axis) const { return labels_[axis].automatic; }
 
+    // --- modes and switches
+    bool IsFFT() const { return fft_; }
+    bool IsOscilloscope() const { return oscilloscope_; }
+    bool IsNullclineMode() const { return nullclines_; }
+    bool IsTableMode() const { return tableMode_; }
+    bool IsLegendShown() const { return legendShown_; }
+    bool IsParamsShown() const { return paramsShown_; }
+    bool IsReadoutMode() const { return readoutMode_; }
+    bool IsInitialConditionsMode() const { return initialConditions_; }
+    bool AreVariableButtonsWanted() const { return buttonsWanted_; }
+    unsigned Style() const { return plot_.style; }
+    // The mode whose zoom stack is in use: FFT first, then oscilloscope.
+    Mode PresentMode() const;
+
+    void ToggleFFT();
+    void ToggleOscilloscope();
+    void ToggleNullclines();
+    void ToggleStyle(unsigned bits);
+    void ToggleTable();
+    void ToggleLegend() { legendShown_ = !legendShown_; }
+    void ToggleParams() { paramsShown_ = !paramsShown_; }
+    void ToggleReadout() { readoutMode_ = !readoutMode_; }
+    void ToggleInitialConditions() { initialConditions_ = !initialConditions_; }
+    void ToggleVariableButtons();
+
+    // --- zoom
+    // Appends the axes' present scales (automatic ones as divisions 0) and
+    // log flags to the present mode's stack.
+    void PushZoom();
+    // Applies and removes the top of the present mode's stack.
+    void PopZoom();
+    bool CanZoomOut() const { return !zoom_[PresentMode()].empty(); }
+    const ZoomStack& GetZoomStack(Mode mode) const { return zoom_[mode]; }
+
+    Plot& GetPlot() { return plot_; }
+    const Plot& GetPlot() const { return plot_; }
+
+    // --- floating boxes and readout, as fractions of the page and values
+    struct Fraction {
+        float x = 0;
+        float y = 0;
+    };
+    Fraction legendPosition{0.3f, 0.5f};
+    Fraction paramsPosition{0.7f, 0.5f};
+    Fraction readoutPoint;  // X value and Y value of the readout
+
+    // --- model file and export
     // The page's state as the sub-record with the page index as its id.
     void StoreState(ItemWriter& parent, int index);
+    // Applies a stored state through the page's own switches; a stored item
+    // of the wrong type throws the item stream's "type mismatch".
     void LoadState(const ItemReader& parent, int index);
+    // The page as the "<SingleView>" block of the XML export.
+    void WriteTaggedText(FILE* file) const;
 
-    // The page's view text for the XML export; a page without variables
-    // writes nothing yet.
-    void WriteTaggedText(FILE*) const {}
-
-    // Invalidates the page (0 all, 1 data, 2 layout).
+    // Refreshes the page (0 all, 1 data, 2 layout, 3 repaint); rebuilds only
+    // what is stale for the mode shown.
     void Update(int what);
+    bool CurvesStale() const { return curvesStale_; }
+    bool TableStale() const { return tableStale_; }
+    bool LayoutStale() const { return layoutStale_; }
+
+    // The page's background.
+    static constexpr gfx::Color kBackground = gfx::Rgb(192, 192, 192);
+
+protected:
+    void OnDraw(gfx::Dc& dc) override;
+    void OnSize(int type, int32_t cx, int32_t cy) override;
+    intptr_t WindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) override;
 
 private:
     struct Label {
         bool automatic = true;
         std::string text;
     };
+
+    CQuorvelDoc* Doc() const;
+    // Whether the document's compiled model defines the trigger symbol.
+    bool ModelHasTrigger() const;
+    void BuildCurves();
+    void ApplyStoredFlags(const ItemReader& page);
+    void ApplyOlderScales(const ItemReader& page);
+    void ApplyStoredLabels(const ItemReader& page);
+
+    bool fft_ = false;
+    bool oscilloscope_ = false;
+    bool nullclines_ = false;
+    bool tableMode_ = false;
+    bool buttonsWanted_ = true;
+    bool legendShown_ = false;
+    bool paramsShown_ = false;
+    bool readoutMode_ = false;
+    bool initialConditions_ = false;
+    bool curvesStale_ = true;
+    bool tableStale_ = true;
+    bool layoutStale_ = true;
+    Plot plot_;
+    ZoomStack zoom_[kModeCount];
     Label labels_[kAxisCount];
 };

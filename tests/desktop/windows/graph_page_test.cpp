@@ -1,0 +1,375 @@
+// A graph page's defaults, mode switches and zoom history, its record in
+// the model file (written, read back, absent items, stored type errors) and
+// its tagged text.
+#include "desktop/windows/graph/output_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <stdexcept>
+
+#include "desktop/document/common/preferences.h"
+#include "desktop/document/file/item_stream.h"
+#include "desktop/document/quorvel_doc.h"
+#include "desktop/windows/document_windows.h"
+#include "desktop/windows/graph/output_frame.h"
+#include "platform/ui/app.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/message_loop.h"
+#include "resources/resource_ids.h"
+#include "tests/support/desktop/recording_services.h"
+#include "tests/support/platform/scripted_message_boxes.h"
+#include "tests/support/platform/temp_profile.h"
+
+namespace {
+
+bool SameScale(const ScaleSpec& a, const ScaleSpec& b) {
+    return a.divisions == b.divisions && a.min == b.min && a.max == b.max;
+}
+
+class GraphPageTest : public ::testing::Test {
+protected:
+    // The page's record as page 0 of a top-level record.
+    static std::string Stored(COutputView& page) {
+        std::stringstream bytes;
+        ItemWriter top(bytes);
+        page.StoreState(top, 0);
+        top.Close();
+        return bytes.str();
+    }
+    static void Load(COutputView& page, const std::string& bytes) {
+        std::istringstream in(bytes);
+        ItemReader top(in);
+        page.LoadState(top, 0);
+    }
+    // A record whose page 0 gets its items from fill.
+    template <class Fill>
+    static std::string Record(Fill fill) {
+        std::stringstream bytes;
+        ItemWriter top(bytes);
+        ItemWriter page(top, 0);
+        fill(page);
+        page.Close();
+        top.Close();
+        return bytes.str();
+    }
+    static std::string TaggedText(const COutputView& page) {
+        FILE* file = std::tmpfile();
+        page.WriteTaggedText(file);
+        std::rewind(file);
+        std::string text;
+        for (int c; (c = std::fgetc(file)) != EOF;) text += char(c);
+        std::fclose(file);
+        return text;
+    }
+
+    test_support::TempProfile profile;
+    desktop_test::TestApp app;
+};
+
+TEST_F(GraphPageTest, ANewPageFollowsThePreferences) {
+    COutputView page;
+    EXPECT_EQ(page.Style(), 21u);  // lines, colours, grid
+    EXPECT_TRUE(page.AreVariableButtonsWanted());
+    EXPECT_FALSE(page.IsTableMode());
+    EXPECT_FALSE(page.IsLegendShown());
+    EXPECT_FALSE(page.IsParamsShown());
+    EXPECT_FALSE(page.IsFFT());
+    EXPECT_FALSE(page.IsOscilloscope());
+    EXPECT_FALSE(page.CanZoomOut());
+    EXPECT_EQ(page.GetZoomStack(COutputView::kFFTMode).size(), 1u);
+    EXPECT_TRUE(page.GetZoomStack(COutputView::kFFTMode)[0].IsDefault());
+    EXPECT_EQ(page.GetZoomStack(COutputView::kOscilloscopeMode).size(), 1u);
+    for (int axis = 0; axis < COutputView::kAxisCount; ++axis) {
+        EXPECT_TRUE(page.GetPlot().axes[axis].automatic);
+        EXPECT_TRUE(page.IsDefaultLabel(axis));
+    }
+
+    GraphDefaults& prefs = app.prefs.graphDefaults;
+    prefs = {true, false, true, true, false, true, true, false, false};
+    COutputView other;
+    EXPECT_EQ(other.Style(), unsigned(Plot::kJoinedPoints | Plot::kDashedLines | Plot::kPointMarkers));
+    EXPECT_FALSE(other.AreVariableButtonsWanted());
+    EXPECT_TRUE(other.IsTableMode());
+    EXPECT_TRUE(other.IsLegendShown());
+    EXPECT_TRUE(other.IsParamsShown());
+}
+
+TEST_F(GraphPageTest, FFTModeKeepsTheScalesOfEachMode) {
+    COutputView page;
+    Plot::Axis& x = page.GetPlot().axes[Plot::kX];
+    x.SetScale({4, 0, 8});
+    page.ToggleFFT();
+    EXPECT_TRUE(page.IsFFT());
+    EXPECT_TRUE(x.automatic);  // the FFT stack's default level
+    EXPECT_FALSE(page.CanZoomOut());
+    x.SetScale({2, 0, 1});
+    page.GetPlot().axes[Plot::kLeftY].logarithmic = true;
+    page.ToggleFFT();
+    EXPECT_FALSE(x.automatic);
+    EXPECT_TRUE(SameScale(x.scale, {4, 0, 8}));
+    EXPECT_FALSE(page.GetPlot().axes[Plot::kLeftY].logarithmic);
+    EXPECT_FALSE(page.CanZoomOut());
+    page.ToggleFFT();
+    EXPECT_TRUE(SameScale(x.scale, {2, 0, 1}));
+    EXPECT_TRUE(page.GetPlot().axes[Plot::kLeftY].logarithmic);
+}
+
+TEST_F(GraphPageTest, ZoomingOutReturnsThePushedScales) {
+    COutputView page;
+    Plot::Axis& y = page.GetPlot().axes[Plot::kLeftY];
+    page.PushZoom();  // all automatic
+    y.SetScale({5, -1, 1});
+    page.PushZoom();
+    y.SetScale({2, 0, 0.5});
+    ASSERT_TRUE(page.CanZoomOut());
+    page.PopZoom();
+    EXPECT_TRUE(SameScale(y.scale, {5, -1, 1}));
+    EXPECT_FALSE(y.automatic);
+    page.PopZoom();
+    EXPECT_TRUE(y.automatic);
+    EXPECT_FALSE(page.CanZoomOut());
+}
+
+TEST_F(GraphPageTest, ANewPageCopiesAPageWithItsLogAxisAndScale) {
+    COutputView page;
+    Plot::Axis& y = page.GetPlot().axes[Plot::kLeftY];
+    y.logarithmic = true;
+    y.SetScale({3, 1, 1000});
+    page.ToggleStyle(Plot::kDashedLines);
+    page.SetAxisLabel(COutputView::kRightY, "rate");
+    page.ToggleFFT();
+    page.ToggleFFT();  // the normal stack is empty again, the FFT one holds a level
+    COutputView copy(page);
+    const Plot::Axis& copied = copy.GetPlot().axes[Plot::kLeftY];
+    EXPECT_TRUE(copied.logarithmic);
+    EXPECT_FALSE(copied.automatic);
+    EXPECT_TRUE(SameScale(copied.scale, {3, 1, 1000}));
+    EXPECT_TRUE(copy.GetPlot().axes[Plot::kX].automatic);
+    EXPECT_EQ(copy.Style(), page.Style());
+    EXPECT_EQ(copy.GetAxisLabel(COutputView::kRightY), "rate");
+    EXPECT_EQ(copy.GetZoomStack(COutputView::kFFTMode).size(), 1u);
+}
+
+TEST_F(GraphPageTest, ADefaultPageWritesNoZoomRecordsAndReadsBackTheSameStacks) {
+    COutputView page;
+    const std::string bytes = Stored(page);
+    {
+        std::istringstream in(bytes);
+        ItemReader top(in);
+        ItemReader record(top, 0);
+        for (int id : {36, 37, 38}) EXPECT_EQ(record.TypeOf(id), ItemReader::kNoItem) << id;
+    }
+    EXPECT_FALSE(page.CanZoomOut());  // storing leaves the page as it was
+    COutputView other;
+    Load(other, bytes);
+    EXPECT_TRUE(other.GetZoomStack(COutputView::kNormalMode).empty());
+    EXPECT_EQ(other.GetZoomStack(COutputView::kFFTMode).size(), 1u);
+    EXPECT_EQ(other.GetZoomStack(COutputView::kOscilloscopeMode).size(), 1u);
+    for (const Plot::Axis& axis : other.GetPlot().axes) EXPECT_TRUE(axis.automatic);
+}
+
+TEST_F(GraphPageTest, AZoomedFFTPageComesBackInFFTModeWithItsScales) {
+    COutputView page;
+    page.ToggleFFT();
+    Plot::Axis& x = page.GetPlot().axes[Plot::kX];
+    x.SetScale({4, 0, 8});
+    page.PushZoom();
+    x.SetScale({5, 1, 2});
+    page.GetPlot().axes[Plot::kRightY].logarithmic = true;
+    const std::string bytes = Stored(page);
+    EXPECT_EQ(page.GetZoomStack(COutputView::kFFTMode).size(), 1u);
+    {
+        std::istringstream in(bytes);
+        ItemReader top(in);
+        ItemReader fft(ItemReader(top, 0), 37);
+        EXPECT_EQ(fft.Count(), 2);
+        EXPECT_EQ(ItemReader(fft, 0).GetInt(2, 0), 4);  // the oldest level first
+    }
+    COutputView other;
+    Load(other, bytes);
+    EXPECT_TRUE(other.IsFFT());
+    const Plot::Axis& readX = other.GetPlot().axes[Plot::kX];
+    EXPECT_FALSE(readX.automatic);
+    EXPECT_TRUE(SameScale(readX.scale, {5, 1, 2}));
+    EXPECT_TRUE(other.GetPlot().axes[Plot::kRightY].logarithmic);
+    ASSERT_EQ(other.GetZoomStack(COutputView::kFFTMode).size(), 1u);
+    EXPECT_TRUE(SameScale(other.GetZoomStack(COutputView::kFFTMode)[0].scale[Plot::kX], {4, 0, 8}));
+    // The normal stack holds the scales the page had before FFT mode.
+    EXPECT_EQ(other.GetZoomStack(COutputView::kNormalMode).size(), 1u);
+}
+
+TEST_F(GraphPageTest, AStoredPageRestoresItsSwitchesLabelsAndBoxes) {
+    COutputView page;
+    page.ToggleTable();
+    page.ToggleStyle(Plot::kGrid | Plot::kPointMarkers | Plot::kColouredLines);
+    page.ToggleVariableButtons();
+    page.ToggleLegend();
+    page.ToggleReadout();
+    page.ToggleInitialConditions();
+    page.readoutPoint = {1.5f, -2.25f};
+    page.legendPosition = {0.1f, 0.2f};
+    page.paramsPosition = {0.9f, 0.8f};
+    page.SetAxisLabel(COutputView::kX, "t <s>");
+    COutputView other;
+    other.SetAxisLabel(COutputView::kLeftY, "old");
+    Load(other, Stored(page));
+    EXPECT_TRUE(other.IsTableMode());
+    EXPECT_EQ(other.Style(), page.Style());
+    EXPECT_FALSE(other.AreVariableButtonsWanted());
+    EXPECT_TRUE(other.IsLegendShown());
+    EXPECT_FALSE(other.IsParamsShown());
+    EXPECT_TRUE(other.IsReadoutMode());
+    EXPECT_TRUE(other.IsInitialConditionsMode());
+    EXPECT_EQ(other.readoutPoint.x, 1.5f);
+    EXPECT_EQ(other.readoutPoint.y, -2.25f);
+    EXPECT_EQ(other.legendPosition.y, 0.2f);
+    EXPECT_EQ(other.paramsPosition.x, 0.9f);
+    EXPECT_EQ(other.GetAxisLabel(COutputView::kX), "t <s>");
+    EXPECT_TRUE(other.IsDefaultLabel(COutputView::kLeftY));
+}
+
+TEST_F(GraphPageTest, AbsentItemsKeepOrClearTheirSetting) {
+    GraphDefaults& prefs = app.prefs.graphDefaults;
+    prefs.dashedLines = prefs.dataPoints = prefs.tableView = prefs.legend = true;
+    COutputView page;
+    ASSERT_EQ(page.Style(), 63u & ~unsigned(Plot::kPrinting));
+    Load(page, Record([](ItemWriter&) {}));
+    // Colours, dashes and lines stay; data points and the grid go off.
+    EXPECT_EQ(page.Style(), unsigned(Plot::kColouredLines | Plot::kDashedLines | Plot::kJoinedPoints));
+    EXPECT_FALSE(page.IsTableMode());
+    EXPECT_FALSE(page.IsLegendShown());
+    EXPECT_FALSE(page.AreVariableButtonsWanted());
+    EXPECT_EQ(page.legendPosition.x, 0.0f);
+
+    COutputView cleared;
+    Load(cleared, Record([](ItemWriter& w) {
+        w.PutBool(3, false);
+        w.PutBool(4, false);
+        w.PutBool(32, false);
+        w.PutBool(5, true);
+    }));
+    EXPECT_EQ(cleared.Style(), unsigned(Plot::kPointMarkers));
+}
+
+TEST_F(GraphPageTest, OlderAxisScalesAreRead) {
+    COutputView page;
+    Load(page, Record([](ItemWriter& w) {
+        ItemWriter x(w, 11);
+        x.PutInt(0, 4);
+        x.PutDouble(1, 0);
+        x.PutDouble(2, 2);
+        x.Close();
+        ItemWriter y(w, 12);
+        y.PutInt(0, 0);
+        y.PutDouble(2, 9);
+        y.Close();
+    }));
+    const Plot::Axis& x = page.GetPlot().axes[Plot::kX];
+    EXPECT_FALSE(x.automatic);
+    EXPECT_TRUE(SameScale(x.scale, {4, 0, 2}));
+    EXPECT_TRUE(page.GetPlot().axes[Plot::kLeftY].automatic);
+    EXPECT_FALSE(page.CanZoomOut());
+}
+
+TEST_F(GraphPageTest, AStoredItemOfTheWrongTypeIsAnError) {
+    COutputView page;
+    const std::string bytes = Record([](ItemWriter& w) { w.PutInt(24, 1); });
+    try {
+        Load(page, bytes);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "type mismatch");
+    }
+}
+
+TEST_F(GraphPageTest, TheTaggedTextListsThePage) {
+    COutputView page;
+    page.SetAxisLabel(COutputView::kLeftY, "a<b & c>");
+    page.ToggleStyle(Plot::kDashedLines);
+    page.readoutPoint = {0.00005f, 2.0f};
+    const std::string expected =
+        "<SingleView>\n"
+        "<graph.COutputView>\n"
+        "<OV_TABLE> 0 </OV_TABLE>\n"
+        "<OV_FFT> 0 </OV_FFT>\n"
+        "<OV_COLORS> 1 </OV_COLORS>\n"
+        "<OV_STYLES> false </OV_STYLES>\n"
+        "<OV_OSCMODE> 0 </OV_OSCMODE>\n"
+        "<OV_LINES> 1 </OV_LINES>\n"
+        "<OV_POINTS> 0 </OV_POINTS>\n"
+        "<OV_GRID> 1 </OV_GRID>\n"
+        "<OV_DBTN> 1 </OV_DBTN>\n"
+        "<OV_LEGEND> 0 </OV_LEGEND>\n"
+        "<OV_PARAMS> 0 </OV_PARAMS>\n"
+        "<OV_READOUT> 0 </OV_READOUT>\n"
+        "<OV_INITCOND> 0 </OV_INITCOND>\n"
+        "<OV_RDOUTFXFY> 5.000000e-05 2.000000 </OV_RDOUTFXFY>\n"
+        "<OV_X1LABELS>  </OV_X1LABELS>\n"
+        "<OV_Y1LABELS> a<b & c> </OV_Y1LABELS>\n"
+        "<OV_Y2LABELS>  </OV_Y2LABELS>\n"
+        "<OV_AUTOLABEL> 0 1 </OV_AUTOLABEL>\n"
+        "<OV_AUTOLABEL> 1 0 </OV_AUTOLABEL>\n"
+        "<OV_AUTOLABEL> 2 1 </OV_AUTOLABEL>\n"
+        "<OV_LEGENDXY> 0.300000 0.500000 </OV_LEGENDXY>\n"
+        "<OV_PARAMSXY> 0.700000 0.500000 </OV_PARAMSXY>\n"
+        "<OV_XVAR>\n"
+        "</OV_XVAR>\n"
+        "<OV_YVARS>\n"
+        "</OV_YVARS>\n"
+        "</graph.COutputView>\n"
+        "</SingleView>\n";
+    EXPECT_EQ(TaggedText(page), expected);
+    page.ToggleFFT();
+    EXPECT_NE(TaggedText(page).find("<OV_X1LABELS> FREQ </OV_X1LABELS>\n"), std::string::npos);
+}
+
+// Pages inside a graph window of a document.
+class GraphPageInWindowTest : public GraphPageTest {
+protected:
+    void SetUp() override {
+        main = new ui::MdiFrame;
+        ASSERT_TRUE(main->LoadFrame(IDR_MAIN_FRAME, ui::kWsOverlappedWindow, nullptr, nullptr));
+        uiApp.SetMainWnd(main);
+        doc = new CQuorvelDoc;
+        doc->SetTitle("Model1");
+    }
+    void TearDown() override {
+        main->DestroyWindow();
+        delete doc;
+        ui::MessageLoop::Main().Reset();
+    }
+
+    test_support::ScriptedMessageBoxes boxes;
+    DocumentWindows windows;
+    ui::App uiApp;
+    ui::MdiFrame* main = nullptr;
+    CQuorvelDoc* doc = nullptr;
+};
+
+TEST_F(GraphPageInWindowTest, OscilloscopeModeComesBackOnlyWithATrigger) {
+    const std::string bytes = Record([](ItemWriter& w) { w.PutBool(30, true); });
+    for (const bool trigger : {false, true}) {
+        SCOPED_TRACE(trigger);
+        doc->equations->text = trigger ? "x' = -x\nINIT x = 1\ntrigger = x - 0.5\n" : "x' = -x\nINIT x = 1\n";
+        ASSERT_TRUE(doc->Compile(true));
+        COutputFrame* frame = COutputFrame::Create(doc, {}, false);
+        ASSERT_NE(frame, nullptr);
+        COutputView* page = frame->tab.GetPage(0);
+        Load(*page, bytes);
+        EXPECT_EQ(page->IsOscilloscope(), trigger);
+        EXPECT_EQ(page->PresentMode(), trigger ? COutputView::kOscilloscopeMode : COutputView::kNormalMode);
+        frame->DestroyWindow();
+    }
+}
+
+TEST_F(GraphPageInWindowTest, ADraggedBoxMarksTheDocumentModified) {
+    COutputFrame* frame = COutputFrame::Create(doc, {}, false);
+    ASSERT_NE(frame, nullptr);
+    doc->SetModifiedFlag(false);
+    EXPECT_EQ(frame->tab.GetPage(0)->SendMessage(0x400), 0);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+}  // namespace
