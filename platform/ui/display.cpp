@@ -1,7 +1,11 @@
 // The headless display's metrics and font list.
 #include "platform/ui/display.h"
 
+#include <cstring>
 #include <map>
+
+#include "platform/gfx/font_engine.h"
+#include "platform/gfx/types.h"
 
 namespace ui {
 
@@ -35,9 +39,23 @@ const std::vector<FontFamily>& FontFamilies() {
     return families;
 }
 
+const DialogFont& DialogFontMetrics() {
+    static const DialogFont font = [] {
+        constexpr int kPoints = 8;
+        constexpr int kPointsPerInch = 72;
+        gfx::LogFont lf;
+        lf.height = -gfx::MulDiv(kPoints, kScreenDpi, kPointsPerInch);
+        std::strncpy(lf.face, "MS Sans Serif", gfx::LogFont::kFaceSize - 1);
+        const auto face = gfx::FixedMetricsFonts().Resolve(lf, kScreenDpi);
+        return DialogFont{face->Metrics().height, face->Metrics().aveCharWidth};
+    }();
+    return font;
+}
+
 Rect DialogUnitsToPixels(const Rect& u) {
-    auto x = [](int32_t v) { return v * DialogFontMetrics::kAveCharWidth / 4; };
-    auto y = [](int32_t v) { return v * DialogFontMetrics::kHeight / 8; };
+    const DialogFont& font = DialogFontMetrics();
+    auto x = [&](int32_t v) { return v * font.aveCharWidth / 4; };
+    auto y = [&](int32_t v) { return v * font.height / 8; };
     return {x(u.left), y(u.top), x(u.right), y(u.bottom)};
 }
 

@@ -67,11 +67,13 @@ struct FontFamily {
 // Every face in every character set, sorted by face, then character set.
 const std::vector<FontFamily>& FontFamilies();
 
-// The dialog font, 8-point "MS Sans Serif", measures with fixed metrics.
-struct DialogFontMetrics {
-    static constexpr int32_t kHeight = 13;
-    static constexpr int32_t kAveCharWidth = 5;
+// The dialog font, 8-point "MS Sans Serif", measures with fixed metrics
+// (the fixed-metrics font engine's): 13 pixels high, 5 wide on average.
+struct DialogFont {
+    int32_t height;
+    int32_t aveCharWidth;
 };
+const DialogFont& DialogFontMetrics();
 
 // Dialog units to pixels with the dialog font: x * width / 4, y * height / 8.
 Rect DialogUnitsToPixels(const Rect& units);

@@ -15,7 +15,7 @@ constexpr int32_t kBarBorder = 7;
 bool StatusBar::CreateBar(FrameWindow* frame, uint32_t style, uint32_t id) {
     if (!Create(frame, "", style | kWsChild, {}, id)) return false;
     SetDock(kDockBottom);
-    SetBarHeight(DialogFontMetrics::kHeight + kBarBorder);
+    SetBarHeight(DialogFontMetrics().height + kBarBorder);
     return true;
 }
 

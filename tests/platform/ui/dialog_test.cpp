@@ -249,6 +249,18 @@ TEST_F(DialogTest, SaveAsAsksTheSaveFileDialogAndTakesTheChosenPath) {
     EXPECT_EQ(asked.GetFilters()[0].name, "Quorvel Files (*.qvl)");
     EXPECT_EQ(asked.GetFilters()[0].pattern, "*.qvl");
     EXPECT_TRUE(asked.GetFlags() & ui::kOfnOverwritePrompt);
+    // File > Open asks the open dialog with the template's filter and all files.
+    dialogs.ExpectFile(false, profile.dir().file("model.qvl"));
+    EXPECT_TRUE(app.ExecuteCommand(ID_FILE_OPEN));
+    EXPECT_EQ(docs->GetDocuments().size(), 1u);  // that document is open already
+    const ui::FileDialog& open = dialogs.FileDialogs().back();
+    EXPECT_TRUE(open.IsOpenDialog());
+    ASSERT_EQ(open.GetFilters().size(), 2u);
+    EXPECT_EQ(open.GetFilters()[1].name, "All Files (*.*)");
+    dialogs.ExpectFile(false, profile.dir().file("other.qvl"));
+    EXPECT_TRUE(app.ExecuteCommand(ID_FILE_OPEN));
+    EXPECT_EQ(docs->GetDocuments().size(), 2u);
+    EXPECT_EQ(docs->GetDocuments().back()->GetTitle(), "other.qvl");
     // Unattended, the dialog is cancelled.
     ui::SetFileDialogHandler(nullptr);
     ui::FileDialog lone(false);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,22 @@ TEST_F(WindowTest, VisibilityFollowsAncestorsAndMaximizeKeepsTheNormalRectangle)
     EXPECT_EQ(child.GetScreenRect(), (Rect{15, 15, 115, 65}));
     top.ShowWindow(ui::kSwShowMaximized);
     EXPECT_EQ(top.GetWindowRect(), ui::ScreenRect());
+}
+
+TEST(Display, DialogUnitsFollowTheDialogFontsFixedMetrics) {
+    EXPECT_EQ(ui::DialogFontMetrics().height, 13);
+    EXPECT_EQ(ui::DialogFontMetrics().aveCharWidth, 5);
+    EXPECT_EQ(ui::DialogUnitsToPixels({4, 8, 40, 16}), (ui::Rect{5, 13, 50, 26}));
+    EXPECT_EQ(ui::GetSystemMetrics(ui::kSmCxScreen), 1920);
+    EXPECT_EQ(ui::GetSystemMetrics(ui::kSmCyScreen), 1200);
+    EXPECT_EQ(ui::GetSystemMetrics(ui::kSmCxDrag), 4);
+    EXPECT_EQ(ui::GetSystemMetrics(12345), 0);
+    // The font list offers each face once per character set, sorted.
+    const auto& families = ui::FontFamilies();
+    EXPECT_TRUE(std::is_sorted(families.begin(), families.end(), [](const auto& a, const auto& b) {
+        return a.face != b.face ? a.face < b.face : a.charset < b.charset;
+    }));
+    EXPECT_TRUE(std::any_of(families.begin(), families.end(), [](const auto& f) { return f.charset == 2; }));
 }
 
 TEST_F(WindowTest, InvalidationCollectsARectangleUntilValidated) {
