@@ -4,8 +4,14 @@
 
 #include "desktop/document/common/app_services.h"
 #include "desktop/document/common/preferences.h"
+#include "desktop/document/common/expression_helpers.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/windows/graph/curve_table.h"
+#include "desktop/windows/graph/output_frame.h"
+#include "desktop/windows/table/table_window.h"
 #include "engine/model.h"
+#include "platform/ui/resource_table.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -43,6 +49,7 @@ COutputView::COutputView() {
     legendShown_ = prefs.legend;
     paramsShown_ = prefs.parameters;
     PopZoom();
+    MapCommandUpdates();
 }
 
 COutputView::COutputView(const COutputView& source) : ui::View() {
@@ -66,9 +73,29 @@ COutputView::COutputView(const COutputView& source) : ui::View() {
     nullclines_ = source.nullclines_;
     initialConditions_ = source.initialConditions_;
     readoutPoint = source.readoutPoint;
+    MapCommandUpdates();
 }
 
+COutputView::~COutputView() = default;
+
 CQuorvelDoc* COutputView::Doc() const { return dynamic_cast<CQuorvelDoc*>(GetDocument()); }
+
+COutputFrame* COutputView::Frame() const { return dynamic_cast<COutputFrame*>(GetParentFrame()); }
+
+void COutputView::MapCommandUpdates() {
+    // The texts name what the command acts on, the table or the graph.
+    const auto byMode = [this](ui::ResourceId graph, ui::ResourceId table) {
+        return [this, graph, table](ui::CmdUI& ui) {
+            ui.SetText(ui::LoadString(tableMode_ ? table : graph));
+            ui.Enable(!IsEmpty());
+        };
+    };
+    MapUpdate(ID_FILE_PRINT, byMode(IDS_PRINT_GRAPH, IDS_PRINT_TABLE));
+    MapUpdate(ID_EDIT_COPY, byMode(IDS_COPY_GRAPH, IDS_COPY_TABLE));
+    MapUpdate(ID_FILE_SAVE_WINDOW_AS, byMode(IDS_SAVE_GRAPH_AS, IDS_SAVE_TABLE_AS));
+    MapUpdate(ID_FILE_PRINT_PREVIEW, [this](ui::CmdUI& ui) { ui.Enable(!IsEmpty()); });
+    MapUpdate(ID_GRAPH_AXIS_SETTINGS, [this](ui::CmdUI& ui) { ui.Enable(!tableMode_); });
+}
 
 bool COutputView::ModelHasTrigger() const {
     const CQuorvelDoc* doc = Doc();
@@ -130,7 +157,51 @@ void COutputView::ToggleStyle(unsigned bits) {
 
 void COutputView::ToggleTable() {
     tableMode_ = !tableMode_;
+    if (tableMode_) {
+        if (Table* table = EnsureTable()) {
+            table->MoveWindow(layoutRect_);
+            table->ShowWindow(ui::kSwShow);
+        }
+    } else if (table_) {
+        table_->ShowWindow(ui::kSwHide);
+    }
     Update(kUpdateRepaint);
+}
+
+Table* COutputView::EnsureTable() {
+    if (!table_ && IsWindow()) table_ = std::make_unique<Table>(this);
+    return table_.get();
+}
+
+void COutputView::LayoutChildren() {
+    layoutRect_ = GetClientRect();
+    if (tableMode_ && table_) table_->MoveWindow(layoutRect_);
+}
+
+// --- tables
+
+std::string COutputView::XAxisName() const {
+    if (fft_) return kFrequencyLabel;
+    if (const COutputFrame* frame = Frame(); frame && frame->paramPlot && frame->paramPlot->sym)
+        return SymbolDisplayName(*frame->paramPlot->sym);
+    const CQuorvelDoc* doc = Doc();
+    return doc && doc->model ? doc->model->symbols[::model::SS_TIME].name : std::string();
+}
+
+void COutputView::FillTable(Table& table) const {
+    table.Clear();
+    const CQuorvelDoc* doc = Doc();
+    table.SetTitles(XAxisName(), doc ? doc->equationFont : FontSpec{});
+}
+
+void COutputView::FillCurveTable(CurveTable& table) const {
+    table.Clear();
+    table.SetBaseTitle(XAxisName());
+}
+
+bool COutputView::IsEmpty() const {
+    if (tableMode_) return !table_ || table_->ColumnCount() == 0;
+    return plot_.curves.empty();
 }
 
 void COutputView::ToggleVariableButtons() {
@@ -180,6 +251,7 @@ void COutputView::Update(int what) {
             curvesStale_ = false;
         }
     } else if (tableStale_) {
+        if (Table* table = EnsureTable()) FillTable(*table);
         tableStale_ = false;
     }
     if (IsWindow()) Invalidate();
@@ -190,11 +262,21 @@ void COutputView::BuildCurves() {
     for (int axis = 0; axis < kAxisCount; ++axis) plot_.axes[axis].label = GetAxisLabel(axis);
 }
 
+int COutputView::OnCreate(const ui::CreateStruct& cs) {
+    if (ui::View::OnCreate(cs) == -1) return -1;
+    LayoutChildren();
+    if (tableMode_) {
+        EnsureTable()->MoveWindow(layoutRect_);
+        table_->ShowWindow(ui::kSwShow);
+    }
+    return 0;
+}
+
 void COutputView::OnDraw(gfx::Dc& dc) {
     if (tableMode_) return;
     if (layoutStale_) {
-        const ui::Rect client = GetClientRect();
-        plot_.Layout(dc, gfx::Rect{client.left, client.top, client.right, client.bottom});
+        const ui::Rect& r = layoutRect_;
+        plot_.Layout(dc, gfx::Rect{r.left, r.top, r.right, r.bottom});
         layoutStale_ = false;
     }
     plot_.Draw(dc);
@@ -202,6 +284,7 @@ void COutputView::OnDraw(gfx::Dc& dc) {
 
 void COutputView::OnSize(int type, int32_t cx, int32_t cy) {
     ui::View::OnSize(type, cx, cy);
+    LayoutChildren();
     Update(kUpdateLayout);
 }
 

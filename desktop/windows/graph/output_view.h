@@ -6,15 +6,19 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "desktop/windows/graph/axes.h"
 #include "desktop/windows/graph/page_state.h"
 #include "platform/ui/view.h"
 
+class COutputFrame;
 class CQuorvelDoc;
+class CurveTable;
 class ItemReader;
 class ItemWriter;
+class Table;
 
 class COutputView : public ui::View {
 public:
@@ -30,6 +34,7 @@ public:
     // A copy of a page (New Page): modes, style, boxes, zoom history, axis
     // scales and labels; its curves are built by its first update.
     explicit COutputView(const COutputView& source);
+    ~COutputView() override;
 
     // --- labels
     // The custom label, or the default one; with force always the default.
@@ -73,6 +78,18 @@ public:
     bool CanZoomOut() const { return !zoom_[PresentMode()].empty(); }
     const ZoomStack& GetZoomStack(Mode mode) const { return zoom_[mode]; }
 
+    // --- tables of the page's series
+    // The X column title of this page's tables: "FREQ" in FFT mode, the
+    // swept parameter's name in a parameter plot, else the time symbol's.
+    std::string XAxisName() const;
+    // The page's series as the table child's columns, or as a curve table.
+    void FillTable(Table& table) const;
+    void FillCurveTable(CurveTable& table) const;
+    // The table child, created on first use in table mode.
+    Table* GetTable() const { return table_.get(); }
+    // Nothing to show: no column in table mode, else no curve.
+    bool IsEmpty() const;
+
     Plot& GetPlot() { return plot_; }
     const Plot& GetPlot() const { return plot_; }
 
@@ -105,6 +122,7 @@ public:
     static constexpr gfx::Color kBackground = gfx::Rgb(192, 192, 192);
 
 protected:
+    int OnCreate(const ui::CreateStruct& cs) override;
     void OnDraw(gfx::Dc& dc) override;
     void OnSize(int type, int32_t cx, int32_t cy) override;
     intptr_t WindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) override;
@@ -116,6 +134,12 @@ private:
     };
 
     CQuorvelDoc* Doc() const;
+    COutputFrame* Frame() const;
+    void MapCommandUpdates();
+    // The layout rectangle is the client area; the table child covers it.
+    void LayoutChildren();
+    // The table child, made when the page is a window and has none.
+    Table* EnsureTable();
     // Whether the document's compiled model defines the trigger symbol.
     bool ModelHasTrigger() const;
     void BuildCurves();
@@ -136,6 +160,8 @@ private:
     bool tableStale_ = true;
     bool layoutStale_ = true;
     Plot plot_;
+    std::unique_ptr<Table> table_;
+    ui::Rect layoutRect_;
     ZoomStack zoom_[kModeCount];
     Label labels_[kAxisCount];
 };

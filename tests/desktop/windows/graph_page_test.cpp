@@ -14,6 +14,8 @@
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/windows/document_windows.h"
 #include "desktop/windows/graph/output_frame.h"
+#include "desktop/windows/table/table_window.h"
+#include "platform/ui/command_target.h"
 #include "platform/ui/app.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_loop.h"
@@ -370,6 +372,47 @@ TEST_F(GraphPageInWindowTest, ADraggedBoxMarksTheDocumentModified) {
     doc->SetModifiedFlag(false);
     EXPECT_EQ(frame->tab.GetPage(0)->SendMessage(0x400), 0);
     EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(GraphPageInWindowTest, TablesNameTheirXColumnByTheirOwnPage) {
+    doc->equations->text = "x' = -x\nINIT x = 1\n";
+    ASSERT_TRUE(doc->Compile(true));
+    COutputFrame* frame = COutputFrame::Create(doc, {}, false);
+    ASSERT_NE(frame, nullptr);
+    COutputView* shown = frame->tab.GetPage(0);
+    COutputView* hidden = frame->tab.GetOrAddPage(1);
+    hidden->ToggleFFT();
+    EXPECT_EQ(shown->XAxisName(), "TIME");
+    EXPECT_EQ(hidden->XAxisName(), "FREQ");  // not the current page's mode
+    hidden->ToggleFFT();
+    EXPECT_EQ(hidden->XAxisName(), "TIME");
+}
+
+TEST_F(GraphPageInWindowTest, TableModeShowsTheTableChildAndRenamesTheCommands) {
+    COutputFrame* frame = COutputFrame::Create(doc, {}, false);
+    ASSERT_NE(frame, nullptr);
+    COutputView* page = frame->tab.GetPage(0);
+    const auto update = [page](uint32_t id) {
+        ui::CmdUI ui(id);
+        EXPECT_TRUE(page->UpdateCommandUI(ui));
+        return ui;
+    };
+    ui::CmdUI print = update(ID_FILE_PRINT);
+    EXPECT_EQ(print.text(), "&Print Graph...\tCtrl+P");
+    EXPECT_FALSE(print.enabled());  // nothing drawn yet
+    EXPECT_EQ(update(ID_EDIT_COPY).text(), "&Copy Graph\tCtrl+C");
+    EXPECT_TRUE(update(ID_GRAPH_AXIS_SETTINGS).enabled());
+    EXPECT_EQ(page->GetTable(), nullptr);
+
+    page->ToggleTable();
+    ASSERT_NE(page->GetTable(), nullptr);
+    EXPECT_FALSE(page->TableStale());  // filled by the switch
+    EXPECT_EQ(update(ID_FILE_PRINT).text(), "&Print Table...\tCtrl+P");
+    EXPECT_EQ(update(ID_FILE_SAVE_WINDOW_AS).text(), "Save &Table As...");
+    EXPECT_FALSE(update(ID_GRAPH_AXIS_SETTINGS).enabled());
+    EXPECT_TRUE(page->IsEmpty());
+    page->ToggleTable();
+    EXPECT_EQ(update(ID_FILE_SAVE_WINDOW_AS).text(), "Save &Graph As...");
 }
 
 }  // namespace
