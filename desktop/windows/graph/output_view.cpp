@@ -8,6 +8,7 @@
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/windows/graph/curve_table.h"
 #include "desktop/windows/graph/output_frame.h"
+#include "desktop/windows/graph/page_params.h"
 #include "desktop/windows/table/table_window.h"
 #include "engine/model.h"
 #include "platform/ui/resource_table.h"
@@ -35,6 +36,10 @@ unsigned PreferredStyle(const GraphDefaults& prefs) {
 constexpr char kFrequencyLabel[] = "FREQ";
 // The model symbol whose values start an oscilloscope sweep.
 constexpr char kTriggerSymbol[] = "trigger";
+// The boxes' backgrounds and where a new page places them.
+constexpr gfx::Color kLegendBackground = gfx::PaletteRgb(240, 240, 255);
+constexpr gfx::Color kParamsBackground = gfx::PaletteRgb(255, 255, 240);
+constexpr float kLegendX = 0.3f, kParamsX = 0.7f, kBoxY = 0.5f;
 // A floating box tells its page that it was dragged.
 constexpr uint32_t kBoxMoved = 0x400;
 
@@ -42,6 +47,7 @@ constexpr uint32_t kBoxMoved = 0x400;
 
 COutputView::COutputView() {
     for (ZoomStack& stack : zoom_) stack.assign(1, ZoomLevel{});
+    InitBoxes();
     const GraphDefaults prefs = Defaults();
     buttonsWanted_ = prefs.dataButtons;
     tableMode_ = prefs.tableView;
@@ -54,6 +60,7 @@ COutputView::COutputView() {
 
 COutputView::COutputView(const COutputView& source) : ui::View() {
     for (int mode = 0; mode < kModeCount; ++mode) zoom_[mode] = source.zoom_[mode];
+    InitBoxes();
     fft_ = source.fft_;
     oscilloscope_ = source.oscilloscope_;
     buttonsWanted_ = source.buttonsWanted_;
@@ -65,8 +72,10 @@ COutputView::COutputView(const COutputView& source) : ui::View() {
         if (!from.automatic) plot_.axes[axis].SetScale(from.scale);
         labels_[axis] = source.labels_[axis];
     }
-    legendPosition = source.legendPosition;
-    paramsPosition = source.paramsPosition;
+    legend_->posX = source.legend_->posX;
+    legend_->posY = source.legend_->posY;
+    params_->posX = source.params_->posX;
+    params_->posY = source.params_->posY;
     legendShown_ = source.legendShown_;
     paramsShown_ = source.paramsShown_;
     readoutMode_ = source.readoutMode_;
@@ -77,6 +86,30 @@ COutputView::COutputView(const COutputView& source) : ui::View() {
 }
 
 COutputView::~COutputView() = default;
+
+void COutputView::InitBoxes() {
+    legend_ = plot_.CreateLegend(this, kLegendBackground);
+    params_ = std::make_unique<Params>(this, kParamsBackground, nullptr);
+    legend_->posX = kLegendX;
+    params_->posX = kParamsX;
+    legend_->posY = params_->posY = kBoxY;
+}
+
+void COutputView::ShowBoxes() {
+    if (!IsWindow()) return;
+    legend_->Show(!tableMode_ && legendShown_);
+    params_->Show(!tableMode_ && paramsShown_);
+}
+
+void COutputView::ToggleLegend() {
+    legendShown_ = !legendShown_;
+    ShowBoxes();
+}
+
+void COutputView::ToggleParams() {
+    paramsShown_ = !paramsShown_;
+    ShowBoxes();
+}
 
 CQuorvelDoc* COutputView::Doc() const { return dynamic_cast<CQuorvelDoc*>(GetDocument()); }
 
@@ -165,6 +198,7 @@ void COutputView::ToggleTable() {
     } else if (table_) {
         table_->ShowWindow(ui::kSwHide);
     }
+    ShowBoxes();
     Update(kUpdateRepaint);
 }
 
@@ -241,6 +275,7 @@ void COutputView::PopZoom() {
 // --- updating and painting
 
 void COutputView::Update(int what) {
+    if (what == kUpdateAll && params_->IsShown()) params_->Refresh(true);
     if (what == kUpdateLayout) layoutStale_ = true;
     if (what == kUpdateAll || what == kUpdateData) {
         tableStale_ = curvesStale_ = layoutStale_ = true;
@@ -249,6 +284,7 @@ void COutputView::Update(int what) {
         if (curvesStale_) {
             BuildCurves();
             curvesStale_ = false;
+            legend_->measured = false;
         }
     } else if (tableStale_) {
         if (Table* table = EnsureTable()) FillTable(*table);
@@ -264,11 +300,13 @@ void COutputView::BuildCurves() {
 
 int COutputView::OnCreate(const ui::CreateStruct& cs) {
     if (ui::View::OnCreate(cs) == -1) return -1;
+    params_->frame = Frame();
     LayoutChildren();
     if (tableMode_) {
         EnsureTable()->MoveWindow(layoutRect_);
         table_->ShowWindow(ui::kSwShow);
     }
+    ShowBoxes();
     return 0;
 }
 
@@ -286,6 +324,8 @@ void COutputView::OnSize(int type, int32_t cx, int32_t cy) {
     ui::View::OnSize(type, cx, cy);
     LayoutChildren();
     Update(kUpdateLayout);
+    legend_->Place();
+    params_->Place();
 }
 
 intptr_t COutputView::WindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) {

@@ -22,6 +22,7 @@ class Table;
 
 class COutputView : public ui::View {
 public:
+    class Params;
     enum Axis { kX = 0, kLeftY = 1, kRightY = 2, kAxisCount = 3 };
     // The display modes, each with its own zoom stack.
     enum Mode { kNormalMode = 0, kFFTMode = 1, kOscilloscopeMode = 2, kModeCount = 3 };
@@ -63,8 +64,8 @@ public:
     void ToggleNullclines();
     void ToggleStyle(unsigned bits);
     void ToggleTable();
-    void ToggleLegend() { legendShown_ = !legendShown_; }
-    void ToggleParams() { paramsShown_ = !paramsShown_; }
+    void ToggleLegend();
+    void ToggleParams();
     void ToggleReadout() { readoutMode_ = !readoutMode_; }
     void ToggleInitialConditions() { initialConditions_ = !initialConditions_; }
     void ToggleVariableButtons();
@@ -93,14 +94,16 @@ public:
     Plot& GetPlot() { return plot_; }
     const Plot& GetPlot() const { return plot_; }
 
-    // --- floating boxes and readout, as fractions of the page and values
-    struct Fraction {
+    // --- floating boxes, placed at fractions of the page
+    Plot::Legend& GetLegend() const { return *legend_; }
+    Params& GetParams() const { return *params_; }
+
+    // The readout's point, in the units of its axes.
+    struct Point {
         float x = 0;
         float y = 0;
     };
-    Fraction legendPosition{0.3f, 0.5f};
-    Fraction paramsPosition{0.7f, 0.5f};
-    Fraction readoutPoint;  // X value and Y value of the readout
+    Point readoutPoint;
 
     // --- model file and export
     // The page's state as the sub-record with the page index as its id.
@@ -136,6 +139,10 @@ private:
     CQuorvelDoc* Doc() const;
     COutputFrame* Frame() const;
     void MapCommandUpdates();
+    // Both boxes, at their fractions of a new page.
+    void InitBoxes();
+    // Outside table mode the boxes show as they are wanted; in it, neither.
+    void ShowBoxes();
     // The layout rectangle is the client area; the table child covers it.
     void LayoutChildren();
     // The table child, made when the page is a window and has none.
@@ -161,6 +168,8 @@ private:
     bool layoutStale_ = true;
     Plot plot_;
     std::unique_ptr<Table> table_;
+    std::unique_ptr<Plot::Legend> legend_;
+    std::unique_ptr<Params> params_;
     ui::Rect layoutRect_;
     ZoomStack zoom_[kModeCount];
     Label labels_[kAxisCount];

@@ -5,6 +5,7 @@
 #include "desktop/document/file/item_stream.h"
 #include "desktop/document/file/text_storage.h"
 #include "desktop/windows/graph/output_view.h"
+#include "desktop/windows/graph/page_params.h"
 
 namespace {
 
@@ -134,10 +135,10 @@ void COutputView::StoreState(ItemWriter& parent, int index) {
         if (!labels_[axis].automatic) label.PutString(kLabelText, labels_[axis].text);
         label.Close();
     }
-    page.PutFloat(kLegendX, legendPosition.x);
-    page.PutFloat(kLegendY, legendPosition.y);
-    page.PutFloat(kParamsX, paramsPosition.x);
-    page.PutFloat(kParamsY, paramsPosition.y);
+    page.PutFloat(kLegendX, legend_->posX);
+    page.PutFloat(kLegendY, legend_->posY);
+    page.PutFloat(kParamsX, params_->posX);
+    page.PutFloat(kParamsY, params_->posY);
     page.Close();
 }
 
@@ -164,8 +165,11 @@ void COutputView::ApplyStoredFlags(const ItemReader& page) {
     follow(kReadout, false, readoutMode_, [this] { ToggleReadout(); });
     follow(kInitialConditions, false, initialConditions_, [this] { ToggleInitialConditions(); });
     readoutPoint = {page.GetFloat(kReadoutX, 0), page.GetFloat(kReadoutY, 0)};
-    legendPosition = {page.GetFloat(kLegendX, 0), page.GetFloat(kLegendY, 0)};
-    paramsPosition = {page.GetFloat(kParamsX, 0), page.GetFloat(kParamsY, 0)};
+    legend_->posX = page.GetFloat(kLegendX, 0);
+    legend_->posY = page.GetFloat(kLegendY, 0);
+    params_->posX = page.GetFloat(kParamsX, 0);
+    params_->posY = page.GetFloat(kParamsY, 0);
+    if (params_->IsShown()) params_->Refresh(false);
 }
 
 void COutputView::ApplyOlderScales(const ItemReader& page) {
@@ -225,8 +229,8 @@ void COutputView::WriteTaggedText(FILE* file) const {
     std::fprintf(file, "<OV_Y2LABELS> %s </OV_Y2LABELS>\n", GetAxisLabel(kRightY).c_str());
     for (int axis = 0; axis < kAxisCount; ++axis)
         std::fprintf(file, "<OV_AUTOLABEL> %d %d </OV_AUTOLABEL>\n", axis, int(labels_[axis].automatic));
-    std::fprintf(file, "<OV_LEGENDXY> %s %s </OV_LEGENDXY>\n", Number(legendPosition.x, a), Number(legendPosition.y, b));
-    std::fprintf(file, "<OV_PARAMSXY> %s %s </OV_PARAMSXY>\n", Number(paramsPosition.x, a), Number(paramsPosition.y, b));
+    std::fprintf(file, "<OV_LEGENDXY> %s %s </OV_LEGENDXY>\n", Number(legend_->posX, a), Number(legend_->posY, b));
+    std::fprintf(file, "<OV_PARAMSXY> %s %s </OV_PARAMSXY>\n", Number(params_->posX, a), Number(params_->posY, b));
     std::fputs("<OV_XVAR>\n</OV_XVAR>\n<OV_YVARS>\n</OV_YVARS>\n", file);
     std::fputs("</graph.COutputView>\n</SingleView>\n", file);
 }

@@ -14,6 +14,7 @@
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/windows/document_windows.h"
 #include "desktop/windows/graph/output_frame.h"
+#include "desktop/windows/graph/page_params.h"
 #include "desktop/windows/table/table_window.h"
 #include "platform/ui/command_target.h"
 #include "platform/ui/app.h"
@@ -211,8 +212,8 @@ TEST_F(GraphPageTest, AStoredPageRestoresItsSwitchesLabelsAndBoxes) {
     page.ToggleReadout();
     page.ToggleInitialConditions();
     page.readoutPoint = {1.5f, -2.25f};
-    page.legendPosition = {0.1f, 0.2f};
-    page.paramsPosition = {0.9f, 0.8f};
+    page.GetLegend().posY = 0.2f;
+    page.GetParams().posX = 0.9f;
     page.SetAxisLabel(COutputView::kX, "t <s>");
     COutputView other;
     other.SetAxisLabel(COutputView::kLeftY, "old");
@@ -226,8 +227,9 @@ TEST_F(GraphPageTest, AStoredPageRestoresItsSwitchesLabelsAndBoxes) {
     EXPECT_TRUE(other.IsInitialConditionsMode());
     EXPECT_EQ(other.readoutPoint.x, 1.5f);
     EXPECT_EQ(other.readoutPoint.y, -2.25f);
-    EXPECT_EQ(other.legendPosition.y, 0.2f);
-    EXPECT_EQ(other.paramsPosition.x, 0.9f);
+    EXPECT_EQ(other.GetLegend().posY, 0.2f);
+    EXPECT_EQ(other.GetLegend().posX, 0.3f);
+    EXPECT_EQ(other.GetParams().posX, 0.9f);
     EXPECT_EQ(other.GetAxisLabel(COutputView::kX), "t <s>");
     EXPECT_TRUE(other.IsDefaultLabel(COutputView::kLeftY));
 }
@@ -243,7 +245,7 @@ TEST_F(GraphPageTest, AbsentItemsKeepOrClearTheirSetting) {
     EXPECT_FALSE(page.IsTableMode());
     EXPECT_FALSE(page.IsLegendShown());
     EXPECT_FALSE(page.AreVariableButtonsWanted());
-    EXPECT_EQ(page.legendPosition.x, 0.0f);
+    EXPECT_EQ(page.GetLegend().posX, 0.0f);
 
     COutputView cleared;
     Load(cleared, Record([](ItemWriter& w) {
@@ -413,6 +415,34 @@ TEST_F(GraphPageInWindowTest, TableModeShowsTheTableChildAndRenamesTheCommands) 
     EXPECT_TRUE(page->IsEmpty());
     page->ToggleTable();
     EXPECT_EQ(update(ID_FILE_SAVE_WINDOW_AS).text(), "Save &Graph As...");
+}
+
+TEST_F(GraphPageTest, TheParameterBoxShowsAValueOrARange) {
+    using Row = COutputView::Params::Row;
+    EXPECT_EQ(COutputView::Params::ValueText(Row{nullptr, 1, 3}), " = 1...3");
+    EXPECT_EQ(COutputView::Params::ValueText(Row{nullptr, 0.125, 0.125}), " = 0.125");
+    EXPECT_EQ(COutputView::Params::ValueText(Row{nullptr, 1.0 / 3, 2}), " = 0.333333...2");
+}
+
+TEST_F(GraphPageInWindowTest, TheBoxesShowAsWantedOutsideTableMode) {
+    COutputFrame* frame = COutputFrame::Create(doc, {}, false);
+    ASSERT_NE(frame, nullptr);
+    COutputView* page = frame->tab.GetPage(0);
+    EXPECT_FALSE(page->GetLegend().IsShown());
+    page->ToggleLegend();
+    page->ToggleParams();
+    EXPECT_TRUE(page->GetLegend().IsShown());
+    ASSERT_TRUE(page->GetParams().IsShown());
+    EXPECT_EQ(page->GetParams().frame, frame);
+    EXPECT_TRUE(page->GetParams().rows.empty());  // no runs: "No parameters"
+    EXPECT_GT(page->GetParams().contentWidth, 0);
+    page->ToggleTable();
+    EXPECT_FALSE(page->GetLegend().IsShown());
+    EXPECT_FALSE(page->GetParams().IsShown());
+    page->ToggleTable();
+    EXPECT_TRUE(page->GetLegend().IsShown());
+    page->ToggleLegend();
+    EXPECT_FALSE(page->GetLegend().IsShown());
 }
 
 }  // namespace
