@@ -70,3 +70,8 @@ void COutputFrame::DiscardRunsOf(const COutputFrame& source, bool allRuns) {
 void COutputFrame::Refresh() {
     for (int i = 0; COutputView* page = tab.GetPage(i); ++i) page->Update(0);
 }
+
+std::string COutputFrame::XAxisName() const {
+    const COutputView* page = tab.GetPage(tab.GetCurSel());
+    return page ? page->XAxisName() : std::string();
+}

@@ -35,6 +35,9 @@ public:
     void Refresh();
     void SetFont(const FontSpec&) {}
 
+    // The X column title of the current page's tables (COutputView::XAxisName).
+    std::string XAxisName() const;
+
     // The runs' numbers: "Run n", "Runs a-b", "Runs a,b", "Runs a..b"; only
     // runs held nowhere else with unsharedOnly; empty when none counts.
     std::string RunRangeText(bool unsharedOnly) const;

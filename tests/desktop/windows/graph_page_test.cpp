@@ -386,6 +386,7 @@ TEST_F(GraphPageInWindowTest, TablesNameTheirXColumnByTheirOwnPage) {
     hidden->ToggleFFT();
     EXPECT_EQ(shown->XAxisName(), "TIME");
     EXPECT_EQ(hidden->XAxisName(), "FREQ");  // not the current page's mode
+    EXPECT_EQ(frame->XAxisName(), "TIME");
     hidden->ToggleFFT();
     EXPECT_EQ(hidden->XAxisName(), "TIME");
 }
