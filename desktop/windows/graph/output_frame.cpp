@@ -75,3 +75,7 @@ std::string COutputFrame::XAxisName() const {
     const COutputView* page = tab.GetPage(tab.GetCurSel());
     return page ? page->XAxisName() : std::string();
 }
+
+void COutputFrame::SetFont(const FontSpec& font) {
+    for (int i = 0; COutputView* page = tab.GetPage(i); ++i) page->SetFont(font);
+}

@@ -33,7 +33,8 @@ public:
     void DatasetRemoved(int) {}
     // Brings every page up to date.
     void Refresh();
-    void SetFont(const FontSpec&) {}
+    // Every page's axis titles take the font.
+    void SetFont(const FontSpec& font);
 
     // The X column title of the current page's tables (COutputView::XAxisName).
     std::string XAxisName() const;

@@ -212,6 +212,13 @@ void COutputView::LayoutChildren() {
     if (tableMode_ && table_) table_->MoveWindow(layoutRect_);
 }
 
+void COutputView::SetFont(const FontSpec& font) {
+    plot_.labelFontSpec = font;
+    plot_.labelFontSpec.bold = true;
+    if (table_) tableStale_ = true;
+    Update(kUpdateLayout);
+}
+
 // --- tables
 
 std::string COutputView::XAxisName() const {
@@ -301,6 +308,7 @@ void COutputView::BuildCurves() {
 int COutputView::OnCreate(const ui::CreateStruct& cs) {
     if (ui::View::OnCreate(cs) == -1) return -1;
     params_->frame = Frame();
+    if (const CQuorvelDoc* doc = Doc()) SetFont(doc->equationFont);
     LayoutChildren();
     if (tableMode_) {
         EnsureTable()->MoveWindow(layoutRect_);
@@ -312,6 +320,8 @@ int COutputView::OnCreate(const ui::CreateStruct& cs) {
 
 void COutputView::OnDraw(gfx::Dc& dc) {
     if (tableMode_) return;
+    const ui::Rect client = GetClientRect();
+    dc.FillSolidRect(gfx::Rect{client.left, client.top, client.right, client.bottom}, kBackground);
     if (layoutStale_) {
         const ui::Rect& r = layoutRect_;
         plot_.Layout(dc, gfx::Rect{r.left, r.top, r.right, r.bottom});

@@ -16,6 +16,7 @@
 class COutputFrame;
 class CQuorvelDoc;
 class CurveTable;
+class FontSpec;
 class ItemReader;
 class ItemWriter;
 class Table;
@@ -78,6 +79,9 @@ public:
     void PopZoom();
     bool CanZoomOut() const { return !zoom_[PresentMode()].empty(); }
     const ZoomStack& GetZoomStack(Mode mode) const { return zoom_[mode]; }
+
+    // The axis titles take the document's new font, in bold.
+    void SetFont(const FontSpec& font);
 
     // --- tables of the page's series
     // The X column title of this page's tables: "FREQ" in FFT mode, the

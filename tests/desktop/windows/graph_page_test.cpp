@@ -446,4 +446,19 @@ TEST_F(GraphPageInWindowTest, TheBoxesShowAsWantedOutsideTableMode) {
     EXPECT_FALSE(page->GetLegend().IsShown());
 }
 
+TEST_F(GraphPageInWindowTest, AxisTitlesUseTheDocumentsFontInBold) {
+    doc->equationFont.face = "Courier New";
+    COutputFrame* frame = COutputFrame::Create(doc, {}, false);
+    ASSERT_NE(frame, nullptr);
+    const Plot& plot = frame->tab.GetPage(0)->GetPlot();
+    EXPECT_EQ(plot.labelFontSpec.face, "Courier New");
+    EXPECT_TRUE(plot.labelFontSpec.bold);
+    FontSpec font = doc->equationFont;
+    font.face = "Arial";
+    frame->SetFont(font);
+    EXPECT_EQ(plot.labelFontSpec.face, "Arial");
+    EXPECT_TRUE(plot.labelFontSpec.bold);
+    EXPECT_TRUE(frame->tab.GetPage(0)->LayoutStale());
+}
+
 }  // namespace
