@@ -58,7 +58,7 @@ COutputView::COutputView() {
     MapCommandUpdates();
 }
 
-COutputView::COutputView(const COutputView& source) : ui::View() {
+COutputView::COutputView(const COutputView& source) : ui::View(), xVar(source.xVar), yVars(source.yVars) {
     for (int mode = 0; mode < kModeCount; ++mode) zoom_[mode] = source.zoom_[mode];
     InitBoxes();
     fft_ = source.fft_;
@@ -130,6 +130,12 @@ void COutputView::MapCommandUpdates() {
     MapUpdate(ID_GRAPH_AXIS_SETTINGS, [this](ui::CmdUI& ui) { ui.Enable(!tableMode_); });
 }
 
+std::string COutputView::TimeName() const {
+    const CQuorvelDoc* doc = Doc();
+    if (!doc || !doc->model) return std::string();
+    return SymID(&doc->model->symbols[::model::SS_TIME]).text();
+}
+
 bool COutputView::ModelHasTrigger() const {
     const CQuorvelDoc* doc = Doc();
     return doc && doc->model && doc->model->find(kTriggerSymbol) >= 0;
@@ -139,10 +145,17 @@ bool COutputView::ModelHasTrigger() const {
 
 std::string COutputView::GetAxisLabel(int axis, bool force) const {
     if (!force && !labels_[axis].automatic) return labels_[axis].text;
-    if (axis == kX && fft_) return kFrequencyLabel;
-    // The variables' own texts join the default labels once the page has
-    // variables.
-    return std::string();
+    if (axis == kX) {
+        if (fft_) return kFrequencyLabel;
+        return oscilloscope_ ? TimeName() : xVar.text();
+    }
+    std::string label;
+    for (const YVarID& entry : yVars) {
+        if (!entry.shown || entry.rightAxis != (axis == kRightY)) continue;
+        if (!label.empty()) label += ", ";
+        label += entry.text();
+    }
+    return label;
 }
 
 void COutputView::SetAxisLabel(int axis, const std::string& text) {
@@ -225,8 +238,7 @@ std::string COutputView::XAxisName() const {
     if (fft_) return kFrequencyLabel;
     if (const COutputFrame* frame = Frame(); frame && frame->paramPlot && frame->paramPlot->sym)
         return SymbolDisplayName(*frame->paramPlot->sym);
-    const CQuorvelDoc* doc = Doc();
-    return doc && doc->model ? doc->model->symbols[::model::SS_TIME].name : std::string();
+    return TimeName();
 }
 
 void COutputView::FillTable(Table& table) const {
@@ -308,6 +320,14 @@ void COutputView::BuildCurves() {
 int COutputView::OnCreate(const ui::CreateStruct& cs) {
     if (ui::View::OnCreate(cs) == -1) return -1;
     params_->frame = Frame();
+    if (!xVar.get()) {
+        const COutputFrame* frame = params_->frame;
+        const CQuorvelDoc* doc = Doc();
+        if (frame && frame->paramPlot && frame->paramPlot->sym)
+            xVar.reset(std::make_unique<PrmID>(frame->paramPlot->sym));
+        else if (doc && doc->model)
+            xVar.reset(std::make_unique<SymID>(&doc->model->symbols[::model::SS_TIME]));
+    }
     if (const CQuorvelDoc* doc = Doc()) SetFont(doc->equationFont);
     LayoutChildren();
     if (tableMode_) {

@@ -1,14 +1,17 @@
-// COutputView: one page of a graph window. It keeps the page's display
-// modes (FFT, oscilloscope, table), its style word, the wanted boxes and
-// bars, a zoom history per display mode over the plot's axes, the readout
-// point and the axis labels, each custom or the default one; it stores all
-// of that in the model file and writes it as the export's tagged text.
+// COutputView: one page of a graph window. It keeps the page's X variable
+// and Y variables, its display modes (FFT, oscilloscope, table), its style
+// word, the wanted boxes and bars, a zoom history per display mode over the
+// plot's axes, the readout point and the axis labels, each custom or the
+// default one; it stores all of that in the model file and writes it as the
+// export's tagged text.
 #pragma once
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "desktop/document/file/var_ids.h"
 #include "desktop/windows/graph/axes.h"
 #include "desktop/windows/graph/page_state.h"
 #include "platform/ui/view.h"
@@ -38,8 +41,16 @@ public:
     explicit COutputView(const COutputView& source);
     ~COutputView() override;
 
+    // --- variables
+    // Replaces the Y entries.
+    void SetYVars(std::vector<YVarID> vars) { yVars = std::move(vars); }
+    XVarID xVar;  // TIME, or the swept parameter, once the page is a window
+    std::vector<YVarID> yVars;
+
     // --- labels
-    // The custom label, or the default one; with force always the default.
+    // The custom label, or the default one; with force always the default:
+    // X "FREQ" in FFT mode, TIME in oscilloscope mode, else the X variable;
+    // each Y axis the shown variables on it, joined by ", ".
     std::string GetAxisLabel(int axis, bool force = false) const;
     // A custom label; the axis leaves its default.
     void SetAxisLabel(int axis, const std::string& text);
@@ -113,7 +124,10 @@ public:
     // The page's state as the sub-record with the page index as its id.
     void StoreState(ItemWriter& parent, int index);
     // Applies a stored state through the page's own switches; a stored item
-    // of the wrong type throws the item stream's "type mismatch".
+    // of the wrong type throws the item stream's "type mismatch". Reading
+    // keeps the X variable unless the stored one resolves, and replaces the
+    // Y variables by the stored entries that resolve (parametric outputs
+    // only in a window with a parameter-plot setting).
     void LoadState(const ItemReader& parent, int index);
     // The page as the "<SingleView>" block of the XML export.
     void WriteTaggedText(FILE* file) const;
@@ -151,9 +165,12 @@ private:
     void LayoutChildren();
     // The table child, made when the page is a window and has none.
     Table* EnsureTable();
+    // The time symbol's text; empty without a model.
+    std::string TimeName() const;
     // Whether the document's compiled model defines the trigger symbol.
     bool ModelHasTrigger() const;
     void BuildCurves();
+    void LoadVariables(const ItemReader& page);
     void ApplyStoredFlags(const ItemReader& page);
     void ApplyOlderScales(const ItemReader& page);
     void ApplyStoredLabels(const ItemReader& page);

@@ -2,10 +2,15 @@
 // with its zoom stacks and labels, and the page's "<SingleView>" block.
 #include "desktop/windows/graph/page_state.h"
 
+#include <stdexcept>
+
 #include "desktop/document/file/item_stream.h"
+#include "desktop/document/quorvel_doc.h"
 #include "desktop/document/file/text_storage.h"
+#include "desktop/windows/graph/output_frame.h"
 #include "desktop/windows/graph/output_view.h"
 #include "desktop/windows/graph/page_params.h"
+#include "engine/symbol.h"
 
 namespace {
 
@@ -76,6 +81,25 @@ ZoomLevel ReadLevel(const ItemReader& parent, int id) {
     return level;
 }
 
+// The variable's lines of the tagged text: a symbol's name and its output
+// kind when it has one, a dataset's name, -1 for the element index, nothing
+// for a parameter (or a dataset no longer there).
+void WriteVarIDText(FILE* file, const VarID* var) {
+    if (!var) return;
+    if (const SymID* s = var->asSymID()) {
+        std::fprintf(file, "<VI_SYMBOL> %s </VI_SYMBOL>\n", s->sym->name.c_str());
+        if (s->kind != SymID::kPlain) std::fprintf(file, "<VI_INDEX> %d </VI_INDEX>\n", s->kind);
+    } else if (var->asDatID()) {
+        try {
+            const std::string name = var->text();
+            std::fprintf(file, "<VI_SYMBOL> %s </VI_SYMBOL>\n", name.c_str());
+        } catch (const std::runtime_error&) {
+        }
+    } else if (var->asIdxID()) {
+        std::fputs("<VI_INDEX> -1 </VI_INDEX>\n", file);
+    }
+}
+
 // One "%f" number as the export writes it.
 const char* Number(float value, std::string& text) {
     text = ExportNumber(value);
@@ -139,7 +163,31 @@ void COutputView::StoreState(ItemWriter& parent, int index) {
     page.PutFloat(kLegendY, legend_->posY);
     page.PutFloat(kParamsX, params_->posX);
     page.PutFloat(kParamsY, params_->posY);
+    WriteXVarRecord(page, kXVariable, xVar);
+    ItemWriter list(page, kYVariables);
+    for (size_t i = 0; i < yVars.size(); ++i) WriteYVarRecord(list, int(i), yVars[i]);
+    list.Close();
     page.Close();
+}
+
+void COutputView::LoadVariables(const ItemReader& page) {
+    const CQuorvelDoc* doc = Doc();
+    const ItemReader list(page, kYVariables);
+    std::vector<YVarID> kept;
+    if (doc) {
+        if (std::unique_ptr<VarID> x = ReadXVarRecord(page, kXVariable, *doc)) xVar.reset(std::move(x));
+        const COutputFrame* frame = Frame();
+        const bool paramPlot = frame && frame->paramPlot;
+        for (int i = 0; i < list.Count(); ++i) {
+            YVarID entry;
+            ReadYVarRecord(entry, list, i, *doc);
+            if (!entry.get()) continue;
+            const SymID* s = entry.get()->asSymID();
+            if (s && s->kind != SymID::kPlain && !paramPlot) continue;
+            kept.push_back(std::move(entry));
+        }
+    }
+    SetYVars(std::move(kept));
 }
 
 void COutputView::ApplyStoredFlags(const ItemReader& page) {
@@ -196,6 +244,7 @@ void COutputView::ApplyStoredLabels(const ItemReader& page) {
 
 void COutputView::LoadState(const ItemReader& parent, int index) {
     ItemReader page(parent, index);
+    LoadVariables(page);
     ApplyStoredFlags(page);
     ApplyOlderScales(page);
     PushZoom();
@@ -231,6 +280,15 @@ void COutputView::WriteTaggedText(FILE* file) const {
         std::fprintf(file, "<OV_AUTOLABEL> %d %d </OV_AUTOLABEL>\n", axis, int(labels_[axis].automatic));
     std::fprintf(file, "<OV_LEGENDXY> %s %s </OV_LEGENDXY>\n", Number(legend_->posX, a), Number(legend_->posY, b));
     std::fprintf(file, "<OV_PARAMSXY> %s %s </OV_PARAMSXY>\n", Number(params_->posX, a), Number(params_->posY, b));
-    std::fputs("<OV_XVAR>\n</OV_XVAR>\n<OV_YVARS>\n</OV_YVARS>\n", file);
+    std::fputs("<OV_XVAR>\n", file);
+    WriteVarIDText(file, xVar.get());
+    std::fputs("</OV_XVAR>\n<OV_YVARS>\n", file);
+    for (const YVarID& entry : yVars) {
+        std::fputs("<OV_YVAR_I>\n", file);
+        WriteVarIDText(file, entry.get());
+        std::fprintf(file, "<VI_SHOW> %d  </VI_SHOW>\n<VI_Y2AXIS> %d </VI_Y2AXIS>\n</OV_YVAR_I>\n", int(entry.shown),
+                     int(entry.rightAxis));
+    }
+    std::fputs("</OV_YVARS>\n", file);
     std::fputs("</graph.COutputView>\n</SingleView>\n", file);
 }
