@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "desktop/windows/graph/output_frame.h"
 #include "desktop/windows/graph/page_params.h"
 #include "desktop/windows/table/table_window.h"
+#include "engine/model.h"
 #include "platform/ui/command_target.h"
 #include "platform/ui/app.h"
 #include "platform/ui/mdi_frame.h"
@@ -288,8 +290,40 @@ TEST_F(GraphPageTest, AStoredItemOfTheWrongTypeIsAnError) {
     }
 }
 
-TEST_F(GraphPageTest, TheTaggedTextListsThePage) {
-    COutputView page;
+// Pages inside a graph window of a document.
+class GraphPageInWindowTest : public GraphPageTest {
+protected:
+    void SetUp() override {
+        main = new ui::MdiFrame;
+        ASSERT_TRUE(main->LoadFrame(IDR_MAIN_FRAME, ui::kWsOverlappedWindow, nullptr, nullptr));
+        uiApp.SetMainWnd(main);
+        doc = new CQuorvelDoc;
+        doc->SetTitle("Model1");
+    }
+    void TearDown() override {
+        main->DestroyWindow();
+        delete doc;
+        ui::MessageLoop::Main().Reset();
+    }
+
+    // A page of a new window of the compiled model x' = -k x, y = 2 x.
+    COutputView* NewPage() {
+        doc->equations->text = "x' = -k * x\nINIT x = 1\nk = 0.5\ny = 2 * x\n";
+        EXPECT_TRUE(doc->Compile(true));
+        COutputFrame* frame = COutputFrame::Create(doc, {}, false);
+        return frame ? frame->tab.GetPage(0) : nullptr;
+    }
+    symbol* Sym(const std::string& name) { return &doc->model->symbols[doc->model->find(name)]; }
+
+    test_support::ScriptedMessageBoxes boxes;
+    DocumentWindows windows;
+    ui::App uiApp;
+    ui::MdiFrame* main = nullptr;
+    CQuorvelDoc* doc = nullptr;
+};
+
+TEST_F(GraphPageInWindowTest, TheTaggedTextListsThePage) {
+    COutputView& page = *NewPage();
     page.SetAxisLabel(COutputView::kLeftY, "a<b & c>");
     page.ToggleStyle(Plot::kDashedLines);
     page.readoutPoint = {0.00005f, 2.0f};
@@ -310,7 +344,7 @@ TEST_F(GraphPageTest, TheTaggedTextListsThePage) {
         "<OV_READOUT> 0 </OV_READOUT>\n"
         "<OV_INITCOND> 0 </OV_INITCOND>\n"
         "<OV_RDOUTFXFY> 5.000000e-05 2.000000 </OV_RDOUTFXFY>\n"
-        "<OV_X1LABELS>  </OV_X1LABELS>\n"
+        "<OV_X1LABELS> TIME </OV_X1LABELS>\n"
         "<OV_Y1LABELS> a<b & c> </OV_Y1LABELS>\n"
         "<OV_Y2LABELS>  </OV_Y2LABELS>\n"
         "<OV_AUTOLABEL> 0 1 </OV_AUTOLABEL>\n"
@@ -319,38 +353,53 @@ TEST_F(GraphPageTest, TheTaggedTextListsThePage) {
         "<OV_LEGENDXY> 0.300000 0.500000 </OV_LEGENDXY>\n"
         "<OV_PARAMSXY> 0.700000 0.500000 </OV_PARAMSXY>\n"
         "<OV_XVAR>\n"
+        "<VI_SYMBOL> TIME </VI_SYMBOL>\n"
         "</OV_XVAR>\n"
         "<OV_YVARS>\n"
         "</OV_YVARS>\n"
         "</graph.COutputView>\n"
         "</SingleView>\n";
-    EXPECT_EQ(TaggedText(page), expected);
+    const std::string text = TaggedText(page);
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 31);
     page.ToggleFFT();
     EXPECT_NE(TaggedText(page).find("<OV_X1LABELS> FREQ </OV_X1LABELS>\n"), std::string::npos);
 }
 
-// Pages inside a graph window of a document.
-class GraphPageInWindowTest : public GraphPageTest {
-protected:
-    void SetUp() override {
-        main = new ui::MdiFrame;
-        ASSERT_TRUE(main->LoadFrame(IDR_MAIN_FRAME, ui::kWsOverlappedWindow, nullptr, nullptr));
-        uiApp.SetMainWnd(main);
-        doc = new CQuorvelDoc;
-        doc->SetTitle("Model1");
-    }
-    void TearDown() override {
-        main->DestroyWindow();
-        delete doc;
-        ui::MessageLoop::Main().Reset();
-    }
+TEST_F(GraphPageInWindowTest, YVariablesNameTheAxesAndListTheirLines) {
+    COutputView& page = *NewPage();
+    std::vector<YVarID> vars;
+    vars.emplace_back(std::make_unique<SymID>(Sym("x")), true, false);
+    vars.emplace_back(std::make_unique<SymID>(Sym("y")), false, false);  // hidden: not named
+    vars.emplace_back(std::make_unique<SymID>(Sym("k")), true, false);
+    vars.emplace_back(std::make_unique<SymID>(Sym("x"), 3), true, true);
+    vars.emplace_back(std::make_unique<IdxID>(), true, true);
+    page.SetYVars(std::move(vars));
+    EXPECT_EQ(page.GetAxisLabel(COutputView::kLeftY), "x, k");
+    EXPECT_EQ(page.GetAxisLabel(COutputView::kRightY), "x(max), [i]");
+    page.SetAxisLabel(COutputView::kLeftY, "custom");
+    EXPECT_EQ(page.GetAxisLabel(COutputView::kLeftY, true), "x, k");
+    const std::string text = TaggedText(page);
+    const std::string maxOfX =
+        "<OV_YVAR_I>\n<VI_SYMBOL> x </VI_SYMBOL>\n<VI_INDEX> 3 </VI_INDEX>\n"
+        "<VI_SHOW> 1  </VI_SHOW>\n<VI_Y2AXIS> 1 </VI_Y2AXIS>\n</OV_YVAR_I>\n";
+    EXPECT_NE(text.find(maxOfX), std::string::npos) << text;
+    EXPECT_NE(text.find("<OV_YVAR_I>\n<VI_INDEX> -1 </VI_INDEX>\n<VI_SHOW> 1  </VI_SHOW>"), std::string::npos);
+    EXPECT_NE(text.find("<VI_SYMBOL> y </VI_SYMBOL>\n<VI_SHOW> 0  </VI_SHOW>"), std::string::npos);
+}
 
-    test_support::ScriptedMessageBoxes boxes;
-    DocumentWindows windows;
-    ui::App uiApp;
-    ui::MdiFrame* main = nullptr;
-    CQuorvelDoc* doc = nullptr;
-};
+TEST_F(GraphPageInWindowTest, ANewPagePlotsAgainstTimeOrTheSweptParameter) {
+    COutputView* page = NewPage();
+    EXPECT_EQ(page->xVar.text(), "TIME");
+    EXPECT_TRUE(page->yVars.empty());
+    COutputFrame* frame = COutputFrame::Create(doc, {}, false);
+    frame->SetParamPlot(doc->FindParam("k"));
+    COutputView* swept = frame->tab.GetOrAddPage(1);
+    ASSERT_NE(swept->xVar.get(), nullptr);
+    EXPECT_NE(swept->xVar.get()->asPrmID(), nullptr);
+    page->ToggleOscilloscope();
+    EXPECT_EQ(page->GetAxisLabel(COutputView::kX), "TIME");
+}
 
 TEST_F(GraphPageInWindowTest, OscilloscopeModeComesBackOnlyWithATrigger) {
     const std::string bytes = Record([](ItemWriter& w) { w.PutBool(30, true); });
