@@ -6,7 +6,6 @@
 #include "desktop/document/common/preferences.h"
 #include "desktop/document/common/expression_helpers.h"
 #include "desktop/document/quorvel_doc.h"
-#include "desktop/windows/graph/curve_table.h"
 #include "desktop/windows/graph/output_frame.h"
 #include "desktop/windows/graph/page_params.h"
 #include "desktop/windows/table/table_window.h"
@@ -130,10 +129,14 @@ void COutputView::MapCommandUpdates() {
     MapUpdate(ID_GRAPH_AXIS_SETTINGS, [this](ui::CmdUI& ui) { ui.Enable(!tableMode_); });
 }
 
-std::string COutputView::TimeName() const {
+symbol* COutputView::TimeSymbol() const {
     const CQuorvelDoc* doc = Doc();
-    if (!doc || !doc->model) return std::string();
-    return SymID(&doc->model->symbols[::model::SS_TIME]).text();
+    return doc && doc->model ? &doc->model->symbols[::model::SS_TIME] : nullptr;
+}
+
+std::string COutputView::TimeName() const {
+    symbol* time = TimeSymbol();
+    return time ? SymID(time).text() : std::string();
 }
 
 bool COutputView::ModelHasTrigger() const {
@@ -241,17 +244,6 @@ std::string COutputView::XAxisName() const {
     return TimeName();
 }
 
-void COutputView::FillTable(Table& table) const {
-    table.Clear();
-    const CQuorvelDoc* doc = Doc();
-    table.SetTitles(XAxisName(), doc ? doc->equationFont : FontSpec{});
-}
-
-void COutputView::FillCurveTable(CurveTable& table) const {
-    table.Clear();
-    table.SetBaseTitle(XAxisName());
-}
-
 bool COutputView::IsEmpty() const {
     if (tableMode_) return !table_ || table_->ColumnCount() == 0;
     return plot_.curves.empty();
@@ -312,21 +304,15 @@ void COutputView::Update(int what) {
     if (IsWindow()) Invalidate();
 }
 
-void COutputView::BuildCurves() {
-    plot_.Clear();
-    for (int axis = 0; axis < kAxisCount; ++axis) plot_.axes[axis].label = GetAxisLabel(axis);
-}
-
 int COutputView::OnCreate(const ui::CreateStruct& cs) {
     if (ui::View::OnCreate(cs) == -1) return -1;
     params_->frame = Frame();
     if (!xVar.get()) {
         const COutputFrame* frame = params_->frame;
-        const CQuorvelDoc* doc = Doc();
         if (frame && frame->paramPlot && frame->paramPlot->sym)
             xVar.reset(std::make_unique<PrmID>(frame->paramPlot->sym));
-        else if (doc && doc->model)
-            xVar.reset(std::make_unique<SymID>(&doc->model->symbols[::model::SS_TIME]));
+        else if (symbol* time = TimeSymbol())
+            xVar.reset(std::make_unique<SymID>(time));
     }
     if (const CQuorvelDoc* doc = Doc()) SetFont(doc->equationFont);
     LayoutChildren();

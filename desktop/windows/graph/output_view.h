@@ -165,11 +165,22 @@ private:
     void LayoutChildren();
     // The table child, made when the page is a window and has none.
     Table* EnsureTable();
+    // The model's time symbol; null without a model.
+    symbol* TimeSymbol() const;
     // The time symbol's text; empty without a model.
     std::string TimeName() const;
     // Whether the document's compiled model defines the trigger symbol.
     bool ModelHasTrigger() const;
+    // Rebuilds the curves: datasets first, then the runs oldest first; the
+    // colour cycle and the dash index restart.
     void BuildCurves();
+    void AddDatasetCurves(CQuorvelDoc& doc);
+    // One more curve of the cycle, taking its colour and dash index.
+    void AddCycleCurve(PlotCurve curve, const YVarID& entry, int yIndex);
+    void AdvanceCycle(int steps);
+    // Calls add(dataset, name) for each series of the page's tables.
+    template <class Add>
+    void CollectSeries(Add add) const;
     void LoadVariables(const ItemReader& page);
     void ApplyStoredFlags(const ItemReader& page);
     void ApplyOlderScales(const ItemReader& page);
@@ -188,6 +199,8 @@ private:
     bool tableStale_ = true;
     bool layoutStale_ = true;
     Plot plot_;
+    int colourIndex_ = 0;  // the colour cycle, 0 to 6
+    int curveCount_ = 0;   // curves of this rebuild; the next dash index
     std::unique_ptr<Table> table_;
     std::unique_ptr<Plot::Legend> legend_;
     std::unique_ptr<Params> params_;

@@ -14,6 +14,7 @@
 #include "desktop/document/file/item_stream.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/windows/document_windows.h"
+#include "desktop/windows/graph/curve_table.h"
 #include "desktop/windows/graph/output_frame.h"
 #include "desktop/windows/graph/page_params.h"
 #include "desktop/windows/table/table_window.h"
@@ -314,6 +315,23 @@ protected:
         return frame ? frame->tab.GetPage(0) : nullptr;
     }
     symbol* Sym(const std::string& name) { return &doc->model->symbols[doc->model->find(name)]; }
+    // A dataset of four points, or without a body.
+    int Dataset(const std::string& name, bool withBody = true) {
+        const int id = doc->datasets.add(name);
+        if (withBody) {
+            matrix<float> table(4, 2);
+            const float values[] = {0, 1, 1, 3, 2, 2, 3, 5};
+            std::copy(std::begin(values), std::end(values), table.data);
+            doc->datasets.set1D(id, table, 0, 1);
+        }
+        return id;
+    }
+    // Y entries of these datasets, shown or not.
+    void ShowDatasets(COutputView& page, std::initializer_list<std::pair<int, bool>> entries) {
+        std::vector<YVarID> vars;
+        for (auto [id, shown] : entries) vars.emplace_back(std::make_unique<DatID>(&doc->datasets, id), shown, false);
+        page.SetYVars(std::move(vars));
+    }
 
     test_support::ScriptedMessageBoxes boxes;
     DocumentWindows windows;
@@ -508,6 +526,59 @@ TEST_F(GraphPageInWindowTest, AxisTitlesUseTheDocumentsFontInBold) {
     EXPECT_EQ(plot.labelFontSpec.face, "Arial");
     EXPECT_TRUE(plot.labelFontSpec.bold);
     EXPECT_TRUE(frame->tab.GetPage(0)->LayoutStale());
+}
+
+TEST_F(GraphPageInWindowTest, DatasetCurvesTakeTheirColoursAlsoWhenHiddenOrFailing) {
+    COutputView& page = *NewPage();
+    const int a = Dataset("#a"), b = Dataset("#b"), broken = Dataset("#c", false), d = Dataset("#d");
+    ShowDatasets(page, {{a, false}, {b, true}, {broken, true}, {d, true}});
+    boxes.Expect("dataset is not 1D", ui::Button::Ok);
+    page.Update(COutputView::kUpdateData);
+    const std::vector<PlotCurve>& curves = page.GetPlot().curves;
+    ASSERT_EQ(curves.size(), 2u);
+    EXPECT_EQ(curves[0].legendName, "#b");
+    EXPECT_EQ(curves[0].colour, gfx::PaletteRgb(192, 0, 0));  // the second colour
+    EXPECT_EQ(curves[0].dash, 1);
+    EXPECT_EQ(curves[0].yIndex, 1);
+    EXPECT_EQ(curves[1].legendName, "#d");
+    EXPECT_EQ(curves[1].colour, gfx::PaletteRgb(0, 0, 192));
+    EXPECT_EQ(curves[1].dash, 3);
+    EXPECT_EQ(curves[1].xRange.max, 3);
+    EXPECT_EQ(curves[1].yRange.max, 5);
+    EXPECT_FALSE(page.IsEmpty());
+}
+
+TEST_F(GraphPageInWindowTest, DatasetsArePlottedOnlyAgainstTimeOrInFFTMode) {
+    COutputView& page = *NewPage();
+    const int a = Dataset("#a");
+    ShowDatasets(page, {{a, true}});
+    page.xVar.reset(std::make_unique<SymID>(Sym("y")));
+    page.Update(COutputView::kUpdateData);
+    EXPECT_TRUE(page.GetPlot().curves.empty());
+    page.ToggleFFT();
+    ASSERT_EQ(page.GetPlot().curves.size(), 1u);
+    EXPECT_EQ(page.GetPlot().curves[0].data.get(), doc->datasets.getFFT(a).get());
+}
+
+TEST_F(GraphPageInWindowTest, TablesListTheShownDatasets) {
+    COutputView& page = *NewPage();
+    const int a = Dataset("#a"), b = Dataset("#b");
+    ShowDatasets(page, {{a, true}, {b, false}, {Dataset("#c", false), true}});
+    CurveTable table;
+    boxes.Expect("dataset is not 1D", ui::Button::Ok);
+    page.FillCurveTable(table);
+    EXPECT_EQ(table.ColumnCount(), 1u);
+    EXPECT_EQ(table.BaseTitle(), "TIME");
+    std::ostringstream text;
+    table.Write(text, '\t');
+    EXPECT_EQ(text.str().substr(0, text.str().find('\n')), "TIME\t#a");
+
+    ShowDatasets(page, {{a, true}, {b, true}});
+    page.ToggleTable();
+    ASSERT_NE(page.GetTable(), nullptr);
+    EXPECT_EQ(page.GetTable()->ColumnCount(), 2u);
+    EXPECT_EQ(page.GetTable()->XTitle(), "TIME");
+    EXPECT_FALSE(page.IsEmpty());
 }
 
 }  // namespace
