@@ -223,10 +223,6 @@ Table* COutputView::EnsureTable() {
     return table_.get();
 }
 
-void COutputView::LayoutChildren() {
-    layoutRect_ = GetClientRect();
-    if (tableMode_ && table_) table_->MoveWindow(layoutRect_);
-}
 
 void COutputView::SetFont(const FontSpec& font) {
     plot_.labelFontSpec = font;
@@ -250,7 +246,14 @@ bool COutputView::IsEmpty() const {
 }
 
 void COutputView::ToggleVariableButtons() {
-    buttonsWanted_ = !buttonsWanted_;
+    if (!buttonsWanted_) {
+        buttonsWanted_ = true;
+        CreateVariableButtons();
+    } else {
+        DestroyVariableButtons();
+        buttonsWanted_ = false;
+    }
+    LayoutChildren();
     Update(kUpdateLayout);
 }
 
@@ -289,6 +292,10 @@ void COutputView::Update(int what) {
     if (what == kUpdateAll && params_->IsShown()) params_->Refresh(true);
     if (what == kUpdateLayout) layoutStale_ = true;
     if (what == kUpdateAll || what == kUpdateData) {
+        if (buttonsWanted_ && !buttons_ && IsWindow()) {
+            CreateVariableButtons();
+            LayoutChildren();
+        }
         tableStale_ = curvesStale_ = layoutStale_ = true;
     }
     if (!tableMode_) {
@@ -315,6 +322,7 @@ int COutputView::OnCreate(const ui::CreateStruct& cs) {
             xVar.reset(std::make_unique<SymID>(time));
     }
     if (const CQuorvelDoc* doc = Doc()) SetFont(doc->equationFont);
+    if (buttonsWanted_) CreateVariableButtons();
     LayoutChildren();
     if (tableMode_) {
         EnsureTable()->MoveWindow(layoutRect_);

@@ -14,6 +14,7 @@
 #include "desktop/document/file/var_ids.h"
 #include "desktop/windows/graph/axes.h"
 #include "desktop/windows/graph/page_state.h"
+#include "platform/ui/controls/tool_bar_ctrl.h"
 #include "platform/ui/view.h"
 
 class COutputFrame;
@@ -23,6 +24,16 @@ class FontSpec;
 class ItemReader;
 class ItemWriter;
 class Table;
+
+// A tool bar that records the Shift and Ctrl keys held at the click that
+// sent its last command, for handlers that act on them.
+class ToolBarEx : public ui::ToolBarCtrl {
+public:
+    uint32_t lastKeys = 0;  // kMkShift and kMkControl of the last click
+
+protected:
+    intptr_t DefWindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) override;
+};
 
 class COutputView : public ui::View {
 public:
@@ -42,8 +53,9 @@ public:
     ~COutputView() override;
 
     // --- variables
-    // Replaces the Y entries.
-    void SetYVars(std::vector<YVarID> vars) { yVars = std::move(vars); }
+    // Replaces the Y entries; the variable buttons are made again at the
+    // next update.
+    void SetYVars(std::vector<YVarID> vars);
     XVarID xVar;  // TIME, or the swept parameter, once the page is a window
     std::vector<YVarID> yVars;
 
@@ -132,6 +144,10 @@ public:
     // The page as the "<SingleView>" block of the XML export.
     void WriteTaggedText(FILE* file) const;
 
+    // The bar of one check button per Y variable (command id = its index),
+    // while it is wanted and made; null otherwise.
+    ToolBarEx* GetVariableButtons() const { return buttons_.get(); }
+
     // Refreshes the page (0 all, 1 data, 2 layout, 3 repaint); rebuilds only
     // what is stale for the mode shown.
     void Update(int what);
@@ -147,6 +163,9 @@ protected:
     void OnDraw(gfx::Dc& dc) override;
     void OnSize(int type, int32_t cx, int32_t cy) override;
     intptr_t WindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) override;
+    // A variable button's click: shows or hides its entry; with Shift a
+    // shown entry changes axis, with Ctrl the axes fit its curves.
+    bool OnCommand(uint32_t id, uint32_t code) override;
 
 private:
     struct Label {
@@ -161,7 +180,10 @@ private:
     void InitBoxes();
     // Outside table mode the boxes show as they are wanted; in it, neither.
     void ShowBoxes();
-    // The layout rectangle is the client area; the table child covers it.
+    void CreateVariableButtons();
+    void DestroyVariableButtons();
+    // The layout rectangle is the client area above the variable buttons;
+    // the table child covers it.
     void LayoutChildren();
     // The table child, made when the page is a window and has none.
     Table* EnsureTable();
@@ -202,6 +224,7 @@ private:
     int colourIndex_ = 0;  // the colour cycle, 0 to 6
     int curveCount_ = 0;   // curves of this rebuild; the next dash index
     std::unique_ptr<Table> table_;
+    std::unique_ptr<ToolBarEx> buttons_;
     std::unique_ptr<Plot::Legend> legend_;
     std::unique_ptr<Params> params_;
     ui::Rect layoutRect_;

@@ -22,6 +22,7 @@
 #include "platform/ui/command_target.h"
 #include "platform/ui/app.h"
 #include "platform/ui/mdi_frame.h"
+#include "platform/ui/message.h"
 #include "platform/ui/message_loop.h"
 #include "resources/resource_ids.h"
 #include "tests/support/desktop/recording_services.h"
@@ -579,6 +580,47 @@ TEST_F(GraphPageInWindowTest, TablesListTheShownDatasets) {
     EXPECT_EQ(page.GetTable()->ColumnCount(), 2u);
     EXPECT_EQ(page.GetTable()->XTitle(), "TIME");
     EXPECT_FALSE(page.IsEmpty());
+}
+
+TEST_F(GraphPageInWindowTest, VariableButtonsShowHideMoveAndFit) {
+    COutputView& page = *NewPage();
+    const int a = Dataset("#a"), b = Dataset("#b");
+    ShowDatasets(page, {{a, false}, {b, true}});
+    EXPECT_EQ(page.GetVariableButtons(), nullptr);  // made again at the next update
+    page.Update(COutputView::kUpdateData);
+    ToolBarEx* bar = page.GetVariableButtons();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetButtonCount(), 2);
+    EXPECT_FALSE(bar->IsButtonChecked(0));
+    EXPECT_TRUE(bar->IsButtonChecked(1));
+
+    // Shift shows a hidden variable on the other axis at once.
+    bar->ClickButton(0, ui::kMkShift);
+    EXPECT_TRUE(page.yVars[0].shown);
+    EXPECT_TRUE(page.yVars[0].rightAxis);
+    ASSERT_EQ(page.GetPlot().curves.size(), 2u);
+    EXPECT_TRUE(page.GetPlot().curves[0].rightAxis);
+    EXPECT_TRUE(doc->IsModified());
+
+    // Ctrl keeps a shown variable and fits the axes to its curves.
+    ASSERT_TRUE(page.GetPlot().axes[Plot::kX].automatic);
+    bar->ClickButton(1, ui::kMkControl);
+    EXPECT_TRUE(page.yVars[1].shown);
+    EXPECT_TRUE(bar->IsButtonChecked(1));
+    EXPECT_FALSE(page.GetPlot().axes[Plot::kX].automatic);
+    EXPECT_FALSE(page.GetPlot().axes[Plot::kLeftY].automatic);
+
+    // A plain click hides it; in table mode Shift hides too.
+    bar->ClickButton(1);
+    EXPECT_FALSE(page.yVars[1].shown);
+    page.ToggleTable();
+    bar->ClickButton(0, ui::kMkShift);
+    EXPECT_FALSE(page.yVars[0].shown);
+    EXPECT_TRUE(page.yVars[0].rightAxis);
+
+    page.ToggleVariableButtons();
+    EXPECT_EQ(page.GetVariableButtons(), nullptr);
+    EXPECT_FALSE(page.AreVariableButtonsWanted());
 }
 
 }  // namespace
