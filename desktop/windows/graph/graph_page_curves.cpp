@@ -1,6 +1,7 @@
 // A graph page's series: its curves, rebuilt from the document's datasets
 // and the window's runs with one colour cycle, and the same series as the
 // columns of its tables.
+#include <algorithm>
 #include <exception>
 
 #include "desktop/document/common/app_services.h"
@@ -34,6 +35,15 @@ int DatasetOf(const YVarID& entry) {
 }
 
 }  // namespace
+
+void COutputView::DatasetRemoved(int id) {
+    const auto entry = std::find_if(yVars.begin(), yVars.end(), [id](const YVarID& e) { return DatasetOf(e) == id; });
+    if (entry == yVars.end()) return;
+    const CQuorvelDoc* doc = Doc();
+    if (!doc || !doc->datasets.isValid(id)) yVars.erase(entry);
+    DestroyVariableButtons();
+    Update(kUpdateData);
+}
 
 void COutputView::AdvanceCycle(int steps) {
     curveCount_ += steps;

@@ -79,3 +79,7 @@ std::string COutputFrame::XAxisName() const {
 void COutputFrame::SetFont(const FontSpec& font) {
     for (int i = 0; COutputView* page = tab.GetPage(i); ++i) page->SetFont(font);
 }
+
+void COutputFrame::DatasetRemoved(int id) {
+    for (int i = 0; COutputView* page = tab.GetPage(i); ++i) page->DatasetRemoved(id);
+}

@@ -30,7 +30,8 @@ public:
     // Drops the runs the source window discards (all or its last one); a
     // locked window keeps its runs.
     void DiscardRunsOf(const COutputFrame& source, bool allRuns);
-    void DatasetRemoved(int) {}
+    // Every page drops or redraws its entry of that dataset.
+    void DatasetRemoved(int id);
     // Brings every page up to date.
     void Refresh();
     // Every page's axis titles take the font.

@@ -56,6 +56,9 @@ public:
     // Replaces the Y entries; the variable buttons are made again at the
     // next update.
     void SetYVars(std::vector<YVarID> vars);
+    // The document removed or replaced that dataset: its first Y entry goes
+    // when the id is no longer valid, and the page is rebuilt.
+    void DatasetRemoved(int id);
     XVarID xVar;  // TIME, or the swept parameter, once the page is a window
     std::vector<YVarID> yVars;
 

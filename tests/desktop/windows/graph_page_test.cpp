@@ -623,4 +623,64 @@ TEST_F(GraphPageInWindowTest, VariableButtonsShowHideMoveAndFit) {
     EXPECT_FALSE(page.AreVariableButtonsWanted());
 }
 
+TEST_F(GraphPageInWindowTest, ARemovedDatasetLeavesThePage) {
+    COutputView& page = *NewPage();
+    const int a = Dataset("#a"), b = Dataset("#b");
+    ShowDatasets(page, {{a, true}, {b, true}});
+    page.Update(COutputView::kUpdateData);
+    ASSERT_EQ(page.GetPlot().curves.size(), 2u);
+    doc->datasets.set1D(b, matrix<float>(1, 2), 0, 1);  // replaced: the entry stays
+    static_cast<COutputFrame*>(page.GetParentFrame())->DatasetRemoved(b);
+    ASSERT_EQ(page.yVars.size(), 2u);
+    EXPECT_EQ(page.GetPlot().curves[1].data->count(), 1);
+    doc->datasets.remove(a);
+    static_cast<COutputFrame*>(page.GetParentFrame())->DatasetRemoved(a);
+    ASSERT_EQ(page.yVars.size(), 1u);
+    EXPECT_EQ(page.GetPlot().curves.size(), 1u);
+    EXPECT_EQ(page.GetPlot().curves[0].legendName, "#b");
+    EXPECT_EQ(page.GetPlot().curves[0].colour, gfx::PaletteRgb(0, 0, 0));
+    EXPECT_EQ(page.GetVariableButtons()->GetButtonCount(), 1);
+}
+
+TEST_F(GraphPageInWindowTest, TwoPagesComeBackEqual) {
+    COutputView& first = *NewPage();
+    COutputFrame* source = static_cast<COutputFrame*>(first.GetParentFrame());
+    COutputView& second = *source->tab.GetOrAddPage(1);
+    std::vector<YVarID> vars;
+    vars.emplace_back(std::make_unique<SymID>(Sym("x")), true, false);
+    vars.emplace_back(std::make_unique<SymID>(Sym("y")), false, true);
+    second.SetYVars(std::move(vars));
+    second.GetPlot().axes[Plot::kX].SetScale({5, 0, 10});
+    second.PushZoom();
+    second.GetPlot().axes[Plot::kX].SetScale({2, 2, 4});
+    second.GetPlot().axes[Plot::kLeftY].logarithmic = true;
+    second.SetAxisLabel(COutputView::kX, "time <s>");
+    second.SetAxisLabel(COutputView::kRightY, "y & more");
+    second.ToggleStyle(Plot::kPointMarkers);
+    second.ToggleLegend();
+    const auto store = [](COutputFrame* frame) {
+        std::stringstream bytes;
+        ItemWriter top(bytes);
+        ItemWriter pages(top, 4);
+        for (int i = 0; i < frame->tab.GetPageCount(); ++i) frame->tab.GetPage(i)->StoreState(pages, i);
+        pages.Close();
+        top.Close();
+        return bytes.str();
+    };
+    const std::string bytes = store(source);
+    COutputFrame* target = COutputFrame::Create(doc, {}, false);
+    {
+        std::istringstream in(bytes);
+        ItemReader top(in);
+        ItemReader pages(top, 4);
+        for (int i = 0; i < pages.Count(); ++i) target->tab.GetOrAddPage(i)->LoadState(pages, i);
+    }
+    ASSERT_EQ(target->tab.GetPageCount(), 2);
+    EXPECT_EQ(store(target), bytes);
+    EXPECT_EQ(TaggedText(*target->tab.GetPage(1)), TaggedText(second));
+    const COutputView& back = *target->tab.GetPage(1);
+    EXPECT_TRUE(SameScale(back.GetPlot().axes[Plot::kX].scale, {2, 2, 4}));
+    EXPECT_EQ(back.GetZoomStack(COutputView::kNormalMode).size(), 1u);
+}
+
 }  // namespace
