@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "desktop/document/common/qmsg.h"
 #include "desktop/document/datasets/fft_dataset.h"
 #include "desktop/document/file/var_ids.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/runs/worker.h"
 #include "desktop/windows/nullcline_dataset.h"
 #include "platform/sys/tick_clock.h"
+#include "tests/desktop/runs/job_fixture.h"
 #include "tests/support/desktop/recording_services.h"
 #include "tests/support/platform/scripted_message_boxes.h"
 #include "tests/support/platform/temp_profile.h"
@@ -276,6 +279,44 @@ TEST_F(RunTest, CopiedAndParametricLayoutsHaveNoValues) {
     EXPECT_EQ(parametric.results[2].id->asSymID()->kind, 4);
     EXPECT_EQ(parametric.results[2].firstColumn, 4);
     EXPECT_EQ(parametric.paramRanges[ParamIndex("STOPTIME")].max, 99);
+}
+
+// A finished run on its way to the main thread, as a job posts it.
+class QMRun : public QMsg {
+public:
+    explicit QMRun(RCPtr<::Run> run_) : run(std::move(run_)) {}
+    void Execute() override {}
+    RCPtr<::Run> run;
+};
+
+using RunThreads = RunTest;
+
+TEST_F(RunThreads, ARunPostedByTheWorkerIsSharedWithTheMainThread) {
+    Compile(kLinear, {"y", "x"});
+    Thread worker(nullptr);
+    std::atomic<bool> posted{false};
+    std::atomic<bool> taken{false};
+    ASSERT_TRUE(worker.Start(new runs_test::TestJob([&](runs_test::TestJob&) {
+        RCPtr<::Run> run(new ::Run);
+        if (!run->execute(*m, nullptr, doc)) return;
+        app.PostMsg(new QMRun(run));
+        posted = true;
+        // The job reads nothing of the run from here on; it lets go of its
+        // reference while the main thread makes and drops curves.
+        while (!taken.load()) std::this_thread::yield();
+    })));
+    ASSERT_TRUE(runs_test::WaitFor([&] { return posted.load() || worker.idle.isSet(); }));
+    ASSERT_EQ(app.posted.size(), 1u);
+    RCPtr<::Run> run = static_cast<QMRun*>(app.posted[0])->run;
+    taken = true;
+    double sum = 0;
+    for (int i = 0; i < 200; ++i) {
+        RCPtr<XYDataset> curve = run->results[1].makeDS(nullptr, 0);
+        sum += curve->y(curve->count() - 1);
+    }
+    ASSERT_TRUE(worker.idle.wait(10000));
+    EXPECT_EQ(sum, 200 * 198.0);
+    EXPECT_EQ(run->count.load(), 2);  // the message's and this one
 }
 
 }  // namespace
