@@ -52,6 +52,8 @@ public:
     class QMErrorMsg : public QMsg {
     public:
         QMErrorMsg(CQuorvelDoc* doc, const std::string& text);
+        // The text of that string-table id, loaded now.
+        QMErrorMsg(CQuorvelDoc* doc, unsigned stringId);
         void Execute() override;
 
         std::string text;
@@ -142,6 +144,8 @@ public:
     // Main thread: deletes the queued messages of the document, keeping the
     // others in order; `drained` is not touched.
     void PurgeMsgs(CQuorvelDoc* doc) override;
+    // From any thread: posts a QMErrorMsg with the text for the document.
+    void QueueErrorMsg(CQuorvelDoc* doc, const std::string& text) override;
     // Runs the queue after the framework's idle work, sets `drained` when the
     // queue is empty and the worker idle, and ends a pending exit.
     bool OnIdle(long count) override;

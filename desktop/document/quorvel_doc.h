@@ -58,7 +58,10 @@ public:
     // title (OK and Cancel).
     bool SaveModified() override;
 
-    // --- the engine's dataset requests
+    // --- the engine's dataset requests, by name with its '#'
+    // DatasetError "not found", or for the other shape "is a matrix and
+    // requires two arguments" ("is a vector and requires one argument"); a
+    // name without a body throws "dataset is not 1D" ("... 2D").
     RCPtr<XYDataset> get_vector(const std::string& name) override;
     RCPtr<XYZDataset> get_matrix(const std::string& name) override;
 
