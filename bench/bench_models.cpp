@@ -99,6 +99,11 @@ void store_time_only(model& m) {
     m.symbols[model::SS_TIME].flags |= S_STORE;
 }
 
+void store_reservoirs(model& m) {
+    for (symbol& s : m.symbols)
+        if (s.flags & S_RESERVOIR) s.flags |= S_STORE;
+}
+
 bool has_compiled_routines(const model& m) { return m.init_code != nullptr; }
 
 }  // namespace bench

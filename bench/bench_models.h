@@ -42,6 +42,8 @@ std::string wide_run_text(int rows);
 std::unique_ptr<model> compile(const std::string& text);
 // Stores TIME only, so that runs measure integration, not row storage.
 void store_time_only(model& m);
+// Stores every reservoir as well (for the sparse-output runs).
+void store_reservoirs(model& m);
 // True when the model has compiled routines to run.
 bool has_compiled_routines(const model& m);
 
