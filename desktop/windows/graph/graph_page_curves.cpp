@@ -7,6 +7,8 @@
 #include "desktop/document/common/app_services.h"
 #include "desktop/document/common/preferences.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/runs/run.h"
+#include "desktop/windows/nullcline_dataset.h"
 #include "desktop/windows/graph/curve_table.h"
 #include "desktop/windows/graph/output_frame.h"
 #include "desktop/windows/graph/output_view.h"
@@ -22,6 +24,8 @@ constexpr gfx::Color kCurveColours[] = {
     gfx::PaletteRgb(0, 160, 192),
 };
 constexpr int kColourCount = int(sizeof kCurveColours / sizeof kCurveColours[0]);
+// The model symbol whose values start an oscilloscope sweep.
+constexpr char kTriggerSymbol[] = "trigger";
 
 bool ImportedDataCircles() {
     AppServices* app = TheApp();
@@ -50,10 +54,10 @@ void COutputView::AdvanceCycle(int steps) {
     colourIndex_ = (colourIndex_ + steps) % kColourCount;
 }
 
-void COutputView::AddCycleCurve(PlotCurve curve, const YVarID& entry, int yIndex) {
+void COutputView::AddCycleCurve(PlotCurve curve, const YVarID& entry, int yIndex, int step) {
     curve.rightAxis = entry.rightAxis;
-    curve.colour = kCurveColours[colourIndex_];
-    curve.dash = curveCount_;
+    curve.colour = kCurveColours[(colourIndex_ + step) % kColourCount];
+    curve.dash = curveCount_ + step;
     curve.yIndex = yIndex;
     plot_.AddCurve(curve);
 }
@@ -67,6 +71,101 @@ void COutputView::BuildCurves() {
     symbol* time = TimeSymbol();
     const bool againstTime = time && xVar.get() && xVar.get()->equals(SymID(time));
     if (fft_ || againstTime) AddDatasetCurves(*doc);
+    const COutputFrame* frame = Frame();
+    if (!frame) return;
+    std::string error;
+    for (const RCPtr<Run>& run : frame->runs) AddRunCurves(*run, *doc, error);
+    if (!error.empty()) ui::AfxMessageBox(error);
+}
+
+void COutputView::AddElementCurves(Run& run) {
+    const std::string label = run.label();
+    for (size_t i = 0; i < yVars.size(); ++i) {
+        Run::Result* result = yVars[i].get() ? run.findResult(*yVars[i].get()) : nullptr;
+        if (!result || result->dims.empty()) continue;
+        if (yVars[i].shown) {
+            PlotCurve curve;
+            curve.data = result->makeDSVF();
+            XYRange range;
+            range.AddDataset(*curve.data);
+            curve.xRange = range.x;
+            curve.yRange = range.y;
+            curve.legendName = yVars[i].text() + label;
+            AddCycleCurve(curve, yVars[i], int(i));
+        }
+        AdvanceCycle(1);
+    }
+}
+
+void COutputView::AddRunCurves(Run& run, CQuorvelDoc& doc, std::string& error) {
+    if (!fft_ && xVar.get() && xVar.get()->asIdxID()) return AddElementCurves(run);
+    Run::Result* x = nullptr;
+    ValueRange xRange;
+    if (!fft_) {
+        symbol* time = TimeSymbol();
+        if (oscilloscope_ && time)
+            x = run.findResult(SymID(time));
+        else if (!oscilloscope_ && xVar.get())
+            x = run.findResult(*xVar.get());
+        if (!x) return;
+        xRange = x->getRange();
+    }
+    RCPtr<XYDataset> trigger;
+    if (oscilloscope_ && doc.model) {
+        const int t = doc.model->find(kTriggerSymbol);
+        if (Run::Result* r = t >= 0 ? run.findResult(SymID(&doc.model->symbols[t])) : nullptr)
+            trigger = r->makeDS(nullptr, 0);
+    }
+    const std::string label = run.label();
+    for (size_t i = 0; i < yVars.size(); ++i) {
+        const YVarID& entry = yVars[i];
+        Run::Result* result = entry.get() ? run.findResult(*entry.get()) : nullptr;
+        if (!result) continue;
+        const int n = result->elementCount;
+        if (entry.shown) {
+            try {
+                ValueRange curveX = xRange, curveY;
+                if (fft_) {
+                    const XYRange ranges = result->getFFTRanges();
+                    curveX = ranges.x;
+                    curveY = ranges.y;
+                } else {
+                    curveY = result->getRange();
+                    if (nullclines_ && doc.model) {
+                        const XYRange ranges = result->getNullclineRanges(*doc.model, *xVar.get(), *entry.get());
+                        curveX.Merge(ranges.x);
+                        curveY.Merge(ranges.y);
+                    }
+                }
+                const SymID* sym = entry.get()->asSymID();
+                int step = 0;
+                const auto add = [&](RCPtr<XYDataset> data, const std::string& name) {
+                    if (!data) return;
+                    PlotCurve curve;
+                    curve.data = data;
+                    curve.xRange = curveX;
+                    curve.yRange = curveY;
+                    curve.legendName = name + label;
+                    AddCycleCurve(trigger ? PlotCurve(curve, *trigger) : curve, entry, int(i), step++);
+                };
+                for (int e = 0; e < n; ++e) {
+                    const std::string text = sym ? sym->Text(e) : entry.text();
+                    if (fft_) {
+                        add(result->getFFT(e), text);
+                        continue;
+                    }
+                    add(result->makeDS(x, e), text);
+                    if (nullclines_ && doc.model) {
+                        add(result->getXNullcline(*doc.model, *xVar.get(), *entry.get(), e), text + "[x]");
+                        add(result->getYNullcline(*doc.model, *xVar.get(), *entry.get(), e), text + "[y]");
+                    }
+                }
+            } catch (const std::exception& e) {
+                if (error.empty()) error = e.what();
+            }
+        }
+        AdvanceCycle(n);
+    }
 }
 
 void COutputView::AddDatasetCurves(CQuorvelDoc& doc) {

@@ -23,6 +23,7 @@ class CurveTable;
 class FontSpec;
 class ItemReader;
 class ItemWriter;
+class Run;
 class Table;
 
 // A tool bar that records the Shift and Ctrl keys held at the click that
@@ -200,8 +201,13 @@ private:
     // colour cycle and the dash index restart.
     void BuildCurves();
     void AddDatasetCurves(CQuorvelDoc& doc);
-    // One more curve of the cycle, taking its colour and dash index.
-    void AddCycleCurve(PlotCurve curve, const YVarID& entry, int yIndex);
+    // The run's curves; the text of an error is kept in error (the first
+    // one of the rebuild) and the entry takes its colours as if drawn.
+    void AddRunCurves(Run& run, CQuorvelDoc& doc, std::string& error);
+    void AddElementCurves(Run& run);
+    // A curve of the cycle `step` places on, taking its colour and dash
+    // index.
+    void AddCycleCurve(PlotCurve curve, const YVarID& entry, int yIndex, int step = 0);
     void AdvanceCycle(int steps);
     // Calls add(dataset, name) for each series of the page's tables.
     template <class Add>

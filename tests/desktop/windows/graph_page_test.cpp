@@ -14,11 +14,15 @@
 #include "desktop/document/file/item_stream.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/windows/document_windows.h"
+#include "desktop/runs/run.h"
 #include "desktop/windows/graph/curve_table.h"
 #include "desktop/windows/graph/output_frame.h"
 #include "desktop/windows/graph/page_params.h"
 #include "desktop/windows/table/table_window.h"
 #include "engine/model.h"
+#include "engine/symbol.h"
+#include "platform/gfx/png_codec.h"
+#include "platform/gfx/raster_dc.h"
 #include "platform/ui/command_target.h"
 #include "platform/ui/app.h"
 #include "platform/ui/mdi_frame.h"
@@ -681,6 +685,100 @@ TEST_F(GraphPageInWindowTest, TwoPagesComeBackEqual) {
     const COutputView& back = *target->tab.GetPage(1);
     EXPECT_TRUE(SameScale(back.GetPlot().axes[Plot::kX].scale, {2, 2, 4}));
     EXPECT_EQ(back.GetZoomStack(COutputView::kNormalMode).size(), 1u);
+}
+
+// Pages of a window holding runs of x' = -k x, y = 2 x, a[1..3] = i x.
+class GraphPageRunsTest : public GraphPageInWindowTest {
+protected:
+    COutputView* RunPage(int runs) {
+        doc->equations->text = "x' = -k * x\nINIT x = 1\nk = 0.5\ny = 2 * x\na[1..3] = i * x\nSTOPTIME = 4\nDT = 1\n";
+        EXPECT_TRUE(doc->Compile(true));
+        model* m = doc->model;
+        m->clear_results();
+        for (const char* name : {"TIME", "x", "y", "a"}) Sym(name)->flags |= S_STORE;
+        COutputFrame* frame = COutputFrame::Create(doc, {}, false);
+        for (int n = 1; n <= runs; ++n) {
+            RCPtr<::Run> run(new ::Run(n));
+            EXPECT_TRUE(run->execute(*m, nullptr, *doc));
+            frame->runs.push_back(run);
+        }
+        return frame->tab.GetPage(0);
+    }
+    void Plot(COutputView& page, std::initializer_list<std::pair<const char*, bool>> vars) {
+        std::vector<YVarID> list;
+        for (auto [name, shown] : vars) list.emplace_back(std::make_unique<SymID>(Sym(name)), shown, false);
+        page.SetYVars(std::move(list));
+        page.Update(COutputView::kUpdateData);
+    }
+    static gfx::Color Colour(int i) {
+        static const gfx::Color cycle[] = {gfx::PaletteRgb(0, 0, 0), gfx::PaletteRgb(192, 0, 0),
+                                           gfx::PaletteRgb(0, 160, 0), gfx::PaletteRgb(0, 0, 192),
+                                           gfx::PaletteRgb(192, 160, 0), gfx::PaletteRgb(192, 0, 192),
+                                           gfx::PaletteRgb(0, 160, 192)};
+        return cycle[i % 7];
+    }
+};
+
+TEST_F(GraphPageRunsTest, AHiddenFirstVariableStillTakesTheFirstColour) {
+    COutputView& page = *RunPage(1);
+    Plot(page, {{"y", false}, {"x", true}});
+    const std::vector<PlotCurve>& curves = page.GetPlot().curves;
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_EQ(curves[0].colour, Colour(1));
+    EXPECT_EQ(curves[0].dash, 1);
+    EXPECT_EQ(curves[0].legendName, "x:1");
+    EXPECT_EQ(curves[0].data->count(), 5);
+}
+
+TEST_F(GraphPageRunsTest, AnArrayTakesAColourPerElementInEachRun) {
+    COutputView& page = *RunPage(3);
+    Plot(page, {{"a", true}});
+    const std::vector<PlotCurve>& curves = page.GetPlot().curves;
+    ASSERT_EQ(curves.size(), 9u);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(curves[size_t(i)].colour, Colour(i)) << i;
+        EXPECT_EQ(curves[size_t(i)].dash, i);
+    }
+    EXPECT_EQ(curves[7].colour, gfx::PaletteRgb(0, 0, 0));  // the eighth is black again
+    EXPECT_EQ(curves[4].legendName, "a[2]:2");
+}
+
+TEST_F(GraphPageRunsTest, ElementIndexPlotsSkipScalars) {
+    COutputView& page = *RunPage(1);
+    page.xVar.reset(std::make_unique<IdxID>());
+    Plot(page, {{"x", true}, {"a", true}});
+    const std::vector<PlotCurve>& curves = page.GetPlot().curves;
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_EQ(curves[0].colour, Colour(0));
+    EXPECT_EQ(curves[0].data->count(), 3);
+    EXPECT_EQ(curves[0].data->x(0), 1);
+}
+
+TEST_F(GraphPageRunsTest, APageWithTwoRunsIsDrawn) {
+    COutputView& page = *RunPage(2);
+    Plot(page, {{"x", true}, {"y", true}});
+    ASSERT_EQ(page.GetPlot().curves.size(), 4u);
+    EXPECT_EQ(page.GetPlot().axes[Plot::kX].label, "TIME");
+    EXPECT_EQ(page.GetPlot().axes[Plot::kLeftY].label, "x, y");
+    gfx::Raster raster(480, 320);
+    gfx::RasterDc dc(raster);
+    dc.FillSolidRect({0, 0, 480, 320}, COutputView::kBackground);
+    ::Plot& plot = page.GetPlot();
+    plot.Layout(dc, {0, 0, 480, 320});
+    plot.Draw(dc);
+    int green = 0, blue = 0;
+    for (int x = 0; x < raster.Width(); ++x) {
+        for (int y = 0; y < raster.Height(); ++y) {
+            const gfx::Color c = gfx::PlainColor(raster.ColorAt(x, y));
+            green += c == gfx::Rgb(0, 160, 0);
+            blue += c == gfx::Rgb(0, 0, 192);
+        }
+    }
+    EXPECT_GT(green, 0);  // the second run's curves, over the first's equal ones
+    EXPECT_GT(blue, 0);
+    const char* dir = std::getenv("QUORVEL_TEST_OUTPUT");
+    const std::string path = profile.dir().path() + "/graph_page.png";
+    ASSERT_TRUE(gfx::WriteFileBytes(dir && *dir ? std::string(dir) + "/graph_page.png" : path, gfx::EncodePng(raster)));
 }
 
 }  // namespace
