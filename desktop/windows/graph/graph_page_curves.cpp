@@ -219,6 +219,23 @@ void COutputView::CollectSeries(Add add) const {
             }
         }
     }
+    if (!frame) return;
+    for (const RCPtr<Run>& run : frame->runs) {
+        const std::string label = run->label();
+        for (const YVarID& entry : yVars) {
+            const SymID* sym = entry.get() ? entry.get()->asSymID() : nullptr;
+            if (!sym || !entry.shown) continue;
+            Run::Result* result = run->findResult(*sym);
+            if (!result) {
+                add(RCPtr<XYDataset>(), sym->Text(-1) + label);
+                continue;
+            }
+            for (int e = 0; e < result->elementCount; ++e) {
+                RCPtr<XYDataset> data = fft_ ? RCPtr<XYDataset>(result->getFFT(e)) : result->makeDS(nullptr, e);
+                add(data, sym->Text(e) + label);
+            }
+        }
+    }
 }
 
 void COutputView::FillTable(Table& table) const {

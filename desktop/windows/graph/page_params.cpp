@@ -2,9 +2,11 @@
 #include "desktop/windows/graph/page_params.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "desktop/document/common/format_number.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/runs/run.h"
 #include "desktop/windows/graph/output_frame.h"
 #include "engine/symbol.h"
 #include "platform/ui/resource_table.h"
@@ -32,6 +34,17 @@ int COutputView::Params::Measure(gfx::Dc& dc, gfx::Size& size) {
         rows.clear();
         size = dc.GetTextExtent(ui::LoadString(IDS_NO_PARAMETERS));
         return size.cy;
+    }
+    rows.clear();
+    const std::vector<ParamRecord>& params = frame->doc->params;
+    for (size_t p = 0; p < params.size(); ++p) {
+        Row row{&params[p], HUGE_VAL, -HUGE_VAL};
+        for (const RCPtr<Run>& run : frame->runs) {
+            if (p >= run->paramRanges.size()) continue;
+            row.low = std::min(row.low, run->paramRanges[p].min);
+            row.high = std::max(row.high, run->paramRanges[p].max);
+        }
+        if (row.low <= row.high) rows.push_back(row);
     }
     nameWidth = 0;
     int valueWidth = 0;

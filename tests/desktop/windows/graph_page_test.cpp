@@ -781,4 +781,36 @@ TEST_F(GraphPageRunsTest, APageWithTwoRunsIsDrawn) {
     ASSERT_TRUE(gfx::WriteFileBytes(dir && *dir ? std::string(dir) + "/graph_page.png" : path, gfx::EncodePng(raster)));
 }
 
+TEST_F(GraphPageRunsTest, TablesListEveryElementOfEveryRun) {
+    COutputView& page = *RunPage(2);
+    std::vector<YVarID> list;
+    list.emplace_back(std::make_unique<SymID>(Sym("a")), true, false);
+    list.emplace_back(std::make_unique<SymID>(Sym("k")), true, false);  // not stored: one empty series
+    page.SetYVars(std::move(list));
+    CurveTable table;
+    page.FillCurveTable(table);
+    EXPECT_EQ(table.ColumnCount(), 8u);
+    std::ostringstream text;
+    table.Write(text, ',');
+    EXPECT_EQ(text.str().substr(0, text.str().find('\n')), "TIME,a[1]:1,a[2]:1,a[3]:1,k:1,a[1]:2,a[2]:2,a[3]:2,k:2");
+    page.ToggleTable();  // fills once on entering
+    ASSERT_NE(page.GetTable(), nullptr);
+    EXPECT_EQ(page.GetTable()->ColumnCount(), 8u);
+    EXPECT_EQ(page.GetTable()->RowCount(), 5);
+    EXPECT_FALSE(page.TableStale());
+}
+
+TEST_F(GraphPageRunsTest, TheParameterBoxListsTheRangesOfTheRuns) {
+    COutputView& page = *RunPage(2);
+    COutputFrame* frame = static_cast<COutputFrame*>(page.GetParentFrame());
+    const size_t k = size_t(doc->FindParam("k") - doc->params.data());
+    frame->runs.front()->paramRanges[k] = {1, 1};
+    frame->runs.back()->paramRanges[k] = {3, 3};
+    page.ToggleParams();
+    const std::vector<COutputView::Params::Row>& rows = page.GetParams().rows;
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.param == doc->FindParam("k"); });
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ(COutputView::Params::ValueText(*row), " = 1...3");
+}
+
 }  // namespace
