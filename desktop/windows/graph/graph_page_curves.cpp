@@ -24,8 +24,6 @@ constexpr gfx::Color kCurveColours[] = {
     gfx::PaletteRgb(0, 160, 192),
 };
 constexpr int kColourCount = int(sizeof kCurveColours / sizeof kCurveColours[0]);
-// The model symbol whose values start an oscilloscope sweep.
-constexpr char kTriggerSymbol[] = "trigger";
 
 bool ImportedDataCircles() {
     AppServices* app = TheApp();

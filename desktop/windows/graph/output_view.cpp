@@ -33,8 +33,6 @@ unsigned PreferredStyle(const GraphDefaults& prefs) {
 
 // The X label of an FFT page.
 constexpr char kFrequencyLabel[] = "FREQ";
-// The model symbol whose values start an oscilloscope sweep.
-constexpr char kTriggerSymbol[] = "trigger";
 // The boxes' backgrounds and where a new page places them.
 constexpr gfx::Color kLegendBackground = gfx::PaletteRgb(240, 240, 255);
 constexpr gfx::Color kParamsBackground = gfx::PaletteRgb(255, 255, 240);

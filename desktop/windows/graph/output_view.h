@@ -172,6 +172,9 @@ protected:
     bool OnCommand(uint32_t id, uint32_t code) override;
 
 private:
+    // The model symbol whose values start an oscilloscope sweep.
+    static constexpr char kTriggerSymbol[] = "trigger";
+
     struct Label {
         bool automatic = true;
         std::string text;
