@@ -251,6 +251,16 @@ bool CEquationView::InsertOleObject(ole::IOleObject* object, ole::IStorage* stor
     return control.InsertObject(entry, askContainer);
 }
 
+void CEquationView::InsertObject() {
+    sys::HGlobal block;
+    ole::ComPtr<ole::IStorage> storage = OpenMemoryStorage(block);
+    if (!storage) return;
+    ole::ComPtr<ole::IOleClientSite> site = control.GetClientSite();
+    if (!site) return;
+    // The layer has no Insert Object dialog yet; unattended it is Cancel,
+    // which changes nothing.
+}
+
 // --- Balance
 
 void CEquationView::OnBalance() {
