@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -57,6 +58,21 @@ TEST_F(DocSettingsTest, AnAlmostEmptyDocumentWritesItsEmptyRecords) {
     fixture::Settings expected;
     expected.method = Method();
     EXPECT_EQ(DocSettings::Write(doc, true), fixture::SettingsText(expected));
+}
+
+TEST_F(DocSettingsTest, TheMethodResolvesByNameInAnyLetterCase) {
+    const int other = doc.model->method == 0 ? 1 : 0;
+    const PLUGIN_IMETH* method = ::model::iml().get(other);
+    ASSERT_NE(method, nullptr);
+    std::string name = method->name;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    fixture::Settings s;
+    s.method = name;
+    ReadFixture(s);
+    EXPECT_EQ(doc.model->method, other);
+    s.method = "no such method";
+    ReadFixture(s);
+    EXPECT_EQ(doc.model->method, other);  // stays
 }
 
 TEST_F(DocSettingsTest, AFullStateIsWrittenAsTheFixtureWriterWritesIt) {
