@@ -33,13 +33,6 @@ class SliderBar;
 class model;
 class symbol;
 
-// One parameter of the compiled model.
-struct ParamRecord {
-    int index = 0;             // symbol index
-    symbol* sym = nullptr;
-    double defaultValue = 0;   // the value the equations give
-};
-
 class CQuorvelDoc : public ui::Document, public ModelClient {
 public:
     CQuorvelDoc();
