@@ -17,3 +17,12 @@ dialogs {
     static IDC_RUN_VALUE 1025 "" 8 36 144 8 "left"
   }
 }
+
+commands {
+  // The editor windows' bar: the Notes font and size combo boxes, the
+  // bitmap of the style buttons and the Equations window's Run button.
+  IDC_NOTES_FONT     120
+  IDC_NOTES_SIZE     121
+  IDB_STYLE_BAR      174
+  IDC_RUN_BUTTON     1210
+}
