@@ -17,13 +17,64 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_models.h"
 #include "compiled_support.h"
 
 namespace {
 
 using compiled_test::outcome;
 using compiled_test::run_once;
+
+// The benchmarks' models (bench/bench_models.cpp, which tests may not
+// include), written the same way: the same text gives the same results.
+enum class notation { prime, ddt };
+
+std::string fixed_rk4_settings(int steps, int out_every) {
+    std::ostringstream t;
+    t.precision(17);
+    t << "METHOD rk4\nDT = 1e-5\nSTOPTIME = " << steps * 1e-5 << "\nDTOUT = " << (out_every > 0 ? out_every : steps) * 1e-5
+      << "\n";
+    return t.str();
+}
+
+std::string derivative(const std::string& name, notation form) {
+    return form == notation::prime ? name + "'" : "d/dt(" + name + ")";
+}
+
+std::string lorenz_text(int steps, notation form = notation::prime, int out_every = 0) {
+    return fixed_rk4_settings(steps, out_every) + "s = 10\nr = 28\nb = 8/3\nINIT x = 1\nINIT y = 1\nINIT z = 1\n" +
+           derivative("x", form) + " = s*(y - x)\n" + derivative("y", form) + " = x*(r - z) - y\n" +
+           derivative("z", form) + " = x*y - b*z\n";
+}
+
+std::string transcendental_text(int steps) {
+    return fixed_rk4_settings(steps, 0) +
+           "INIT x = 0.5\nINIT y = 1\n"
+           "x' = SIN(y) - 0.1*x + COS(TIME)\ny' = EXP(-x*x) - ARCTAN(y) + LOGN(1 + y*y) - TAN(0.1*x)\n";
+}
+
+std::string chain_text(int n, int steps, notation form = notation::prime, int out_every = 0) {
+    std::ostringstream t;
+    t << fixed_rk4_settings(steps, out_every) << "k = 0.5\nINIT r1 = 100\n" << derivative("r1", form) << " = -k*r1\n";
+    for (int i = 2; i <= n; ++i)
+        t << "INIT r" << i << " = 0\n"
+          << derivative("r" + std::to_string(i), form) << " = k*(r" << i - 1 << " - r" << i << ")\n";
+    return t.str();
+}
+
+std::string chain_array_text(int n, int steps, int out_every = 0) {
+    std::ostringstream t;
+    t << fixed_rk4_settings(steps, out_every) << "k = 0.5\nINIT r[1] = 100\nINIT r[2.." << n << "] = 0\n"
+      << "r'[1] = -k*r[1]\nr'[2.." << n << "] = k*(r[i - 1] - r[i])\n";
+    return t.str();
+}
+
+std::string robertson_text() {
+    return "METHOD stiff\nSTOPTIME = 4e10\nTOLERANCE = 1e-4\nDTMIN = 1e-6\nDTMAX = 4e10\nDTOUT = 4e10\n"
+           "INIT y1 = 1\nINIT y2 = 0\nINIT y3 = 0\n"
+           "y1' = -0.04*y1 + 1e4*y2*y3\n"
+           "y2' = 0.04*y1 - 1e4*y2*y3 - 3e7*y2^2\n"
+           "y3' = 3e7*y2^2\n";
+}
 
 // Short runs of the benchmarks' models: the same equations and settings,
 // fewer steps.
@@ -38,20 +89,19 @@ struct golden_case {
 };
 
 std::vector<golden_case> cases() {
-    using bench::notation;
     const std::vector<const char*> fixed = {"euler", "rk2", "rk4"};
     const std::vector<const char*> every = {"euler", "rk2", "rk4", "auto", "stiff"};
     return {
-        {"lorenz", bench::lorenz_text(STEPS), every},
-        {"lorenz-ddt", bench::lorenz_text(STEPS, notation::ddt), every},
-        {"lorenz-sparse", bench::lorenz_text(STEPS, notation::prime, SPARSE), fixed},
-        {"chain", bench::chain_text(CHAIN, STEPS), fixed},
-        {"chain-ddt", bench::chain_text(CHAIN, STEPS, notation::ddt), fixed},
-        {"chain-sparse", bench::chain_text(CHAIN, STEPS, notation::prime, SPARSE), fixed},
-        {"chain-array", bench::chain_array_text(CHAIN, STEPS), fixed},
-        {"chain-array-sparse", bench::chain_array_text(CHAIN, STEPS, SPARSE), fixed},
-        {"transcendental", bench::transcendental_text(STEPS), every},
-        {"robertson", bench::robertson_text(false), {"stiff"}},
+        {"lorenz", lorenz_text(STEPS), every},
+        {"lorenz-ddt", lorenz_text(STEPS, notation::ddt), every},
+        {"lorenz-sparse", lorenz_text(STEPS, notation::prime, SPARSE), fixed},
+        {"chain", chain_text(CHAIN, STEPS), fixed},
+        {"chain-ddt", chain_text(CHAIN, STEPS, notation::ddt), fixed},
+        {"chain-sparse", chain_text(CHAIN, STEPS, notation::prime, SPARSE), fixed},
+        {"chain-array", chain_array_text(CHAIN, STEPS), fixed},
+        {"chain-array-sparse", chain_array_text(CHAIN, STEPS, SPARSE), fixed},
+        {"transcendental", transcendental_text(STEPS), every},
+        {"robertson", robertson_text(), {"stiff"}},
     };
 }
 
