@@ -123,11 +123,17 @@ bool CQuorvelDoc::SaveModified() {
 }
 
 RCPtr<XYDataset> CQuorvelDoc::get_vector(const std::string& name) {
-    throw std::runtime_error("Dataset \"" + name + "\" not found");
+    const int id = datasets.find(name);
+    if (id < 0) throw DatasetError(name, "not found");
+    if (datasets.is2D(id)) throw DatasetError(name, "is a matrix and requires two arguments");
+    return datasets.get1D(id);
 }
 
 RCPtr<XYZDataset> CQuorvelDoc::get_matrix(const std::string& name) {
-    throw std::runtime_error("Dataset \"" + name + "\" not found");
+    const int id = datasets.find(name);
+    if (id < 0) throw DatasetError(name, "not found");
+    if (!datasets.is2D(id)) throw DatasetError(name, "is a vector and requires one argument");
+    return datasets.get2D(id);
 }
 
 bool CQuorvelDoc::NewFlowchart(bool withFlowchart) {

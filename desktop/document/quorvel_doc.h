@@ -59,7 +59,10 @@ public:
     // title (OK and Cancel).
     bool SaveModified() override;
 
-    // --- the engine's dataset requests
+    // --- the engine's dataset requests, by name with its '#'
+    // DatasetError "not found", or for the other shape "is a matrix and
+    // requires two arguments" ("is a vector and requires one argument"); a
+    // name without a body throws "dataset is not 1D" ("... 2D").
     RCPtr<XYDataset> get_vector(const std::string& name) override;
     RCPtr<XYZDataset> get_matrix(const std::string& name) override;
 
@@ -83,6 +86,16 @@ public:
     CEquationView* EquationsView() const;
     // Takes the open Equations window's text into the equations storage.
     void SyncEquationsFromWindow();
+
+    // --- files
+    // Reads the model file at the path into this new, empty document: a
+    // file without the model magic is read whole as plain equation text and
+    // closed. False (after its message box) when it cannot be read.
+    bool OnOpenDocument(const std::string& path) override;
+    // Writes the XML export of the document to the path, replacing the file
+    // only once the export is complete; false (after its message box) when
+    // it could not be written.
+    bool WriteXml(const std::string& path);
 
     // --- compilation
     // Builds a new model from the current equations; true when the
