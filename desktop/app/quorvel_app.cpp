@@ -18,7 +18,7 @@
 #include "desktop/document/editor/equation_frame.h"
 #include "desktop/document/editor/equation_view.h"
 #include "desktop/document/quorvel_doc.h"
-#include "desktop/java/java.h"
+#include "desktop/java/bridge.h"
 #include "desktop/runs/progress_dialog.h"
 #include "desktop/runs/worker.h"
 #include "engine/model.h"

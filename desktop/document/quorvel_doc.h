@@ -33,13 +33,6 @@ class SliderBar;
 class model;
 class symbol;
 
-// One parameter of the compiled model.
-struct ParamRecord {
-    int index = 0;             // symbol index
-    symbol* sym = nullptr;
-    double defaultValue = 0;   // the value the equations give
-};
-
 class CQuorvelDoc : public ui::Document, public ModelClient {
 public:
     CQuorvelDoc();
@@ -71,6 +64,15 @@ public:
     // the equations of a new model. False when the flowchart fails.
     bool NewFlowchart(bool flowchart);
 
+    // --- files
+    // Reads the model file at the path into this new, empty document: a
+    // file without the model magic is read whole as plain equation text and
+    // closed. False (after its message box) when it cannot be read.
+    bool OnOpenDocument(const std::string& path) override;
+    // Writes the XML export of the document to the path, replacing the file
+    // only once the export is complete; false (after its message box) when
+    // it could not be written.
+    bool WriteXml(const std::string& path);
     // --- the editor windows
     // Opens the Equations (Notes) window, or activates the open one; while
     // it is open the window holds the text and the storage is empty.
@@ -86,16 +88,6 @@ public:
     CEquationView* EquationsView() const;
     // Takes the open Equations window's text into the equations storage.
     void SyncEquationsFromWindow();
-
-    // --- files
-    // Reads the model file at the path into this new, empty document: a
-    // file without the model magic is read whole as plain equation text and
-    // closed. False (after its message box) when it cannot be read.
-    bool OnOpenDocument(const std::string& path) override;
-    // Writes the XML export of the document to the path, replacing the file
-    // only once the export is complete; false (after its message box) when
-    // it could not be written.
-    bool WriteXml(const std::string& path);
 
     // --- compilation
     // Builds a new model from the current equations; true when the

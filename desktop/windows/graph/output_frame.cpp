@@ -70,3 +70,16 @@ void COutputFrame::DiscardRunsOf(const COutputFrame& source, bool allRuns) {
 void COutputFrame::Refresh() {
     for (int i = 0; COutputView* page = tab.GetPage(i); ++i) page->Update(0);
 }
+
+std::string COutputFrame::XAxisName() const {
+    const COutputView* page = tab.GetPage(tab.GetCurSel());
+    return page ? page->XAxisName() : std::string();
+}
+
+void COutputFrame::SetFont(const FontSpec& font) {
+    for (int i = 0; COutputView* page = tab.GetPage(i); ++i) page->SetFont(font);
+}
+
+void COutputFrame::DatasetRemoved(int id) {
+    for (int i = 0; COutputView* page = tab.GetPage(i); ++i) page->DatasetRemoved(id);
+}

@@ -30,10 +30,15 @@ public:
     // Drops the runs the source window discards (all or its last one); a
     // locked window keeps its runs.
     void DiscardRunsOf(const COutputFrame& source, bool allRuns);
-    void DatasetRemoved(int) {}
+    // Every page drops or redraws its entry of that dataset.
+    void DatasetRemoved(int id);
     // Brings every page up to date.
     void Refresh();
-    void SetFont(const FontSpec&) {}
+    // Every page's axis titles take the font.
+    void SetFont(const FontSpec& font);
+
+    // The X column title of the current page's tables (COutputView::XAxisName).
+    std::string XAxisName() const;
 
     // The runs' numbers: "Run n", "Runs a-b", "Runs a,b", "Runs a..b"; only
     // runs held nowhere else with unsharedOnly; empty when none counts.

@@ -16,6 +16,7 @@
 #include "desktop/document/editor/equation_frame.h"
 #include "desktop/document/editor/equation_view.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/java/bridge.h"
 #include "desktop/runs/progress_dialog.h"
 #include "desktop/runs/worker.h"
 #include "engine/model.h"
@@ -227,7 +228,7 @@ class BridgeApp : public CQuorvelApp {
 public:
     Java* CreateBridge(const std::string& classPath) override {
         classPaths.push_back(classPath);
-        if (failBridge) return CQuorvelApp::CreateBridge(classPath);
+        if (failBridge) throw Java::Exception("Error -3 creating Java Virtual Machine");
         return reinterpret_cast<Java*>(&classPaths);
     }
     std::vector<std::string> classPaths;
@@ -266,20 +267,6 @@ TEST(StartJava, FailsWithoutQzJarAndTriesAgainOnTheNextCall) {
     app.StartJava();
     EXPECT_EQ(app.classPaths.size(), 2u);
     app.java = nullptr;
-}
-
-TEST(StartJava, ThisBuildHasNoBridgeToStart) {
-    platform_test::ScratchFolder home;
-    home.write("qz.jar", "");
-    CQuorvelApp app;
-    app.homeDir = home.path();
-    try {
-        app.StartJava();
-        FAIL() << "a bridge without a Java runtime";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), kNoJavaBridge);
-    }
-    EXPECT_EQ(app.java, nullptr);
 }
 
 TEST(ConversionOutputPath, PutsOutBeforeTheExtensionOfTheFileName) {
@@ -323,6 +310,7 @@ TEST_F(StartUp, BeginExitClosesTheDocumentsHidesTheFrameAndStartsTheWait) {
     const ui::Handle frame = app.mainFrame->GetSafeHwnd();
     EXPECT_FALSE(app.OnIdle(1));
     EXPECT_FALSE(ui::Window::IsWindow(frame));
+    EXPECT_EQ(app.mainFrame, nullptr);
 }
 
 TEST_F(StartUp, ClosingTheMainFrameBeginsTheExitWithoutDestroyingIt) {
