@@ -40,6 +40,7 @@ void CQuorvelApp::MapAppCommands() {
     MapCommandEx(ID_FILE_NEW_FLOWCHART, ID_FILE_NEW_FLOWCHART, [this](uint32_t id) { return OnFileNew(id); });
     MapCommandRange(ID_EXAMPLES_FIRST, ID_EXAMPLES_LAST, [this](uint32_t id) { OnFileMenu(id); });
     MapCommandRange(ID_HOW_DO_I_FIRST, ID_HOW_DO_I_LAST, [this](uint32_t id) { OnFileMenu(id); });
+    MapCommand(ID_HELP_EQUATION_HELP, [this] { OnEquationHelp(); });
     MapUpdate(ID_EDIT_COPY, [](ui::CmdUI& ui) { ui.SetText(ui::LoadString(IDS_COPY)); });
     MapUpdate(ID_FILE_PRINT, [](ui::CmdUI& ui) { ui.SetText(ui::LoadString(IDS_PRINT)); });
     MapUpdate(ID_FILE_SAVE_WINDOW_AS, [](ui::CmdUI& ui) { ui.SetText(ui::LoadString(IDS_SAVE_WINDOW_AS)); });

@@ -14,6 +14,9 @@
 #include "desktop/app/program_services.h"
 #include "desktop/app/quorvel_doc_template.h"
 #include "desktop/app/reaction_server.h"
+#include "desktop/document/common/window_helpers.h"
+#include "desktop/document/editor/equation_frame.h"
+#include "desktop/document/editor/equation_view.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/java/bridge.h"
 #include "desktop/runs/progress_dialog.h"
@@ -58,6 +61,24 @@ std::string NowText(const char* format) {
 CQuorvelApp::CQuorvelApp() : notesFont(DefaultArialFont()) {
     InstallApp(this);
     MapAppCommands();
+}
+
+void CQuorvelApp::OnEquationHelp() {
+    if (helpFrame) {
+        helpFrame->Activate();
+        return;
+    }
+    const ui::Rect& rect = prefs.equationHelpRect;
+    helpFrame = CEquationFrame::Open(nullptr, IDR_EQUATION_HELP, rect.IsEmpty() ? nullptr : &rect, true);
+    if (!helpFrame || !helpFrame->view) return;
+    helpFrame->view->StreamIn(LoadRichTextResource(IDR_EQUATION_HELP_TEXT), true);
+    helpFrame->view->SetReadOnly(true);
+}
+
+void CQuorvelApp::OnChildFrameClosed(CChildFrame* frame) {
+    if (!frame || frame != helpFrame) return;
+    prefs.equationHelpRect = GetSavedPlacement(*frame).rect;
+    helpFrame = nullptr;
 }
 
 CQuorvelApp::~CQuorvelApp() {

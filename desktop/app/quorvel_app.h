@@ -167,6 +167,15 @@ public:
     Preferences& Prefs() override { return prefs; }
     CQuorvelDoc* RunningDoc() const override { return runningDoc; }
     void SetRunningDoc(CQuorvelDoc* doc) override { runningDoc = doc; }
+    FontSpec NotesFont() const override { return notesFont; }
+
+    // --- the Equation Help window
+    // Activates the open help window, or opens it on the help document,
+    // read-only, at the remembered rectangle.
+    void OnEquationHelp();
+    // The closing help window's rectangle is remembered; other frames are
+    // ignored.
+    void OnChildFrameClosed(CChildFrame* frame) override;
 
     CMainFrame* mainFrame = nullptr;
     std::string windowClass;

@@ -55,7 +55,6 @@ bool CQuorvelDoc::OnOpenDocument(const std::string& path) {
     equations->text = ReadWholeStream(file.get());
     file.close();
     equations->Translate(false);
-    // The Equations window opens with the editor windows; until then the
-    // text stays in the storage.
+    OnEquations();
     return true;
 }

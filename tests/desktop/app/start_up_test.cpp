@@ -13,6 +13,8 @@
 #include "desktop/app/quorvel_app.h"
 #include "desktop/app/quorvel_doc_template.h"
 #include "desktop/document/document_services.h"
+#include "desktop/document/editor/equation_frame.h"
+#include "desktop/document/editor/equation_view.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/java/bridge.h"
 #include "desktop/runs/progress_dialog.h"
@@ -156,7 +158,7 @@ TEST_F(StartUp, TheScriptFilterNeedsTheJavaBridgeAndReportsItsFailure) {
     EXPECT_TRUE(app.menuPaths.empty());
 }
 
-TEST_F(StartUp, TheTemplateOpensPlainTextUntitledAndMakesNoFrame) {
+TEST_F(StartUp, TheTemplateOpensPlainTextUntitledInItsEquationsWindow) {
     app.docTemplate = new CQuorvelDocTemplate;
     app.AddDocTemplate(app.docTemplate);
     home.write("a.txt", "x = 1\n");
@@ -165,8 +167,10 @@ TEST_F(StartUp, TheTemplateOpensPlainTextUntitledAndMakesNoFrame) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetTitle(), "Untitled1");
     EXPECT_EQ(first->GetPathName(), "");
-    EXPECT_TRUE(first->GetViews().empty());
-    EXPECT_TRUE(app.mainFrame->GetMdiClient().GetMdiChildren().empty());
+    // Plain text opens the document's Equations window, which holds it.
+    EXPECT_EQ(first->GetViews().size(), 1u);
+    EXPECT_EQ(app.mainFrame->GetMdiClient().GetMdiChildren().size(), 1u);
+    ASSERT_NE(static_cast<CQuorvelDoc*>(first)->EquationsView(), nullptr);
     ui::Document* second = app.docTemplate->OpenDocumentFile(&path, false);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
@@ -189,7 +193,8 @@ TEST_F(StartUp, AnExamplesItemAndFileNewOpenDocuments) {
     app.OnFileMenu(ID_EXAMPLES_FIRST + 1);  // no item: nothing happens
     ASSERT_EQ(app.docTemplate->GetDocuments().size(), 1u);
     auto* example = static_cast<CQuorvelDoc*>(app.docTemplate->GetDocuments()[0]);
-    EXPECT_EQ(example->equations->text, "x' = -x\r\n");
+    ASSERT_NE(example->EquationsView(), nullptr);
+    EXPECT_EQ(example->EquationsView()->Control().GetText(), "x' = -x\r\n");
     EXPECT_TRUE(app.OnFileNew(ID_FILE_NEW_MODEL));
     ASSERT_EQ(app.docTemplate->GetDocuments().size(), 2u);
     EXPECT_EQ(app.docTemplate->GetDocuments()[1]->GetTitle(), "Untitled2");
@@ -314,6 +319,28 @@ TEST_F(StartUp, ClosingTheMainFrameBeginsTheExitWithoutDestroyingIt) {
     app.mainFrame->OnClose();
     EXPECT_EQ(app.exitTick, 77u);
     EXPECT_TRUE(ui::Window::IsWindow(app.mainFrame->GetSafeHwnd()));
+}
+
+TEST_F(StartUp, EquationHelpOpensOnceReadOnlyAndRemembersItsRectangle) {
+    app.ExecuteCommand(ID_HELP_EQUATION_HELP);
+    CEquationFrame* help = app.helpFrame;
+    ASSERT_NE(help, nullptr);
+    ASSERT_NE(help->view, nullptr);
+    EXPECT_EQ(help->barHeight, 0);
+    EXPECT_TRUE(help->view->Control().IsReadOnly());
+    EXPECT_NE(help->view->Control().GetText().find("STARTTIME"), std::string::npos);
+    app.OnEquationHelp();
+    EXPECT_EQ(app.helpFrame, help);  // activated, not opened again
+    help->MoveWindow({10, 20, 310, 220});
+    const ui::Rect placed = help->GetWindowRect();
+    help->DestroyWindow();
+    EXPECT_EQ(app.helpFrame, nullptr);
+    EXPECT_EQ(app.prefs.equationHelpRect.left, placed.left);
+    EXPECT_EQ(app.prefs.equationHelpRect.bottom, placed.bottom);
+    app.OnEquationHelp();
+    ASSERT_NE(app.helpFrame, nullptr);
+    EXPECT_EQ(app.helpFrame->GetWindowRect().left, placed.left);
+    EXPECT_EQ(app.helpFrame->GetWindowRect().top, placed.top);
 }
 
 }  // namespace

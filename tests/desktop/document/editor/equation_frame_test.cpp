@@ -243,3 +243,18 @@ TEST_F(EquationFrameTest, NotesKeepTheirTextWhenClosed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EquationFrameTest, APlainTextFileOpensItsEquationsWindow) {
+    platform_test::ScratchFolder folder;
+    folder.write("a.txt", "x = 1\ny = 2\n");
+    auto* opened = new CQuorvelDoc;
+    ASSERT_TRUE(opened->OnOpenDocument(folder.file("a.txt")));
+    ASSERT_TRUE(opened->EquationsView());
+    EXPECT_EQ(opened->EquationsView()->Control().GetText(), "x = 1\r\ny = 2\r\n");
+    EXPECT_TRUE(opened->equations->text.empty());
+    opened->OnCloseDocument();
+}
+
+}  // namespace
