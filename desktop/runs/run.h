@@ -12,4 +12,6 @@ public:
 
     int number;                    // the run number
     const ParamRecord* paramPlot;  // the swept parameter of a parametric run; null for time runs
+    float seconds = 0;             // wall-clock seconds spent in the engine
+    int steps = 0;                 // the engine's step count
 };

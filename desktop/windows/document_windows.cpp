@@ -3,7 +3,7 @@
 
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/runs/run.h"
-#include "desktop/windows/graph/output_frame.h"
+#include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/params/param_frame.h"
 #include "desktop/windows/params/slider_bar.h"
 
@@ -47,5 +47,5 @@ void DocumentWindows::EndRunningState(CQuorvelDoc& doc) {
     if (auto* params = dynamic_cast<CParamFrame*>(doc.paramWindow))
         if (CParamView* view = params->GetParamView()) view->EnableControls(true);
     if (doc.sliderBar) doc.sliderBar->Enable(true);
-    for (COutputFrame* frame : doc.graphWindows) frame->tab.SyncLockButton();
+    for (COutputFrame* frame : doc.graphWindows) frame->tab.UpdateRunButtons(nullptr);
 }

@@ -46,3 +46,8 @@ void COutputView::LoadState(const ItemReader& parent, int index) {
 }
 
 void COutputView::Update(int) { Invalidate(); }
+
+void COutputView::CopyFrom(const COutputView& source) {
+    for (int axis = 0; axis < kAxisCount; ++axis) labels_[axis] = source.labels_[axis];
+    switches = source.switches;
+}

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "desktop/windows/graph/page_tabs.h"
 #include "platform/ui/view.h"
 
 class ItemReader;
@@ -31,6 +32,10 @@ public:
 
     // Invalidates the page (0 all, 1 data, 2 layout).
     void Update(int what);
+
+    // A new page's copy of another page's labels and switches.
+    void CopyFrom(const COutputView& source);
+    PageSwitches switches;  // the modes and styles the graph tool bar shows
 
 private:
     struct Label {

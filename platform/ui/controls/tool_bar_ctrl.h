@@ -93,3 +93,20 @@ private:
 };
 
 }  // namespace ui
+
+namespace ui {
+
+// A tool bar that remembers the key flags (kMkControl, kMkShift) of the
+// last left-button release on it, for handlers that act on Ctrl-clicks.
+class ToolBarEx : public ToolBarCtrl {
+public:
+    uint32_t LastKeyFlags() const { return lastKeyFlags_; }
+
+protected:
+    intptr_t DefWindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) override;
+
+private:
+    uint32_t lastKeyFlags_ = 0;
+};
+
+}  // namespace ui

@@ -2,7 +2,7 @@
 // pages, the runs they hold and the question before runs are lost; the
 // page's axis labels in the model file; the Parameters window and the
 // slider bar.
-#include "desktop/windows/graph/output_frame.h"
+#include "desktop/windows/graph/graph_frame.h"
 
 #include <gtest/gtest.h>
 
