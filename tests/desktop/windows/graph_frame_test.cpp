@@ -1,60 +1,26 @@
 // Graph windows as the document sees them: their list ordered by activation,
-// pages, the runs they hold and the question before runs are lost; the
-// page's axis labels in the model file; the Parameters window and the
-// slider bar.
+// pages, the runs they take, hold and discard, their captions, duplicates and
+// the questions before runs are lost; the page's axis labels in the model
+// file; the Parameters window and the slider bar.
 #include "desktop/windows/graph/graph_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
+#include "desktop/document/common/window_helpers.h"
 #include "desktop/document/file/item_stream.h"
-#include "desktop/document/quorvel_doc.h"
-#include "desktop/runs/run.h"
-#include "desktop/windows/document_windows.h"
 #include "desktop/windows/graph/output_view.h"
 #include "desktop/windows/params/param_frame.h"
 #include "desktop/windows/params/slider_bar.h"
-#include "platform/ui/app.h"
-#include "platform/ui/mdi_frame.h"
-#include "platform/ui/message_loop.h"
-#include "resources/resource_ids.h"
-#include "tests/support/desktop/recording_services.h"
-#include "tests/support/platform/scripted_message_boxes.h"
-#include "tests/support/platform/temp_profile.h"
+#include "engine/model.h"
+#include "engine/symbol.h"
+#include "platform/ui/display.h"
+#include "tests/desktop/windows/graph_window_fixture.h"
 
 namespace {
 
 using Frames = std::list<COutputFrame*>;
-
-class GraphWindowsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        main = new ui::MdiFrame;
-        ASSERT_TRUE(main->LoadFrame(IDR_MAIN_FRAME, ui::kWsOverlappedWindow, nullptr, nullptr));
-        uiApp.SetMainWnd(main);
-        doc = new CQuorvelDoc;
-        doc->SetTitle("Model1");
-        doc->equations->text = "x' = -x\nINIT x = 1\n";
-    }
-    void TearDown() override {
-        main->DestroyWindow();
-        delete doc;
-        ui::MessageLoop::Main().Reset();
-    }
-    // Gives the window runs of these numbers (shared with nobody).
-    static void Hold(COutputFrame* frame, std::initializer_list<int> numbers) {
-        for (int n : numbers) frame->runs.push_back(RCPtr<::Run>(new ::Run(n)));
-    }
-
-    test_support::TempProfile profile;
-    test_support::ScriptedMessageBoxes boxes;
-    desktop_test::TestApp app;
-    DocumentWindows windows;
-    ui::App uiApp;
-    ui::MdiFrame* main = nullptr;
-    CQuorvelDoc* doc = nullptr;
-};
 
 TEST_F(GraphWindowsTest, WindowsEnterTheListWhenActivatedNewestFirstAndLeaveWhenDestroyed) {
     COutputFrame* a = COutputFrame::Create(doc, {}, false);
@@ -242,6 +208,151 @@ TEST_F(GraphWindowsTest, TheParametersWindowIsAWindowOfTheDocument) {
     params->ValidateRect();
     doc->RefreshNumbers();
     EXPECT_TRUE(params->GetUpdateRect());
+}
+
+TEST_F(GraphWindowsTest, NewRunsReachOnlyUnlockedWindowsOfTheirSettingAndReplaceUnlessOverlaying) {
+    const ParamRecord sweep;
+    COutputFrame* frame = COutputFrame::Create(doc, {}, false);
+    frame->AddRuns(Runs({1, 2}));
+    EXPECT_EQ(Numbers(frame), (std::vector<int>{1, 2}));
+    frame->AddRuns(Runs({3}));
+    EXPECT_EQ(Numbers(frame), (std::vector<int>{3}));  // replaced
+    frame->overlay = true;
+    frame->AddRuns(Runs({4, 5}));
+    EXPECT_EQ(Numbers(frame), (std::vector<int>{3, 4, 5}));
+    frame->AddRuns({});
+    frame->AddRuns(Runs({6}, &sweep));  // another setting
+    frame->overlay = false;
+    frame->AddRuns(Runs({7}, &sweep));  // also when it would replace
+    EXPECT_EQ(Numbers(frame), (std::vector<int>{3, 4, 5}));
+    frame->locked = true;
+    frame->AddRuns(Runs({8}));
+    EXPECT_EQ(Numbers(frame), (std::vector<int>{3, 4, 5}));
+
+    // A locked window still takes the replacement of its last run.
+    const std::vector<RCPtr<::Run>> retried = Runs({5});
+    frame->ReplaceLastRun(Runs({4})[0]);  // not its last run
+    frame->ReplaceLastRun(retried[0]);
+    EXPECT_EQ(frame->runs.back().get(), retried[0].get());
+    EXPECT_EQ(frame->runs.size(), 3u);
+
+    COutputFrame* plot = COutputFrame::Create(doc, {}, false);
+    plot->SetParamPlot(&sweep);
+    plot->AddRuns(Runs({9}, &sweep));
+    EXPECT_EQ(Numbers(plot), (std::vector<int>{9}));
+}
+
+TEST_F(GraphWindowsTest, TheCaptionNamesTheRunsTheShownVariablesAndTheXAxis) {
+    EXPECT_EQ(GraphCaption("Runs 1-3", {"x", "y"}, "TIME"), "Runs 1-3: x, y vs. TIME");
+    EXPECT_EQ(GraphCaption("Run 1", {}, "TIME"), "Run 1: ? vs. TIME");
+    EXPECT_EQ(GraphCaption("", {"x"}, "FREQ"), "x vs. FREQ");
+
+    ASSERT_TRUE(doc->EnsureCompiled(false));
+    COutputFrame* frame = COutputFrame::Create(doc, {}, true);
+    EXPECT_EQ(frame->GetTitleText(), "? vs. TIME");  // no runs: no ": "
+    EXPECT_EQ(frame->GetWindowText(), "Model1 - ? vs. TIME");
+    frame->AddRuns(Runs({1, 2, 3}));
+    EXPECT_EQ(frame->GetWindowText(), "Model1 - Runs 1-3: ? vs. TIME");
+    frame->tab.GetCurrentPage()->switches.fftMode = true;
+    frame->UpdateTitle();
+    EXPECT_EQ(frame->GetTitleText(), "Runs 1-3: ? vs. FREQ");
+    EXPECT_EQ(frame->XAxisName(), "FREQ");
+}
+
+TEST_F(GraphWindowsTest, DiscardLastRunLeavesOtherUnlockedWindowsAndALockedWindowAsksFirst) {
+    COutputFrame* source = COutputFrame::Create(doc, {}, true);
+    COutputFrame* open = COutputFrame::Create(doc, {}, true);
+    COutputFrame* locked = COutputFrame::Create(doc, {}, true);
+    Hold(source, {1, 2});
+    open->runs = source->runs;
+    locked->runs = source->runs;
+    locked->locked = true;
+    ui::CmdUI state(ID_GRAPH_DISCARD_LAST_RUN);
+    source->UpdateCommandUI(state);
+    EXPECT_TRUE(state.enabled());
+
+    EXPECT_TRUE(source->ExecuteCommand(ID_GRAPH_DISCARD_LAST_RUN));
+    EXPECT_EQ(Numbers(source), (std::vector<int>{1}));
+    EXPECT_EQ(Numbers(open), (std::vector<int>{1}));
+    EXPECT_EQ(Numbers(locked), (std::vector<int>{1, 2}));
+
+    boxes.Expect("Run 2 will be discarded even though this window is locked.", ui::Button::Cancel);
+    locked->ExecuteCommand(ID_GRAPH_DISCARD_LAST_RUN);
+    EXPECT_EQ(Numbers(locked), (std::vector<int>{1, 2}));
+    EXPECT_EQ(Numbers(source), (std::vector<int>{1}));
+
+    boxes.Expect("Runs 1-2 will be discarded even though this window is locked.", ui::Button::Ok);
+    locked->ExecuteCommand(ID_GRAPH_DISCARD_ALL_RUNS);
+    EXPECT_TRUE(locked->runs.empty());
+    EXPECT_TRUE(source->runs.empty());
+    EXPECT_TRUE(open->runs.empty());
+    ui::CmdUI none(ID_GRAPH_DISCARD_ALL_RUNS);
+    locked->UpdateCommandUI(none);
+    EXPECT_FALSE(none.enabled());
+}
+
+TEST_F(GraphWindowsTest, RunsThatArePendingOrInAnotherWindowAreShared) {
+    COutputFrame* a = COutputFrame::Create(doc, {}, true);
+    COutputFrame* b = COutputFrame::Create(doc, {}, true);
+    Hold(a, {3, 4, 5});
+    b->runs.push_back(a->runs.front());
+    doc->pendingRuns.push_back(a->runs.back());
+    RCPtr<::Run> extra = *std::next(a->runs.begin());  // another reference, but no holder
+    EXPECT_EQ(a->RunRangeText(true), "Run 4");
+    boxes.Expect("Run 4 will be discarded if this window is closed.", ui::Button::Ok);
+    EXPECT_TRUE(a->ConfirmClose());
+    doc->pendingRuns.clear();
+}
+
+TEST_F(GraphWindowsTest, ADuplicateCopiesPagesSelectionAndRunsAndKeepsOrClearsTheSwitches) {
+    COutputFrame* source = COutputFrame::Create(doc, {40, 50, 440, 350}, true);
+    Hold(source, {1, 2});
+    source->locked = true;
+    source->overlay = true;
+    source->tab.GetOrAddPage(1)->switches.tableMode = true;
+    source->tab.GetOrAddPage(2);
+    source->tab.SetCurSel(1);
+    source->tab.SelectPage();
+    doc->SetModifiedFlag(false);
+
+    const int step = ui::GetSystemMetrics(ui::kSmCxFrame) + ui::GetSystemMetrics(ui::kSmCxSize);
+    for (bool reset : {false, true}) {
+        COutputFrame* copy = source->Duplicate(reset);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(GetSavedPlacement(*copy).rect, (ui::Rect{40 + step, 50 + step, 440 + step, 350 + step}));
+        EXPECT_EQ(copy->tab.GetPageCount(), 3);
+        EXPECT_EQ(copy->tab.GetCurSel(), 1);
+        ASSERT_NE(copy->tab.GetCurrentPage(), nullptr);
+        EXPECT_NE(copy->tab.GetCurrentPage(), source->tab.GetCurrentPage());
+        EXPECT_TRUE(copy->tab.GetCurrentPage()->switches.tableMode);
+        EXPECT_EQ(copy->runs.front().get(), source->runs.front().get());
+        EXPECT_EQ(copy->locked, !reset);
+        EXPECT_EQ(copy->overlay, !reset);
+        EXPECT_EQ(copy->GetActiveDocument(), doc);
+        EXPECT_EQ(copy->paramPlot, source->paramPlot);
+    }
+    EXPECT_TRUE(source->ExecuteCommand(ID_GRAPH_DUPLICATE_WINDOW));
+    EXPECT_TRUE(doc->graphWindows.front()->locked);
+}
+
+TEST_F(GraphWindowsTest, MarkingOutputsStoresTimeForATimePlotUnlessLockedOrOfAnotherSetting) {
+    ASSERT_TRUE(doc->EnsureCompiled(false));
+    symbol& time = doc->model->symbols[8];
+    ASSERT_EQ(time.name, "TIME");
+    const ParamRecord sweep;
+    COutputFrame* frame = COutputFrame::Create(doc, {}, false);
+    struct Case {
+        bool locked;
+        const ParamRecord* setting;
+        bool marked;
+    } cases[] = {{true, nullptr, false}, {false, &sweep, false}, {false, nullptr, true}};
+    for (const Case& c : cases) {
+        time.flags &= ~uint32_t{S_STORE};
+        frame->locked = c.locked;
+        frame->MarkOutputVariables(c.setting);
+        EXPECT_EQ((time.flags & S_STORE) != 0, c.marked);
+    }
 }
 
 }  // namespace
