@@ -2,7 +2,7 @@
 
 #include <complex>
 
-#include "kestrix/fft.h"
+#include "desktop/document/datasets/radix2_fft.h"
 
 namespace kestrix {
 
@@ -53,7 +53,7 @@ std::vector<double> fft_frequencies(std::size_t n, double t0, double t1) {
 
 std::vector<double> fft_amplitudes(const std::vector<double>& time, const std::vector<double>& value, std::size_t n) {
     samples x = resample(time, value, n);
-    fft_transform(x.data(), n);
+    radix2_fft<double>(x.data(), n);
     std::vector<double> a(fft_bins(n));
     const double scale = 2 / double(n);
     for (std::size_t m = 0; m < a.size(); ++m) a[m] = scale * std::abs(x[m]);

@@ -7,6 +7,13 @@ commands {
   ID_FORMAT_BOLD       117
   ID_FORMAT_ITALIC     118
   ID_FORMAT_UNDERLINE  119
+  // The items built at start-up: one per integration method, and one per
+  // model file of the Examples and How Do I folders.
+  ID_INTEGRATION_METHOD_LAST  2199
+  ID_EXAMPLES_FIRST    2200
+  ID_EXAMPLES_LAST     2299
+  ID_HOW_DO_I_FIRST    2300
+  ID_HOW_DO_I_LAST     2399
 }
 
 menus {

@@ -5,9 +5,11 @@
 #include <stdexcept>
 
 #include "desktop/app/quorvel_app.h"
+#include "desktop/runs/worker.h"
 #include "platform/sys/tick_clock.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/resource_table.h"
 
 namespace {
 
@@ -30,6 +32,9 @@ private:
 
 CQuorvelApp::QMErrorMsg::QMErrorMsg(CQuorvelDoc* doc_, const std::string& text_) : QMsg(doc_), text(text_) {}
 
+CQuorvelApp::QMErrorMsg::QMErrorMsg(CQuorvelDoc* doc_, unsigned stringId)
+    : QMsg(doc_), text(ui::LoadString(stringId)) {}
+
 void CQuorvelApp::QMErrorMsg::Execute() { ui::AfxMessageBox(text, ui::MbOk, 0); }
 
 void CQuorvelApp::PostMsg(QMsg* message) {
@@ -37,6 +42,8 @@ void CQuorvelApp::PostMsg(QMsg* message) {
     queue.push_back(message);
     drained.reset();
 }
+
+void CQuorvelApp::QueueErrorMsg(CQuorvelDoc* doc, const std::string& text) { PostMsg(new QMErrorMsg(doc, text)); }
 
 QMsg* CQuorvelApp::TakeFirstMsg() {
     sys::SectionLock lock(queueLock);
@@ -81,11 +88,7 @@ void CQuorvelApp::SetDrainedIfEmpty() {
     if (queue.empty()) drained.set();
 }
 
-bool CQuorvelApp::WorkerBusy() const {
-    // The worker thread answers through its current job once it exists;
-    // until then no job ever runs.
-    return false;
-}
+bool CQuorvelApp::WorkerBusy() const { return worker && worker->IsBusy(); }
 
 bool CQuorvelApp::HasChildWindows() const {
     auto* frame = dynamic_cast<ui::MdiFrame*>(GetMainWnd());

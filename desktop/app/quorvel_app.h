@@ -7,9 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <initializer_list>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "desktop/document/common/app_services.h"
 #include "desktop/document/common/preferences.h"
@@ -18,6 +22,8 @@
 #include "engine/tokenizer.h"
 #include "platform/sys/critical_section.h"
 #include "platform/sys/event.h"
+#include "platform/sys/global_memory.h"
+#include "platform/sys/shared_file.h"
 #include "platform/ui/app.h"
 
 class CEquationFrame;
@@ -25,8 +31,19 @@ class CMainFrame;
 class CQuorvelDoc;
 class CQuorvelDocTemplate;
 class Java;
+class ProgramServices;
 class RunDialog;
 class Thread;
+
+namespace sys {
+class ProfileKey;
+}
+namespace ui {
+class Menu;
+}
+
+// The failure of a bridge call this build cannot make.
+inline constexpr char kNoJavaBridge[] = "Java bridge not available";
 
 class CQuorvelApp : public ui::App, public AppServices {
 public:
@@ -35,6 +52,8 @@ public:
     class QMErrorMsg : public QMsg {
     public:
         QMErrorMsg(CQuorvelDoc* doc, const std::string& text);
+        // The text of that string-table id, loaded now.
+        QMErrorMsg(CQuorvelDoc* doc, unsigned stringId);
         void Execute() override;
 
         std::string text;
@@ -46,6 +65,72 @@ public:
     ~CQuorvelApp() override;
     CQuorvelApp(const CQuorvelApp&) = delete;
     CQuorvelApp& operator=(const CQuorvelApp&) = delete;
+
+    // --- start-up, conversion and exit
+    // Sets up the hidden workbench, converts every model file named on the
+    // command line and ends the process: with 0 when every word was
+    // converted, 1 when one could not be opened or exported. Returns false
+    // only when the main frame cannot be loaded.
+    bool InitInstance() override;
+    // Stops the worker, deletes the run dialog and the Java bridge, then the
+    // framework's own exit; returns its exit code.
+    int ExitInstance() override;
+    // Creates the Java bridge once, on the program folder's "qz.jar" and
+    // "Java/*.jar"; throws std::runtime_error "qz.jar not found" when the
+    // archive is missing, and lets the bridge's own failures pass (a later
+    // call tries again).
+    void StartJava();
+    // Closing the main frame: after the save prompts every document closes,
+    // and the idle handler waits for the windows before it ends the loop.
+    void BeginExit();
+
+    // The steps of the start-up, in their order.
+    // Opens "log.txt" in the current folder (appending, deny-write); the
+    // start-up goes on without a log when it cannot.
+    void OpenLog();
+    // A line into the start-up log, when it is open.
+    void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void CloseLog();
+    // Makes standard output and error the program folder's "qz.log"; both
+    // stay as they were when it cannot be created.
+    void RedirectOutput();
+    // Loads the main frame; false when it cannot be loaded.
+    bool CreateMainFrame();
+    // The worker thread and the hidden run dialog, and the document's seams
+    // to them, the windows and the Java bridge.
+    void CreateWorker();
+    // The Compute > Integration Method items: one per integration method of
+    // the engine, ids 2100 + i, each with the method's description.
+    void BuildMethodMenu();
+    // The Help menu's Examples and How Do I items from the program folder.
+    void BuildFileMenus();
+    // Converts each word that is not "-convert" into its XML export beside
+    // it; the exit code: 0 when all were converted, else 1.
+    int ConvertFiles(const std::vector<std::string>& words);
+
+    // --- the file menus
+    // Items for the program folder's files matching the pattern, ids from
+    // firstId to at most lastId, in name order; nothing matching leaves the
+    // placeholder. With the script filter only the front end's script
+    // classes get items.
+    void FillFileMenu(ui::Menu& popup, const std::string& pattern, uint32_t firstId, uint32_t lastId,
+                      bool scriptFilter);
+    // homeDir and the path behind the item; empty when it has none.
+    std::string GetMenuPath(uint32_t id) const;
+    // An Examples or How Do I item: a new document read from its file.
+    void OnFileMenu(uint32_t id);
+    // File > New and New Flowchart (id 32800): a new document.
+    bool OnFileNew(uint32_t id);
+
+    // --- the printer
+    // Reads the stored printer blocks from "Settings\Printer" into the
+    // printer selection.
+    void LoadPrinterSettings();
+    // Makes the blocks the printer selection (either may be none); the
+    // blocks held before are freed.
+    void SelectPrinter(sys::HGlobal devMode, sys::HGlobal devNames);
+    sys::HGlobal printerDevMode;
+    sys::HGlobal printerDevNames;
 
     // --- the cross-thread message queue
     // From any thread: appends the message (the queue owns it) and resets
@@ -59,6 +144,8 @@ public:
     // Main thread: deletes the queued messages of the document, keeping the
     // others in order; `drained` is not touched.
     void PurgeMsgs(CQuorvelDoc* doc) override;
+    // From any thread: posts a QMErrorMsg with the text for the document.
+    void QueueErrorMsg(CQuorvelDoc* doc, const std::string& text) override;
     // Runs the queue after the framework's idle work, sets `drained` when the
     // queue is empty and the worker idle, and ends a pending exit.
     bool OnIdle(long count) override;
@@ -105,8 +192,27 @@ public:
 protected:
     // Whether the worker thread has a job now; a missing worker is idle.
     virtual bool WorkerBusy() const;
+    // A new Java bridge on the class path; throws when it cannot be built.
+    virtual Java* CreateBridge(const std::string& classPath);
+    // Whether the front end has a script class of that name (throws as
+    // CreateBridge does).
+    virtual bool IsScriptClass(const std::string& name);
 
 private:
+    // The application's own commands and their update handlers.
+    void MapAppCommands();
+    // Step 5: the words up to and including "-convert", one a line.
+    void EchoCommandLine() const;
+    // Registers the reaction server; a message box when that fails.
+    void RegisterReactionClass();
+    // The menu's popup at the position path, null when there is none.
+    ui::Menu* MenuPopup(std::initializer_list<int> positions) const;
+    // The Help menu's popup with that title.
+    ui::Menu* HelpPopup(const std::string& title) const;
+
+    sys::SharedFile log_;  // the start-up log, when open
+    std::unique_ptr<ProgramServices> services_;  // while the worker exists
+
     // The oldest message, taken off the queue; null when it is empty.
     QMsg* TakeFirstMsg();
     // Sets `drained` when the queue is empty at this moment.
@@ -114,3 +220,18 @@ private:
     // Whether the main frame's MDI client still has a child window.
     bool HasChildWindows() const;
 };
+
+// The start-up's helpers.
+// A stored printer block of the open key as a movable global memory block;
+// none when the value is missing, not binary or cannot be copied.
+sys::HGlobal ReadBinaryValueToGlobal(const sys::ProfileKey& key, const std::string& name);
+// The path up to the last '.' of its file name, and the text after it; a
+// file name without '.' gives the whole path and an empty extension, so
+// that an export always lands beside its input.
+std::string GetPathStem(const std::string& path);
+std::string GetPathExtension(const std::string& path);
+// Where a conversion writes the export of the path: stem, ".out.",
+// extension ("models/a.qvl" gives "models/a.out.qvl").
+std::string ConversionOutputPath(const std::string& path);
+// The allocation-failure handler: throws std::bad_alloc.
+void NewHandler();

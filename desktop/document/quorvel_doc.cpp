@@ -11,6 +11,7 @@
 #include "desktop/document/common/preferences.h"
 #include "desktop/document/common/window_helpers.h"
 #include "desktop/document/document_services.h"
+#include "desktop/document/file/var_ids.h"
 #include "engine/model.h"
 #include "engine/plugin_imeth.h"
 #include "platform/ui/message_box.h"
@@ -120,11 +121,17 @@ bool CQuorvelDoc::SaveModified() {
 }
 
 RCPtr<XYDataset> CQuorvelDoc::get_vector(const std::string& name) {
-    throw std::runtime_error("Dataset \"" + name + "\" not found");
+    const int id = datasets.find(name);
+    if (id < 0) throw DatasetError(name, "not found");
+    if (datasets.is2D(id)) throw DatasetError(name, "is a matrix and requires two arguments");
+    return datasets.get1D(id);
 }
 
 RCPtr<XYZDataset> CQuorvelDoc::get_matrix(const std::string& name) {
-    throw std::runtime_error("Dataset \"" + name + "\" not found");
+    const int id = datasets.find(name);
+    if (id < 0) throw DatasetError(name, "not found");
+    if (!datasets.is2D(id)) throw DatasetError(name, "is a vector and requires one argument");
+    return datasets.get2D(id);
 }
 
 bool CQuorvelDoc::NewFlowchart(bool withFlowchart) {
@@ -229,6 +236,17 @@ void CQuorvelDoc::RefreshNumbers() {
     for (COutputFrame* frame : graphWindows) TheWindows().RefreshGraphWindow(frame);
     if (paramWindow) InvalidateTree(*paramWindow);
     if (sliderBar) TheWindows().RepaintSliderBar(sliderBar);
+}
+
+void CQuorvelDoc::DiscardRunsInOtherFrames(COutputFrame* frame, bool allRuns) {
+    for (COutputFrame* other : graphWindows)
+        if (other != frame) TheWindows().DiscardRunsOf(other, *frame, allRuns);
+}
+
+void CQuorvelDoc::AddOutputKind(const SymID& output) {
+    uint32_t& mask = outputKinds[output.sym];
+    // A plain symbol has no output kind to register.
+    if (output.kind >= 0 && output.kind < SymID::kKindCount) mask |= 1u << output.kind;
 }
 
 void CQuorvelDoc::SetStopOnException(bool on) {

@@ -27,6 +27,7 @@
 class CChildFrame;
 class CEquationFrame;
 class COutputFrame;
+class SymID;
 class Run;
 class SliderBar;
 class model;
@@ -58,7 +59,10 @@ public:
     // title (OK and Cancel).
     bool SaveModified() override;
 
-    // --- the engine's dataset requests
+    // --- the engine's dataset requests, by name with its '#'
+    // DatasetError "not found", or for the other shape "is a matrix and
+    // requires two arguments" ("is a vector and requires one argument"); a
+    // name without a body throws "dataset is not 1D" ("... 2D").
     RCPtr<XYDataset> get_vector(const std::string& name) override;
     RCPtr<XYZDataset> get_matrix(const std::string& name) override;
 
@@ -66,6 +70,16 @@ public:
     // Initialises a new document: a flowchart from the Java front end, or
     // the equations of a new model. False when the flowchart fails.
     bool NewFlowchart(bool flowchart);
+
+    // --- files
+    // Reads the model file at the path into this new, empty document: a
+    // file without the model magic is read whole as plain equation text and
+    // closed. False (after its message box) when it cannot be read.
+    bool OnOpenDocument(const std::string& path) override;
+    // Writes the XML export of the document to the path, replacing the file
+    // only once the export is complete; false (after its message box) when
+    // it could not be written.
+    bool WriteXml(const std::string& path);
 
     // --- compilation
     // Builds a new model from the current equations; true when the
@@ -115,6 +129,11 @@ public:
     void SliderBarDestroyed(const ui::Rect& rect);
     // Redraws the numbers of every window after a number-format change.
     void RefreshNumbers();
+    // Every other graph window drops the runs that this one discards (all,
+    // or its last one).
+    void DiscardRunsInOtherFrames(COutputFrame* frame, bool allRuns);
+    // Registers the output kind of a parametric output for the next run.
+    void AddOutputKind(const SymID& output);
 
     // --- settings of the Model Settings dialog
     void SetStopOnException(bool on);

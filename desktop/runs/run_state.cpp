@@ -1,8 +1,8 @@
 // Leaving the running state, and the worker as the document sees it.
 #include "desktop/runs/run_state.h"
 
-#include "desktop/runs/run_dialog.h"
-#include "desktop/runs/thread.h"
+#include "desktop/runs/progress_dialog.h"
+#include "desktop/runs/worker.h"
 
 void LeaveRunState(CQuorvelDoc* doc, bool enableWindows) { TheRuns().LeaveRunState(*doc, enableWindows); }
 
@@ -12,7 +12,7 @@ WorkerServices::WorkerServices(Thread& worker, RunDialog& dialog) : worker_(work
 
 WorkerServices::~WorkerServices() { InstallRunServices(nullptr); }
 
-bool WorkerServices::WorkerBusy() const { return worker_.current.load() != nullptr; }
+bool WorkerServices::WorkerBusy() const { return worker_.IsBusy(); }
 
 void WorkerServices::StopWorker() { worker_.Stop(); }
 

@@ -21,6 +21,10 @@ bool DocumentWindows::ConfirmClose(COutputFrame* frame) { return frame->ConfirmC
 
 void DocumentWindows::RefreshGraphWindow(COutputFrame* frame) { frame->Refresh(); }
 
+void DocumentWindows::DiscardRunsOf(COutputFrame* frame, const COutputFrame& source, bool allRuns) {
+    frame->DiscardRunsOf(source, allRuns);
+}
+
 void DocumentWindows::SetGraphFont(COutputFrame* frame, const FontSpec& font) { frame->SetFont(font); }
 
 RCPtr<Run> DocumentWindows::GetLatestRun(const CQuorvelDoc& doc) {

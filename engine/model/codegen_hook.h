@@ -1,5 +1,8 @@
 #pragma once
+// The seam between the model and the code generator above it: generating a
+// model's compiled routines, and calling one.
 
+class codebuf;
 class model;
 
 // Generates the model's four compiled routines with one code generation
@@ -9,3 +12,13 @@ class model;
 // complex", ...) leaves them empty too and is passed on, abandoning the
 // construction of the model.
 void generate_routines(model& m);
+
+// The entry of a finished routine; defined with the code generator.
+void* routine_entry(const codebuf& code);
+
+// A finished routine as the function it is, of type F (the routines'
+// signatures are listed in codegen/routines/routine_parts.h).
+template <class F>
+F routine(const codebuf& code) {
+    return reinterpret_cast<F>(routine_entry(code));
+}

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <new>
 
-#include "x86/codebuf.h"
 #include "engine/debug_log.h"
 #include "engine/xerr.h"
 #include "model/rootfinder.h"

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/model.h"
 #include "model/newton_solver.h"
 
 class codebuf;
@@ -47,7 +48,7 @@ public:
     root_solver_fn solver;
     // Compiled residual routines for ordinary (0) and trial (1) evaluation,
     // generated on first use and kept for the model's life.
-    std::unique_ptr<codebuf> residual_code[2];
+    std::unique_ptr<codebuf, codebuf_release> residual_code[2];
 
 private:
     // residual_fn over a rootfinder context.

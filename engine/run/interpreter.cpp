@@ -8,9 +8,9 @@
 #include <cmath>
 
 #include "engine/model.h"
-#include "x86/codebuf.h"
 #include "engine/symbol.h"
 #include "engine/xerr.h"
+#include "model/codegen_hook.h"
 #include "model/rootfinder.h"
 #include "nodes/operators.h"
 #include "run/element_loop.h"
@@ -276,34 +276,34 @@ void solve_group(symbol& head) { head.rootfinder->solve(); }
 
 namespace {
 
-bool compiled(const model& m, const std::unique_ptr<codebuf>& code) { return m.fast && code != nullptr; }
+bool compiled(const model& m, const codebuf* code) { return m.fast && code != nullptr; }
 
 }  // namespace
 
 namespace routines {
 
 int init(model& m) {
-    if (compiled(m, m.init_code)) return m.init_code->function<int (*)(char*)>()(m.data);
+    if (compiled(m, m.init_code.get())) return routine<int (*)(char*)>(*m.init_code)(m.data);
     return m.interp_init();
 }
 
 void flows(model& m, double* k) {
-    if (compiled(m, m.flows_code))
-        m.flows_code->function<void (*)(char*, double*)>()(m.data, k);
+    if (compiled(m, m.flows_code.get()))
+        routine<void (*)(char*, double*)>(*m.flows_code)(m.data, k);
     else
         m.interp_flows(k);
 }
 
 void trial(model& m, double h, const double* k, double* f) {
-    if (compiled(m, m.trial_code))
-        m.trial_code->function<void (*)(char*, double, const double*, double*)>()(m.data, h, k, f);
+    if (compiled(m, m.trial_code.get()))
+        routine<void (*)(char*, double, const double*, double*)>(*m.trial_code)(m.data, h, k, f);
     else
         m.interp_trial(h, k, f);
 }
 
 bool advance(model& m, double h, const double* s, double* k) {
-    if (!compiled(m, m.advance_code)) return m.interp_advance(h, s, k);
-    return m.advance_code->function<int (*)(char*, double, const double*, double*)>()(m.data, h, s, k) != 0;
+    if (!compiled(m, m.advance_code.get())) return m.interp_advance(h, s, k);
+    return routine<int (*)(char*, double, const double*, double*)>(*m.advance_code)(m.data, h, s, k) != 0;
 }
 
 }  // namespace routines

@@ -4,7 +4,6 @@
 // residuals evaluate.
 #include "model/rootfinder.h"
 
-#include "x86/codebuf.h"
 #include "engine/model.h"
 #include "engine/numerics.h"
 #include "run/interpreter.h"

@@ -1,3 +1,5 @@
+// A finished routine's executable block: mapping, filling, protecting and
+// registering it, and freeing it again.
 #include "x86/codebuf.h"
 
 #include <sys/mman.h>
@@ -5,6 +7,8 @@
 
 #include <cstring>
 
+#include "engine/model.h"
+#include "model/codegen_hook.h"
 #include "x86/codegen_error.h"
 #include "x86/unwind.h"
 
@@ -45,6 +49,10 @@ codebuf::codebuf(const std::vector<uint8_t>& code, const std::vector<uint64_t>& 
     frame = block + frame_at;
     __register_frame(frame);
 }
+
+void codebuf_release::operator()(codebuf* code) const { delete code; }
+
+void* routine_entry(const codebuf& code) { return const_cast<void*>(code.entry()); }
 
 codebuf::~codebuf() {
     if (frame) __deregister_frame(frame);

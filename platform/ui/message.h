@@ -17,6 +17,7 @@ enum Msg : uint32_t {
     kMsgDestroy = 0x0002,
     kMsgActivate = 0x0006,
     kMsgClose = 0x0010,
+    kMsgShowWindow = 0x0018,  // wParam: show; lParam: why (ShowStatus), 0 for ShowWindow
     kMsgSettingChange = 0x001A,
     kMsgQuit = 0x0012,
     kMsgNotify = 0x004E,

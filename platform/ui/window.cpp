@@ -418,7 +418,11 @@ intptr_t Window::WindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) {
     return result;
 }
 
-intptr_t Window::DefWindowProc(uint32_t, uint64_t, int64_t) { return 0; }
+intptr_t Window::DefWindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) {
+    // The system shows or hides an owned window with its owner.
+    if (msg == kMsgShowWindow && lParam != 0) ShowWindow(wParam ? kSwShowNA : kSwHide);
+    return 0;
+}
 
 intptr_t Window::Default() {
     if (!dispatch_) return 0;

@@ -57,6 +57,13 @@ enum ShowCmd : int {
     kSwRestore = 9,
 };
 
+// Why a window is shown or hidden by the system rather than by ShowWindow
+// (the lParam of kMsgShowWindow): its owner is minimised or restored.
+enum ShowStatus : int {
+    kSwParentClosing = 1,
+    kSwParentOpening = 3,
+};
+
 // Flags of a position change.
 enum SetPosFlag : uint32_t {
     kSwpNoSize = 0x0001,

@@ -3,6 +3,8 @@
 // object implements it and installs itself for its lifetime.
 #pragma once
 
+#include <string>
+
 #include "engine/tokenizer.h"
 
 class CChildFrame;
@@ -21,6 +23,10 @@ public:
     virtual void DispatchMsgs() = 0;
     // Deletes the queued messages of a closing document.
     virtual void PurgeMsgs(CQuorvelDoc* doc) = 0;
+    // From any thread: queues a message that shows the text in a message box
+    // when the main thread next runs the queue (never after its document
+    // closed). It does not wake the main thread.
+    virtual void QueueErrorMsg(CQuorvelDoc* doc, const std::string& text) = 0;
 
     // Decimal point and list separator of all number text.
     virtual const tokenizer::locale& NumberLocale() const = 0;

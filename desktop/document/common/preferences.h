@@ -1,10 +1,16 @@
 // Preferences: the application's preference record. Every member starts at
-// the value a fresh profile gives; loading from and saving to the profile
-// come with the application's start-up and exit.
+// the value a fresh profile gives; it is loaded from the profile at the
+// application's start-up and saved at its exit.
 #pragma once
+
+#include <string>
 
 #include "desktop/document/file/font_spec.h"
 #include "platform/ui/geometry.h"
+
+namespace ui {
+class App;
+}
 
 // Settings of new graph windows, and how existing ones show imported data.
 struct GraphDefaults {
@@ -55,4 +61,13 @@ struct Preferences {
     ui::Rect equationHelpRect;  // empty: none remembered
     ui::Rect mainFrameRect;     // empty: none remembered
     bool mainFrameMaximized = false;
+
+    // Reads every value from the application's profile (the printer and the
+    // bar state apart); a missing value gives the fresh profile's. The
+    // default font's underline and colour are not stored and become 0.
+    // Reading writes nothing.
+    void Load(const ui::App& app);
+    // The section's "Left", "Top", "Right" and "Bottom"; the fallback as a
+    // whole unless all four are present.
+    static ui::Rect GetRect(const ui::App& app, const std::string& section, const ui::Rect& fallback);
 };

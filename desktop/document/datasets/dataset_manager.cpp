@@ -1,4 +1,203 @@
-// Look-ups of a document's datasets.
+// DatasetManager: the name table and the bodies of a document's datasets,
+// their caches, and the datasets record of the model file.
 #include "desktop/document/datasets/dataset_manager.h"
 
-int DatasetManager::find(const std::string&) const { return -1; }
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+
+#include "desktop/document/file/item_stream.h"
+
+namespace {
+
+const char kInvalidId[] = "invalid dataset id";
+const char kNameExists[] = "dataset name already exists";
+const char kNot1D[] = "dataset is not 1D";
+const char kNot2D[] = "dataset is not 2D";
+const char kInvalidColumn[] = "invalid dataset column";
+
+// Items of one dataset's sub-record.
+constexpr int kName = 0;
+constexpr int kTable = 1;
+constexpr int kTwoD = 2;
+
+// The columns of a vector's table: x, then y.
+constexpr int kVectorColumns = 2;
+
+}  // namespace
+
+DatasetError::DatasetError(const std::string& name, const std::string& reason)
+    : message_("Dataset \"" + name + "\" " + reason) {}
+
+// --- bodies
+
+DatasetManager::DS1::DS1(const matrix<float>& table, int xcol, int ycol) {
+    if (xcol < 0 || ycol < 0 || xcol >= table.cols || ycol >= table.cols) throw std::runtime_error(kInvalidColumn);
+    points_.reserve(2 * static_cast<size_t>(table.rows));
+    for (int r = 0; r < table.rows; ++r) {
+        points_.push_back(table(r, xcol));
+        points_.push_back(table(r, ycol));
+    }
+}
+
+const XYRange& DatasetManager::DS1::Extent() {
+    if (!extent_) {
+        auto range = std::make_unique<XYRange>();
+        range->AddDataset(*this);
+        extent_ = std::move(range);
+    }
+    return *extent_;
+}
+
+RCPtr<DSFFT> DatasetManager::DS1::Spectrum() {
+    if (!spectrum_) spectrum_ = RCPtr<DSFFT>(new DSFFT(RCPtr<XYDataset>(this)));
+    return spectrum_;
+}
+
+const XYRange& DatasetManager::DS1::SpectrumExtent() {
+    if (!spectrumExtent_) {
+        RCPtr<DSFFT> spectrum = Spectrum();
+        auto range = std::make_unique<XYRange>();
+        range->AddDataset(*spectrum);
+        spectrumExtent_ = std::move(range);
+    }
+    return *spectrumExtent_;
+}
+
+DatasetManager::DS2::DS2(const matrix<float>& source) {
+    table_.resize(source.rows, source.cols);
+    const size_t n = static_cast<size_t>(source.rows) * static_cast<size_t>(source.cols);
+    std::copy(source.data, source.data + n, table_.data);
+}
+
+// --- names and ids
+
+DatasetManager::NameIterator::NameIterator(const DatasetManager& manager)
+    : position_(manager.names_.begin()), end_(manager.names_.end()) {}
+
+int DatasetManager::NameIterator::next() { return position_ == end_ ? -1 : (position_++)->second; }
+
+bool DatasetManager::isValid(int id) const {
+    return id >= 0 && id < int(entries_.size()) && entries_[id].name != names_.end();
+}
+
+const DatasetManager::Entry& DatasetManager::Valid(int id) const {
+    if (!isValid(id)) throw std::runtime_error(kInvalidId);
+    return entries_[id];
+}
+
+DatasetManager::Entry& DatasetManager::Valid(int id) {
+    if (!isValid(id)) throw std::runtime_error(kInvalidId);
+    return entries_[id];
+}
+
+bool DatasetManager::is2D(int id) const { return dynamic_cast<DS2*>(Valid(id).body.get()) != nullptr; }
+
+int DatasetManager::find(const std::string& name) const {
+    const auto it = names_.find(name);
+    return it == names_.end() ? -1 : it->second;
+}
+
+const std::string& DatasetManager::name(int id) const { return Valid(id).name->first; }
+
+int DatasetManager::add(const std::string& name) {
+    const int id = int(entries_.size());
+    const auto inserted = names_.emplace(name, id);
+    if (!inserted.second) throw std::runtime_error(kNameExists);
+    entries_.push_back({inserted.first, RCPtr<RCObj>()});
+    return id;
+}
+
+void DatasetManager::rename(int id, const std::string& newName) {
+    Entry& entry = Valid(id);
+    if (cstring::cmp(entry.name->first, newName) == 0) {
+        // Only the letter case changes: the name keeps its place in the order.
+        auto node = names_.extract(entry.name);
+        node.key() = newName;
+        entry.name = names_.insert(std::move(node)).position;
+        return;
+    }
+    const auto inserted = names_.emplace(newName, id);
+    if (!inserted.second) throw std::runtime_error(kNameExists);
+    names_.erase(entry.name);
+    entry.name = inserted.first;
+}
+
+void DatasetManager::remove(int id) {
+    Entry& entry = Valid(id);
+    names_.erase(entry.name);
+    entry.name = names_.end();
+    entry.body = RCPtr<RCObj>();
+}
+
+int DatasetManager::position(int id) const {
+    return int(std::distance(names_.cbegin(), NameTable::const_iterator(Valid(id).name)));
+}
+
+// --- bodies by id
+
+RCPtr<DatasetManager::DS1> DatasetManager::Body1D(int id) const {
+    DS1* body = dynamic_cast<DS1*>(Valid(id).body.get());
+    if (!body) throw std::runtime_error(kNot1D);
+    return RCPtr<DS1>(body);
+}
+
+RCPtr<DatasetManager::DS1> DatasetManager::get1D(int id) const { return Body1D(id); }
+
+RCPtr<DatasetManager::DS2> DatasetManager::get2D(int id) const {
+    DS2* body = dynamic_cast<DS2*>(Valid(id).body.get());
+    if (!body) throw std::runtime_error(kNot2D);
+    return RCPtr<DS2>(body);
+}
+
+const XYRange& DatasetManager::getExtent(int id) { return Body1D(id)->Extent(); }
+
+RCPtr<DSFFT> DatasetManager::getFFT(int id, XYRange* range) {
+    RCPtr<DS1> body = Body1D(id);
+    RCPtr<DSFFT> spectrum = body->Spectrum();
+    if (range) *range = body->SpectrumExtent();
+    return spectrum;
+}
+
+void DatasetManager::Replace(int id, RCObj* built) {
+    // Counted first, so that an invalid id frees the new body.
+    RCPtr<RCObj> body(built);
+    Valid(id).body = body;
+}
+
+void DatasetManager::set1D(int id, const matrix<float>& table, int xcol, int ycol) {
+    Replace(id, new DS1(table, xcol, ycol));
+}
+
+void DatasetManager::set2D(int id, const matrix<float>& table) { Replace(id, new DS2(table)); }
+
+// --- the model file's record
+
+void DatasetManager::load(const ItemReader& record) {
+    for (int i = 0; i < record.Count(); ++i) {
+        ItemReader item(record, i);
+        const int id = add(item.GetString(kName));
+        matrix<float> table;
+        if (!item.GetMatrix(kTable, table)) continue;
+        if (item.GetBool(kTwoD, false))
+            set2D(id, table);
+        else
+            set1D(id, table, 0, 1);
+    }
+}
+
+void DatasetManager::store(ItemWriter& record) const {
+    int k = 0;
+    for (const Entry& entry : entries_) {
+        if (entry.name == names_.end()) continue;
+        ItemWriter item(record, k++);
+        item.PutString(kName, entry.name->first);
+        if (const DS1* vector = dynamic_cast<const DS1*>(entry.body.get())) {
+            item.PutMatrix(kTable, vector->count(), kVectorColumns, vector->points());
+        } else if (const DS2* table = dynamic_cast<const DS2*>(entry.body.get())) {
+            item.PutMatrix(kTable, table->table());
+            item.PutBool(kTwoD, true);
+        }
+        item.Close();
+    }
+}

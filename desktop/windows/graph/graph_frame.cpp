@@ -4,9 +4,11 @@
 #include "desktop/windows/graph/graph_frame.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "desktop/document/common/expression_helpers.h"
 #include "desktop/document/common/window_helpers.h"
+#include "desktop/document/file/var_ids.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/runs/run.h"
 #include "desktop/windows/graph/output_view.h"
@@ -96,9 +98,22 @@ void COutputFrame::OnDestroy() {
 
 void COutputFrame::SetParamPlot(const ParamRecord* rec) {
     paramPlot = rec;
-    if (!rec) return;
-    tab.UpdateFFTButton();
-    tab.UpdateOscButton();
+    if (rec) {
+        tab.UpdateFFTButton();
+        tab.UpdateOscButton();
+    }
+    for (int i = 0; COutputView* page = tab.GetPage(i); ++i) SetDefaultXVar(*page);
+}
+
+void COutputFrame::SetDefaultXVar(COutputView& page) const {
+    if (paramPlot && paramPlot->sym)
+        page.xVar.reset(std::make_unique<PrmID>(paramPlot->sym));
+    else if (symbol* time = paramPlot ? nullptr : TimeSymbol())
+        page.xVar.reset(std::make_unique<SymID>(time));
+}
+
+symbol* COutputFrame::TimeSymbol() const {
+    return doc->model && doc->model->symbols.size() > kTimeSymbol ? &doc->model->symbols[kTimeSymbol] : nullptr;
 }
 
 void COutputFrame::AddRuns(const std::vector<RCPtr<Run>>& added) {
@@ -141,8 +156,7 @@ void COutputFrame::Discard(bool allRuns) {
             ui::Button::Ok)
             return;
     }
-    for (COutputFrame* other : doc->graphWindows)
-        if (other != this) other->DiscardRunsOf(*this, allRuns);
+    doc->DiscardRunsInOtherFrames(this, allRuns);
     if (allRuns)
         runs.clear();
     else
@@ -177,11 +191,17 @@ bool COutputFrame::ConfirmClose() {
 }
 
 void COutputFrame::MarkOutputVariables(const ParamRecord* setting) {
-    if (locked || setting != paramPlot || !doc->model) return;
-    // A time plot's X variable is the time symbol on every page; the pages
-    // have no Y entries of their own to mark yet.
-    if (!paramPlot && tab.GetPageCount() > 0 && doc->model->symbols.size() > kTimeSymbol)
-        doc->model->symbols[kTimeSymbol].flags |= S_STORE;
+    if (locked || setting != paramPlot) return;
+    for (int i = 0; COutputView* page = tab.GetPage(i); ++i) {
+        if (!paramPlot)
+            if (const SymID* x = page->xVar.get() ? page->xVar.get()->asSymID() : nullptr) x->sym->flags |= S_STORE;
+        for (const YVarID& entry : page->yVars) {
+            const SymID* y = entry.get() ? entry.get()->asSymID() : nullptr;
+            if (!y) continue;
+            y->sym->flags |= S_STORE;
+            if (paramPlot) doc->AddOutputKind(*y);
+        }
+    }
 }
 
 void COutputFrame::Refresh() {
@@ -193,11 +213,19 @@ void COutputFrame::Refresh() {
 std::string COutputFrame::XAxisName() const {
     if (COutputView* page = tab.GetCurrentPage(); page && page->switches.fftMode) return kFftAxisName;
     if (paramPlot && paramPlot->sym) return SymbolDisplayName(*paramPlot->sym);
-    if (doc->model && doc->model->symbols.size() > kTimeSymbol) return doc->model->symbols[kTimeSymbol].name;
+    if (const symbol* time = TimeSymbol()) return time->name;
     return kDefaultTimeName;
 }
 
 void COutputFrame::UpdateTitle() {
-    titleText = GraphCaption(RunRangeText(false), {}, XAxisName());
+    std::vector<std::string> shown;
+    std::string xTitle;
+    if (const COutputView* page = tab.GetCurrentPage()) {
+        for (const YVarID& entry : page->yVars)
+            if (entry.shown) shown.push_back(entry.text());
+        xTitle = page->switches.fftMode ? kFftAxisName : page->xVar.text();
+    }
+    // A page whose X variable is not set yet is plotted against time.
+    titleText = GraphCaption(RunRangeText(false), shown, xTitle.empty() ? XAxisName() : xTitle);
     SetTitleSuffix(titleText);
 }

@@ -13,10 +13,12 @@
 #include "desktop/windows/graph/page_tabs.h"
 #include "engine/rcptr.h"
 
+class COutputView;
 class CQuorvelDoc;
 class FontSpec;
 class Run;
 struct ParamRecord;
+class symbol;
 
 class COutputFrame : public CChildFrame {
 public:
@@ -32,6 +34,9 @@ public:
     // Sets or clears the parameter-plot setting; with one the FFT and
     // oscilloscope buttons follow.
     void SetParamPlot(const ParamRecord* rec);
+    // The page's X variable becomes the swept parameter, or the time
+    // symbol for a time plot (without a model it stays as it is).
+    void SetDefaultXVar(COutputView& page) const;
 
     // --- runs
     // The runs of a finished job; ignored when locked, when empty or when
@@ -92,6 +97,8 @@ private:
     bool LoadAndPlace(const ui::Rect& rect, bool showNow);
     // Held by another graph window of the document or its pending runs.
     bool IsShared(const Run* run) const;
+    // The model's time symbol; null without a model.
+    symbol* TimeSymbol() const;
 };
 
 // The caption suffix from its parts: the run text (may be empty), the

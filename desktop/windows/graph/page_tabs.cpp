@@ -160,7 +160,10 @@ COutputView* COutputTab::GetOrAddPage(int index) {
 
 int COutputTab::AddPage(const COutputView* copyOf) {
     auto* page = new COutputView;
-    if (copyOf) page->CopyFrom(*copyOf);
+    if (copyOf)
+        page->CopyFrom(*copyOf);
+    else
+        owner_.SetDefaultXVar(*page);
     owner_.doc->AddView(page);
     // A page window that fails deletes its object itself.
     if (!page->Create(this, "", ui::kWsChild | ui::kWsClipChildren, {}, IDW_PANE_FIRST)) return -1;

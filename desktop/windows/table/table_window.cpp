@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 
 #include "desktop/document/file/font_spec.h"
@@ -37,7 +38,8 @@ gfx::RecordingDc ScreenIc() { return gfx::RecordingDc(gfx::ScreenCaps(), gfx::De
 }  // namespace
 
 Table::Table(ui::Window* owner) {
-    if (!Create(owner, "", ui::kWsChild | ui::kWsVScroll | ui::kWsHScroll, ui::Rect{}))
+    // A child window needs a parent window that exists.
+    if (!owner || !owner->IsWindow() || !Create(owner, "", ui::kWsChild | ui::kWsVScroll | ui::kWsHScroll, ui::Rect{}))
         throw std::runtime_error("the table window could not be created");
 }
 
@@ -56,7 +58,7 @@ int Table::OnCreate(const ui::CreateStruct& cs) {
     rowHeight_ = number.cy + 1;
     if (PaletteDisplay()) {
         const gfx::Color colours[] = {kNotFiniteText, kCellBackground};
-        palette_.AddColors(colours, 2);
+        palette_.AddColors(colours, int(std::size(colours)));
     }
     xColumnWidth_ = headerHeight_ = totalWidth_ = 0;
     return 0;

@@ -26,7 +26,8 @@ class Dc;
 class Table : public ui::Window {
 public:
     // Creates the window at once, a hidden child of owner with both scroll
-    // bars and an empty rectangle; throws std::runtime_error when it cannot.
+    // bars and an empty rectangle; throws std::runtime_error when it cannot
+    // (owner is no window).
     explicit Table(ui::Window* owner);
     ~Table() override;
 

@@ -49,7 +49,7 @@ std::unique_ptr<codebuf> residual_routine(rootfinder& r, bool trial) {
 }
 
 const void* residual_entry(rootfinder& r, bool trial) {
-    std::unique_ptr<codebuf>& code = r.residual_code[trial ? 1 : 0];
+    auto& code = r.residual_code[trial ? 1 : 0];
     if (!code) code = residual_routine(r, trial);
     return code->entry();
 }

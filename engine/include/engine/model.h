@@ -21,6 +21,15 @@ struct equation;
 template <class T>
 class matrix;
 
+// Frees a compiled routine. Defined with the code generator, so that the
+// model's own code needs nothing of the routine's layout; a routine the
+// generator hands over with the default deleter converts to it.
+struct ENGINE_API codebuf_release {
+    codebuf_release() = default;
+    codebuf_release(std::default_delete<codebuf>) {}
+    void operator()(codebuf* code) const;
+};
+
 // A compiled model: built from model text, run into a result matrix that the
 // caller owns, queried through its symbols. Construction either completes or
 // throws xerr / xerr_parse.
@@ -136,7 +145,7 @@ public:
     double progress_offset;
 
     int trial;
-    std::unique_ptr<codebuf> init_code, flows_code, trial_code, advance_code;
+    std::unique_ptr<codebuf, codebuf_release> init_code, flows_code, trial_code, advance_code;
     int method;
     std::atomic<bool> halt;  // set from any thread; polled before every step
     bool display_seen;       // a DISPLAY statement was read

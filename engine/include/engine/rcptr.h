@@ -1,7 +1,10 @@
 #pragma once
 // Intrusive reference counting for objects that several owners share
-// (datasets, reaction sides, runs). Counts are plain integers: a counted
-// object and its holders belong to one thread at a time.
+// (datasets, reaction sides, runs). The count is atomic, so holders on
+// different threads may take and drop references to one object; the object
+// itself is not guarded.
+
+#include <atomic>
 
 class RCObj {
 public:
@@ -10,7 +13,7 @@ public:
     RCObj& operator=(const RCObj&) { return *this; }
     virtual ~RCObj() {}
 
-    int count;
+    std::atomic<int> count;
 };
 
 template <class T>
@@ -36,12 +39,17 @@ public:
     T* pointer;
 
 private:
-    void acquire() const { if (object) ++object->count; }
-    void release() { if (object && --object->count == 0) delete object; }
+    // Taking a reference orders nothing; the last release sees every write
+    // that the other holders made before they let go.
+    static void add_ref(RCObj* o) { o->count.fetch_add(1, std::memory_order_relaxed); }
+    void acquire() const { if (object) add_ref(object); }
+    void release() {
+        if (object && object->count.fetch_sub(1, std::memory_order_acq_rel) == 1) delete object;
+    }
     // Raise the new count before releasing the old, so that assigning a
     // holder of the same object never deletes it.
     RCPtr& assign(RCObj* o, T* p) {
-        if (o) ++o->count;
+        if (o) add_ref(o);
         release();
         object = o;
         pointer = p;

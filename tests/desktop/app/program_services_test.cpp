@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "desktop/document/quorvel_doc.h"
-#include "desktop/runs/run_dialog.h"
-#include "desktop/runs/thread.h"
+#include "desktop/runs/progress_dialog.h"
+#include "desktop/runs/worker.h"
 #include "tests/support/desktop/recording_services.h"
 #include "tests/support/platform/scripted_message_boxes.h"
 #include "tests/support/platform/temp_profile.h"
@@ -19,8 +19,8 @@ TEST(ProgramServices, InstallsEverySeamForItsLifetime) {
     test_support::TempProfile profile;
     test_support::ScriptedMessageBoxes boxes;
     desktop_test::TestApp app;
-    Thread worker;
-    RunDialog dialog;
+    Thread worker{nullptr};
+    RunDialog dialog{worker};
     Java* bridge = nullptr;
     {
         ProgramServices services(worker, dialog, [] { throw std::runtime_error("qz.jar not found"); }, &bridge);

@@ -149,6 +149,25 @@ TEST(TextStorageModelText, AReactionAtTheStartAndOtherObjectsKeepingTheirPlaceho
   EXPECT_EQ(map.map(length + 8, false), 9);  // the other object's placeholder
 }
 
+TEST(TextStorageModelText, ShiftsAddUpOverSeveralReactions) {
+  TWStorage s;
+  s.text = "a\r\n \r\nb\r\n \r\nc";
+  s.objects.emplace(3, new TWStorage::ChemRxn(Reaction(1, "A", "B")));
+  s.objects.emplace(9, new TWStorage::ChemRxn(Reaction(2, "B", "C")));
+  std::unique_ptr<chemrxn::generator> gen(chemrxn::generator::create());
+  s.AddReactions(*gen);
+  const std::string first = gen->generate(1), second = gen->generate(2);
+  OffsetMap map;
+  std::string model;
+  s.ModelText(model, &map);
+  EXPECT_EQ(model, "a\r\n" + first + "\r\nb\r\n" + second + "\r\nc");
+  const int c = static_cast<int>(model.size()) - 1;
+  EXPECT_EQ(map.map(c, false), 12);
+  const int secondStart = static_cast<int>(model.find(second));
+  EXPECT_EQ(map.map(secondStart + 3, false), 9);
+  EXPECT_EQ(map.map(secondStart + 3, true), 10);
+}
+
 // ---- the reaction write-back ----
 
 struct ApplyCase {

@@ -1,12 +1,12 @@
-// The worker as the desktop program uses it yet (always idle), the run
-// dialog, and a document leaving its running state.
+// A document leaving its running state, and the run commands following the
+// worker's current job.
 #include "desktop/runs/run_state.h"
 
 #include <gtest/gtest.h>
 
 #include "desktop/document/quorvel_doc.h"
-#include "desktop/runs/run_dialog.h"
-#include "desktop/runs/thread.h"
+#include "desktop/runs/progress_dialog.h"
+#include "desktop/runs/worker.h"
 #include "resources/resource_ids.h"
 #include "tests/support/desktop/recording_services.h"
 #include "tests/support/platform/temp_profile.h"
@@ -15,36 +15,13 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-TEST(Thread, IsIdleAndTakesNoJob) {
-    Thread worker;
-    EXPECT_EQ(worker.current.load(), nullptr);
-    EXPECT_TRUE(worker.idle.isSet());
-    EXPECT_FALSE(worker.Start(nullptr));
-    EXPECT_FALSE(worker.StopRequested());
-    worker.Stop();
-    EXPECT_TRUE(worker.StopRequested());
-    EXPECT_TRUE(worker.idle.isSet());
-}
-
-TEST(RunDialog, IsCreatedHiddenFromItsTemplate) {
-    RunDialog dialog;
-    EXPECT_TRUE(dialog.IsWindow());
-    EXPECT_EQ(dialog.GetTemplateId(), IDD_RUN_PROGRESS);
-    EXPECT_FALSE(dialog.IsVisibleFlag());
-    ASSERT_NE(dialog.GetDlgItem(IDC_RUN_STOP), nullptr);
-    EXPECT_EQ(dialog.GetDlgItem(IDC_RUN_STOP)->GetWindowText(), "Stop");
-    dialog.ShowWindow(ui::kSwShow);
-    dialog.Hide();
-    EXPECT_FALSE(dialog.IsVisibleFlag());
-}
-
 class RunStateTest : public ::testing::Test {
 protected:
     test_support::TempProfile profile;
     desktop_test::TestApp app;
     desktop_test::RecordingServices windows;  // answers for the windows
-    Thread worker;
-    RunDialog dialog;
+    Thread worker{nullptr};
+    RunDialog dialog{worker};
     WorkerServices runs{worker, dialog};
     CQuorvelDoc doc;
 };

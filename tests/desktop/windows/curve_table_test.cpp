@@ -96,4 +96,35 @@ TEST(CurveTable, GoldenTextOfTwoColumns) {
     EXPECT_EQ(Text(table), "");
 }
 
+// A stream buffer that takes the text but fails to pass it on.
+class FailingSync : public std::stringbuf {
+protected:
+    int sync() override { return -1; }
+};
+
+// A dataset that notes its deletion.
+class Watched : public table_test::PointsDataset {
+public:
+    explicit Watched(bool* gone) : PointsDataset({{0, 1}, {1, 2}}), gone_(gone) {}
+    ~Watched() override { *gone_ = true; }
+
+private:
+    bool* gone_;
+};
+
+TEST(CurveTable, AFailedFlushSetsTheBadBitAndClearReleasesTheSeries) {
+    bool gone = false;
+    CurveTable table;
+    table.AddSeries(RCPtr<XYDataset>(new Watched(&gone)), "A");
+    table.SetBaseTitle("TIME");
+    FailingSync buffer;
+    std::ostream out(&buffer);
+    table.Write(out, '\t');
+    EXPECT_TRUE(out.bad());
+    EXPECT_EQ(buffer.str(), "TIME\tA\n0\t1\n1\t2\n");
+    EXPECT_FALSE(gone);
+    table.Clear();
+    EXPECT_TRUE(gone);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "desktop/document/common/window_helpers.h"
 #include "desktop/document/file/item_stream.h"
+#include "desktop/document/file/var_ids.h"
 #include "desktop/windows/graph/output_view.h"
 #include "desktop/windows/params/param_frame.h"
 #include "desktop/windows/params/slider_bar.h"
@@ -211,7 +212,7 @@ TEST_F(GraphWindowsTest, TheParametersWindowIsAWindowOfTheDocument) {
 }
 
 TEST_F(GraphWindowsTest, NewRunsReachOnlyUnlockedWindowsOfTheirSettingAndReplaceUnlessOverlaying) {
-    const ParamRecord sweep;
+    const ParamRecord& sweep = *Sweep();
     COutputFrame* frame = COutputFrame::Create(doc, {}, false);
     frame->AddRuns(Runs({1, 2}));
     EXPECT_EQ(Numbers(frame), (std::vector<int>{1, 2}));
@@ -336,23 +337,63 @@ TEST_F(GraphWindowsTest, ADuplicateCopiesPagesSelectionAndRunsAndKeepsOrClearsTh
     EXPECT_TRUE(doc->graphWindows.front()->locked);
 }
 
-TEST_F(GraphWindowsTest, MarkingOutputsStoresTimeForATimePlotUnlessLockedOrOfAnotherSetting) {
-    ASSERT_TRUE(doc->EnsureCompiled(false));
+TEST_F(GraphWindowsTest, MarkingOutputsStoresWhatThePagesPlotAndRegistersParametricKinds) {
+    const ParamRecord* sweep = Sweep();
     symbol& time = doc->model->symbols[8];
     ASSERT_EQ(time.name, "TIME");
-    const ParamRecord sweep;
+    symbol* x = &doc->model->symbols[size_t(doc->model->find("x"))];
+    auto clearFlags = [&] {
+        for (symbol& s : doc->model->symbols) s.flags &= ~uint32_t{S_STORE};
+        doc->outputKinds.clear();
+    };
+    auto stored = [&] {
+        std::vector<std::string> names;
+        for (const symbol& s : doc->model->symbols)
+            if (s.flags & S_STORE) names.push_back(s.name);
+        return names;
+    };
     COutputFrame* frame = COutputFrame::Create(doc, {}, false);
+    COutputView* page = frame->tab.GetPage(0);
+    ASSERT_NE(page->xVar.get(), nullptr);
+    EXPECT_EQ(page->xVar.text(), "TIME");
+    page->yVars.emplace_back(std::make_unique<SymID>(x), false, false);  // not shown: still stored
+
     struct Case {
         bool locked;
         const ParamRecord* setting;
-        bool marked;
-    } cases[] = {{true, nullptr, false}, {false, &sweep, false}, {false, nullptr, true}};
+        std::vector<std::string> stored;
+    } cases[] = {{true, nullptr, {}}, {false, sweep, {}}, {false, nullptr, {"TIME", "x"}}};
     for (const Case& c : cases) {
-        time.flags &= ~uint32_t{S_STORE};
+        clearFlags();
         frame->locked = c.locked;
         frame->MarkOutputVariables(c.setting);
-        EXPECT_EQ((time.flags & S_STORE) != 0, c.marked);
+        EXPECT_EQ(stored(), c.stored);
+        EXPECT_TRUE(doc->outputKinds.empty());
     }
+
+    frame->locked = false;
+    frame->SetParamPlot(sweep);
+    EXPECT_NE(page->xVar.get()->asPrmID(), nullptr);
+    page->yVars.clear();
+    page->yVars.emplace_back(std::make_unique<SymID>(x, 3), true, false);
+    clearFlags();
+    frame->MarkOutputVariables(sweep);
+    EXPECT_EQ(stored(), (std::vector<std::string>{"x"}));  // the parameter is no symbol variable
+    ASSERT_EQ(doc->outputKinds.count(x), 1u);
+    EXPECT_EQ(doc->outputKinds[x], 1u << 3);
+    frame->SetParamPlot(nullptr);
+    EXPECT_EQ(page->xVar.text(), "TIME");
+}
+
+TEST_F(GraphWindowsTest, TheCaptionShowsTheCurrentPagesShownVariables) {
+    ASSERT_TRUE(doc->EnsureCompiled(false));
+    symbol* x = &doc->model->symbols[size_t(doc->model->find("x"))];
+    COutputFrame* frame = COutputFrame::Create(doc, {}, true);
+    COutputView* page = frame->tab.GetCurrentPage();
+    page->yVars.emplace_back(std::make_unique<SymID>(x), true, false);
+    page->yVars.emplace_back(std::make_unique<SymID>(&doc->model->symbols[8]), false, false);
+    frame->AddRuns(Runs({1, 2, 3}));
+    EXPECT_EQ(frame->GetWindowText(), "Model1 - Runs 1-3: x vs. TIME");
 }
 
 }  // namespace

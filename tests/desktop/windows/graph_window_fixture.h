@@ -46,6 +46,12 @@ protected:
         for (int n : numbers) made.push_back(RCPtr<::Run>(new ::Run(n, setting)));
         return made;
     }
+    // A parameter of the compiled model to sweep in a parameter plot.
+    const ParamRecord* Sweep() {
+        EXPECT_TRUE(doc->EnsureCompiled(false));
+        EXPECT_FALSE(doc->params.empty());
+        return doc->params.empty() ? nullptr : &doc->params.front();
+    }
     static std::vector<int> Numbers(const COutputFrame* frame) {
         std::vector<int> numbers;
         for (const RCPtr<::Run>& run : frame->runs) numbers.push_back(run->number);

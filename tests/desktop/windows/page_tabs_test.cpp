@@ -129,7 +129,7 @@ TEST_F(PageTabsTest, TheButtonsMirrorTheSelectedPageAndTheWindowsSwitches) {
 }
 
 TEST_F(PageTabsTest, DuringARunLockAndOverlayWaitOnlyInWindowsOfTheRunningSetting) {
-    const ParamRecord sweep;
+    const ParamRecord& sweep = *Sweep();
     COutputFrame* plot = COutputFrame::Create(doc, {}, true);
     plot->SetParamPlot(&sweep);
     app.SetRunningDoc(doc);
@@ -166,7 +166,7 @@ TEST_F(PageTabsTest, TableModeHidesElevenButtonsAndOscilloscopeModeNeedsATrigger
 
     bar().ClickButton(ID_PAGE_FFT);  // the oscilloscope waits while the page shows spectra
     EXPECT_FALSE(bar().IsButtonEnabled(ID_PAGE_OSCILLOSCOPE));
-    const ParamRecord sweep;
+    const ParamRecord& sweep = *Sweep();
     frame->SetParamPlot(&sweep);
     EXPECT_TRUE(bar().IsButtonHidden(ID_PAGE_FFT));
     EXPECT_TRUE(bar().IsButtonHidden(ID_PAGE_OSCILLOSCOPE));

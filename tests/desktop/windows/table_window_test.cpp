@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 
 #include "desktop/document/file/font_spec.h"
 #include "platform/gfx/font_engine.h"
@@ -317,6 +318,12 @@ TEST_F(TableWindowTest, ADoubleClickPostsChooseVariablesToTheParentFrame) {
     EXPECT_FALSE(ui::MessageLoop::Main().Peek(msg, true));
     table.DestroyWindow();
     frame.DestroyWindow();
+}
+
+TEST_F(TableWindowTest, WithoutAParentWindowTheTableCannotBeCreated) {
+    EXPECT_THROW(Table table(nullptr), std::runtime_error);
+    ui::Window never;
+    EXPECT_THROW(Table table(&never), std::runtime_error);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <complex>
 #include <vector>
 
+#include "desktop/document/datasets/radix2_fft.h"
 #include "engine/numerics.h"
-#include "kestrix/fft.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST(FftSpectrum, TransformMatchesTheSum) {
     std::vector<std::complex<double>> expected(n);
     for (std::size_t m = 0; m < n; ++m)
         for (std::size_t k = 0; k < n; ++k) expected[m] += x[k] * std::polar(1.0, 2 * pi * double(m * k) / n);
-    kestrix::fft_transform(x.data(), n);
+    radix2_fft<double>(x.data(), n);
     for (std::size_t m = 0; m < n; ++m) {
         EXPECT_NEAR(x[m].real(), expected[m].real(), 1e-12) << m;
         EXPECT_NEAR(x[m].imag(), expected[m].imag(), 1e-12) << m;

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/document/common/app_services.h"
@@ -23,6 +24,7 @@ public:
     void PostMsg(QMsg* message) override;
     void DispatchMsgs() override {}
     void PurgeMsgs(CQuorvelDoc* doc) override { purged.push_back(doc); }
+    void QueueErrorMsg(CQuorvelDoc* doc, const std::string& text) override { errors.push_back({doc, text}); }
     const tokenizer::locale& NumberLocale() const override { return locale; }
     Preferences& Prefs() override { return prefs; }
     CQuorvelDoc* RunningDoc() const override { return runningDoc; }
@@ -34,6 +36,7 @@ public:
     CQuorvelDoc* runningDoc = nullptr;
     std::vector<QMsg*> posted;  // owned
     std::vector<CQuorvelDoc*> purged;
+    std::vector<std::pair<CQuorvelDoc*, std::string>> errors;  // queued error texts
     std::vector<CChildFrame*> closedFrames;
 };
 

@@ -1,0 +1,180 @@
+// The quorvel program run for real: its start-up log, the echo of its
+// command line, the conversion of every word with its exit code, the
+// output paths, the message boxes in log.txt and, once the output is
+// redirected, in qz.log; and that a conversion leaves the profile alone.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <regex>
+#include <string>
+
+#include "tests/desktop/app/program_run.h"
+#include "tests/support/platform/scratch_folder.h"
+
+namespace {
+
+using app_test::ProgramRun;
+
+// The frame of an export as this build writes it.
+const char kExport[] =
+    "<Document>\n<Version> 20 </Version>\n<JQuorvelVersion> 8.3.20 </JQuorvelVersion>\n</Document>\n";
+
+// The start-up log's fixed part: the command line, then the date and time
+// lines, each ending in a blank and CR before the line feed.
+std::string LogHead(const std::string& commandLine) {
+    return "command line: " + commandLine + "\ndate: [0-9]{2}/[0-9]{2}/[0-9]{2} \r\ntime: [0-9]{2}:[0-9]{2}:[0-9]{2} \r\n";
+}
+
+class ConversionProgram : public testing::Test {
+protected:
+    ProgramRun Run(const std::vector<std::string>& words) {
+        return app_test::RunProgram(app_test::BuiltProgram(), words, work.path(), profile.file("profile"));
+    }
+    std::string Log() const { return work.read("log.txt"); }
+
+    platform_test::ScratchFolder work;
+    platform_test::ScratchFolder profile;
+};
+
+TEST_F(ConversionProgram, WithoutWordsItLogsTheStartAndExitsWithZero) {
+    const ProgramRun run = Run({});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(std::regex_match(Log(), std::regex(LogHead("")))) << Log();
+    EXPECT_EQ(profile.listing(), "") << "a conversion creates no profile";
+}
+
+TEST_F(ConversionProgram, ConvertsEveryWordAndSkipsConvertWherever) {
+    work.write("a.txt", "x = 1\n");
+    work.write("b.txt", "y = 2\r\n");
+    const ProgramRun run = Run({"a.txt", "-convert", "b.txt"});
+    EXPECT_EQ(run.exitCode, 0);
+    // The echo stops after "-convert"; standard error gets the whole line.
+    EXPECT_EQ(run.out, "a.txt\n-convert\n");
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), "a.txt -convert b.txt\n");
+    EXPECT_TRUE(std::regex_match(Log(), std::regex(LogHead("a.txt -convert b.txt") +
+                                                   "converting a.txt\nConverted a.out.txt\n"
+                                                   "converting b.txt\nConverted b.out.txt\n")))
+        << Log();
+    EXPECT_EQ(work.read("a.out.txt"), kExport);
+    EXPECT_EQ(work.read("b.out.txt"), kExport);
+    // The inputs are read, not changed.
+    EXPECT_EQ(work.read("a.txt"), "x = 1\n");
+}
+
+TEST_F(ConversionProgram, TheLogIsAppendedToAcrossRuns) {
+    work.write("log.txt", "earlier\n");
+    EXPECT_EQ(Run({}).exitCode, 0);
+    EXPECT_EQ(Log().rfind("earlier\ncommand line: \n", 0), 0u) << Log();
+}
+
+TEST_F(ConversionProgram, OutputPathsComeFromTheFileNameOnly) {
+    ASSERT_EQ(mkdir(work.file("my.models").c_str(), 0700), 0);
+    work.write("my.models/a", "x = 1\n");
+    work.write("plain", "x = 1\n");
+    work.write("two.dots.qvl", "x = 1\n");
+    const ProgramRun run = Run({"my.models/a", "plain", "two.dots.qvl"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(work.read("my.models/a.out."), kExport);
+    EXPECT_EQ(work.read("plain.out."), kExport);
+    EXPECT_EQ(work.read("two.dots.out.qvl"), kExport);
+    EXPECT_NE(Log().find("Converted my.models/a.out.\n"), std::string::npos) << Log();
+}
+
+TEST_F(ConversionProgram, AWordThatCannotBeOpenedIsLoggedAndTheNextOneConverted) {
+    work.write("b.qvl", "x = 1\n");
+    const ProgramRun run = Run({"missing.qvl", "b.qvl"});
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string log = Log();
+    EXPECT_NE(log.find("converting missing.qvl\n[message box] Can't open file missing.qvl\n"
+                       "ERROR: can not open missing.qvl\nconverting b.qvl\nConverted b.out.qvl\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(work.read("b.out.qvl"), kExport);
+    EXPECT_FALSE(platform_test::ReadWholeFile(work.file("missing.out.qvl")).size());
+}
+
+TEST_F(ConversionProgram, ANativeModelFileIsRefusedWithItsReason) {
+    work.write("m.qvl", std::string("\x01QuorvelModel", 13) + "rest of the record");
+    const ProgramRun run = Run({"m.qvl"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(Log().find("[message box] Can't open m.qvl ("), std::string::npos) << Log();
+    EXPECT_NE(Log().find("ERROR: can not open m.qvl\n"), std::string::npos) << Log();
+}
+
+TEST_F(ConversionProgram, AFailedExportIsReportedAndLeavesTheExitCodeOne) {
+    work.write("a.qvl", "x = 1\n");
+    work.write("b.qvl", "x = 1\n");
+    ASSERT_EQ(mkdir(work.file("a.out.qvl").c_str(), 0700), 0);
+    const ProgramRun run = Run({"a.qvl", "b.qvl"});
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string log = Log();
+    EXPECT_NE(log.find("converting a.qvl\n[message box] _fsopen failed\nERROR: can not export a.out.qvl\n"
+                       "converting b.qvl\nConverted b.out.qvl\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Converted a.out.qvl"), std::string::npos);
+}
+
+TEST_F(ConversionProgram, AConversionWritesNoProfileValue) {
+    const std::string stored =
+        "[Software\\Tarrow & Pendle\\Quorvel\\Settings]\n\"NewDoc\" = int 0\n";
+    profile.write("profile", stored);
+    work.write("a.qvl", "x = 1\n");
+    EXPECT_EQ(Run({"a.qvl"}).exitCode, 0);
+    EXPECT_EQ(profile.read("profile"), stored);
+    EXPECT_EQ(profile.listing(), "profile");
+}
+
+// A program folder of the test's own: the program and the reaction server
+// copied into it, so that qz.log, plug-ins and the menus' folders are the
+// test's.
+class OwnProgramFolder : public ConversionProgram {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(app_test::CopyFile(app_test::BuiltProgram(), program.file("quorvel")));
+        ASSERT_TRUE(app_test::CopyFile(app_test::BuiltReactionServer(), program.file("chemrxn.so")));
+    }
+    ProgramRun RunOwn(const std::vector<std::string>& words) {
+        return app_test::RunProgram(program.file("quorvel"), words, work.path(), profile.file("profile"));
+    }
+
+    platform_test::ScratchFolder program;
+};
+
+TEST_F(OwnProgramFolder, MessageBoxesAfterTheRedirectionGoToQzLogAndLogTxt) {
+    const ProgramRun run = RunOwn({"missing.qvl"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(program.read("qz.log"), "[message box] Can't open file missing.qvl\n");
+    EXPECT_NE(Log().find("[message box] Can't open file missing.qvl\n"), std::string::npos) << Log();
+    // What came before the redirection stayed on the original streams.
+    EXPECT_EQ(run.err, "missing.qvl\n");
+    EXPECT_EQ(run.out, "missing.qvl\n");
+    struct stat info {};
+    ASSERT_EQ(stat(program.file("qz.log").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(OwnProgramFolder, QzLogIsStartedAfreshByEveryRun) {
+    program.write("qz.log", "old content\n");
+    EXPECT_EQ(RunOwn({}).exitCode, 0);
+    EXPECT_EQ(program.read("qz.log"), "");
+}
+
+TEST_F(OwnProgramFolder, BoxesBeforeTheRedirectionGoToTheOriginalErrorAndLogTxt) {
+    // A library that does not load, and no reaction server.
+    program.write("broken.so", "not a library\n");
+    ASSERT_EQ(unlink(program.file("chemrxn.so").c_str()), 0);
+    const ProgramRun run = RunOwn({});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.err.find("[message box] \"broken.so\" failed to load due to the following error:"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("[message box] Chemical Reaction server registration failed\n"), std::string::npos);
+    EXPECT_NE(Log().find("[message box] \"broken.so\" failed to load"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("[message box] Chemical Reaction server registration failed\n"), std::string::npos);
+    EXPECT_EQ(program.read("qz.log"), "");
+}
+
+}  // namespace

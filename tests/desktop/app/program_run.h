@@ -1,0 +1,29 @@
+// Running the real quorvel program for the start-up tests: in a scratch
+// folder of the test's own, with a profile of its own, its standard output
+// and error captured.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace app_test {
+
+struct ProgramRun {
+    int exitCode = -1;  // -1 when the program did not exit normally
+    std::string out;    // what it wrote to standard output
+    std::string err;    // what it wrote to standard error
+};
+
+// Runs program with the words in the folder (its current folder), with
+// QUORVEL_PROFILE set to profile.
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& words,
+                      const std::string& folder, const std::string& profile);
+
+// The built program and the reaction server library beside it.
+std::string BuiltProgram();
+std::string BuiltReactionServer();
+
+// Copies a file, keeping its permission bits; false when it cannot.
+bool CopyFile(const std::string& from, const std::string& to);
+
+}  // namespace app_test
