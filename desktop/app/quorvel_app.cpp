@@ -16,8 +16,8 @@
 #include "desktop/app/reaction_server.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/java/java.h"
-#include "desktop/runs/run_dialog.h"
-#include "desktop/runs/thread.h"
+#include "desktop/runs/progress_dialog.h"
+#include "desktop/runs/worker.h"
 #include "engine/model.h"
 #include "engine/plugin_imeth.h"
 #include "platform/sys/program_paths.h"
@@ -151,8 +151,8 @@ bool CQuorvelApp::CreateMainFrame() {
 }
 
 void CQuorvelApp::CreateWorker() {
-    worker = new Thread;
-    runDialog = new RunDialog;
+    worker = new Thread(this);
+    runDialog = new RunDialog(*worker);
     services_ = std::make_unique<ProgramServices>(*worker, *runDialog, [this] { StartJava(); }, &java);
 }
 

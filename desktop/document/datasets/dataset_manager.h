@@ -61,7 +61,9 @@ public:
         const float* points() const { return points_.data(); }
 
         const XYRange& Extent();
-        // The spectrum (a DSFFT of this body) and the ranges of its points.
+        // The spectrum (a DSFFT of this body) and the ranges of its points;
+        // the body must be held by a counted pointer, as the manager holds
+        // it.
         RCPtr<DSFFT> Spectrum();
         const XYRange& SpectrumExtent();
 

@@ -33,13 +33,14 @@ protected:
 
     symbol* Sym(const std::string& name) { return &doc.model->symbols[doc.model->find(name)]; }
 
-    // Writes fill into record kRecord of a fresh stream; read reads it back.
+    // Writes fill into a fresh stream; after between, read reads it back.
     template <class Fill, class Read>
-    void RoundTrip(Fill fill, Read read) {
+    void RoundTrip(Fill fill, Read read, const std::function<void()>& between = [] {}) {
         std::ostringstream out;
         ItemWriter top(out);
         fill(top);
         top.Close();
+        between();
         std::istringstream in(out.str());
         const ItemReader reader(in);
         read(reader);
@@ -168,12 +169,15 @@ TEST_F(VarIDTest, RecordsBringBackWhatStillResolves) {
     // Symbols and datasets that are gone read as nothing; a dataset that was
     // removed before writing is written as nothing.
     const XVarID dataset{std::make_unique<DatID>(&doc.datasets, data)};
-    const XVarID variable{std::make_unique<SymID>(Sym("h"))};
     doc.datasets.remove(data);
     EXPECT_EQ(ThroughXRecord(dataset), nullptr);
-    doc.equations->text = "x' = -x\nINIT x = 1\n";
-    ASSERT_TRUE(doc.Compile(true));
-    EXPECT_EQ(ThroughXRecord(variable), nullptr);
+    // A variable stored before a recompile that drops it.
+    RoundTrip([&](ItemWriter& top) { WriteXVarRecord(top, kRecord, XVarID(std::make_unique<SymID>(Sym("h")))); },
+              [&](const ItemReader& top) { EXPECT_EQ(ReadXVarRecord(top, kRecord, doc), nullptr); },
+              [&] {
+                  doc.equations->text = "x' = -x\nINIT x = 1\n";
+                  ASSERT_TRUE(doc.Compile(true));
+              });
     // An absent record is no identifier either.
     RoundTrip([](ItemWriter&) {}, [&](const ItemReader& top) { EXPECT_EQ(ReadXVarRecord(top, kRecord, doc), nullptr); });
 }

@@ -94,6 +94,12 @@ TEST_F(DatasetManagerTest, NamesAreUniqueWithoutRegardToCase) {
     EXPECT_EQ(datasets.find("#x"), -1);
     EXPECT_EQ(ErrorOf([&] { datasets.add("#B"); }), "dataset name already exists");
 
+    const int d = datasets.add("#data");
+    EXPECT_EQ(ErrorOf([&] { datasets.add("#Data"); }), "dataset name already exists");
+    datasets.rename(d, "#DATA");
+    EXPECT_EQ(datasets.name(d), "#DATA");
+    datasets.remove(d);
+
     // A case-only rename changes the letters in place.
     datasets.rename(b, "#B");
     EXPECT_EQ(datasets.name(b), "#B");
