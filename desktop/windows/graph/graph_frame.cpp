@@ -29,7 +29,8 @@ const char kFftAxisName[] = "FREQ";
 
 }  // namespace
 
-std::string GraphCaption(const std::string& runText, const std::vector<std::string>& yNames, const std::string& xTitle) {
+std::string GraphCaption(const std::string& runText, const std::vector<std::string>& yNames,
+                         const std::string& xTitle) {
     std::string text = runText;
     if (!text.empty()) text += ": ";
     std::string names;
@@ -151,7 +152,8 @@ void COutputFrame::DiscardRunsOf(const COutputFrame& source, bool allRuns) {
 void COutputFrame::Discard(bool allRuns) {
     if (runs.empty()) return;
     if (locked) {
-        const std::string text = allRuns ? RunRangeText(false) : ui::FormatResource(IDS_RUN_NUMBER, runs.back()->number);
+        const std::string text =
+            allRuns ? RunRangeText(false) : ui::FormatResource(IDS_RUN_NUMBER, runs.back()->number);
         if (ui::AfxMessageBox(ui::FormatPercent(IDS_LOCKED_WINDOW_RUNS_DISCARDED, {text}), ui::MbOkCancel) !=
             ui::Button::Ok)
             return;

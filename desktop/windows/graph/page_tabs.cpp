@@ -29,15 +29,15 @@ const char kFontFace[] = "MS Sans Serif";
 constexpr ui::Size kRunImage{24, 12};
 constexpr ui::Size kGraphImage{12, 12};
 constexpr ui::Size kButtonMargin{7, 6};
-constexpr uint32_t kBarStyle = ui::kWsChild | ui::kWsVisible | ui::kTbstyleToolTips | ui::kCcsNoDivider | ui::kCcsNoResize;
-// The style bit of the tool bars' wrapping, kept for the bar that wraps.
-constexpr uint32_t kTbstyleWrapable = 0x0200;
+constexpr uint32_t kBarStyle =
+    ui::kWsChild | ui::kWsVisible | ui::kTbstyleToolTips | ui::kCcsNoDivider | ui::kCcsNoResize;
 
 // The buttons that only a graph uses; table mode hides them.
 constexpr uint32_t kGraphOnlyButtons[] = {
-    ID_PAGE_LEGEND,   ID_PAGE_PARAMETERS, ID_PAGE_OSCILLOSCOPE,       ID_PAGE_COLORS,   ID_PAGE_DASHED_LINES,
-    ID_PAGE_DATA_POINTS, ID_PAGE_GRID,    ID_PAGE_READOUT, ID_PAGE_INITIAL_CONDITIONS, ID_PAGE_ZOOM_OUT,
-    ID_PAGE_NULLCLINES,
+    ID_PAGE_LEGEND,   ID_PAGE_PARAMETERS,   ID_PAGE_OSCILLOSCOPE,
+    ID_PAGE_COLORS,   ID_PAGE_DASHED_LINES, ID_PAGE_DATA_POINTS,
+    ID_PAGE_GRID,     ID_PAGE_READOUT,      ID_PAGE_INITIAL_CONDITIONS,
+    ID_PAGE_ZOOM_OUT, ID_PAGE_NULLCLINES,
 };
 
 // The plain buttons of the graph bar; the others are check buttons.
@@ -134,7 +134,7 @@ bool COutputTab::CreateBars() {
     runBar_.AddBitmap(1, IDB_RUN_MODEL_TOOLBAR);
     runBar_.AddButtons({{0, ID_GRAPH_RUN_MODEL, ui::kTbstateEnabled, ui::kTbstyleButton}});
 
-    if (!graphBar_.Create(this, "", kBarStyle | kTbstyleWrapable, {}, IDB_GRAPH_TOOLBAR)) return false;
+    if (!graphBar_.Create(this, "", kBarStyle | ui::kTbstyleWrapable, {}, IDB_GRAPH_TOOLBAR)) return false;
     graphBar_.SetButtonSize(ButtonSize(kGraphImage));
     const std::vector<uint32_t> commands = ui::LoadToolBarResource(IDB_GRAPH_TOOLBAR);
     graphBar_.AddBitmap(static_cast<int>(commands.size()), IDB_GRAPH_TOOLBAR);
@@ -168,7 +168,8 @@ int COutputTab::AddPage(const COutputView* copyOf) {
     // A page window that fails deletes its object itself.
     if (!page->Create(this, "", ui::kWsChild | ui::kWsClipChildren, {}, IDW_PANE_FIRST)) return -1;
     const int count = GetItemCount();
-    const int index = InsertItem(count, ui::FormatResource(IDS_PAGE_NUMBER, count + 1), reinterpret_cast<intptr_t>(page));
+    const int index =
+        InsertItem(count, ui::FormatResource(IDS_PAGE_NUMBER, count + 1), reinterpret_cast<intptr_t>(page));
     if (index < 0) {
         page->DestroyWindow();
         return -1;
@@ -394,7 +395,8 @@ void COutputTab::Layout() {
     strip_.MoveWindow({x0 + extent.cx, display.top, display.right, display.top + stripHeight_}, false);
     strip_.Invalidate();
     if (!current_) return;
-    const int32_t top = std::max(display.top + extent.cy, display.top + stripHeight_) + ui::GetSystemMetrics(ui::kSmCyFrame);
+    const int32_t top =
+        std::max(display.top + extent.cy, display.top + stripHeight_) + ui::GetSystemMetrics(ui::kSmCyFrame);
     current_->MoveWindow({display.left, top, display.right, std::max(top, display.bottom)});
 }
 
@@ -407,7 +409,8 @@ void COutputTab::UpdateRunStrip() {
         stripText_ = ui::LoadString(IDS_NO_RUNS);
     } else {
         const Run& last = *owner_.runs.back();
-        stripText_ = ui::FormatResource(IDS_RUN_STATISTICS, last.number, last.steps, FormatNumber(last.seconds, 3).c_str());
+        stripText_ =
+            ui::FormatResource(IDS_RUN_STATISTICS, last.number, last.steps, FormatNumber(last.seconds, 3).c_str());
     }
     if (!ShowsReadout()) strip_.Invalidate();
 }
@@ -418,7 +421,8 @@ void COutputTab::OnDrawItem(uint32_t id, ui::DrawItemInfo& info) {
     const int32_t saved = dc.SaveDC();
     dc.SelectObject(ui::GetWindowFont(*this));
     const gfx::Rect item{info.rect.left, info.rect.top, info.rect.right, info.rect.bottom};
-    if (current_ && !current_->switches.tableMode && (current_->switches.readout || current_->switches.initialConditions)) {
+    if (current_ && !current_->switches.tableMode &&
+        (current_->switches.readout || current_->switches.initialConditions)) {
         // The readout draws its own text here while the mouse moves.
         dc.FillSolidRect(item, dc.GetBkColor());
         dc.IntersectClipRect(item);

@@ -20,16 +20,20 @@ constexpr int32_t kDisplayInset = 2;
 int TabCtrl::InsertItem(int index, const std::string& text, intptr_t param) {
     if (index < 0 || index > GetItemCount()) return -1;
     items_.insert(items_.begin() + index, Item{text, param});
-    if (selected_ < 0) selected_ = 0;
-    else if (index <= selected_ && GetItemCount() > 1) ++selected_;
+    if (selected_ < 0)
+        selected_ = 0;
+    else if (index <= selected_ && GetItemCount() > 1)
+        ++selected_;
     return index;
 }
 
 bool TabCtrl::DeleteItem(int index) {
     if (!Has(index)) return false;
     items_.erase(items_.begin() + index);
-    if (index < selected_) --selected_;
-    else if (index == selected_) selected_ = -1;
+    if (index < selected_)
+        --selected_;
+    else if (index == selected_)
+        selected_ = -1;
     return true;
 }
 

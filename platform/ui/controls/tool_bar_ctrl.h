@@ -30,6 +30,7 @@ enum ToolBarButtonState : uint8_t {
 
 enum ToolBarStyle : uint32_t {
     kTbstyleToolTips = 0x0100,
+    kTbstyleWrapable = 0x0200,
     kTbstyleFlat = 0x0800,
     kCcsTop = 0x0001,
     kCcsNoResize = 0x0004,

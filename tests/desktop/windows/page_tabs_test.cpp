@@ -82,11 +82,9 @@ TEST_F(PageTabsTest, DataPointsNeverLeavesAPageWithoutLinesAndPoints) {
         bool ctrl;
         uint32_t after;
     } cases[] = {
-        {kLines, false, kLines | kPoints},
-        {kLines | kPoints, false, kLines},
-        {kPoints, false, kLines},  // only points: lines on, points off
-        {kLines | kPoints, true, kPoints},
-        {kLines, true, kPoints},  // neither would remain: points come on
+        {kLines, false, kLines | kPoints}, {kLines | kPoints, false, kLines},
+        {kPoints, false, kLines},                                    // only points: lines on, points off
+        {kLines | kPoints, true, kPoints}, {kLines, true, kPoints},  // neither would remain: points come on
         {kPoints, true, kLines | kPoints},
     };
     COutputView& page = *tab().GetCurrentPage();
@@ -147,9 +145,12 @@ TEST_F(PageTabsTest, DuringARunLockAndOverlayWaitOnlyInWindowsOfTheRunningSettin
 }
 
 TEST_F(PageTabsTest, TableModeHidesElevenButtonsAndOscilloscopeModeNeedsATrigger) {
-    const uint32_t graphOnly[] = {ID_PAGE_LEGEND,  ID_PAGE_PARAMETERS,         ID_PAGE_OSCILLOSCOPE, ID_PAGE_COLORS,
-                                  ID_PAGE_DASHED_LINES, ID_PAGE_DATA_POINTS, ID_PAGE_GRID,         ID_PAGE_READOUT,
-                                  ID_PAGE_INITIAL_CONDITIONS, ID_PAGE_ZOOM_OUT, ID_PAGE_NULLCLINES};
+    const uint32_t graphOnly[] = {
+        ID_PAGE_LEGEND,   ID_PAGE_PARAMETERS,   ID_PAGE_OSCILLOSCOPE,
+        ID_PAGE_COLORS,   ID_PAGE_DASHED_LINES, ID_PAGE_DATA_POINTS,
+        ID_PAGE_GRID,     ID_PAGE_READOUT,      ID_PAGE_INITIAL_CONDITIONS,
+        ID_PAGE_ZOOM_OUT, ID_PAGE_NULLCLINES,
+    };
     const uint32_t kept[] = {ID_PAGE_NEW, ID_PAGE_DELETE, ID_GRAPH_LOCK, ID_GRAPH_OVERLAY, ID_PAGE_TABLE, ID_PAGE_FFT};
     EXPECT_TRUE(bar().IsButtonHidden(ID_PAGE_OSCILLOSCOPE));  // the model has no "trigger"
     bar().ClickButton(ID_PAGE_TABLE);
