@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "desktop/windows/graph/output_view.h"
+#include "platform/gfx/recording_dc.h"
+#include "platform/ui/display.h"
+#include "platform/ui/system_colours.h"
+#include "platform/ui/window_font.h"
 #include "platform/ui/message.h"
 #include "tests/desktop/windows/graph_window_fixture.h"
 
@@ -213,6 +217,33 @@ TEST_F(PageTabsTest, TheBarsStandInOneRowAboveThePage) {
     const int full = graph.Width();
     bar().ClickButton(ID_PAGE_TABLE);
     EXPECT_LT(bar().GetWindowRect().Width(), full);  // hidden buttons take no room
+}
+
+TEST_F(PageTabsTest, TheStripDrawsItsTextRightAlignedOrLeavesItsRectangleToTheReadout) {
+    frame->MoveWindow({0, 0, 600, 400});
+    ui::StaticCtrl& strip = tab().GetStrip();
+    const ui::Rect client = strip.GetClientRect();
+    gfx::RecordingDc dc;
+    strip.Paint(dc);
+    std::vector<gfx::RecordedCall> texts = dc.CallsNamed("ExtTextOut");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "No runs");
+    dc.SelectObject(ui::GetWindowFont(tab()));  // the strip's text is in the tab font
+    const int32_t width = dc.GetTextExtent("No runs").cx;
+    EXPECT_EQ(texts[0].args[0], std::max(client.right - width, client.left + ui::GetSystemMetrics(ui::kSmCxFrame)));
+    EXPECT_EQ(texts[0].args[1], client.top);
+
+    tab().GetCurrentPage()->switches.readout = true;
+    gfx::RecordingDc readout;
+    strip.Paint(readout);
+    EXPECT_EQ(readout.Count("ExtTextOut"), 0);
+    EXPECT_EQ(readout.Count("FillRect"), 1);
+
+    gfx::RecordingDc live;
+    EXPECT_EQ(tab().GetStripDC(live), &live);
+    EXPECT_EQ(live.GetBkColor(), ui::GetSysColor(ui::COLOR_BTNFACE));
+    tab().ReleaseStripDC();
+    EXPECT_NE(live.GetBkColor(), ui::GetSysColor(ui::COLOR_BTNFACE));
 }
 
 }  // namespace
