@@ -15,33 +15,49 @@ public:
     RCPtr<XYZDataset> get_matrix(const std::string& name) override { throw xerr(name + ": no datasets here"); }
 };
 
-// Fixed steps of 1e-5 and a single output interval.
-std::string fixed_rk4_settings(int steps) {
+// Fixed steps of 1e-5, output every `out_every` steps or once at the end.
+std::string fixed_rk4_settings(int steps, int out_every) {
     std::ostringstream t;
     t.precision(17);
-    t << "METHOD rk4\nDT = 1e-5\nSTOPTIME = " << steps * 1e-5 << "\nDTOUT = " << steps * 1e-5 << "\n";
+    t << "METHOD rk4\nDT = 1e-5\nSTOPTIME = " << steps * 1e-5 << "\nDTOUT = " << (out_every > 0 ? out_every : steps) * 1e-5
+      << "\n";
     return t.str();
+}
+
+// The left-hand side of a reservoir's derivative in the chosen notation.
+std::string derivative(const std::string& name, notation form) {
+    return form == notation::prime ? name + "'" : "d/dt(" + name + ")";
 }
 
 }  // namespace
 
-std::string lorenz_text(int steps) {
-    return fixed_rk4_settings(steps) +
+std::string lorenz_text(int steps, notation form, int out_every) {
+    return fixed_rk4_settings(steps, out_every) +
            "s = 10\nr = 28\nb = 8/3\n"
-           "INIT x = 1\nINIT y = 1\nINIT z = 1\n"
-           "x' = s*(y - x)\ny' = x*(r - z) - y\nz' = x*y - b*z\n";
+           "INIT x = 1\nINIT y = 1\nINIT z = 1\n" +
+           derivative("x", form) + " = s*(y - x)\n" + derivative("y", form) + " = x*(r - z) - y\n" +
+           derivative("z", form) + " = x*y - b*z\n";
 }
 
 std::string transcendental_text(int steps) {
-    return fixed_rk4_settings(steps) +
+    return fixed_rk4_settings(steps, 0) +
            "INIT x = 0.5\nINIT y = 1\n"
            "x' = SIN(y) - 0.1*x + COS(TIME)\ny' = EXP(-x*x) - ARCTAN(y) + LOGN(1 + y*y) - TAN(0.1*x)\n";
 }
 
-std::string chain_text(int n, int steps) {
+std::string chain_text(int n, int steps, notation form, int out_every) {
     std::ostringstream t;
-    t << fixed_rk4_settings(steps) << "k = 0.5\nINIT r1 = 100\nr1' = -k*r1\n";
-    for (int i = 2; i <= n; ++i) t << "INIT r" << i << " = 0\nr" << i << "' = k*(r" << i - 1 << " - r" << i << ")\n";
+    t << fixed_rk4_settings(steps, out_every) << "k = 0.5\nINIT r1 = 100\n" << derivative("r1", form) << " = -k*r1\n";
+    for (int i = 2; i <= n; ++i)
+        t << "INIT r" << i << " = 0\n"
+          << derivative("r" + std::to_string(i), form) << " = k*(r" << i - 1 << " - r" << i << ")\n";
+    return t.str();
+}
+
+std::string chain_array_text(int n, int steps, int out_every) {
+    std::ostringstream t;
+    t << fixed_rk4_settings(steps, out_every) << "k = 0.5\nINIT r[1] = 100\nINIT r[2.." << n << "] = 0\n"
+      << "r'[1] = -k*r[1]\nr'[2.." << n << "] = k*(r[i - 1] - r[i])\n";
     return t.str();
 }
 
@@ -81,6 +97,11 @@ std::unique_ptr<model> compile(const std::string& text) {
 void store_time_only(model& m) {
     m.clear_results();
     m.symbols[model::SS_TIME].flags |= S_STORE;
+}
+
+void store_reservoirs(model& m) {
+    for (symbol& s : m.symbols)
+        if (s.flags & S_RESERVOIR) s.flags |= S_STORE;
 }
 
 bool has_compiled_routines(const model& m) { return m.init_code != nullptr; }

@@ -10,14 +10,22 @@
 
 namespace bench {
 
-// Lorenz system, fixed-step RK4, `steps` steps of 1e-5.
-std::string lorenz_text(int steps);
+// How a model writes its reservoirs' derivatives: x' = ... (prime notation,
+// which makes a converter of x') or d/dt(x) = ... (the flow itself).
+enum class notation { prime, ddt };
+
+// Lorenz system, fixed-step RK4, `steps` steps of 1e-5. With `out_every` > 0
+// a row is stored every `out_every` steps (sparse output), else only the
+// first and the last.
+std::string lorenz_text(int steps, notation form = notation::prime, int out_every = 0);
 // Two reservoirs whose flows call SIN, COS, TAN, EXP, LOGN and ARCTAN
 // (seven calls per evaluation), fixed-step RK4, `steps` steps of 1e-5.
 std::string transcendental_text(int steps);
 // r1' = -k r1, ri' = k (r(i-1) - ri): a chain of n reservoirs, fixed-step
-// RK4, `steps` steps of 1e-5.
-std::string chain_text(int n, int steps);
+// RK4, `steps` steps of 1e-5, output as for lorenz_text.
+std::string chain_text(int n, int steps, notation form = notation::prime, int out_every = 0);
+// The same chain written as one array of n reservoirs.
+std::string chain_array_text(int n, int steps, int out_every = 0);
 // Robertson's stiff chemical kinetics to t = 4e10 with the stiff method at
 // TOLERANCE 1e-4. With `counted`, y3's flow goes through the plug-in
 // function COUNTED, which counts the flow evaluations.
@@ -34,6 +42,8 @@ std::string wide_run_text(int rows);
 std::unique_ptr<model> compile(const std::string& text);
 // Stores TIME only, so that runs measure integration, not row storage.
 void store_time_only(model& m);
+// Stores every reservoir as well (for the sparse-output runs).
+void store_reservoirs(model& m);
 // True when the model has compiled routines to run.
 bool has_compiled_routines(const model& m);
 

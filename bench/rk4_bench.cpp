@@ -1,6 +1,8 @@
 // Fixed-step RK4, 1e6 steps: the engine interpreted, the engine compiled
-// (model.fast), and the same equations written by hand; a model heavy in
-// the transcendental builtins, interpreted and compiled.
+// (model.fast), and the same equations written by hand; the models in prime
+// notation and as d/dt, the chain as scalars and as one array, with a single
+// output row (TIME stored) and with sparse output (every reservoir stored
+// every 100 steps); a model heavy in the transcendental builtins.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -13,11 +15,16 @@ namespace {
 
 const int STEPS = 1000000;
 const int CHAIN = 100;
+const int SPARSE = 100;
+using bench::notation;
 
-void run_engine(benchmark::State& state, const std::string& text, bool fast) {
+// Runs the model through the interpreted routines or the compiled ones,
+// storing TIME only or, with `reservoirs`, TIME and every reservoir.
+void run_engine(benchmark::State& state, const std::string& text, bool fast, bool reservoirs = false) {
     std::unique_ptr<model> m = bench::compile(text);
     m->fast = fast;
     bench::store_time_only(*m);
+    if (reservoirs) bench::store_reservoirs(*m);
     if (fast && !bench::has_compiled_routines(*m)) {
         state.SkipWithError("no compiled routines");
         return;
@@ -52,6 +59,23 @@ void BM_TranscendentalCompiled(benchmark::State& s) { run_engine(s, bench::trans
 void BM_ChainInterpreted(benchmark::State& s) { run_engine(s, bench::chain_text(CHAIN, STEPS), false); }
 void BM_ChainCompiled(benchmark::State& s) { run_engine(s, bench::chain_text(CHAIN, STEPS), true); }
 void BM_ChainHandWritten(benchmark::State& s) { run_hand(s, &bench::chain_derivatives, CHAIN + 1); }
+void BM_LorenzDdtInterpreted(benchmark::State& s) { run_engine(s, bench::lorenz_text(STEPS, notation::ddt), false); }
+void BM_LorenzDdtCompiled(benchmark::State& s) { run_engine(s, bench::lorenz_text(STEPS, notation::ddt), true); }
+void BM_ChainDdtInterpreted(benchmark::State& s) {
+    run_engine(s, bench::chain_text(CHAIN, STEPS, notation::ddt), false);
+}
+void BM_ChainDdtCompiled(benchmark::State& s) { run_engine(s, bench::chain_text(CHAIN, STEPS, notation::ddt), true); }
+void BM_ChainArrayInterpreted(benchmark::State& s) { run_engine(s, bench::chain_array_text(CHAIN, STEPS), false); }
+void BM_ChainArrayCompiled(benchmark::State& s) { run_engine(s, bench::chain_array_text(CHAIN, STEPS), true); }
+void BM_LorenzSparseCompiled(benchmark::State& s) {
+    run_engine(s, bench::lorenz_text(STEPS, notation::prime, SPARSE), true, true);
+}
+void BM_ChainSparseCompiled(benchmark::State& s) {
+    run_engine(s, bench::chain_text(CHAIN, STEPS, notation::prime, SPARSE), true, true);
+}
+void BM_ChainArraySparseCompiled(benchmark::State& s) {
+    run_engine(s, bench::chain_array_text(CHAIN, STEPS, SPARSE), true, true);
+}
 
 }  // namespace
 
@@ -63,3 +87,12 @@ BENCHMARK(BM_TranscendentalCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainInterpreted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainHandWritten)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LorenzDdtInterpreted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LorenzDdtCompiled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainDdtInterpreted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainDdtCompiled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainArrayInterpreted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainArrayCompiled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LorenzSparseCompiled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainSparseCompiled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainArraySparseCompiled)->Unit(benchmark::kMillisecond);

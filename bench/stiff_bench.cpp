@@ -65,11 +65,16 @@ void count_robertson(benchmark::State& state) {
     state.counters["states"] = per_jacobian;
 }
 
-void BM_RobertsonStiff(benchmark::State& state) {
+// The timed run, through the interpreted routines or the compiled ones.
+void time_robertson(benchmark::State& state, bool fast) {
     count_robertson(state);
     std::unique_ptr<model> m = bench::compile(bench::robertson_text(false));
     bench::store_time_only(*m);
-    m->fast = false;
+    m->fast = fast;
+    if (fast && !bench::has_compiled_routines(*m)) {
+        state.SkipWithError("no compiled routines");
+        return;
+    }
     matrix<result_t> out;
     model::run_info info;
     for (auto _ : state)
@@ -79,6 +84,10 @@ void BM_RobertsonStiff(benchmark::State& state) {
     state.SetLabel(end);
 }
 
+void BM_RobertsonStiffInterpreted(benchmark::State& state) { time_robertson(state, false); }
+void BM_RobertsonStiffCompiled(benchmark::State& state) { time_robertson(state, true); }
+
 }  // namespace
 
-BENCHMARK(BM_RobertsonStiff)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RobertsonStiffInterpreted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RobertsonStiffCompiled)->Unit(benchmark::kMicrosecond);

@@ -13,6 +13,11 @@ const std::vector<uint32_t> kIndicators = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_I
 
 }  // namespace
 
+CMainFrame::~CMainFrame() {
+    auto* app = dynamic_cast<CQuorvelApp*>(ui::AfxGetApp());
+    if (app && app->mainFrame == this) app->mainFrame = nullptr;
+}
+
 bool CMainFrame::LoadMainFrame() {
     return LoadFrame(IDR_MAIN_FRAME, ui::kWsOverlappedWindow | ui::kFwsAddToTitle, nullptr, nullptr);
 }

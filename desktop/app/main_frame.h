@@ -13,6 +13,8 @@
 class CMainFrame : public ui::MdiFrame {
 public:
     CMainFrame() = default;
+    // The application forgets the frame.
+    ~CMainFrame() override;
 
     // The profile section of the tool bar and status bar state.
     static constexpr char kControlBarSection[] = "Settings\\ControlBar";

@@ -1,7 +1,7 @@
 // The document's calls into the Java bridge.
 #include "desktop/java/bridge_services.h"
 
-#include "desktop/java/java.h"
+#include "desktop/java/bridge.h"
 
 BridgeServices::BridgeServices(std::function<void()> startJava, Java* const* bridge)
     : startJava_(std::move(startJava)), bridge_(bridge) {

@@ -64,13 +64,6 @@ const std::string kMacChars = kLineEndChars + kMacNotEqual + kMacLessEqual + kMa
 // exponent form, so that it does not read as 0.
 constexpr double kSmallestFixed = 1e-4;
 
-std::string ExportNumber(double value) {
-  char text[64];
-  const bool small = value != 0 && std::fabs(value) < kSmallestFixed;
-  std::snprintf(text, sizeof text, small ? "%.6e" : "%f", value);
-  return text;
-}
-
 std::string SideText(const RCPtr<chemrxn::enode>& side) { return side ? side->str() : std::string(); }
 
 const TWStorage::ChemRxn* AsReaction(const RCPtr<TWStorage::Object>& object) {
@@ -82,6 +75,13 @@ std::string CannotBeSaved(int position) {
 }
 
 }  // namespace
+
+std::string ExportNumber(double value) {
+  char text[64];
+  const bool small = value != 0 && std::fabs(value) < kSmallestFixed;
+  std::snprintf(text, sizeof text, small ? "%.6e" : "%f", value);
+  return text;
+}
 
 ole::ComPtr<ole::IStorage> OpenMemoryStorage(sys::HGlobal& block) {
   const bool create = !block;

@@ -213,7 +213,7 @@ void COutputFrame::Refresh() {
 }
 
 std::string COutputFrame::XAxisName() const {
-    if (COutputView* page = tab.GetCurrentPage(); page && page->switches.fftMode) return kFftAxisName;
+    if (COutputView* page = tab.GetCurrentPage(); page && page->IsFFT()) return kFftAxisName;
     if (paramPlot && paramPlot->sym) return SymbolDisplayName(*paramPlot->sym);
     if (const symbol* time = TimeSymbol()) return time->name;
     return kDefaultTimeName;
@@ -225,9 +225,17 @@ void COutputFrame::UpdateTitle() {
     if (const COutputView* page = tab.GetCurrentPage()) {
         for (const YVarID& entry : page->yVars)
             if (entry.shown) shown.push_back(entry.text());
-        xTitle = page->switches.fftMode ? kFftAxisName : page->xVar.text();
+        xTitle = page->IsFFT() ? kFftAxisName : page->xVar.text();
     }
     // A page whose X variable is not set yet is plotted against time.
     titleText = GraphCaption(RunRangeText(false), shown, xTitle.empty() ? XAxisName() : xTitle);
     SetTitleSuffix(titleText);
+}
+
+void COutputFrame::SetFont(const FontSpec& font) {
+    for (int i = 0; COutputView* page = tab.GetPage(i); ++i) page->SetFont(font);
+}
+
+void COutputFrame::DatasetRemoved(int id) {
+    for (int i = 0; COutputView* page = tab.GetPage(i); ++i) page->DatasetRemoved(id);
 }

@@ -73,8 +73,10 @@ public:
     // The X column's name in tables: "FREQ" in FFT mode, the swept
     // parameter's name, else the time symbol's.
     std::string XAxisName() const;
-    void SetFont(const FontSpec&) {}
-    void DatasetRemoved(int) {}
+    // Every page's axis titles take the font.
+    void SetFont(const FontSpec& font);
+    // Every page drops or redraws its entry of that dataset.
+    void DatasetRemoved(int id);
 
     // Joins the front of the document's list when activated.
     void OnMDIActivate(bool activating, ui::Window* activated, ui::Window* deactivated) override;

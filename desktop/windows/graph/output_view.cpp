@@ -1,86 +1,361 @@
-// A graph page's variables and axis labels and their records in the model
-// file.
+// A graph page: its modes and style switches, its zoom history, its axis
+// labels, its staleness and its painting.
 #include "desktop/windows/graph/output_view.h"
 
-#include "desktop/document/file/item_stream.h"
+#include "desktop/document/common/app_services.h"
+#include "desktop/document/common/preferences.h"
+#include "desktop/document/common/expression_helpers.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/windows/graph/graph_frame.h"
+#include "desktop/windows/graph/page_params.h"
+#include "desktop/windows/table/table_window.h"
+#include "engine/model.h"
+#include "platform/ui/resource_table.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-// Ids of the page record's label records, X, left Y and right Y.
-constexpr int kLabelRecord[COutputView::kAxisCount] = {17, 18, 19};
-// Ids of the page record's variable records: the X variable, the list of Y
-// entries (entry i under id i).
-constexpr int kXVarRecord = 0;
-constexpr int kYVarsRecord = 1;
-// Items of a label record.
-constexpr int kLabelAutomatic = 0;
-constexpr int kLabelText = 1;
+// The settings of new graph windows.
+GraphDefaults Defaults() {
+    AppServices* app = TheApp();
+    return app ? app->Prefs().graphDefaults : GraphDefaults{};
+}
+
+// The style word a new page takes from the preferences.
+unsigned PreferredStyle(const GraphDefaults& prefs) {
+    unsigned style = Plot::kJoinedPoints;
+    if (prefs.coloredLines) style |= Plot::kColouredLines;
+    if (prefs.dashedLines) style |= Plot::kDashedLines;
+    if (prefs.dataPoints) style |= Plot::kPointMarkers;
+    if (prefs.gridlines) style |= Plot::kGrid;
+    return style;
+}
+
+// The X label of an FFT page.
+constexpr char kFrequencyLabel[] = "FREQ";
+// The model symbol whose values start an oscilloscope sweep.
+constexpr char kTriggerSymbol[] = "trigger";
+// The boxes' backgrounds and where a new page places them.
+constexpr gfx::Color kLegendBackground = gfx::PaletteRgb(240, 240, 255);
+constexpr gfx::Color kParamsBackground = gfx::PaletteRgb(255, 255, 240);
+constexpr float kLegendX = 0.3f, kParamsX = 0.7f, kBoxY = 0.5f;
+// A floating box tells its page that it was dragged.
+constexpr uint32_t kBoxMoved = 0x400;
 
 }  // namespace
 
-std::string COutputView::GetAxisLabel(int axis) const {
-    // Without variables the default label is empty.
-    return labels_[axis].automatic ? std::string() : labels_[axis].text;
+COutputView::COutputView() {
+    for (ZoomStack& stack : zoom_) stack.assign(1, ZoomLevel{});
+    InitBoxes();
+    const GraphDefaults prefs = Defaults();
+    buttonsWanted_ = prefs.dataButtons;
+    tableMode_ = prefs.tableView;
+    plot_.style = PreferredStyle(prefs);
+    legendShown_ = prefs.legend;
+    paramsShown_ = prefs.parameters;
+    PopZoom();
+    MapCommandUpdates();
 }
 
-void COutputView::SetAxisLabel(int axis, const std::string& text) { labels_[axis] = {false, text}; }
-
-void COutputView::ResetAxisLabel(int axis) { labels_[axis] = {}; }
-
-void COutputView::StoreState(ItemWriter& parent, int index) {
-    ItemWriter page(parent, index);
+COutputView::COutputView(const COutputView& source) : ui::View(), xVar(source.xVar), yVars(source.yVars) {
+    for (int mode = 0; mode < kModeCount; ++mode) zoom_[mode] = source.zoom_[mode];
+    InitBoxes();
+    fft_ = source.fft_;
+    oscilloscope_ = source.oscilloscope_;
+    buttonsWanted_ = source.buttonsWanted_;
+    tableMode_ = source.tableMode_;
+    plot_.style = source.plot_.style;
     for (int axis = 0; axis < kAxisCount; ++axis) {
-        ItemWriter label(page, kLabelRecord[axis]);
-        label.PutBool(kLabelAutomatic, labels_[axis].automatic);
-        if (!labels_[axis].automatic) label.PutString(kLabelText, labels_[axis].text);
-        label.Close();
+        const Plot::Axis& from = source.plot_.axes[axis];
+        plot_.axes[axis].logarithmic = from.logarithmic;
+        if (!from.automatic) plot_.axes[axis].SetScale(from.scale);
+        labels_[axis] = source.labels_[axis];
     }
-    WriteXVarRecord(page, kXVarRecord, xVar);
-    ItemWriter list(page, kYVarsRecord);
-    for (size_t i = 0; i < yVars.size(); ++i) WriteYVarRecord(list, int(i), yVars[i]);
-    list.Close();
-    page.Close();
+    legend_->posX = source.legend_->posX;
+    legend_->posY = source.legend_->posY;
+    params_->posX = source.params_->posX;
+    params_->posY = source.params_->posY;
+    legendShown_ = source.legendShown_;
+    paramsShown_ = source.paramsShown_;
+    readoutMode_ = source.readoutMode_;
+    nullclines_ = source.nullclines_;
+    initialConditions_ = source.initialConditions_;
+    readoutPoint = source.readoutPoint;
+    MapCommandUpdates();
 }
 
-void COutputView::LoadVariables(const ItemReader& page) {
-    const auto* doc = dynamic_cast<const CQuorvelDoc*>(GetDocument());
-    if (!doc) return;
-    if (std::unique_ptr<VarID> x = ReadXVarRecord(page, kXVarRecord, *doc)) xVar.reset(std::move(x));
-    const auto* frame = dynamic_cast<const COutputFrame*>(GetParentFrame());
-    const bool paramPlot = frame && frame->paramPlot;
-    const ItemReader list(page, kYVarsRecord);
-    std::vector<YVarID> kept;
-    for (int i = 0; i < list.Count(); ++i) {
-        YVarID entry;
-        ReadYVarRecord(entry, list, i, *doc);
-        if (!entry.get()) continue;
-        const SymID* s = entry.get()->asSymID();
-        if (s && s->kind != SymID::kPlain && !paramPlot) continue;
-        kept.push_back(std::move(entry));
-    }
-    SetYVars(std::move(kept));
+COutputView::~COutputView() = default;
+
+void COutputView::InitBoxes() {
+    legend_ = plot_.CreateLegend(this, kLegendBackground);
+    params_ = std::make_unique<Params>(this, kParamsBackground, nullptr);
+    legend_->posX = kLegendX;
+    params_->posX = kParamsX;
+    legend_->posY = params_->posY = kBoxY;
 }
 
-void COutputView::LoadState(const ItemReader& parent, int index) {
-    ItemReader page(parent, index);
-    LoadVariables(page);
+void COutputView::ShowBoxes() {
+    if (!IsWindow()) return;
+    legend_->Show(!tableMode_ && legendShown_);
+    params_->Show(!tableMode_ && paramsShown_);
+}
+
+void COutputView::ToggleLegend() {
+    legendShown_ = !legendShown_;
+    ShowBoxes();
+}
+
+void COutputView::ToggleParams() {
+    paramsShown_ = !paramsShown_;
+    ShowBoxes();
+}
+
+CQuorvelDoc* COutputView::Doc() const { return dynamic_cast<CQuorvelDoc*>(GetDocument()); }
+
+COutputFrame* COutputView::Frame() const { return dynamic_cast<COutputFrame*>(GetParentFrame()); }
+
+void COutputView::MapCommandUpdates() {
+    // The texts name what the command acts on, the table or the graph.
+    const auto byMode = [this](ui::ResourceId graph, ui::ResourceId table) {
+        return [this, graph, table](ui::CmdUI& ui) {
+            ui.SetText(ui::LoadString(tableMode_ ? table : graph));
+            ui.Enable(!IsEmpty());
+        };
+    };
+    MapUpdate(ID_FILE_PRINT, byMode(IDS_PRINT_GRAPH, IDS_PRINT_TABLE));
+    MapUpdate(ID_EDIT_COPY, byMode(IDS_COPY_GRAPH, IDS_COPY_TABLE));
+    MapUpdate(ID_FILE_SAVE_WINDOW_AS, byMode(IDS_SAVE_GRAPH_AS, IDS_SAVE_TABLE_AS));
+    MapUpdate(ID_FILE_PRINT_PREVIEW, [this](ui::CmdUI& ui) { ui.Enable(!IsEmpty()); });
+    MapUpdate(ID_GRAPH_AXIS_SETTINGS, [this](ui::CmdUI& ui) { ui.Enable(!tableMode_); });
+}
+
+symbol* COutputView::TimeSymbol() const {
+    const CQuorvelDoc* doc = Doc();
+    return doc && doc->model ? &doc->model->symbols[::model::SS_TIME] : nullptr;
+}
+
+std::string COutputView::TimeName() const {
+    symbol* time = TimeSymbol();
+    return time ? SymID(time).text() : std::string();
+}
+
+bool COutputView::ModelHasTrigger() const {
+    const CQuorvelDoc* doc = Doc();
+    return doc && doc->model && doc->model->find(kTriggerSymbol) >= 0;
+}
+
+// --- labels
+
+std::string COutputView::GetAxisLabel(int axis, bool force) const {
+    if (!force && !labels_[axis].automatic) return labels_[axis].text;
+    if (axis == kX) {
+        if (fft_) return kFrequencyLabel;
+        return oscilloscope_ ? TimeName() : xVar.text();
+    }
+    std::string label;
+    for (const YVarID& entry : yVars) {
+        if (!entry.shown || entry.rightAxis != (axis == kRightY)) continue;
+        if (!label.empty()) label += ", ";
+        label += entry.text();
+    }
+    return label;
+}
+
+void COutputView::SetAxisLabel(int axis, const std::string& text) {
+    labels_[axis] = {false, text};
+    if (!curvesStale_) plot_.axes[axis].label = text;
+}
+
+void COutputView::ResetAxisLabel(int axis) {
+    labels_[axis] = {};
+    if (!curvesStale_) plot_.axes[axis].label = GetAxisLabel(axis, true);
+}
+
+// --- modes and switches
+
+COutputView::Mode COutputView::PresentMode() const {
+    if (fft_) return kFFTMode;
+    return oscilloscope_ ? kOscilloscopeMode : kNormalMode;
+}
+
+void COutputView::ToggleFFT() {
+    PushZoom();
+    fft_ = !fft_;
+    PopZoom();
+    Update(kUpdateData);
+}
+
+void COutputView::ToggleOscilloscope() {
+    PushZoom();
+    oscilloscope_ = !oscilloscope_;
+    PopZoom();
+    Update(kUpdateData);
+}
+
+void COutputView::ToggleNullclines() {
+    PushZoom();
+    nullclines_ = !nullclines_;
+    PopZoom();
+    Update(kUpdateData);
+}
+
+void COutputView::ToggleStyle(unsigned bits) {
+    plot_.style ^= bits;
+    Update(kUpdateRepaint);
+}
+
+void COutputView::ToggleTable() {
+    tableMode_ = !tableMode_;
+    if (tableMode_) {
+        if (Table* table = EnsureTable()) {
+            table->MoveWindow(layoutRect_);
+            table->ShowWindow(ui::kSwShow);
+        }
+    } else if (table_) {
+        table_->ShowWindow(ui::kSwHide);
+    }
+    ShowBoxes();
+    Update(kUpdateRepaint);
+}
+
+Table* COutputView::EnsureTable() {
+    if (!table_ && IsWindow()) table_ = std::make_unique<Table>(this);
+    return table_.get();
+}
+
+
+void COutputView::SetFont(const FontSpec& font) {
+    plot_.labelFontSpec = font;
+    plot_.labelFontSpec.bold = true;
+    if (table_) tableStale_ = true;
+    Update(kUpdateLayout);
+}
+
+// --- tables
+
+std::string COutputView::XAxisName() const {
+    if (fft_) return kFrequencyLabel;
+    if (const COutputFrame* frame = Frame(); frame && frame->paramPlot && frame->paramPlot->sym)
+        return SymbolDisplayName(*frame->paramPlot->sym);
+    return TimeName();
+}
+
+bool COutputView::IsEmpty() const {
+    if (tableMode_) return !table_ || table_->ColumnCount() == 0;
+    return plot_.curves.empty();
+}
+
+void COutputView::ToggleVariableButtons() {
+    if (!buttonsWanted_) {
+        buttonsWanted_ = true;
+        CreateVariableButtons();
+    } else {
+        DestroyVariableButtons();
+        buttonsWanted_ = false;
+    }
+    LayoutChildren();
+    Update(kUpdateLayout);
+}
+
+// --- zoom
+
+void COutputView::PushZoom() {
+    ZoomLevel level;
     for (int axis = 0; axis < kAxisCount; ++axis) {
-        ItemReader label(page, kLabelRecord[axis]);
-        if (label.GetBool(kLabelAutomatic, true))
-            ResetAxisLabel(axis);
+        Plot::Axis& a = plot_.axes[axis];
+        if (!a.automatic) level.scale[axis] = a.GetScale();
+        level.logarithmic[axis] = a.logarithmic;
+    }
+    zoom_[PresentMode()].push_back(level);
+}
+
+void COutputView::PopZoom() {
+    ZoomStack& stack = zoom_[PresentMode()];
+    if (stack.empty()) return;
+    const ZoomLevel& level = stack.back();
+    for (int axis = 0; axis < kAxisCount; ++axis) {
+        Plot::Axis& a = plot_.axes[axis];
+        if (level.scale[axis].divisions != 0)
+            a.SetScale(level.scale[axis]);
         else
-            SetAxisLabel(axis, label.GetString(kLabelText));
+            a.automatic = true;
+        a.valid = false;
+        a.logarithmic = level.logarithmic[axis];
     }
-    Update(0);
+    stack.pop_back();
+    layoutStale_ = true;
 }
 
-void COutputView::Update(int) { Invalidate(); }
+// --- updating and painting
 
-void COutputView::CopyFrom(const COutputView& source) {
-    xVar = source.xVar;
-    yVars = source.yVars;
-    for (int axis = 0; axis < kAxisCount; ++axis) labels_[axis] = source.labels_[axis];
-    switches = source.switches;
+void COutputView::Update(int what) {
+    if (what == kUpdateAll && params_->IsShown()) params_->Refresh(true);
+    if (what == kUpdateLayout) layoutStale_ = true;
+    if (what == kUpdateAll || what == kUpdateData) {
+        if (buttonsWanted_ && !buttons_ && IsWindow()) {
+            CreateVariableButtons();
+            LayoutChildren();
+        }
+        tableStale_ = curvesStale_ = layoutStale_ = true;
+    }
+    if (!tableMode_) {
+        if (curvesStale_) {
+            BuildCurves();
+            curvesStale_ = false;
+            legend_->measured = false;
+        }
+    } else if (tableStale_) {
+        if (Table* table = EnsureTable()) FillTable(*table);
+        tableStale_ = false;
+    }
+    if (IsWindow()) Invalidate();
+}
+
+int COutputView::OnCreate(const ui::CreateStruct& cs) {
+    if (ui::View::OnCreate(cs) == -1) return -1;
+    params_->frame = Frame();
+    if (!xVar.get()) {
+        const COutputFrame* frame = params_->frame;
+        if (frame && frame->paramPlot && frame->paramPlot->sym)
+            xVar.reset(std::make_unique<PrmID>(frame->paramPlot->sym));
+        else if (symbol* time = TimeSymbol())
+            xVar.reset(std::make_unique<SymID>(time));
+    }
+    if (const CQuorvelDoc* doc = Doc()) SetFont(doc->equationFont);
+    if (buttonsWanted_) CreateVariableButtons();
+    LayoutChildren();
+    if (tableMode_) {
+        EnsureTable()->MoveWindow(layoutRect_);
+        table_->ShowWindow(ui::kSwShow);
+    }
+    ShowBoxes();
+    return 0;
+}
+
+void COutputView::OnDraw(gfx::Dc& dc) {
+    if (tableMode_) return;
+    const ui::Rect client = GetClientRect();
+    dc.FillSolidRect(gfx::Rect{client.left, client.top, client.right, client.bottom}, kBackground);
+    if (layoutStale_) {
+        const ui::Rect& r = layoutRect_;
+        plot_.Layout(dc, gfx::Rect{r.left, r.top, r.right, r.bottom});
+        layoutStale_ = false;
+    }
+    plot_.Draw(dc);
+}
+
+void COutputView::OnSize(int type, int32_t cx, int32_t cy) {
+    ui::View::OnSize(type, cx, cy);
+    LayoutChildren();
+    Update(kUpdateLayout);
+    legend_->Place();
+    params_->Place();
+}
+
+intptr_t COutputView::WindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) {
+    if (msg == kBoxMoved) {
+        if (CQuorvelDoc* doc = Doc()) doc->SetModifiedFlag(true);
+        return 0;
+    }
+    return ui::View::WindowProc(msg, wParam, lParam);
 }

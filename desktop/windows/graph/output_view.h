@@ -1,59 +1,236 @@
-// COutputView: one page of a graph window. It keeps its X variable, its Y
-// variables and its axis labels, each custom or the default one, and stores
-// them in the model file.
+// COutputView: one page of a graph window. It keeps the page's X variable
+// and Y variables, its display modes (FFT, oscilloscope, table), its style
+// word, the wanted boxes and bars, a zoom history per display mode over the
+// plot's axes, the readout point and the axis labels, each custom or the
+// default one; it stores all of that in the model file and writes it as the
+// export's tagged text.
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "desktop/document/file/var_ids.h"
-#include "desktop/windows/graph/page_tabs.h"
+#include "desktop/windows/graph/axes.h"
+#include "desktop/windows/graph/page_state.h"
+#include "platform/ui/controls/tool_bar_ctrl.h"
 #include "platform/ui/view.h"
 
+class COutputFrame;
+class CQuorvelDoc;
+class CurveTable;
+class FontSpec;
 class ItemReader;
 class ItemWriter;
+class Table;
+
+// A tool bar that records the Shift and Ctrl keys held at the click that
+// sent its last command, for handlers that act on them.
+class ToolBarEx : public ui::ToolBarCtrl {
+public:
+    uint32_t lastKeys = 0;  // kMkShift and kMkControl of the last click
+
+protected:
+    intptr_t DefWindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) override;
+};
 
 class COutputView : public ui::View {
 public:
+    class Params;
     enum Axis { kX = 0, kLeftY = 1, kRightY = 2, kAxisCount = 3 };
+    // The display modes, each with its own zoom stack.
+    enum Mode { kNormalMode = 0, kFFTMode = 1, kOscilloscopeMode = 2, kModeCount = 3 };
+    // What Update refreshes.
+    enum UpdateWhat { kUpdateAll = 0, kUpdateData = 1, kUpdateLayout = 2, kUpdateRepaint = 3 };
 
-    // The custom label, or the default one.
-    std::string GetAxisLabel(int axis) const;
+    // A new page: modes off, automatic linear axes, style and wanted boxes
+    // from the graph-window preferences.
+    COutputView();
+    // A copy of a page (New Page): modes, style, boxes, zoom history, axis
+    // scales and labels; its curves are built by its first update.
+    explicit COutputView(const COutputView& source);
+    ~COutputView() override;
+
+    // --- variables
+    // Replaces the Y entries; the variable buttons are made again at the
+    // next update.
+    void SetYVars(std::vector<YVarID> vars);
+    // The document removed or replaced that dataset: its first Y entry goes
+    // when the id is no longer valid, and the page is rebuilt.
+    void DatasetRemoved(int id);
+    XVarID xVar;  // TIME, or the swept parameter, once the page is a window
+    std::vector<YVarID> yVars;
+
+    // --- labels
+    // The custom label, or the default one; with force always the default:
+    // X "FREQ" in FFT mode, TIME in oscilloscope mode, else the X variable;
+    // each Y axis the shown variables on it, joined by ", ".
+    std::string GetAxisLabel(int axis, bool force = false) const;
     // A custom label; the axis leaves its default.
     void SetAxisLabel(int axis, const std::string& text);
     void ResetAxisLabel(int axis);
     bool IsDefaultLabel(int axis) const { return labels_[axis].automatic; }
 
+    // --- modes and switches
+    bool IsFFT() const { return fft_; }
+    bool IsOscilloscope() const { return oscilloscope_; }
+    bool IsNullclineMode() const { return nullclines_; }
+    bool IsTableMode() const { return tableMode_; }
+    bool IsLegendShown() const { return legendShown_; }
+    bool IsParamsShown() const { return paramsShown_; }
+    bool IsReadoutMode() const { return readoutMode_; }
+    bool IsInitialConditionsMode() const { return initialConditions_; }
+    bool AreVariableButtonsWanted() const { return buttonsWanted_; }
+    unsigned Style() const { return plot_.style; }
+    // The mode whose zoom stack is in use: FFT first, then oscilloscope.
+    Mode PresentMode() const;
+
+    void ToggleFFT();
+    void ToggleOscilloscope();
+    void ToggleNullclines();
+    void ToggleStyle(unsigned bits);
+    void ToggleTable();
+    void ToggleLegend();
+    void ToggleParams();
+    void ToggleReadout() { readoutMode_ = !readoutMode_; }
+    void ToggleInitialConditions() { initialConditions_ = !initialConditions_; }
+    void ToggleVariableButtons();
+
+    // --- zoom
+    // Appends the axes' present scales (automatic ones as divisions 0) and
+    // log flags to the present mode's stack.
+    void PushZoom();
+    // Applies and removes the top of the present mode's stack.
+    void PopZoom();
+    bool CanZoomOut() const { return !zoom_[PresentMode()].empty(); }
+    const ZoomStack& GetZoomStack(Mode mode) const { return zoom_[mode]; }
+
+    // The axis titles take the document's new font, in bold.
+    void SetFont(const FontSpec& font);
+
+    // --- tables of the page's series
+    // The X column title of this page's tables: "FREQ" in FFT mode, the
+    // swept parameter's name in a parameter plot, else the time symbol's.
+    std::string XAxisName() const;
+    // The page's series as the table child's columns, or as a curve table.
+    void FillTable(Table& table) const;
+    void FillCurveTable(CurveTable& table) const;
+    // The table child, created on first use in table mode.
+    Table* GetTable() const { return table_.get(); }
+    // Nothing to show: no column in table mode, else no curve.
+    bool IsEmpty() const;
+
+    Plot& GetPlot() { return plot_; }
+    const Plot& GetPlot() const { return plot_; }
+
+    // --- floating boxes, placed at fractions of the page
+    Plot::Legend& GetLegend() const { return *legend_; }
+    Params& GetParams() const { return *params_; }
+
+    // The readout's point, in the units of its axes.
+    struct Point {
+        float x = 0;
+        float y = 0;
+    };
+    Point readoutPoint;
+
+    // --- model file and export
     // The page's state as the sub-record with the page index as its id.
-    // Reading keeps the X variable unless the stored one resolves, and
-    // replaces the Y variables by the stored entries that resolve (parametric
-    // outputs only in a window with a parameter-plot setting).
     void StoreState(ItemWriter& parent, int index);
+    // Applies a stored state through the page's own switches; a stored item
+    // of the wrong type throws the item stream's "type mismatch". Reading
+    // keeps the X variable unless the stored one resolves, and replaces the
+    // Y variables by the stored entries that resolve (parametric outputs
+    // only in a window with a parameter-plot setting).
     void LoadState(const ItemReader& parent, int index);
+    // The page as the "<SingleView>" block of the XML export.
+    void WriteTaggedText(FILE* file) const;
 
-    void SetYVars(std::vector<YVarID> vars) { yVars = std::move(vars); }
+    // The bar of one check button per Y variable (command id = its index),
+    // while it is wanted and made; null otherwise.
+    ToolBarEx* GetVariableButtons() const { return buttons_.get(); }
 
-    // The page's view text for the XML export; a page without variables
-    // writes nothing yet.
-    void WriteTaggedText(FILE*) const {}
-
-    // Invalidates the page (0 all, 1 data, 2 layout).
+    // Refreshes the page (0 all, 1 data, 2 layout, 3 repaint); rebuilds only
+    // what is stale for the mode shown.
     void Update(int what);
+    bool CurvesStale() const { return curvesStale_; }
+    bool TableStale() const { return tableStale_; }
+    bool LayoutStale() const { return layoutStale_; }
 
-    // A new page's copy of another page's variables, labels and switches.
-    void CopyFrom(const COutputView& source);
+    // The page's background.
+    static constexpr gfx::Color kBackground = gfx::Rgb(192, 192, 192);
 
-    XVarID xVar;
-    std::vector<YVarID> yVars;
-    PageSwitches switches;  // the modes and styles the graph tool bar shows
+protected:
+    int OnCreate(const ui::CreateStruct& cs) override;
+    void OnDraw(gfx::Dc& dc) override;
+    void OnSize(int type, int32_t cx, int32_t cy) override;
+    intptr_t WindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) override;
+    // A variable button's click: shows or hides its entry; with Shift a
+    // shown entry changes axis, with Ctrl the axes fit its curves.
+    bool OnCommand(uint32_t id, uint32_t code) override;
 
 private:
-    void LoadVariables(const ItemReader& page);
-
     struct Label {
         bool automatic = true;
         std::string text;
     };
+
+    CQuorvelDoc* Doc() const;
+    COutputFrame* Frame() const;
+    void MapCommandUpdates();
+    // Both boxes, at their fractions of a new page.
+    void InitBoxes();
+    // Outside table mode the boxes show as they are wanted; in it, neither.
+    void ShowBoxes();
+    void CreateVariableButtons();
+    void DestroyVariableButtons();
+    // The layout rectangle is the client area above the variable buttons;
+    // the table child covers it.
+    void LayoutChildren();
+    // The table child, made when the page is a window and has none.
+    Table* EnsureTable();
+    // The model's time symbol; null without a model.
+    symbol* TimeSymbol() const;
+    // The time symbol's text; empty without a model.
+    std::string TimeName() const;
+    // Whether the document's compiled model defines the trigger symbol.
+    bool ModelHasTrigger() const;
+    // Rebuilds the curves: datasets first, then the runs oldest first; the
+    // colour cycle and the dash index restart.
+    void BuildCurves();
+    void AddDatasetCurves(CQuorvelDoc& doc);
+    // One more curve of the cycle, taking its colour and dash index.
+    void AddCycleCurve(PlotCurve curve, const YVarID& entry, int yIndex);
+    void AdvanceCycle(int steps);
+    // Calls add(dataset, name) for each series of the page's tables.
+    template <class Add>
+    void CollectSeries(Add add) const;
+    void LoadVariables(const ItemReader& page);
+    void ApplyStoredFlags(const ItemReader& page);
+    void ApplyOlderScales(const ItemReader& page);
+    void ApplyStoredLabels(const ItemReader& page);
+
+    bool fft_ = false;
+    bool oscilloscope_ = false;
+    bool nullclines_ = false;
+    bool tableMode_ = false;
+    bool buttonsWanted_ = true;
+    bool legendShown_ = false;
+    bool paramsShown_ = false;
+    bool readoutMode_ = false;
+    bool initialConditions_ = false;
+    bool curvesStale_ = true;
+    bool tableStale_ = true;
+    bool layoutStale_ = true;
+    Plot plot_;
+    int colourIndex_ = 0;  // the colour cycle, 0 to 6
+    int curveCount_ = 0;   // curves of this rebuild; the next dash index
+    std::unique_ptr<Table> table_;
+    std::unique_ptr<ToolBarEx> buttons_;
+    std::unique_ptr<Plot::Legend> legend_;
+    std::unique_ptr<Params> params_;
+    ui::Rect layoutRect_;
+    ZoomStack zoom_[kModeCount];
     Label labels_[kAxisCount];
 };

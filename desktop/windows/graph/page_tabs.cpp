@@ -47,28 +47,34 @@ bool IsPlainButton(uint32_t command) {
 
 ui::Size ButtonSize(ui::Size image) { return {image.cx + kButtonMargin.cx, image.cy + kButtonMargin.cy}; }
 
-// The page's style toggles and the switch each flips.
+// Bits of the page's style word that the buttons toggle.
+constexpr unsigned kLines = Plot::kJoinedPoints;
+constexpr unsigned kPoints = Plot::kPointMarkers;
+
 struct StyleButton {
     uint32_t command;
-    uint32_t bits;
+    unsigned bits;
 };
 constexpr StyleButton kStyleButtons[] = {
-    {ID_PAGE_COLORS, PageSwitches::kColors},
-    {ID_PAGE_DASHED_LINES, PageSwitches::kDashed},
-    {ID_PAGE_GRID, PageSwitches::kGrid},
+    {ID_PAGE_COLORS, Plot::kColouredLines},
+    {ID_PAGE_DASHED_LINES, Plot::kDashedLines},
+    {ID_PAGE_GRID, Plot::kGrid},
 };
 
-struct FlagButton {
+// The page's toggles the other check buttons run; the readout's modes
+// repaint the strip, which shows the readout.
+struct ToggleButton {
     uint32_t command;
-    bool PageSwitches::*flag;
+    void (COutputView::*toggle)();
+    bool repaintsStrip;
 };
-constexpr FlagButton kFlagButtons[] = {
-    {ID_PAGE_LEGEND, &PageSwitches::legendShown},
-    {ID_PAGE_PARAMETERS, &PageSwitches::paramsShown},
-    {ID_PAGE_OSCILLOSCOPE, &PageSwitches::oscilloscope},
-    {ID_PAGE_READOUT, &PageSwitches::readout},
-    {ID_PAGE_INITIAL_CONDITIONS, &PageSwitches::initialConditions},
-    {ID_PAGE_NULLCLINES, &PageSwitches::nullclines},
+const ToggleButton kToggleButtons[] = {
+    {ID_PAGE_LEGEND, &COutputView::ToggleLegend, false},
+    {ID_PAGE_PARAMETERS, &COutputView::ToggleParams, false},
+    {ID_PAGE_OSCILLOSCOPE, &COutputView::ToggleOscilloscope, false},
+    {ID_PAGE_READOUT, &COutputView::ToggleReadout, true},
+    {ID_PAGE_INITIAL_CONDITIONS, &COutputView::ToggleInitialConditions, true},
+    {ID_PAGE_NULLCLINES, &COutputView::ToggleNullclines, false},
 };
 
 }  // namespace
@@ -90,16 +96,14 @@ void COutputTab::MapButtons() {
     for (const StyleButton& b : kStyleButtons)
         MapCommand(b.command, [this, bits = b.bits] {
             if (!current_) return;
-            current_->switches.style ^= bits;
-            current_->Update(3);
+            current_->ToggleStyle(bits);
             owner_.doc->SetModifiedFlag();
         });
-    for (const FlagButton& b : kFlagButtons)
-        MapCommand(b.command, [this, flag = b.flag] {
+    for (const ToggleButton& b : kToggleButtons)
+        MapCommand(b.command, [this, b] {
             if (!current_) return;
-            current_->switches.*flag = !(current_->switches.*flag);
-            current_->Update(1);
-            if (flag == &PageSwitches::readout || flag == &PageSwitches::initialConditions) strip_.Invalidate();
+            (current_->*b.toggle)();
+            if (b.repaintsStrip) strip_.Invalidate();
             owner_.doc->SetModifiedFlag();
         });
 }
@@ -159,11 +163,7 @@ COutputView* COutputTab::GetOrAddPage(int index) {
 }
 
 int COutputTab::AddPage(const COutputView* copyOf) {
-    auto* page = new COutputView;
-    if (copyOf)
-        page->CopyFrom(*copyOf);
-    else
-        owner_.SetDefaultXVar(*page);
+    auto* page = copyOf ? new COutputView(*copyOf) : new COutputView;
     owner_.doc->AddView(page);
     // A page window that fails deletes its object itself.
     if (!page->Create(this, "", ui::kWsChild | ui::kWsClipChildren, {}, IDW_PANE_FIRST)) return -1;
@@ -186,7 +186,7 @@ void COutputTab::SelectPage() {
         SyncInitialConditionsButton();
         SyncNullclinesButton();
         UpdateZoomOutButton();
-        ShowGraphButtons(current_->switches.tableMode);
+        ShowGraphButtons(current_->IsTableMode());
         Layout();
         current_->ShowWindow(ui::kSwShow);
         owner_.SetActiveView(current_, true);
@@ -195,18 +195,17 @@ void COutputTab::SelectPage() {
 }
 
 void COutputTab::SetButtonsFrom(const COutputView& page) {
-    const PageSwitches& s = page.switches;
-    graphBar_.CheckButton(ID_PAGE_TABLE, s.tableMode);
-    graphBar_.CheckButton(ID_PAGE_FFT, s.fftMode);
-    graphBar_.CheckButton(ID_PAGE_LEGEND, s.legendShown);
-    graphBar_.CheckButton(ID_PAGE_PARAMETERS, s.paramsShown);
-    graphBar_.CheckButton(ID_PAGE_OSCILLOSCOPE, s.oscilloscope);
-    graphBar_.CheckButton(ID_PAGE_COLORS, (s.style & PageSwitches::kColors) != 0);
-    graphBar_.CheckButton(ID_PAGE_DASHED_LINES, (s.style & PageSwitches::kDashed) != 0);
-    graphBar_.CheckButton(ID_PAGE_DATA_POINTS, (s.style & PageSwitches::kPoints) != 0);
-    graphBar_.CheckButton(ID_PAGE_GRID, (s.style & PageSwitches::kGrid) != 0);
-    graphBar_.CheckButton(ID_PAGE_INITIAL_CONDITIONS, s.initialConditions);
-    graphBar_.CheckButton(ID_PAGE_READOUT, s.readout);
+    graphBar_.CheckButton(ID_PAGE_TABLE, page.IsTableMode());
+    graphBar_.CheckButton(ID_PAGE_FFT, page.IsFFT());
+    graphBar_.CheckButton(ID_PAGE_LEGEND, page.IsLegendShown());
+    graphBar_.CheckButton(ID_PAGE_PARAMETERS, page.IsParamsShown());
+    graphBar_.CheckButton(ID_PAGE_OSCILLOSCOPE, page.IsOscilloscope());
+    graphBar_.CheckButton(ID_PAGE_COLORS, (page.Style() & Plot::kColouredLines) != 0);
+    graphBar_.CheckButton(ID_PAGE_DASHED_LINES, (page.Style() & Plot::kDashedLines) != 0);
+    graphBar_.CheckButton(ID_PAGE_DATA_POINTS, (page.Style() & kPoints) != 0);
+    graphBar_.CheckButton(ID_PAGE_GRID, (page.Style() & Plot::kGrid) != 0);
+    graphBar_.CheckButton(ID_PAGE_INITIAL_CONDITIONS, page.IsInitialConditionsMode());
+    graphBar_.CheckButton(ID_PAGE_READOUT, page.IsReadoutMode());
 }
 
 bool COutputTab::OnSelChange() {
@@ -261,39 +260,37 @@ void COutputTab::OnOverlay(COutputView&) {
 }
 
 void COutputTab::OnTable(COutputView& page) {
-    ShowGraphButtons(!page.switches.tableMode);
+    ShowGraphButtons(!page.IsTableMode());
     Layout();
-    page.switches.tableMode = !page.switches.tableMode;
-    page.Update(3);
+    page.ToggleTable();
 }
 
 void COutputTab::OnFFT(COutputView& page) {
-    page.switches.fftMode = !page.switches.fftMode;
-    page.Update(1);
+    page.ToggleFFT();
     owner_.UpdateTitle();
     UpdateOscButton();
 }
 
 void COutputTab::OnDataPoints(COutputView& page) {
-    uint32_t& style = page.switches.style;
-    const uint32_t both = PageSwitches::kLines | PageSwitches::kPoints;
+    const unsigned both = kLines | kPoints;
     if (graphBar_.LastKeyFlags() & ui::kMkControl) {
-        style ^= PageSwitches::kLines;
-        if (style & both)
-            graphBar_.CheckButton(ID_PAGE_DATA_POINTS, (style & PageSwitches::kPoints) != 0);
+        page.ToggleStyle(kLines);
+        if (page.Style() & both)
+            graphBar_.CheckButton(ID_PAGE_DATA_POINTS, (page.Style() & kPoints) != 0);
         else
-            style ^= PageSwitches::kPoints;
+            page.ToggleStyle(kPoints);
     } else {
-        style ^= PageSwitches::kPoints;
-        if (!(style & both)) style ^= PageSwitches::kLines;
+        page.ToggleStyle(kPoints);
+        if (!(page.Style() & both)) page.ToggleStyle(kLines);
     }
-    page.Update(3);
 }
 
 void COutputTab::OnZoomOut(COutputView& page) {
-    // The page keeps no zoom history of its own yet: there is nothing to
-    // zoom out of.
-    page.Update(2);
+    // With Ctrl back to the first level.
+    const bool toFirst = (graphBar_.LastKeyFlags() & ui::kMkControl) != 0;
+    do {
+        if (page.CanZoomOut()) page.PopZoom();
+    } while (toFirst && page.CanZoomOut());
     UpdateZoomOutButton();
 }
 
@@ -332,12 +329,11 @@ void COutputTab::UpdateFFTButton() {
 
 void COutputTab::UpdateOscButton() {
     graphBar_.HideButton(ID_PAGE_OSCILLOSCOPE, owner_.paramPlot || !owner_.doc->trigger);
-    graphBar_.EnableButton(ID_PAGE_OSCILLOSCOPE, !current_ || !current_->switches.fftMode);
+    graphBar_.EnableButton(ID_PAGE_OSCILLOSCOPE, !current_ || !current_->IsFFT());
 }
 
 void COutputTab::UpdateZoomOutButton() {
-    // A page without zoom levels to go back to.
-    graphBar_.EnableButton(ID_PAGE_ZOOM_OUT, false);
+    graphBar_.EnableButton(ID_PAGE_ZOOM_OUT, current_ && current_->CanZoomOut());
 }
 
 bool COutputTab::PhasePlaneTest() const {
@@ -347,19 +343,24 @@ bool COutputTab::PhasePlaneTest() const {
     return false;
 }
 
-void COutputTab::SyncModeButton(uint32_t command, bool PageSwitches::*mode) {
+void COutputTab::SyncModeButton(uint32_t command, bool on, void (COutputView::*toggle)()) {
     const bool possible = PhasePlaneTest();
     graphBar_.EnableButton(command, possible);
-    if (possible || !current_ || !(current_->switches.*mode)) return;
-    current_->switches.*mode = false;
+    if (possible || !current_ || !on) return;
+    (current_->*toggle)();
     graphBar_.CheckButton(command, false);
 }
 
 void COutputTab::SyncInitialConditionsButton() {
-    SyncModeButton(ID_PAGE_INITIAL_CONDITIONS, &PageSwitches::initialConditions);
+    if (!current_) return;
+    SyncModeButton(ID_PAGE_INITIAL_CONDITIONS, current_->IsInitialConditionsMode(),
+                   &COutputView::ToggleInitialConditions);
 }
 
-void COutputTab::SyncNullclinesButton() { SyncModeButton(ID_PAGE_NULLCLINES, &PageSwitches::nullclines); }
+void COutputTab::SyncNullclinesButton() {
+    if (!current_) return;
+    SyncModeButton(ID_PAGE_NULLCLINES, current_->IsNullclineMode(), &COutputView::ToggleNullclines);
+}
 
 void COutputTab::ShowGraphButtons(bool tableMode) {
     for (uint32_t command : kGraphOnlyButtons) graphBar_.HideButton(command, tableMode);
@@ -401,7 +402,7 @@ void COutputTab::Layout() {
 }
 
 bool COutputTab::ShowsReadout() const {
-    return current_ && !current_->switches.tableMode && current_->switches.readout;
+    return current_ && !current_->IsTableMode() && current_->IsReadoutMode();
 }
 
 void COutputTab::UpdateRunStrip() {
@@ -421,8 +422,7 @@ void COutputTab::OnDrawItem(uint32_t id, ui::DrawItemInfo& info) {
     const int32_t saved = dc.SaveDC();
     dc.SelectObject(ui::GetWindowFont(*this));
     const gfx::Rect item{info.rect.left, info.rect.top, info.rect.right, info.rect.bottom};
-    if (current_ && !current_->switches.tableMode &&
-        (current_->switches.readout || current_->switches.initialConditions)) {
+    if (current_ && !current_->IsTableMode() && (current_->IsReadoutMode() || current_->IsInitialConditionsMode())) {
         // The readout draws its own text here while the mouse moves.
         dc.FillSolidRect(item, dc.GetBkColor());
         dc.IntersectClipRect(item);

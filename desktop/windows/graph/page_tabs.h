@@ -18,22 +18,6 @@ namespace gfx {
 class Dc;
 }
 
-// The switches of a page that the graph tool bar shows and flips.
-struct PageSwitches {
-    // Bits of the style word.
-    enum Style : uint32_t { kGrid = 1, kPrinting = 2, kColors = 4, kDashed = 8, kLines = 16, kPoints = 32 };
-
-    bool tableMode = false;
-    bool fftMode = false;
-    bool oscilloscope = false;
-    bool legendShown = false;
-    bool paramsShown = false;
-    bool readout = false;
-    bool initialConditions = false;
-    bool nullclines = false;
-    uint32_t style = kLines | kColors | kGrid;
-};
-
 class COutputTab : public ui::TabCtrl {
 public:
     explicit COutputTab(COutputFrame& owner);
@@ -113,7 +97,7 @@ private:
     bool PhasePlaneTest() const;
     // Enables a phase-plane mode's button; switches the mode off when the
     // page is no phase plane.
-    void SyncModeButton(uint32_t command, bool PageSwitches::*mode);
+    void SyncModeButton(uint32_t command, bool on, void (COutputView::*toggle)());
     bool DocumentRunning() const;
 
     COutputFrame& owner_;

@@ -82,6 +82,15 @@ TEST_F(ConversionProgram, OutputPathsComeFromTheFileNameOnly) {
     EXPECT_NE(Log().find("Converted my.models/a.out.\n"), std::string::npos) << Log();
 }
 
+TEST_F(ConversionProgram, APathWithBlanksStaysOneWord) {
+    work.write("my model.txt", "x = 1\n");
+    const ProgramRun run = Run({"my model.txt"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(work.read("my model.out.txt"), kExport);
+    EXPECT_NE(Log().find("command line: my model.txt\n"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("converting my model.txt\nConverted my model.out.txt\n"), std::string::npos) << Log();
+}
+
 TEST_F(ConversionProgram, AWordThatCannotBeOpenedIsLoggedAndTheNextOneConverted) {
     work.write("b.qvl", "x = 1\n");
     const ProgramRun run = Run({"missing.qvl", "b.qvl"});

@@ -318,6 +318,7 @@ TEST_F(StartUp, BeginExitClosesTheDocumentsHidesTheFrameAndStartsTheWait) {
     const ui::Handle frame = app.mainFrame->GetSafeHwnd();
     EXPECT_FALSE(app.OnIdle(1));
     EXPECT_FALSE(ui::Window::IsWindow(frame));
+    EXPECT_EQ(app.mainFrame, nullptr);
 }
 
 TEST_F(StartUp, ClosingTheMainFrameBeginsTheExitWithoutDestroyingIt) {

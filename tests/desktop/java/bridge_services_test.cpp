@@ -1,5 +1,6 @@
-// Without a Java runtime no bridge can be built, and a flowchart document
-// fails with the message of whatever stopped it.
+// The model document's calls through the bridge services: without a bridge
+// they fail, a flowchart document fails with the message of whatever stopped
+// the bridge, and with the stand-in front end it gets its flowchart.
 #include "desktop/java/bridge_services.h"
 
 #include <gtest/gtest.h>
@@ -8,22 +9,13 @@
 #include <memory>
 
 #include "desktop/document/quorvel_doc.h"
-#include "desktop/java/java.h"
+#include "desktop/java/bridge.h"
+#include "tests/desktop/java/frontend_folder.h"
 #include "tests/support/desktop/recording_services.h"
 #include "tests/support/platform/scripted_message_boxes.h"
 #include "tests/support/platform/temp_profile.h"
 
 namespace {
-
-TEST(Java, CannotBeBuiltWithoutARuntime) {
-    try {
-        Java bridge("qz.jar:Java");
-        FAIL() << "a bridge was built";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(dynamic_cast<const Java::Exception*>(&e), nullptr);
-        EXPECT_STREQ(e.what(), "Java bridge not available");
-    }
-}
 
 class BridgeServicesTest : public ::testing::Test {
 protected:
@@ -31,13 +23,15 @@ protected:
     void StartJava() {
         ++starts;
         if (!archive) throw std::runtime_error("qz.jar not found");
-        java.reset(new Java("qz.jar"));
+        java.reset(new Java(classPath));
+        bridge = java.get();
     }
 
     test_support::TempProfile profile;
     test_support::ScriptedMessageBoxes boxes;
     desktop_test::TestApp app;
     bool archive = false;
+    std::string classPath = "qz.jar";
     int starts = 0;
     std::unique_ptr<Java> java;
     Java* bridge = nullptr;
@@ -45,21 +39,37 @@ protected:
 };
 
 TEST_F(BridgeServicesTest, AFlowchartDocumentFailsWithTheMessageOfWhatStoppedIt) {
-    struct Case {
-        bool archive;
-        const char* message;
-    } cases[] = {{false, "qz.jar not found"}, {true, "Java bridge not available"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
-        archive = c.archive;
-        boxes.Expect(c.message, ui::Button::Ok);
-        CQuorvelDoc doc;
-        EXPECT_FALSE(doc.NewFlowchart(true));
-        EXPECT_FALSE(doc.IsFlowchart());
-        EXPECT_EQ(doc.equations->text, "");
-    }
-    EXPECT_EQ(starts, 2);
+    boxes.Expect("qz.jar not found", ui::Button::Ok);
+    CQuorvelDoc doc;
+    EXPECT_FALSE(doc.NewFlowchart(true));
+    EXPECT_FALSE(doc.IsFlowchart());
+    EXPECT_EQ(doc.equations->text, "");
+    EXPECT_EQ(starts, 1);
     EXPECT_EQ(java, nullptr);
+}
+
+TEST_F(BridgeServicesTest, AFrontEndWithoutItsClassesBuildsNoBridge) {
+    SKIP_WITHOUT_FRONT_END();
+    java_test::FrontEndFolder front;  // the machine's environment only
+    archive = true;
+    boxes.Expect("java.lang.NoClassDefFoundError: qz/Quorvel", ui::Button::Ok);
+    CQuorvelDoc doc;
+    EXPECT_FALSE(doc.NewFlowchart(true));
+    EXPECT_EQ(java, nullptr);
+}
+
+TEST_F(BridgeServicesTest, AFlowchartDocumentGetsItsFlowchartThroughTheBridge) {
+    SKIP_WITHOUT_FRONT_END();
+    java_test::FrontEndFolder front;
+    archive = true;
+    classPath = front.ClassPath();
+    CQuorvelDoc doc;
+    ASSERT_TRUE(doc.NewFlowchart(true));
+    EXPECT_TRUE(doc.IsFlowchart());
+    EXPECT_EQ(starts, 1);
+    ASSERT_NE(java, nullptr);
+    EXPECT_EQ(java_test::TakeCalls(java->Env()).find("createNewDocument\nshow document1\n") != std::string::npos,
+              true);
 }
 
 TEST_F(BridgeServicesTest, CallsWithoutABridgeFail) {

@@ -254,7 +254,7 @@ TEST_F(GraphWindowsTest, TheCaptionNamesTheRunsTheShownVariablesAndTheXAxis) {
     EXPECT_EQ(frame->GetWindowText(), "Model1 - ? vs. TIME");
     frame->AddRuns(Runs({1, 2, 3}));
     EXPECT_EQ(frame->GetWindowText(), "Model1 - Runs 1-3: ? vs. TIME");
-    frame->tab.GetCurrentPage()->switches.fftMode = true;
+    frame->tab.GetCurrentPage()->ToggleFFT();
     frame->UpdateTitle();
     EXPECT_EQ(frame->GetTitleText(), "Runs 1-3: ? vs. FREQ");
     EXPECT_EQ(frame->XAxisName(), "FREQ");
@@ -310,7 +310,7 @@ TEST_F(GraphWindowsTest, ADuplicateCopiesPagesSelectionAndRunsAndKeepsOrClearsTh
     Hold(source, {1, 2});
     source->locked = true;
     source->overlay = true;
-    source->tab.GetOrAddPage(1)->switches.tableMode = true;
+    source->tab.GetOrAddPage(1)->ToggleTable();
     source->tab.GetOrAddPage(2);
     source->tab.SetCurSel(1);
     source->tab.SelectPage();
@@ -326,7 +326,7 @@ TEST_F(GraphWindowsTest, ADuplicateCopiesPagesSelectionAndRunsAndKeepsOrClearsTh
         EXPECT_EQ(copy->tab.GetCurSel(), 1);
         ASSERT_NE(copy->tab.GetCurrentPage(), nullptr);
         EXPECT_NE(copy->tab.GetCurrentPage(), source->tab.GetCurrentPage());
-        EXPECT_TRUE(copy->tab.GetCurrentPage()->switches.tableMode);
+        EXPECT_TRUE(copy->tab.GetCurrentPage()->IsTableMode());
         EXPECT_EQ(copy->runs.front().get(), source->runs.front().get());
         EXPECT_EQ(copy->locked, !reset);
         EXPECT_EQ(copy->overlay, !reset);

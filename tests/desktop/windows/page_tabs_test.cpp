@@ -80,7 +80,7 @@ TEST_F(PageTabsTest, DeletingTheLastPageSelectsThePageBefore) {
 }
 
 TEST_F(PageTabsTest, DataPointsNeverLeavesAPageWithoutLinesAndPoints) {
-    constexpr uint32_t kLines = PageSwitches::kLines, kPoints = PageSwitches::kPoints;
+    constexpr unsigned kLines = Plot::kJoinedPoints, kPoints = Plot::kPointMarkers;
     struct Case {
         uint32_t before;
         bool ctrl;
@@ -93,10 +93,10 @@ TEST_F(PageTabsTest, DataPointsNeverLeavesAPageWithoutLinesAndPoints) {
     };
     COutputView& page = *tab().GetCurrentPage();
     for (const Case& c : cases) {
-        page.switches.style = PageSwitches::kGrid | c.before;
+        page.ToggleStyle(page.Style() ^ (Plot::kGrid | c.before));
         bar().CheckButton(ID_PAGE_DATA_POINTS, (c.before & kPoints) != 0);
         bar().ClickButton(ID_PAGE_DATA_POINTS, c.ctrl ? uint32_t{ui::kMkControl} : 0u);
-        EXPECT_EQ(page.switches.style, PageSwitches::kGrid | c.after) << c.before << " " << c.ctrl;
+        EXPECT_EQ(page.Style(), Plot::kGrid | c.after) << c.before << " " << c.ctrl;
         // The button shows the points, whether the click or the handler set it.
         EXPECT_EQ(bar().IsButtonChecked(ID_PAGE_DATA_POINTS), (c.after & kPoints) != 0) << c.before << " " << c.ctrl;
     }
@@ -105,15 +105,15 @@ TEST_F(PageTabsTest, DataPointsNeverLeavesAPageWithoutLinesAndPoints) {
 
 TEST_F(PageTabsTest, TheButtonsMirrorTheSelectedPageAndTheWindowsSwitches) {
     COutputView* second = tab().GetOrAddPage(1);
-    second->switches.legendShown = true;
-    second->switches.style = PageSwitches::kLines | PageSwitches::kDashed;
+    second->ToggleLegend();
+    second->ToggleStyle(second->Style() ^ (Plot::kJoinedPoints | Plot::kDashedLines));
     tab().ClickTab(1);
     EXPECT_TRUE(bar().IsButtonChecked(ID_PAGE_LEGEND));
     EXPECT_TRUE(bar().IsButtonChecked(ID_PAGE_DASHED_LINES));
     EXPECT_FALSE(bar().IsButtonChecked(ID_PAGE_COLORS));
     EXPECT_FALSE(bar().IsButtonChecked(ID_PAGE_GRID));
     bar().ClickButton(ID_PAGE_GRID);
-    EXPECT_EQ(second->switches.style, PageSwitches::kLines | PageSwitches::kDashed | PageSwitches::kGrid);
+    EXPECT_EQ(second->Style(), Plot::kJoinedPoints | Plot::kDashedLines | Plot::kGrid);
     tab().ClickTab(0);
     EXPECT_FALSE(bar().IsButtonChecked(ID_PAGE_LEGEND));
 
@@ -158,7 +158,7 @@ TEST_F(PageTabsTest, TableModeHidesElevenButtonsAndOscilloscopeModeNeedsATrigger
     const uint32_t kept[] = {ID_PAGE_NEW, ID_PAGE_DELETE, ID_GRAPH_LOCK, ID_GRAPH_OVERLAY, ID_PAGE_TABLE, ID_PAGE_FFT};
     EXPECT_TRUE(bar().IsButtonHidden(ID_PAGE_OSCILLOSCOPE));  // the model has no "trigger"
     bar().ClickButton(ID_PAGE_TABLE);
-    EXPECT_TRUE(tab().GetCurrentPage()->switches.tableMode);
+    EXPECT_TRUE(tab().GetCurrentPage()->IsTableMode());
     for (uint32_t id : graphOnly) EXPECT_TRUE(bar().IsButtonHidden(id)) << id;
     for (uint32_t id : kept) EXPECT_FALSE(bar().IsButtonHidden(id)) << id;
 
@@ -166,7 +166,7 @@ TEST_F(PageTabsTest, TableModeHidesElevenButtonsAndOscilloscopeModeNeedsATrigger
     ASSERT_TRUE(doc->EnsureCompiled(false));
     ASSERT_NE(doc->trigger, nullptr);
     bar().ClickButton(ID_PAGE_TABLE);
-    EXPECT_FALSE(tab().GetCurrentPage()->switches.tableMode);
+    EXPECT_FALSE(tab().GetCurrentPage()->IsTableMode());
     for (uint32_t id : graphOnly) EXPECT_FALSE(bar().IsButtonHidden(id)) << id;
 
     bar().ClickButton(ID_PAGE_FFT);  // the oscilloscope waits while the page shows spectra
@@ -186,12 +186,12 @@ TEST_F(PageTabsTest, TheStripShowsTheLastRunUnlessItShowsTheReadout) {
     EXPECT_EQ(tab().GetStripText(), "Run 4: 120 steps in 0.0123 seconds");
 
     ui::StaticCtrl& strip = tab().GetStrip();
-    tab().GetCurrentPage()->switches.readout = true;
+    tab().GetCurrentPage()->ToggleReadout();
     strip.ValidateRect();
     frame->AddRuns(Runs({5}));
     EXPECT_EQ(tab().GetStripText(), "Run 5: 0 steps in 0 seconds");
     EXPECT_FALSE(strip.GetUpdateRect());  // the readout stays
-    tab().GetCurrentPage()->switches.tableMode = true;
+    tab().GetCurrentPage()->ToggleTable();
     frame->AddRuns(Runs({6}));
     EXPECT_TRUE(strip.GetUpdateRect());  // a table always shows the statistics
     frame->ExecuteCommand(ID_GRAPH_DISCARD_ALL_RUNS);
@@ -233,7 +233,7 @@ TEST_F(PageTabsTest, TheStripDrawsItsTextRightAlignedOrLeavesItsRectangleToTheRe
     EXPECT_EQ(texts[0].args[0], std::max(client.right - width, client.left + ui::GetSystemMetrics(ui::kSmCxFrame)));
     EXPECT_EQ(texts[0].args[1], client.top);
 
-    tab().GetCurrentPage()->switches.readout = true;
+    tab().GetCurrentPage()->ToggleReadout();
     gfx::RecordingDc readout;
     strip.Paint(readout);
     EXPECT_EQ(readout.Count("ExtTextOut"), 0);

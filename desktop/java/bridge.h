@@ -1,0 +1,151 @@
+// Java: the bridge to the Java front end (flowcharts, scripting, the 3D
+// viewer), at most one per process. It hosts the Java virtual machine, keeps
+// the front end's classes and method ids, registers the natives the front
+// end calls back, and wraps every JNI call so that a failure or a pending
+// Java exception comes back as Java::Exception.
+#pragma once
+
+#include <jni.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "desktop/document/global_ref.h"
+
+class CQuorvelDoc;
+struct DiagramPrefs;
+
+class Java {
+public:
+    // The bridge's failures, with the Java exception's text or the failure's.
+    class Exception : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    // Starts the Java virtual machine on the class path (entries separated
+    // by ':'), creates the front end's main object, checks its version,
+    // caches the front end's classes and ids, registers the natives and
+    // hands over the flowchart preferences. Main thread only; throws on any
+    // failure and leaves no bridge.
+    explicit Java(const std::string& classPath);
+    // Releases every cached reference; the virtual machine keeps running.
+    ~Java();
+    Java(const Java&) = delete;
+    Java& operator=(const Java&) = delete;
+
+    // --- the virtual machine (jvm_host.cpp)
+    // The calling thread's environment, attaching it when needed (a thread
+    // attached here detaches when it ends); throws std::runtime_error
+    // "AttachCurrentThread failed".
+    static JNIEnv* AttachThread();
+    const std::string& HomeUrl() const { return homeUrl; }
+
+    // --- static wrappers: any thread, with its own environment (jni.cpp)
+    static jclass FindClassOrThrow(JNIEnv* env, const char* name);
+    static jfieldID GetFieldIDOrThrow(JNIEnv* env, jclass cls, const char* name, const char* sig);
+    static jmethodID GetMethodIDOrThrow(JNIEnv* env, jclass cls, const char* name, const char* sig);
+    static jmethodID GetStaticMethodIDOrThrow(JNIEnv* env, jclass cls, const char* name, const char* sig);
+    static jobject NewObjectOrThrow(JNIEnv* env, jclass cls, jmethodID ctor, ...);
+    static jstring StringToJString(JNIEnv* env, const std::string& text);
+    static std::string JStringToString(JNIEnv* env, jstring text);
+    static std::string JBytesToString(JNIEnv* env, jbyteArray bytes);
+    // Throws the pending Java exception's toString() text (or "unknown
+    // exception"), else the text when it is not null; returns only when
+    // nothing is pending and the text is null.
+    static void CheckException(JNIEnv* env, const char* failure);
+    // A handle of the local reference (deleted at once); null gives an empty
+    // handle. The handle's last copy deletes the global reference through the
+    // releasing thread's environment.
+    static GlobalRef NewRef(JNIEnv* env, jobject local);
+
+    // --- member wrappers: main thread, the bridge's environment (jni.cpp)
+    GlobalRef FindClass(const char* name);
+    jfieldID GetFieldID(GlobalRef cls, const char* name, const char* sig);
+    jmethodID GetMethodID(GlobalRef cls, const char* name, const char* sig);
+    jmethodID GetStaticMethodID(GlobalRef cls, const char* name, const char* sig);
+    GlobalRef NewObject(GlobalRef cls, jmethodID ctor, ...);
+    GlobalRef GetObjectField(GlobalRef object, jfieldID field);
+    void CallVoidMethod(GlobalRef object, jmethodID method, ...);
+    bool CallBooleanMethod(GlobalRef object, jmethodID method, ...);
+    GlobalRef CallObjectMethod(GlobalRef object, jmethodID method, ...);
+    GlobalRef CallStringMethod(GlobalRef object, jmethodID method, ...);
+    GlobalRef CallByteArrayMethod(GlobalRef object, jmethodID method, ...);
+    GlobalRef CallStaticObjectMethod(GlobalRef cls, jmethodID method, ...);
+    GlobalRef NewString(const std::string& text);
+    GlobalRef NewByteArray(const std::string& bytes);
+    bool IsAssignableFrom(GlobalRef cls, GlobalRef target);
+    void RegisterNative(GlobalRef cls, const char* name, const char* sig, void* function);
+    // The bridge's environment (the main thread's).
+    JNIEnv* Env() const { return env; }
+
+    // --- calls into the front end (bridge_calls.cpp)
+    std::string getVersion();
+    std::string GetJavaVersion();
+    // A new flowchart document; throws "createNewDocument returned null".
+    GlobalRef CreateNewDocument();
+    // The Jython console; throws "showJythonConsole returned null".
+    GlobalRef ShowJythonConsole();
+    // The flowchart window's command of that menu id: enabled (false for an
+    // id without a field or a null field) and its text (unchanged when the
+    // command gives none).
+    bool UpdateCommand(GlobalRef window, int id, std::string& text);
+    void ExecuteCommand(GlobalRef window, int id);
+    // The application's flowchart preferences (defaults without one).
+    void ApplyDiagramPrefs();
+    void ApplyDiagramPrefs(const DiagramPrefs& prefs);
+    // Script threads for a document, which the front end gets as an int.
+    void StartScript(CQuorvelDoc* doc, const std::string& className);
+    void StartSimpleScript(CQuorvelDoc* doc, const std::string& path);
+    // The class loads through the system class loader and is a qz/Script;
+    // throws std::runtime_error "Class.forName() returned null".
+    bool IsScriptClass(const std::string& className);
+    void SetWindowVisible(GlobalRef window, bool visible);
+
+    // The document's flowchart calls (bridge_calls.cpp).
+    void ShowDocument(const GlobalRef& flowchart);
+    void CloseDocument(const GlobalRef& flowchart);
+    bool CheckEquations(const GlobalRef& flowchart);
+    std::string GetEquations(const GlobalRef& flowchart);
+    std::string GetModelData(const GlobalRef& flowchart);
+    std::string GetModelDataText(const GlobalRef& flowchart);
+    void SetModelData(const GlobalRef& flowchart, const std::string& bytes);
+    void SelectIconFromEquations(const GlobalRef& flowchart, int position);
+    void OpenIconFromEquations(const GlobalRef& flowchart, int position);
+
+private:
+    // Creates the virtual machine (or takes the one this process made
+    // before) and derives the home URL (jvm_host.cpp).
+    void CreateVM(const std::string& classPath);
+    // The byte array a flowchart method returns, as a string.
+    std::string CallBytes(const GlobalRef& flowchart, jmethodID method);
+    void LookUpMainClass();
+    void LookUpDocumentClasses();
+    void LookUpScriptClasses();
+    void RegisterNatives();
+    void MapCommandFields();
+
+    JNIEnv* env = nullptr;
+    JavaVM* javaVM = nullptr;
+    std::string homeUrl;
+
+    GlobalRef mainClass, documentClass, windowClass, parserClass, commandClass, modelClass, scriptClass,
+        scriptThreadClass, simpleScriptThreadClass;
+    jmethodID createNewDocumentID = nullptr, showJythonConsoleID = nullptr, closeDocumentID = nullptr,
+              getVersionID = nullptr, getJavaVersionID = nullptr;
+    jmethodID showID = nullptr, checkEquationsID = nullptr, getEquationsID = nullptr, getModelDataID = nullptr,
+              getModelDataTextID = nullptr, setModelDataID = nullptr;
+    jmethodID getDocumentID = nullptr;
+    jmethodID selectIconFromEquationsID = nullptr, openIconFromEquationsID = nullptr;
+    jmethodID setVisibleID = nullptr;
+    jmethodID enabledID = nullptr, executeID = nullptr, textID = nullptr;
+    jmethodID setOwnerDistanceID = nullptr, setGridSpacingID = nullptr, setArcStyleID = nullptr,
+              setGridOnID = nullptr, setDragOutlineID = nullptr, setDragAlertID = nullptr,
+              setSmallIconsID = nullptr;
+    jmethodID scriptThreadCtor = nullptr, simpleScriptThreadCtor = nullptr;
+    GlobalRef systemClassLoader;
+    jmethodID loadClassID = nullptr;
+    GlobalRef mainObject;
+    std::map<int, jfieldID> commandFields;
+};

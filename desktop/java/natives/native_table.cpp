@@ -1,0 +1,90 @@
+// The registration table of every native the front end calls back. A native
+// whose behaviour is not built yet throws java/lang/Exception "not
+// implemented" back to its Java caller. Natives take everything from their
+// environment and arguments, never from the bridge object.
+#include "desktop/java/natives/native_table.h"
+
+#include <jni.h>
+
+namespace natives {
+namespace {
+
+void Unbuilt(JNIEnv* env) {
+    jclass exception = env->FindClass("java/lang/Exception");
+    if (exception) {
+        env->ThrowNew(exception, "not implemented");
+        env->DeleteLocalRef(exception);
+    }
+}
+
+// Stand-ins by result type; the arguments the signature adds are ignored.
+void JNICALL UnbuiltVoid(JNIEnv* env, jobject) { Unbuilt(env); }
+jint JNICALL UnbuiltInt(JNIEnv* env, jobject) {
+    Unbuilt(env);
+    return 0;
+}
+jdouble JNICALL UnbuiltDouble(JNIEnv* env, jobject) {
+    Unbuilt(env);
+    return 0;
+}
+jboolean JNICALL UnbuiltBoolean(JNIEnv* env, jobject) {
+    Unbuilt(env);
+    return JNI_FALSE;
+}
+jobject JNICALL UnbuiltObject(JNIEnv* env, jobject) {
+    Unbuilt(env);
+    return nullptr;
+}
+
+void* const V = reinterpret_cast<void*>(&UnbuiltVoid);
+void* const I = reinterpret_cast<void*>(&UnbuiltInt);
+void* const D = reinterpret_cast<void*>(&UnbuiltDouble);
+void* const Z = reinterpret_cast<void*>(&UnbuiltBoolean);
+void* const L = reinterpret_cast<void*>(&UnbuiltObject);
+
+}  // namespace
+
+const NativeEntry kNatives[] = {
+    {"qz/Document", "docModified", "(Z)V", V},
+    {"qz/Document", "selectEquations", "(II)V", V},
+    {"Kestrix/Parser", "parse", "(Ljava/lang/String;)[LKestrix/Token;", L},
+    {"Kestrix/Parser", "reserved", "(Ljava/lang/String;)Z", Z},
+    {"qz/Quorvel", "copyPixels", "([III)V", V},
+    {"qz/Quorvel", "updateMenus", "()V", V},
+    {"qz/ModelWindow", "getWinRect", "()Ljava/awt/Rectangle;", L},
+    {"qz/Quorvel", "defaultWindowBounds", "()Ljava/awt/Rectangle;", L},
+    {"qz/Model", "postError", "(Ljava/lang/String;)V", V},
+    {"qz/Model", "viewNotes", "()V", V},
+    {"qz/Model", "countParameters", "()I", I},
+    {"qz/Model", "findParameter", "(Ljava/lang/String;)I", I},
+    {"qz/Model", "parameterName", "(I)Ljava/lang/String;", L},
+    {"qz/Model", "getGraphWindowTitle", "()Ljava/lang/String;", L},
+    {"qz/Model", "getQuorvelHomeDir", "()Ljava/lang/String;", L},
+    {"qz/Model", "getModelName", "()Ljava/lang/String;", L},
+    {"qz/Model", "getData", "()Ljava/lang/String;", L},
+    {"qz/Model", "getParameter", "(I)D", D},
+    {"qz/Model", "getParameterByName", "(Ljava/lang/String;)D", D},
+    {"qz/Model", "setParameter", "(ID)V", V},
+    {"qz/Model", "setParameterByName", "(Ljava/lang/String;D)V", V},
+    {"qz/Model", "doBatchRuns", "(IILqz/CustomBatchRun;)V", V},
+    {"qz/Model", "plotVariable", "(Ljava/lang/String;)V", V},
+    {"qz/Model", "setEquations", "(Ljava/lang/String;)V", V},
+    {"qz/Model", "appendEquations", "(Ljava/lang/String;)V", V},
+    {"qz/Model", "doRun", "()V", V},
+    {"qz/Model", "doContinue", "()V", V},
+    {"qz/Model", "lockWindow", "(Z)V", V},
+    {"qz/Model", "setGraphTitle", "(Ljava/lang/String;)V", V},
+    {"qz/Model", "importVectorDataset", "(Ljava/lang/String;Ljava/lang/String;)V", V},
+    {"qz/Model", "defineCurveFitInfo", "(D)V", V},
+    {"qz/Model", "addSingleFitToCurveFitInfo", "(Ljava/lang/String;Ljava/lang/String;)V", V},
+    {"qz/Model", "addParamToCurveFitInfo", "(Ljava/lang/String;DDDD)V", V},
+    {"qz/Model", "addMultipleFitToCurveFitInfo", "(Ljava/lang/String;Ljava/lang/String;D)V", V},
+    {"qz/Model", "doCurveFit", "()V", V},
+    {"sun/awt/windows/MyToolkit", "embedFrame", "(Ljava/awt/Frame;Ljava/awt/peer/FramePeer;)V", V},
+    {"sun/awt/windows/MyToolkit", "enableMainWindow", "(Z)V", V},
+    {"sun/awt/windows/MyToolkit", "activateFrame", "(Ljava/awt/peer/FramePeer;)V", V},
+    {"sun/awt/windows/MyToolkit", "showFrame", "(Ljava/awt/peer/FramePeer;Z)V", V},
+};
+const std::size_t kNativeCount = sizeof(kNatives) / sizeof(kNatives[0]);
+
+}  // namespace natives

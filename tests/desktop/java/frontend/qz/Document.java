@@ -1,0 +1,42 @@
+// The stand-in flowchart document: it keeps the model data it is given and
+// shows it as its "<Flowchart>" text.
+package qz;
+
+import java.nio.charset.StandardCharsets;
+import java.util.concurrent.atomic.AtomicInteger;
+
+public class Document {
+    private static final AtomicInteger count = new AtomicInteger();
+    private final String name = "document" + count.incrementAndGet();
+    private byte[] data = new byte[0];
+
+    String name() { return name; }
+
+    public void show() { Stub.record("show " + name); }
+
+    public boolean checkEquations() {
+        Stub.record("checkEquations " + name);
+        return !Stub.on("incomplete");
+    }
+
+    public byte[] getEquations() { return Stub.orNull("getEquations", Stub.get("equations", "").getBytes(StandardCharsets.ISO_8859_1)); }
+
+    public byte[] getModelData() { return Stub.orNull("getModelData", data.clone()); }
+
+    public byte[] getModelDataText() {
+        String text = "<Flowchart>\n" + new String(data, StandardCharsets.ISO_8859_1) + "\n</Flowchart>\n";
+        return text.getBytes(StandardCharsets.ISO_8859_1);
+    }
+
+    public void setModelData(byte[] bytes) {
+        Stub.record("setModelData " + name + " " + bytes.length);
+        data = bytes.clone();
+    }
+
+    public void selectIconFromEquations(int position) { Stub.record("selectIconFromEquations " + position); }
+
+    public void openIconFromEquations(int position) { Stub.record("openIconFromEquations " + position); }
+
+    public static native void docModified(boolean modified);
+    public static native void selectEquations(int start, int length);
+}

@@ -1,0 +1,6 @@
+// A script the front end can run for a model.
+package qz;
+
+public interface Script {
+    void run(Model model);
+}
