@@ -58,3 +58,12 @@ toolbars {
     ID_GRAPH_RUN_MODEL
   }
 }
+
+commands {
+  // The editor windows' bar: the Notes font and size combo boxes, the
+  // bitmap of the style buttons and the Equations window's Run button.
+  IDC_NOTES_FONT     120
+  IDC_NOTES_SIZE     121
+  IDB_STYLE_BAR      174
+  IDC_RUN_BUTTON     1210
+}

@@ -6,7 +6,7 @@
 #include "desktop/app/main_frame.h"
 #include "desktop/app/quorvel_app.h"
 #include "desktop/app/quorvel_doc_template.h"
-#include "desktop/java/java.h"
+#include "desktop/java/bridge.h"
 #include "platform/sys/program_paths.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
@@ -111,7 +111,4 @@ void CQuorvelApp::StartJava() {
 
 Java* CQuorvelApp::CreateBridge(const std::string& classPath) { return new Java(classPath); }
 
-bool CQuorvelApp::IsScriptClass(const std::string&) {
-    // The bridge offers no class test yet.
-    throw Java::Exception(kNoJavaBridge);
-}
+bool CQuorvelApp::IsScriptClass(const std::string& name) { return java->IsScriptClass(name); }

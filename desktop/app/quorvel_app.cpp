@@ -15,7 +15,7 @@
 #include "desktop/app/quorvel_doc_template.h"
 #include "desktop/app/reaction_server.h"
 #include "desktop/document/quorvel_doc.h"
-#include "desktop/java/java.h"
+#include "desktop/java/bridge.h"
 #include "desktop/runs/progress_dialog.h"
 #include "desktop/runs/worker.h"
 #include "engine/model.h"

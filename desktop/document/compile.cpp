@@ -7,6 +7,7 @@
 #include "desktop/document/common/app_services.h"
 #include "desktop/document/common/preferences.h"
 #include "desktop/document/document_services.h"
+#include "desktop/document/editor/equation_view.h"
 #include "desktop/document/quorvel_doc.h"
 #include "engine/model.h"
 #include "engine/symbol.h"
@@ -26,6 +27,7 @@ bool IsRunning(const CQuorvelDoc* doc) {
 bool CQuorvelDoc::EquationsChanged() {
     if (!model) return true;
     if (IsFlowchart()) return flowchartChanged;
+    SyncEquationsFromWindow();
     std::string current, previous;
     equations->ModelText(current, nullptr);
     compiled->ModelText(previous, nullptr);
@@ -42,6 +44,7 @@ bool CQuorvelDoc::Compile(bool showErrors) {
     try {
         // A flowchart generates its equations; the storage keeps its data.
         TWStorage flowchartText;
+        SyncEquationsFromWindow();
         const TWStorage* source = equations.get();
         if (IsFlowchart()) {
             if (showErrors && !TheJava().CheckEquations(flowchart)) return false;
@@ -109,6 +112,7 @@ bool CQuorvelDoc::EnsureCompiled(bool forced) {
     case ui::Button::No:
         // Back to the previously compiled equations.
         *equations = *compiled;
+        if (CEquationView* view = EquationsView()) view->LoadStorage(*compiled);
         SetModifiedFlag();
         return true;
     default: return Compile(true);

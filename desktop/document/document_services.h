@@ -13,6 +13,8 @@
 class COutputFrame;
 class CQuorvelDoc;
 class FontSpec;
+class ItemReader;
+class ItemWriter;
 class Run;
 class SliderBar;
 
@@ -95,6 +97,17 @@ public:
     // Among the last runs of the document's graph windows, the one with the
     // highest run number; empty when none holds a run.
     virtual RCPtr<Run> GetLatestRun(const CQuorvelDoc&) { return {}; }
+
+    // --- graph windows in the document settings
+    // The normal-position rectangle of the window's placement.
+    virtual ui::Rect GetGraphWindowRect(COutputFrame*) { return {}; }
+    // The window's parameter-plot setting, lock, overlay and pages as items
+    // of an opened sub-record; reading resolves them in the document.
+    virtual void WriteGraphFrameRecord(ItemWriter&, COutputFrame*) {}
+    virtual void ReadGraphFrameRecord(const ItemReader&, COutputFrame*, CQuorvelDoc&) {}
+    // A window not yet visible gets its initial frame update for the
+    // document, which shows and activates it.
+    virtual void ShowGraphWindow(COutputFrame*, CQuorvelDoc&) {}
 
     // --- the slider bar
     // Destroys the bar's window (which tells the document).

@@ -11,6 +11,7 @@
 #include "desktop/document/common/preferences.h"
 #include "desktop/document/common/window_helpers.h"
 #include "desktop/document/document_services.h"
+#include "desktop/document/editor/equation_view.h"
 #include "desktop/document/file/var_ids.h"
 #include "engine/model.h"
 #include "engine/plugin_imeth.h"
@@ -49,6 +50,7 @@ CQuorvelDoc::CQuorvelDoc()
       notes(std::make_unique<TWStorage>()) {
     MapCommand(ID_GRAPH_NEW_WINDOW, [this] { OnNewWindow(); });
     MapCommand(ID_MODEL_RUN, [this] { RunModel(); });
+    MapEditorCommands();
     for (uint32_t id : kRunCommands) MapUpdate(id, [this](ui::CmdUI& ui) { OnUpdateRunCommand(ui); });
 }
 
@@ -96,7 +98,8 @@ bool CQuorvelDoc::CanCloseFrame(ui::FrameWindow* frame) {
         ui::FrameWindow* other = view->GetParentFrame();
         if (other && other != frame && other->IsVisibleFlag()) {
             // Another window stays: only this one closes.
-            if (frame == paramWindow) {
+            if (TakeEditorWindow(frame)) {
+            } else if (frame == paramWindow) {
                 paramRect = GetSavedPlacement(*frame).rect;
                 paramWindow = nullptr;
             } else if (frame == datasetsWindow) {
@@ -147,9 +150,9 @@ bool CQuorvelDoc::NewFlowchart(bool withFlowchart) {
             return false;
         }
     } else {
-        // The Equations window opens with the editor windows; until then
-        // the text stays in the storage.
         equations->text = ui::LoadString(IDS_NEW_MODEL_EQUATIONS);
+        OnEquations();
+        if (CEquationView* view = EquationsView()) view->SelectRange(view->Control().GetTextLength(), 0);
     }
     return true;
 }

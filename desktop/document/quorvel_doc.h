@@ -26,19 +26,13 @@
 
 class CChildFrame;
 class CEquationFrame;
+class CEquationView;
 class COutputFrame;
 class SymID;
 class Run;
 class SliderBar;
 class model;
 class symbol;
-
-// One parameter of the compiled model.
-struct ParamRecord {
-    int index = 0;             // symbol index
-    symbol* sym = nullptr;
-    double defaultValue = 0;   // the value the equations give
-};
 
 class CQuorvelDoc : public ui::Document, public ModelClient {
 public:
@@ -80,6 +74,21 @@ public:
     // only once the export is complete; false (after its message box) when
     // it could not be written.
     bool WriteXml(const std::string& path);
+    // --- the editor windows
+    // Opens the Equations (Notes) window, or activates the open one; while
+    // it is open the window holds the text and the storage is empty.
+    void OnEquations();
+    void OnNotes();
+    // Replaces the equations by text through the Equations window, caret
+    // at the end.
+    void SetEquations(const std::string& text);
+    // Appends text at the end of the Equations window's text; the storage
+    // gets it when the window closes or the document is saved.
+    void AppendEquations(const std::string& text);
+    // The open Equations window's view, or null.
+    CEquationView* EquationsView() const;
+    // Takes the open Equations window's text into the equations storage.
+    void SyncEquationsFromWindow();
 
     // --- compilation
     // Builds a new model from the current equations; true when the
@@ -178,6 +187,10 @@ public:
 
 private:
     void OnUpdateRunCommand(ui::CmdUI& ui);
+    void MapEditorCommands();
+    // A closing Equations or Notes window hands its text and rectangle
+    // back; false for any other frame.
+    bool TakeEditorWindow(ui::FrameWindow* frame);
     void RebuildParams();
     // Drops what pointed into the model a compile replaced: the sliders,
     // the series and the tools' symbols (their settings objects stay).

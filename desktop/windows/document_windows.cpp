@@ -1,9 +1,11 @@
 // The document's seam to its graph, parameter and slider windows.
 #include "desktop/windows/document_windows.h"
 
+#include "desktop/document/common/window_helpers.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/runs/run.h"
 #include "desktop/windows/graph/graph_frame.h"
+#include "desktop/windows/graph/graph_frame_record.h"
 #include "desktop/windows/params/param_frame.h"
 #include "desktop/windows/params/slider_bar.h"
 
@@ -35,6 +37,20 @@ RCPtr<Run> DocumentWindows::GetLatestRun(const CQuorvelDoc& doc) {
         if (!latest || last->number > latest->number) latest = last;
     }
     return latest;
+}
+
+ui::Rect DocumentWindows::GetGraphWindowRect(COutputFrame* frame) { return GetSavedPlacement(*frame).rect; }
+
+void DocumentWindows::WriteGraphFrameRecord(ItemWriter& record, COutputFrame* frame) {
+    ::WriteGraphFrameRecord(record, *frame);
+}
+
+void DocumentWindows::ReadGraphFrameRecord(const ItemReader& record, COutputFrame* frame, CQuorvelDoc& doc) {
+    ::ReadGraphFrameRecord(record, *frame, doc);
+}
+
+void DocumentWindows::ShowGraphWindow(COutputFrame* frame, CQuorvelDoc& doc) {
+    if (!frame->IsVisibleFlag()) frame->InitialUpdateFrame(&doc, true);
 }
 
 void DocumentWindows::DestroySliderBar(SliderBar* bar) { bar->DestroyWindow(); }

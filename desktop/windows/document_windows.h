@@ -19,6 +19,11 @@ public:
     void SetGraphFont(COutputFrame* frame, const FontSpec& font) override;
     RCPtr<Run> GetLatestRun(const CQuorvelDoc& doc) override;
 
+    ui::Rect GetGraphWindowRect(COutputFrame* frame) override;
+    void WriteGraphFrameRecord(ItemWriter& record, COutputFrame* frame) override;
+    void ReadGraphFrameRecord(const ItemReader& record, COutputFrame* frame, CQuorvelDoc& doc) override;
+    void ShowGraphWindow(COutputFrame* frame, CQuorvelDoc& doc) override;
+
     void DestroySliderBar(SliderBar* bar) override;
     void ShowSliderBar(SliderBar* bar, bool show) override;
     void UpdateSliderTitle(SliderBar* bar) override;

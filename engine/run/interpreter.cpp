@@ -76,6 +76,12 @@ private:
 
 // A reservoir's trial value: its value moved h along k.
 void trial_reservoir(model& m, symbol& s, double h, const double* k) {
+    if (!s.is_array()) {
+        scalar_record* r = m.scalar(s);
+        r->next = r->value + h * k[r->state / 8];
+        limit_clamp(s, &r->next, 1);
+        return;
+    }
     const double* value = current_values(m, s);
     double* next = next_values(m, s);
     const double* slope = k + (s.is_array() ? m.array(s)->state : m.scalar(s)->state) / 8;
@@ -133,6 +139,12 @@ void advance_difference(model& m, symbol& s) {
 }
 
 void advance_reservoir(model& m, symbol& s, double h, const double* slope) {
+    if (!s.is_array()) {
+        scalar_record* r = m.scalar(s);
+        r->value += h * slope[r->state / 8];
+        limit_clamp(s, &r->value, 1);
+        return;
+    }
     double* value = current_values(m, s);
     const double* ds = slope + (s.is_array() ? m.array(s)->state : m.scalar(s)->state) / 8;
     const int n = s.total_nel();
@@ -188,12 +200,13 @@ double* next_values(model& m, symbol& s) {
 void compute_definition(model& m, symbol& s, double* dest, loop_mode mode) {
     if (s.is_array()) {
         element_loop(m, s, dest, false, mode);
-    } else {
-        const eqn_elem& eq = s.value_eq.front();
-        stateful_step(eq, mode);
-        *dest = eq.expr->eval();
+        limit_clamp(s, dest, s.total_nel());
+        return;
     }
-    limit_clamp(s, dest, s.total_nel());
+    const eqn_elem& eq = s.value_eq.front();
+    stateful_step(eq, mode);
+    *dest = eq.expr->eval();
+    limit_clamp(s, dest, 1);
 }
 
 void compute_initial_value(model& m, symbol& s) {
@@ -251,7 +264,7 @@ void update_step_equations(model& m, symbol& s) {
         stateful_step(s.step_eq.front(), loop_mode::update);
 }
 
-void limit_clamp(symbol& s, double* values, int count) {
+void clamp_to_limits(symbol& s, double* values, int count) {
     if (s.lower) {
         const double lo = s.lower->eval();
         for (int i = 0; i < count; ++i)

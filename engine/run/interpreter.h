@@ -53,8 +53,12 @@ void update_step_equations(model& m, symbol& s);
 
 // Applies the symbol's LIMIT bounds to `count` values just computed: each
 // bound is evaluated once; a value below the lower bound becomes it, a value
-// above the upper bound, or not comparable with it (NaN), becomes it.
-void limit_clamp(symbol& s, double* values, int count);
+// above the upper bound, or not comparable with it (NaN), becomes it. Most
+// symbols have no bounds: the test is inline, the clamping is not.
+void clamp_to_limits(symbol& s, double* values, int count);
+inline void limit_clamp(symbol& s, double* values, int count) {
+    if (s.lower || s.upper) clamp_to_limits(s, values, count);
+}
 
 // A root-finder group is solved by its head's solver object, which only
 // heads of groups have.

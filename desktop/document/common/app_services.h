@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "desktop/document/file/font_spec.h"
 #include "engine/tokenizer.h"
 
 class CChildFrame;
@@ -35,6 +36,9 @@ public:
     // The document whose run is in progress, null when none.
     virtual CQuorvelDoc* RunningDoc() const = 0;
     virtual void SetRunningDoc(CQuorvelDoc* doc) = 0;
+
+    // The font a Notes window starts with.
+    virtual FontSpec NotesFont() const { return {}; }
 
     // A document window is being destroyed (the Equation Help window's
     // rectangle is remembered); other frames are ignored.

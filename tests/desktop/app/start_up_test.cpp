@@ -14,6 +14,7 @@
 #include "desktop/app/quorvel_doc_template.h"
 #include "desktop/document/document_services.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/java/bridge.h"
 #include "desktop/runs/progress_dialog.h"
 #include "desktop/runs/worker.h"
 #include "engine/model.h"
@@ -222,7 +223,7 @@ class BridgeApp : public CQuorvelApp {
 public:
     Java* CreateBridge(const std::string& classPath) override {
         classPaths.push_back(classPath);
-        if (failBridge) return CQuorvelApp::CreateBridge(classPath);
+        if (failBridge) throw Java::Exception("Error -3 creating Java Virtual Machine");
         return reinterpret_cast<Java*>(&classPaths);
     }
     std::vector<std::string> classPaths;
@@ -261,20 +262,6 @@ TEST(StartJava, FailsWithoutQzJarAndTriesAgainOnTheNextCall) {
     app.StartJava();
     EXPECT_EQ(app.classPaths.size(), 2u);
     app.java = nullptr;
-}
-
-TEST(StartJava, ThisBuildHasNoBridgeToStart) {
-    platform_test::ScratchFolder home;
-    home.write("qz.jar", "");
-    CQuorvelApp app;
-    app.homeDir = home.path();
-    try {
-        app.StartJava();
-        FAIL() << "a bridge without a Java runtime";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), kNoJavaBridge);
-    }
-    EXPECT_EQ(app.java, nullptr);
 }
 
 TEST(ConversionOutputPath, PutsOutBeforeTheExtensionOfTheFileName) {

@@ -209,7 +209,7 @@ TEST_F(QuorvelDocTest, ARecompileDropsWhatPointedIntoTheOldModel) {
     ASSERT_TRUE(doc->Compile(true));
     symbol* a = doc->FindParam("a")->sym;
     doc->SetSeriesSpec(doc->FindParam("a"), {SeriesSpec::kArithmetic, 3, 1, 2}, true);
-    doc->sliders.push_back({"a"});
+    doc->sliders.push_back({doc->FindParam("a"), 0, 1, 0.1, false, false});
     CurveFitInfo fit;
     fit.params.emplace_back(a);
     fit.fits.push_back({a, 0, 1.0f});

@@ -24,6 +24,7 @@ public:
     }
 
     using Process::PublishProgress;
+    using Process::ScaleProgress;
     using Process::StopRequested;
 
 private:

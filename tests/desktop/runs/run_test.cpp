@@ -319,4 +319,30 @@ TEST_F(RunThreads, ARunPostedByTheWorkerIsSharedWithTheMainThread) {
     EXPECT_EQ(run->count.load(), 2);  // the message's and this one
 }
 
+TEST_F(RunThreads, TheEngineTakesDatasetReferencesOnTheWorkerWhileTheMainThreadHoldsThem) {
+    const int data = doc.datasets.add("#data");
+    ::matrix<float> table(2, 2);
+    table(0, 0) = 0;
+    table(0, 1) = 0;
+    table(1, 0) = 4;
+    table(1, 1) = 40;
+    doc.datasets.set1D(data, table, 0, 1);
+    Compile("STOPTIME = 4\nDT = 1\ny = #data(TIME)\n", {"y"});
+    Thread worker(nullptr);
+    std::atomic<int> runs{0};
+    ASSERT_TRUE(worker.Start(new runs_test::TestJob([&](runs_test::TestJob& job) {
+        for (int i = 0; i < 20 && !job.StopRequested(); ++i) {
+            ::Run run;
+            if (run.execute(*m, nullptr, doc) && run.matrix(4, 1) == 40) ++runs;
+        }
+    })));
+    while (!worker.idle.isSet()) {
+        RCPtr<XYDataset> held(doc.datasets.get1D(data));
+        RCPtr<XYDataset> copy = held;
+        EXPECT_EQ(copy->count(), 2);
+    }
+    EXPECT_EQ(runs.load(), 20);
+    EXPECT_TRUE(app.errors.empty());
+}
+
 }  // namespace

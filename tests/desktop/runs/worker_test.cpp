@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -108,6 +109,24 @@ TEST_F(WorkerThreads, QueryProgressAnswersOnlyWhileAJobIsCurrent) {
     progress = -7;
     EXPECT_FALSE(worker.QueryProgress(progress));
     EXPECT_EQ(progress, -7);
+}
+
+TEST(Process, PublishesItsProgressOnTheScaleOfAThousand) {
+    TestJob job(nullptr);
+    EXPECT_EQ(job.progress(), 0);
+    struct Case {
+        int published;
+        int shown;
+    };
+    for (const Case& c : {Case{250, 250}, Case{1500, 1000}, Case{-5, 0}}) {
+        job.PublishProgress(c.published);
+        EXPECT_EQ(job.progress(), c.shown) << c.published;
+    }
+    EXPECT_EQ(TestJob::ScaleProgress(0.25), 250);
+    EXPECT_EQ(TestJob::ScaleProgress(1.5), 1000);
+    EXPECT_EQ(TestJob::ScaleProgress(-0.5), 0);
+    EXPECT_EQ(TestJob::ScaleProgress(std::nan("")), 0);
+    EXPECT_FALSE(job.StopRequested());  // not started: no worker
 }
 
 TEST_F(WorkerThreads, DestroyingTheWorkerMidJobStopsDeletesAndJoins) {
