@@ -90,6 +90,9 @@ public:
     virtual bool ConfirmClose(COutputFrame*) { return true; }
     // Rebuilds the window's pages, run strip and title.
     virtual void RefreshGraphWindow(COutputFrame*) {}
+    // The window drops the runs the source window discards (all, or its
+    // last one) unless it is locked.
+    virtual void DiscardRunsOf(COutputFrame*, const COutputFrame&, bool) {}
     virtual void SetGraphFont(COutputFrame*, const FontSpec&) {}
     // Among the last runs of the document's graph windows, the one with the
     // highest run number; empty when none holds a run.

@@ -12,6 +12,7 @@
 #include "desktop/document/common/window_helpers.h"
 #include "desktop/document/document_services.h"
 #include "desktop/document/editor/equation_view.h"
+#include "desktop/document/file/var_ids.h"
 #include "engine/model.h"
 #include "engine/plugin_imeth.h"
 #include "platform/ui/message_box.h"
@@ -238,6 +239,17 @@ void CQuorvelDoc::RefreshNumbers() {
     for (COutputFrame* frame : graphWindows) TheWindows().RefreshGraphWindow(frame);
     if (paramWindow) InvalidateTree(*paramWindow);
     if (sliderBar) TheWindows().RepaintSliderBar(sliderBar);
+}
+
+void CQuorvelDoc::DiscardRunsInOtherFrames(COutputFrame* frame, bool allRuns) {
+    for (COutputFrame* other : graphWindows)
+        if (other != frame) TheWindows().DiscardRunsOf(other, *frame, allRuns);
+}
+
+void CQuorvelDoc::AddOutputKind(const SymID& output) {
+    uint32_t& mask = outputKinds[output.sym];
+    // A plain symbol has no output kind to register.
+    if (output.kind >= 0 && output.kind < SymID::kKindCount) mask |= 1u << output.kind;
 }
 
 void CQuorvelDoc::SetStopOnException(bool on) {

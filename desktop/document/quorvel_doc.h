@@ -28,6 +28,7 @@ class CChildFrame;
 class CEquationFrame;
 class CEquationView;
 class COutputFrame;
+class SymID;
 class Run;
 class SliderBar;
 class model;
@@ -137,6 +138,11 @@ public:
     void SliderBarDestroyed(const ui::Rect& rect);
     // Redraws the numbers of every window after a number-format change.
     void RefreshNumbers();
+    // Every other graph window drops the runs that this one discards (all,
+    // or its last one).
+    void DiscardRunsInOtherFrames(COutputFrame* frame, bool allRuns);
+    // Registers the output kind of a parametric output for the next run.
+    void AddOutputKind(const SymID& output);
 
     // --- settings of the Model Settings dialog
     void SetStopOnException(bool on);

@@ -4,8 +4,8 @@
 #include "desktop/document/common/window_helpers.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/runs/run.h"
+#include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/graph_frame_record.h"
-#include "desktop/windows/graph/output_frame.h"
 #include "desktop/windows/params/param_frame.h"
 #include "desktop/windows/params/slider_bar.h"
 
@@ -22,6 +22,10 @@ COutputFrame* DocumentWindows::AsGraphWindow(ui::FrameWindow* frame) { return dy
 bool DocumentWindows::ConfirmClose(COutputFrame* frame) { return frame->ConfirmClose(); }
 
 void DocumentWindows::RefreshGraphWindow(COutputFrame* frame) { frame->Refresh(); }
+
+void DocumentWindows::DiscardRunsOf(COutputFrame* frame, const COutputFrame& source, bool allRuns) {
+    frame->DiscardRunsOf(source, allRuns);
+}
 
 void DocumentWindows::SetGraphFont(COutputFrame* frame, const FontSpec& font) { frame->SetFont(font); }
 
@@ -63,5 +67,5 @@ void DocumentWindows::EndRunningState(CQuorvelDoc& doc) {
     if (auto* params = dynamic_cast<CParamFrame*>(doc.paramWindow))
         if (CParamView* view = params->GetParamView()) view->EnableControls(true);
     if (doc.sliderBar) doc.sliderBar->Enable(true);
-    for (COutputFrame* frame : doc.graphWindows) frame->tab.SyncLockButton();
+    for (COutputFrame* frame : doc.graphWindows) frame->tab.UpdateRunButtons(nullptr);
 }

@@ -15,6 +15,7 @@ public:
     COutputFrame* AsGraphWindow(ui::FrameWindow* frame) override;
     bool ConfirmClose(COutputFrame* frame) override;
     void RefreshGraphWindow(COutputFrame* frame) override;
+    void DiscardRunsOf(COutputFrame* frame, const COutputFrame& source, bool allRuns) override;
     void SetGraphFont(COutputFrame* frame, const FontSpec& font) override;
     RCPtr<Run> GetLatestRun(const CQuorvelDoc& doc) override;
 

@@ -18,6 +18,7 @@ int GetSystemMetrics(int metric) {
         {kSmCxCursor, 32}, {kSmCyCursor, 32}, {kSmCyMenu, 19},
         {kSmCxFullScreen, kScreenWidth}, {kSmCyFullScreen, kScreenHeight - 19},
         {kSmCyVScroll, 16}, {kSmCxHScroll, 16}, {kSmCxMin, 112}, {kSmCyMin, 27},
+        {kSmCxSize, 18}, {kSmCySize, 18},
         {kSmCxFrame, 4}, {kSmCyFrame, 4}, {kSmCxDoubleClk, 4}, {kSmCyDoubleClk, 4},
         {kSmCxEdge, 2}, {kSmCyEdge, 2}, {kSmCxSmIcon, 16}, {kSmCySmIcon, 16},
         {kSmCxDrag, 4}, {kSmCyDrag, 4},

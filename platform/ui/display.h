@@ -42,6 +42,8 @@ enum SystemMetric : int {
     kSmCxHScroll = 21,
     kSmCxMin = 28,
     kSmCyMin = 29,
+    kSmCxSize = 30,
+    kSmCySize = 31,
     kSmCxFrame = 32,
     kSmCyFrame = 33,
     kSmCxDoubleClk = 36,

@@ -4,7 +4,7 @@
 
 #include "desktop/document/file/item_stream.h"
 #include "desktop/document/quorvel_doc.h"
-#include "desktop/windows/graph/output_frame.h"
+#include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/output_view.h"
 #include "engine/symbol.h"
 

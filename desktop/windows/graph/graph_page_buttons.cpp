@@ -4,7 +4,7 @@
 #include "desktop/windows/graph/output_view.h"
 
 #include "desktop/document/quorvel_doc.h"
-#include "desktop/windows/graph/output_frame.h"
+#include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/table/table_window.h"
 #include "platform/ui/message.h"
 

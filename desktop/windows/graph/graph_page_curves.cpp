@@ -10,7 +10,7 @@
 #include "desktop/runs/run.h"
 #include "desktop/windows/nullcline_dataset.h"
 #include "desktop/windows/graph/curve_table.h"
-#include "desktop/windows/graph/output_frame.h"
+#include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/output_view.h"
 #include "desktop/windows/table/table_window.h"
 #include "platform/ui/message_box.h"

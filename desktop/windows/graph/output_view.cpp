@@ -6,7 +6,7 @@
 #include "desktop/document/common/preferences.h"
 #include "desktop/document/common/expression_helpers.h"
 #include "desktop/document/quorvel_doc.h"
-#include "desktop/windows/graph/output_frame.h"
+#include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/page_params.h"
 #include "desktop/windows/table/table_window.h"
 #include "engine/model.h"
@@ -94,6 +94,10 @@ void COutputView::InitBoxes() {
 
 void COutputView::ShowBoxes() {
     if (!IsWindow()) return;
+    // The page may be made before its tab joins the frame, and the frame's
+    // runs may have changed since the box last measured them.
+    params_->frame = Frame();
+    params_->measured = false;
     legend_->Show(!tableMode_ && legendShown_);
     params_->Show(!tableMode_ && paramsShown_);
 }

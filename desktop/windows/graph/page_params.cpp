@@ -7,7 +7,7 @@
 #include "desktop/document/common/format_number.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/runs/run.h"
-#include "desktop/windows/graph/output_frame.h"
+#include "desktop/windows/graph/graph_frame.h"
 #include "engine/symbol.h"
 #include "platform/ui/resource_table.h"
 #include "resources/resource_ids.h"

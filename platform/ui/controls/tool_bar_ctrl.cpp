@@ -151,3 +151,12 @@ intptr_t ToolBarCtrl::DefWindowProc(uint32_t msg, uint64_t wParam, int64_t lPara
 }
 
 }  // namespace ui
+
+namespace ui {
+
+intptr_t ToolBarEx::DefWindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) {
+    if (msg == kMsgLButtonUp) lastKeyFlags_ = static_cast<uint32_t>(wParam);
+    return ToolBarCtrl::DefWindowProc(msg, wParam, lParam);
+}
+
+}  // namespace ui

@@ -30,6 +30,7 @@ enum ToolBarButtonState : uint8_t {
 
 enum ToolBarStyle : uint32_t {
     kTbstyleToolTips = 0x0100,
+    kTbstyleWrapable = 0x0200,
     kTbstyleFlat = 0x0800,
     kCcsTop = 0x0001,
     kCcsNoResize = 0x0004,
@@ -90,6 +91,23 @@ private:
     Size buttonSize_{23, 22};
     Handle owner_ = 0;
     int pressed_ = -1;
+};
+
+}  // namespace ui
+
+namespace ui {
+
+// A tool bar that remembers the key flags (kMkControl, kMkShift) of the
+// last left-button release on it, for handlers that act on Ctrl-clicks.
+class ToolBarEx : public ToolBarCtrl {
+public:
+    uint32_t LastKeyFlags() const { return lastKeyFlags_; }
+
+protected:
+    intptr_t DefWindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) override;
+
+private:
+    uint32_t lastKeyFlags_ = 0;
 };
 
 }  // namespace ui

@@ -11,7 +11,7 @@
 #include "desktop/document/file/document_settings.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/windows/document_windows.h"
-#include "desktop/windows/graph/output_frame.h"
+#include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/output_view.h"
 #include "platform/ui/app.h"
 #include "platform/ui/mdi_frame.h"
@@ -83,6 +83,14 @@ TEST_F(GraphFrameRecordTest, ARecompileReappliesEveryWindowsRecord) {
     EXPECT_EQ(before[2]->tab.GetCurSel(), 1);
     EXPECT_EQ(before[2]->tab.GetPage(1)->GetAxisLabel(COutputView::kLeftY), "amount");
     EXPECT_FALSE(before[2]->tab.GetPage(1)->IsDefaultLabel(COutputView::kLeftY));
+    // The tool bars follow the restored switches and pages.
+    EXPECT_TRUE(before[0]->tab.GetGraphBar().IsButtonChecked(ID_GRAPH_LOCK));
+    EXPECT_FALSE(before[0]->tab.GetRunBar().IsButtonEnabled(ID_GRAPH_RUN_MODEL));
+    EXPECT_TRUE(before[0]->tab.GetGraphBar().IsButtonHidden(ID_PAGE_FFT));
+    EXPECT_TRUE(before[1]->tab.GetGraphBar().IsButtonChecked(ID_GRAPH_OVERLAY));
+    EXPECT_EQ(before[2]->tab.GetItemText(1), "Page 2");
+    EXPECT_EQ(before[2]->GetActiveView(), before[2]->tab.GetPage(1));
+    EXPECT_TRUE(before[2]->tab.GetGraphBar().IsButtonEnabled(ID_PAGE_DELETE));
 }
 
 TEST_F(GraphFrameRecordTest, ATextWithRectanglesCreatesItsWindowsThere) {

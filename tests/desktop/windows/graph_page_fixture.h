@@ -17,7 +17,7 @@
 #include "desktop/windows/document_windows.h"
 #include "desktop/runs/run.h"
 #include "desktop/windows/graph/curve_table.h"
-#include "desktop/windows/graph/output_frame.h"
+#include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/page_params.h"
 #include "desktop/windows/table/table_window.h"
 #include "engine/model.h"

@@ -9,7 +9,7 @@
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/runs/run.h"
 #include "desktop/windows/document_windows.h"
-#include "desktop/windows/graph/output_frame.h"
+#include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/output_view.h"
 #include "engine/model.h"
 #include "platform/ui/app.h"
