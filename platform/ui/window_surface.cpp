@@ -39,6 +39,11 @@ bool WindowSurface::UpdateWindow(Window& window) {
     return true;
 }
 
+std::unique_ptr<gfx::RasterDc> WindowSurface::CreateDc(Window& window) {
+    FitTo(window);
+    return surface_.CreateDc();
+}
+
 void WindowSurface::MovePixels(const Rect& from, int32_t dx, int32_t dy) {
     gfx::Raster& pixels = surface_.Pixels();
     const int32_t bpp = pixels.BytesPerPixel();

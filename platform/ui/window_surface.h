@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/gfx/surface.h"
 #include "platform/ui/geometry.h"
@@ -22,6 +23,9 @@ public:
     // clipped to the update rectangle, goes to the window's Paint (which
     // validates). False when nothing was invalid.
     bool UpdateWindow(Window& window);
+    // A window device context: it draws on the window's pixels at once,
+    // outside painting and without clipping to an invalid part.
+    std::unique_ptr<gfx::RasterDc> CreateDc(Window& window);
     // Moves the pixels inside `area` (client coordinates) by (dx, dy);
     // what moves out of the area is lost, the strip the move uncovers is
     // invalidated with erasing, and an invalid part inside the area moves

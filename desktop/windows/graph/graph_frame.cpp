@@ -46,6 +46,18 @@ COutputFrame::COutputFrame(CQuorvelDoc* doc_) : doc(doc_) {
     auto holdsRuns = [this](ui::CmdUI& ui) { ui.Enable(!runs.empty()); };
     MapUpdate(ID_GRAPH_DISCARD_LAST_RUN, holdsRuns);
     MapUpdate(ID_GRAPH_DISCARD_ALL_RUNS, holdsRuns);
+    MapCommand(ID_GRAPH_VARIABLE_BUTTONS, [this] { ToggleVariableButtons(); });
+    MapUpdate(ID_GRAPH_VARIABLE_BUTTONS, [this](ui::CmdUI& ui) {
+        const COutputView* page = tab.GetCurrentPage();
+        ui.SetCheck(page && page->AreVariableButtonsWanted());
+    });
+}
+
+void COutputFrame::ToggleVariableButtons() {
+    COutputView* page = tab.GetCurrentPage();
+    if (!page) return;
+    page->ToggleVariableButtons();
+    doc->SetModifiedFlag();
 }
 
 COutputFrame* COutputFrame::Create(CQuorvelDoc* doc, const ui::Rect& rect, bool showNow) {
@@ -126,9 +138,7 @@ void COutputFrame::AddRuns(const std::vector<RCPtr<Run>>& added) {
 
 void COutputFrame::AddRunLive(const RCPtr<Run>& run) {
     if (locked || run->paramPlot != paramPlot) return;
-    // The page draws the run when the job commits it; until the page can
-    // draw a run in progress it is brought up to date instead.
-    if (COutputView* page = tab.GetCurrentPage()) page->Update(3);
+    if (COutputView* page = tab.GetCurrentPage()) page->DrawRunLive(*run, overlay);
 }
 
 void COutputFrame::ReplaceLastRun(const RCPtr<Run>& run) {

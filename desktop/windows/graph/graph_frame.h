@@ -73,6 +73,9 @@ public:
     // The X column's name in tables: "FREQ" in FFT mode, the swept
     // parameter's name, else the time symbol's.
     std::string XAxisName() const;
+    // Graph > Variable Buttons: the current page shows or hides its bar;
+    // the document is marked modified.
+    void ToggleVariableButtons();
     // Every page's axis titles take the font.
     void SetFont(const FontSpec& font);
     // Every page drops or redraws its entry of that dataset.

@@ -65,12 +65,10 @@ bool COutputView::OnCommand(uint32_t id, uint32_t code) {
     YVarID& entry = yVars[id];
     const uint32_t keys = buttons_ ? buttons_->lastKeys : 0;
     const bool shift = keys & ui::kMkShift, control = keys & ui::kMkControl;
-    if (!entry.shown) {
-        entry.shown = true;
+    if (!entry.shown || tableMode_ || !(shift || control)) {
+        entry.shown = !entry.shown;
         Update(kUpdateData);
-    } else if (tableMode_ || !(shift || control)) {
-        entry.shown = false;
-        Update(kUpdateData);
+        UpdateFrameTitle();
     } else if (buttons_) {
         buttons_->CheckButton(id, true);
     }

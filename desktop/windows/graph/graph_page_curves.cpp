@@ -45,6 +45,7 @@ void COutputView::DatasetRemoved(int id) {
     if (!doc || !doc->datasets.isValid(id)) yVars.erase(entry);
     DestroyVariableButtons();
     Update(kUpdateData);
+    if (const COutputFrame* frame = Frame(); frame && frame->tab.GetCurrentPage() == this) UpdateFrameTitle();
 }
 
 void COutputView::AdvanceCycle(int steps) {
@@ -62,6 +63,7 @@ void COutputView::AddCycleCurve(PlotCurve curve, const YVarID& entry, int yIndex
 
 void COutputView::BuildCurves() {
     plot_.Clear();
+    firstLive_ = -1;
     for (int axis = 0; axis < kAxisCount; ++axis) plot_.axes[axis].label = GetAxisLabel(axis);
     colourIndex_ = curveCount_ = 0;
     CQuorvelDoc* doc = Doc();
@@ -74,6 +76,39 @@ void COutputView::BuildCurves() {
     std::string error;
     for (const RCPtr<Run>& run : frame->runs) AddRunCurves(*run, *doc, error);
     if (!error.empty()) ui::AfxMessageBox(error);
+}
+
+void COutputView::DrawRunLive(Run& run, bool overlay) {
+    CQuorvelDoc* doc = Doc();
+    if (tableMode_ || !doc) return;
+    // Stale curves would be rebuilt by the layout update below, taking the
+    // live ones with them.
+    if (curvesStale_) Update(kUpdateRepaint);
+    const int first = int(plot_.curves.size());
+    std::string error;
+    if (firstLive_ < 0) {
+        if (!overlay) {
+            plot_.TruncateCurves(0);
+            colourIndex_ = curveCount_ = 0;
+        }
+        firstLive_ = int(plot_.curves.size());
+        AddRunCurves(run, *doc, error);
+        Update(kUpdateLayout);
+        UpdateWindow();
+    } else {
+        AddRunCurves(run, *doc, error);
+        if (IsWindow()) plot_.DrawCurves(*surface_.CreateDc(*this), first);
+    }
+    if (!error.empty()) ui::AfxMessageBox(error);
+}
+
+void COutputView::DropLiveCurves() {
+    if (firstLive_ < 0) return;
+    plot_.TruncateCurves(firstLive_);
+    firstLive_ = -1;
+    if (tableMode_) return;
+    Update(kUpdateRepaint);
+    UpdateWindow();
 }
 
 void COutputView::AddElementCurves(Run& run) {

@@ -116,6 +116,10 @@ CQuorvelDoc* COutputView::Doc() const { return dynamic_cast<CQuorvelDoc*>(GetDoc
 
 COutputFrame* COutputView::Frame() const { return dynamic_cast<COutputFrame*>(GetParentFrame()); }
 
+void COutputView::UpdateFrameTitle() {
+    if (COutputFrame* frame = Frame()) frame->UpdateTitle();
+}
+
 void COutputView::MapCommandUpdates() {
     // The texts name what the command acts on, the table or the graph.
     const auto byMode = [this](ui::ResourceId graph, ui::ResourceId table) {
@@ -185,6 +189,7 @@ void COutputView::ToggleFFT() {
     fft_ = !fft_;
     PopZoom();
     Update(kUpdateData);
+    UpdateFrameTitle();
 }
 
 void COutputView::ToggleOscilloscope() {
@@ -199,11 +204,15 @@ void COutputView::ToggleNullclines() {
     nullclines_ = !nullclines_;
     PopZoom();
     Update(kUpdateData);
+    UpdateFrameTitle();
 }
 
 void COutputView::ToggleStyle(unsigned bits) {
     plot_.style ^= bits;
     Update(kUpdateRepaint);
+    // The legend's line samples follow these bits.
+    constexpr unsigned kLegendSampleBits = Plot::kPrinting | Plot::kColouredLines | Plot::kDashedLines;
+    if ((bits & kLegendSampleBits) && legend_->IsShown() && legend_->IsWindow()) legend_->Invalidate();
 }
 
 void COutputView::ToggleTable() {

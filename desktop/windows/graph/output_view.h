@@ -16,6 +16,7 @@
 #include "desktop/windows/graph/page_state.h"
 #include "platform/ui/controls/tool_bar_ctrl.h"
 #include "platform/ui/view.h"
+#include "platform/ui/window_surface.h"
 
 class COutputFrame;
 class CQuorvelDoc;
@@ -159,6 +160,21 @@ public:
     bool TableStale() const { return tableStale_; }
     bool LayoutStale() const { return layoutStale_; }
 
+    // --- a run drawn while its job goes on
+    // Draws a run that has just finished, without holding it: the first
+    // one replaces the curves unless overlaying and repaints the page at
+    // once; later ones add their curves and draw only those. Nothing in
+    // table mode.
+    void DrawRunLive(Run& run, bool overlay);
+    // Removes the curves drawn live and repaints the page.
+    void DropLiveCurves();
+    // The index of the first curve drawn live, -1 when none.
+    int FirstLiveCurve() const { return firstLive_; }
+
+    // Paints the page's invalid part onto its pixels now.
+    bool UpdateWindow() { return surface_.UpdateWindow(*this); }
+    const ui::WindowSurface& Surface() const { return surface_; }
+
     // The page's background.
     static constexpr gfx::Color kBackground = gfx::Rgb(192, 192, 192);
 
@@ -189,6 +205,8 @@ private:
     void ShowBoxes();
     void CreateVariableButtons();
     void DestroyVariableButtons();
+    // The window's caption follows a change of what the page plots.
+    void UpdateFrameTitle();
     // The layout rectangle is the client area above the variable buttons;
     // the table child covers it.
     void LayoutChildren();
@@ -235,6 +253,7 @@ private:
     Plot plot_;
     int colourIndex_ = 0;  // the colour cycle, 0 to 6
     int curveCount_ = 0;   // curves of this rebuild; the next dash index
+    int firstLive_ = -1;   // the first curve drawn live, -1 when none
     std::unique_ptr<Table> table_;
     std::unique_ptr<ToolBarEx> buttons_;
     std::unique_ptr<Plot::Legend> legend_;
@@ -242,4 +261,5 @@ private:
     ui::Rect layoutRect_;
     ZoomStack zoom_[kModeCount];
     Label labels_[kAxisCount];
+    ui::WindowSurface surface_{kBackground};
 };

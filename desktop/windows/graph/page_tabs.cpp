@@ -267,7 +267,6 @@ void COutputTab::OnTable(COutputView& page) {
 
 void COutputTab::OnFFT(COutputView& page) {
     page.ToggleFFT();
-    owner_.UpdateTitle();
     UpdateOscButton();
 }
 

@@ -255,7 +255,6 @@ TEST_F(GraphWindowsTest, TheCaptionNamesTheRunsTheShownVariablesAndTheXAxis) {
     frame->AddRuns(Runs({1, 2, 3}));
     EXPECT_EQ(frame->GetWindowText(), "Model1 - Runs 1-3: ? vs. TIME");
     frame->tab.GetCurrentPage()->ToggleFFT();
-    frame->UpdateTitle();
     EXPECT_EQ(frame->GetTitleText(), "Runs 1-3: ? vs. FREQ");
     EXPECT_EQ(frame->XAxisName(), "FREQ");
 }
