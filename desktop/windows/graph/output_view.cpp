@@ -116,6 +116,11 @@ CQuorvelDoc* COutputView::Doc() const { return dynamic_cast<CQuorvelDoc*>(GetDoc
 
 COutputFrame* COutputView::Frame() const { return dynamic_cast<COutputFrame*>(GetParentFrame()); }
 
+std::string COutputView::GetFrameTitle() const {
+    const COutputFrame* frame = Frame();
+    return frame ? frame->GetTitleText() : std::string();
+}
+
 void COutputView::UpdateFrameTitle() {
     if (COutputFrame* frame = Frame()) frame->UpdateTitle();
 }

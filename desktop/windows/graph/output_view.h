@@ -171,6 +171,9 @@ public:
     // The index of the first curve drawn live, -1 when none.
     int FirstLiveCurve() const { return firstLive_; }
 
+    // The graph window's caption suffix as last built; empty outside one.
+    std::string GetFrameTitle() const;
+
     // Paints the page's invalid part onto its pixels now.
     bool UpdateWindow() { return surface_.UpdateWindow(*this); }
     const ui::WindowSurface& Surface() const { return surface_; }

@@ -107,6 +107,8 @@ TEST_F(LiveCurvesTest, TheCaptionFollowsTheVariableButtonsAndTheModes) {
     EXPECT_EQ(frame.GetTitleText(), "Runs 1-2: y vs. FREQ");
     page.ToggleFFT();
     EXPECT_EQ(frame.GetTitleText(), "Runs 1-2: y vs. TIME");
+    EXPECT_EQ(page.GetFrameTitle(), "Runs 1-2: y vs. TIME");
+    EXPECT_EQ(COutputView().GetFrameTitle(), "");  // a page outside a window
 }
 
 TEST_F(LiveCurvesTest, TheCurrentPageRebuildsTheCaptionWhenItsDatasetGoes) {
