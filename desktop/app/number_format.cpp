@@ -1,7 +1,6 @@
 // The application's number format: the decimal point and list separator of
 // all number text, by default '.' and ',', on request the user's regional
 // ones; and the redraw of open documents that follows every change.
-#include "desktop/app/number_format.h"
 
 #include "desktop/app/quorvel_app.h"
 #include "desktop/document/quorvel_doc.h"

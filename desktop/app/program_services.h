@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include "desktop/java/bridge_services.h"
 #include "desktop/runs/run_state.h"
@@ -18,7 +19,8 @@ class ProgramServices {
 public:
     // startJava is the application's StartJava, which creates the bridge
     // into *bridge; installs all three seams for the object's lifetime.
-    ProgramServices(Thread& worker, RunDialog& runDialog, std::function<void()> startJava, Java* const* bridge);
+    ProgramServices(Thread& worker, RunDialog& runDialog, std::function<void()> startJava, Java* const* bridge)
+        : runs(worker, runDialog), java(std::move(startJava), bridge) {}
 
     DocumentWindows windows;
     WorkerServices runs;

@@ -13,7 +13,7 @@
 #include "desktop/app/main_frame.h"
 #include "desktop/app/program_services.h"
 #include "desktop/app/quorvel_doc_template.h"
-#include "desktop/app/reaction_server.h"
+#include "desktop/app/program_libraries.h"
 #include "desktop/document/common/window_helpers.h"
 #include "desktop/document/editor/equation_frame.h"
 #include "desktop/document/editor/equation_view.h"

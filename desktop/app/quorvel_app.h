@@ -244,3 +244,9 @@ std::string GetPathExtension(const std::string& path);
 std::string ConversionOutputPath(const std::string& path);
 // The allocation-failure handler: throws std::bad_alloc.
 void NewHandler();
+
+// The separator character of a regional setting's text: its first byte, when
+// the text is one to three bytes long and starts with an ASCII character.
+// False (nothing taken) for an empty or longer text or a multi-byte
+// character, which counts as a failed read.
+bool TakeRegionalSeparator(const std::string& text, char& separator);

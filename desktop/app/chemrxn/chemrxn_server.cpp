@@ -4,7 +4,7 @@
 // process when the export is called. Without that entry it fails.
 #include <dlfcn.h>
 
-#include "desktop/app/reaction_server.h"
+#include "desktop/app/program_libraries.h"
 
 extern "C" __attribute__((visibility("default"))) long DllRegisterServer() {
   using Entry = int();

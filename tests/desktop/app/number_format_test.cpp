@@ -1,7 +1,6 @@
 // The application's number format: which regional separators are taken, the
 // defaults when regional settings are off or unreadable, and that number
 // text and expressions follow the application's locale.
-#include "desktop/app/number_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The plug-in loader: which tables reach the engine, in which order, and the
 // message for a library that does not load.
-#include "desktop/app/plugin_loader.h"
+#include "desktop/app/program_libraries.h"
 
 #include <gtest/gtest.h>
 

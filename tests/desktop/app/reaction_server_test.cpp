@@ -1,6 +1,6 @@
 // Registration of the reaction class through the server library, and the
 // registration entry that the library calls.
-#include "desktop/app/reaction_server.h"
+#include "desktop/app/program_libraries.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -9,7 +9,7 @@
 #include <atomic>
 
 #include "desktop/app/main_frame.h"
-#include "desktop/app/plugin_loader.h"
+#include "desktop/app/program_libraries.h"
 #include "desktop/app/quorvel_app.h"
 #include "desktop/app/quorvel_doc_template.h"
 #include "desktop/document/document_services.h"

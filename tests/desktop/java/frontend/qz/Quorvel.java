@@ -12,7 +12,7 @@ public class Quorvel {
 
     public String getVersion() { return Stub.orNull("getVersion", Stub.get("version", "59")); }
 
-    public String getJavaVersion() { return System.getProperty("java.specification.version"); }
+    public String getJavaVersion() { return String.valueOf(Runtime.version().feature()); }
 
     public Document createNewDocument() {
         Stub.record("createNewDocument");

@@ -1,5 +1,6 @@
-// Loading plug-in libraries and handing their tables to the engine.
-#include "desktop/app/plugin_loader.h"
+// Loading plug-in libraries and handing their tables to the engine; the
+// reaction server's registration.
+#include "desktop/app/program_libraries.h"
 
 #include <cstdint>
 
@@ -55,4 +56,17 @@ void CQuorvelApp::LoadPlugins() { LoadPluginFolder(homeDir); }
 std::string PluginLoadFailure(const std::string& fileName, const std::string& errorText, int errorCode) {
     return ui::FormatPrintf("\"%s\" failed to load due to the following error:\n\n%s (Error %d)", fileName.c_str(),
                             errorText.c_str(), errorCode);
+}
+
+// --- the chemical-reaction server
+extern "C" int quorvel_register_reaction_class() { return RegisterChemRxnClass(); }
+
+bool RegisterReactionServer(const std::string& homeDir) {
+    sys::DynamicLibrary library = sys::DynamicLibrary::Load(homeDir + kReactionServerLibrary);
+    if (!library) return false;
+    using RegisterServer = long();
+    RegisterServer* entry = library.symbolAs<RegisterServer>(kReactionServerExport);
+    bool registered = entry && entry() == 0;
+    library.unload();
+    return registered;
 }
