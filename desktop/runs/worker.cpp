@@ -36,7 +36,7 @@ bool Thread::Start(Process* job) {
 void Thread::Stop() {
     {
         std::lock_guard<std::mutex> lock(stopMutex_);
-        stop_.store(true, std::memory_order_relaxed);
+        stop_.store(true, std::memory_order_release);
     }
     stopped_.notify_all();
 }

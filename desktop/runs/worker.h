@@ -38,7 +38,9 @@ public:
     // unchanged, while the worker is idle.
     bool QueryProgress(int& progress);
 
-    bool StopRequested() const { return stop_.load(std::memory_order_relaxed); }
+    // Release and acquire: what the stopping thread did with the job happens
+    // before the worker sees the flag, ends the job and deletes it.
+    bool StopRequested() const { return stop_.load(std::memory_order_acquire); }
     // Worker thread: waits until the stop flag is set (a finished job that
     // pauses until the user presses the run dialog's button).
     void WaitForStop();
