@@ -10,6 +10,7 @@
 #include "engine/rcptr.h"
 #include "platform/ui/geometry.h"
 
+class CChildFrame;
 class COutputFrame;
 class CQuorvelDoc;
 class FontSpec;
@@ -120,6 +121,25 @@ public:
     // The Parameters window, the slider bar and the graph windows of the
     // document leave their running state: their controls work again.
     virtual void EndRunningState(CQuorvelDoc&) {}
+
+    // --- opening the windows a model file asks for, and a replaced model
+    // The Parameters window of the document, placed at the rectangle when
+    // it is not empty, shown and activated; null when it cannot be made.
+    virtual CChildFrame* CreateParamWindow(CQuorvelDoc&, const ui::Rect&) { return nullptr; }
+    // The Parameters window lists the model's parameters again; its
+    // controls are enabled or disabled around runs.
+    virtual void FillParameters(CChildFrame*) {}
+    virtual void EnableParamControls(CChildFrame*, bool) {}
+    // A new slider bar of the document, hidden; null when none can be made.
+    virtual SliderBar* CreateSliderBar(CQuorvelDoc&) { return nullptr; }
+    virtual void RebuildSliderBar(SliderBar*) {}
+    virtual void EnableSliderBar(SliderBar*, bool) {}
+    // The bar's rectangle in the main frame's client coordinates.
+    virtual ui::Rect GetSliderRect(SliderBar*) { return {}; }
+    virtual void SetSliderRect(SliderBar*, const ui::Rect&) {}
+    // The document's model was replaced: the window drops all its runs and
+    // shows its oscilloscope button only while the model has a trigger.
+    virtual void ModelReplaced(COutputFrame*) {}
 };
 
 // The installed services (the defaults above while none is installed).

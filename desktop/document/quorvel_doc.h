@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <list>
 #include <map>
 #include <memory>
@@ -28,7 +29,11 @@ class CChildFrame;
 class CEquationFrame;
 class CEquationView;
 class COutputFrame;
+class ItemReader;
+class ItemWriter;
+class OffsetMap;
 class SymID;
+class xerr_parse;
 class Run;
 class SliderBar;
 class model;
@@ -150,6 +155,17 @@ public:
 
     bool IsFlowchart() const { return static_cast<bool>(flowchart); }
 
+    // --- the Parameters and Datasets windows and the slider bar
+    // Opens the window at its saved rectangle, or activates the open one;
+    // the Parameters window needs the model compiled first.
+    void OnParameterWindow();
+    void OnDatasets();
+    // A new slider bar at the saved slider rectangle, shown; its rows are
+    // disabled while the document runs.
+    void CreateSliderBar();
+    // The document is the application's running document.
+    bool IsRunning() const;
+
     // Members, in this order.
     DatasetManager datasets;
     bool stopOnException = true;  // copied into the model's stop_on_fpe
@@ -195,4 +211,18 @@ private:
     // Drops what pointed into the model a compile replaced: the sliders,
     // the series and the tools' symbols (their settings objects stay).
     void ForgetOldSymbols();
+
+    // --- the native model file and compiling
+    // The items of a native file's top-level record (the stream stands past
+    // the magic); opens the windows the file asks for. Throws on damage.
+    bool ReadNativeFile(std::istream& in);
+    // The text to compile: the open Equations window's (taken into scratch),
+    // else the equations storage.
+    const TWStorage& CurrentEquations(TWStorage& scratch);
+    // Selects the error's text in the Equations window (opened when needed)
+    // through the model text's position map, then shows its message.
+    void ShowCompileError(const xerr_parse& error, const OffsetMap& positions);
+    // The model was replaced: the old one's runs and settings go, the text
+    // that carries settings by name is applied to the new one.
+    void AdoptModel(::model* built);
 };

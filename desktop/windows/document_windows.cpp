@@ -9,6 +9,16 @@
 #include "desktop/windows/params/param_frame.h"
 #include "desktop/windows/params/slider_bar.h"
 
+namespace {
+
+// The view of a Parameters window; null for any other frame.
+CParamView* ParamView(CChildFrame* frame) {
+    auto* params = dynamic_cast<CParamFrame*>(frame);
+    return params ? params->GetParamView() : nullptr;
+}
+
+}  // namespace
+
 DocumentWindows::DocumentWindows() { InstallWindowServices(this); }
 
 DocumentWindows::~DocumentWindows() { InstallWindowServices(nullptr); }
@@ -64,8 +74,34 @@ void DocumentWindows::UpdateSliderTitle(SliderBar* bar) { bar->UpdateTitle(); }
 void DocumentWindows::RepaintSliderBar(SliderBar* bar) { bar->Invalidate(); }
 
 void DocumentWindows::EndRunningState(CQuorvelDoc& doc) {
-    if (auto* params = dynamic_cast<CParamFrame*>(doc.paramWindow))
-        if (CParamView* view = params->GetParamView()) view->EnableControls(true);
+    EnableParamControls(doc.paramWindow, true);
     if (doc.sliderBar) doc.sliderBar->Enable(true);
     for (COutputFrame* frame : doc.graphWindows) frame->tab.UpdateRunButtons(nullptr);
+}
+
+CChildFrame* DocumentWindows::CreateParamWindow(CQuorvelDoc& doc, const ui::Rect& rect) {
+    return CParamFrame::Create(&doc, rect);
+}
+
+void DocumentWindows::FillParameters(CChildFrame* frame) {
+    if (CParamView* view = ParamView(frame)) view->FillParameters();
+}
+
+void DocumentWindows::EnableParamControls(CChildFrame* frame, bool enable) {
+    if (CParamView* view = ParamView(frame)) view->EnableControls(enable);
+}
+
+SliderBar* DocumentWindows::CreateSliderBar(CQuorvelDoc& doc) { return new SliderBar(&doc); }
+
+void DocumentWindows::RebuildSliderBar(SliderBar* bar) { bar->Rebuild(); }
+
+void DocumentWindows::EnableSliderBar(SliderBar* bar, bool enable) { bar->Enable(enable); }
+
+ui::Rect DocumentWindows::GetSliderRect(SliderBar* bar) { return bar->GetRect(); }
+
+void DocumentWindows::SetSliderRect(SliderBar* bar, const ui::Rect& rect) { bar->SetRect(rect); }
+
+void DocumentWindows::ModelReplaced(COutputFrame* frame) {
+    frame->runs.clear();
+    frame->tab.UpdateOscButton();
 }

@@ -30,4 +30,14 @@ public:
     void RepaintSliderBar(SliderBar* bar) override;
 
     void EndRunningState(CQuorvelDoc& doc) override;
+
+    CChildFrame* CreateParamWindow(CQuorvelDoc& doc, const ui::Rect& rect) override;
+    void FillParameters(CChildFrame* frame) override;
+    void EnableParamControls(CChildFrame* frame, bool enable) override;
+    SliderBar* CreateSliderBar(CQuorvelDoc& doc) override;
+    void RebuildSliderBar(SliderBar* bar) override;
+    void EnableSliderBar(SliderBar* bar, bool enable) override;
+    ui::Rect GetSliderRect(SliderBar* bar) override;
+    void SetSliderRect(SliderBar* bar, const ui::Rect& rect) override;
+    void ModelReplaced(COutputFrame* frame) override;
 };

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/desktop/app/program_run.h"
+#include "tests/support/desktop/model_file_fixture.h"
 #include "tests/support/platform/scratch_folder.h"
 
 namespace {
@@ -104,12 +105,25 @@ TEST_F(ConversionProgram, AWordThatCannotBeOpenedIsLoggedAndTheNextOneConverted)
     EXPECT_FALSE(platform_test::ReadWholeFile(work.file("missing.out.qvl")).size());
 }
 
-TEST_F(ConversionProgram, ANativeModelFileIsRefusedWithItsReason) {
-    work.write("m.qvl", std::string("\x01QuorvelModel", 13) + "rest of the record");
-    const ProgramRun run = Run({"m.qvl"});
+TEST_F(ConversionProgram, ANativeModelFileIsConvertedAndADamagedOneRefusedWithItsReason) {
+    fixture::ModelFile m;
+    m.equations.text = "x' = -k*x\r\nINIT x = 1\r\nk = 2\r\n";
+    m.parametersOpen = true;  // compiled while it is read
+    m.datasets = {fixture::Dataset::Vector("#data", {{0, 1}, {1, 2}})};
+    fixture::WriteModelFile(work.file("good.qvl"), m);
+    const std::string bytes = fixture::ModelFileBytes(m);
+    work.write("cut.qvl", bytes.substr(0, bytes.size() - 3));
+    work.write("bad.qvl", std::string("\x01QuorvelModel", 13) + "rest of the record");
+    const ProgramRun run = Run({"good.qvl", "cut.qvl", "bad.qvl"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(Log().find("[message box] Can't open m.qvl ("), std::string::npos) << Log();
-    EXPECT_NE(Log().find("ERROR: can not open m.qvl\n"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("converting good.qvl\nConverted good.out.qvl\n"), std::string::npos) << Log();
+    EXPECT_EQ(work.read("good.out.qvl"), kExport);
+    for (const std::string name : {"cut.qvl", "bad.qvl"}) {
+        EXPECT_NE(Log().find("[message box] Can't open " + name + " (int too large)\n"), std::string::npos) << Log();
+        EXPECT_NE(Log().find("ERROR: can not open " + name + "\n"), std::string::npos) << Log();
+    }
+    // Reading leaves the files as they were.
+    EXPECT_EQ(work.read("good.qvl"), bytes);
 }
 
 TEST_F(ConversionProgram, AFailedExportIsReportedAndLeavesTheExitCodeOne) {

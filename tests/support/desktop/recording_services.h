@@ -83,6 +83,18 @@ public:
     void UpdateSliderTitle(SliderBar*) override { Log("UpdateSliderTitle"); }
     void RepaintSliderBar(SliderBar*) override { Log("RepaintSliderBar"); }
     void EndRunningState(CQuorvelDoc&) override { Log("EndRunningState"); }
+    // Logged as "CreateParamWindow(left,top,right,bottom)"; makes no window.
+    CChildFrame* CreateParamWindow(CQuorvelDoc& doc, const ui::Rect& rect) override;
+    void FillParameters(CChildFrame*) override { Log("FillParameters"); }
+    void EnableParamControls(CChildFrame*, bool enable) override;
+    // Answers with the address of sliderBarToken (never dereferenced).
+    SliderBar* CreateSliderBar(CQuorvelDoc& doc) override;
+    void RebuildSliderBar(SliderBar*) override { Log("RebuildSliderBar"); }
+    void EnableSliderBar(SliderBar*, bool enable) override;
+    ui::Rect GetSliderRect(SliderBar*) override { return sliderRect; }
+    // Logged as "SetSliderRect(left,top,right,bottom)"; the rectangle is kept.
+    void SetSliderRect(SliderBar*, const ui::Rect& rect) override;
+    void ModelReplaced(COutputFrame*) override { Log("ModelReplaced"); }
 
     // What the test scripts.
     std::map<std::string, std::string> failures;  // call name -> what it throws
@@ -94,6 +106,8 @@ public:
     std::string equations;          // GetEquations' answer
     std::string modelData;          // GetModelData's answer; SetModelData's bytes
     std::string modelDataText;      // GetModelDataText's answer
+    ui::Rect sliderRect;            // the slider bar's rectangle
+    char sliderBarToken = 0;        // what CreateSliderBar's bar points at
 
     std::vector<std::string> calls;
     std::vector<void*> flowchartsClosed;  // the objects CloseDocument got
