@@ -21,6 +21,7 @@ class SliderBar;
 
 namespace ui {
 class FrameWindow;
+class View;
 }
 
 // The Java front end's bridge. Every call may throw std::exception; without
@@ -58,6 +59,10 @@ public:
     // the document.
     virtual void StartScript(CQuorvelDoc& doc, const std::string& className);
     virtual void StartSimpleScript(CQuorvelDoc& doc, const std::string& path);
+
+    // Whether the view is one of the front end's flowchart windows; never
+    // without a bridge.
+    virtual bool IsFlowchartView(const ui::View*) { return false; }
 };
 
 // The worker thread and the running state; without one the worker is idle.

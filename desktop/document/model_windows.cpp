@@ -1,10 +1,13 @@
 // CQuorvelDoc's Parameters and Datasets windows and its slider bar: opening
-// them, or activating the one that is open.
+// them, or activating the one that is open; and whether its flowchart
+// windows are shown.
 #include "desktop/document/common/app_services.h"
 #include "desktop/document/datasets/datasets_window.h"
 #include "desktop/document/document_services.h"
 #include "desktop/document/quorvel_doc.h"
 #include "platform/ui/app.h"
+#include "platform/ui/frame_window.h"
+#include "platform/ui/view.h"
 
 namespace {
 
@@ -20,6 +23,19 @@ bool ActivateOpen(CChildFrame* frame) {
 bool CQuorvelDoc::IsRunning() const {
     AppServices* app = TheApp();
     return app && app->RunningDoc() == this;
+}
+
+bool CQuorvelDoc::IsFlowchartShown(bool all) const {
+    bool any = false;
+    for (ui::View* view : GetViews()) {
+        if (!TheJava().IsFlowchartView(view)) continue;
+        const ui::FrameWindow* frame = view->GetParentFrame();
+        const bool visible = frame && frame->IsVisibleFlag();
+        if (all && !visible) return false;
+        if (!all && visible) return true;
+        any = true;
+    }
+    return all && any;
 }
 
 void CQuorvelDoc::OnParameterWindow() {

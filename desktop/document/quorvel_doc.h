@@ -155,6 +155,15 @@ public:
 
     bool IsFlowchart() const { return static_cast<bool>(flowchart); }
 
+    // --- the native model file, saving
+    // Writes the document to the path. The whole file goes to a temporary
+    // beside the target, which replaces the old file only once complete;
+    // the new file is then the one the document keeps. A failure (after
+    // string 322 with the reason) leaves the old file as it was and the
+    // document modified; saving under another path switches the kept file
+    // and the path only on success.
+    bool OnSaveDocument(const std::string& path) override;
+
     // --- the Parameters and Datasets windows and the slider bar
     // Opens the window at its saved rectangle, or activates the open one;
     // the Parameters window needs the model compiled first.
@@ -165,6 +174,10 @@ public:
     void CreateSliderBar();
     // The document is the application's running document.
     bool IsRunning() const;
+    // Among the document's views, the flowchart windows: with all, there is
+    // at least one and every one lies in a visible frame; otherwise at least
+    // one lies in a visible frame.
+    bool IsFlowchartShown(bool all) const;
 
     // Members, in this order.
     DatasetManager datasets;
@@ -216,6 +229,8 @@ private:
     // The items of a native file's top-level record (the stream stands past
     // the magic); opens the windows the file asks for. Throws on damage.
     bool ReadNativeFile(std::istream& in);
+    // The top-level items that OnSaveDocument writes, in the file's order.
+    void WriteModelRecord(ItemWriter& top);
     // The text to compile: the open Equations window's (taken into scratch),
     // else the equations storage.
     const TWStorage& CurrentEquations(TWStorage& scratch);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "desktop/document/common/window_helpers.h"
+#include "desktop/document/editor/chem_rxn_interface.h"
 #include "desktop/document/datasets/datasets_window.h"
 #include "desktop/document/editor/equation_frame.h"
 #include "desktop/document/editor/equation_view.h"
@@ -296,6 +297,7 @@ TEST(NativeFileDamage, TruncatedAndAlteredFilesAreRefusedWithAReasonNeverACrash)
 class NativeFileWindows : public NativeFileReading {
 protected:
     void SetUp() override {
+        ASSERT_EQ(RegisterChemRxnClass(), 0);
         main = new ui::MdiFrame;
         ASSERT_TRUE(main->LoadFrame(IDR_MAIN_FRAME, ui::kWsOverlappedWindow, nullptr, nullptr));
         uiApp.SetMainWnd(main);
