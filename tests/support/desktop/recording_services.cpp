@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "desktop/document/common/qmsg.h"
+#include "engine/symbol.h"
 
 namespace desktop_test {
 
@@ -123,6 +124,8 @@ void RecordingServices::ShowSliderBar(SliderBar* bar, bool show) {
 COutputFrame* RecordingServices::AsGraphWindow(ui::FrameWindow* frame) {
     return graphFrames.count(frame) ? reinterpret_cast<COutputFrame*>(frame) : nullptr;
 }
+
+void RecordingServices::ParamChanged(CQuorvelDoc&, symbol* sym) { Log("ParamChanged(" + sym->name + ")"); }
 
 bool RecordingServices::ConfirmClose(COutputFrame*) {
     Log("ConfirmClose");

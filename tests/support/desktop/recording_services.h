@@ -83,6 +83,10 @@ public:
     void UpdateSliderTitle(SliderBar*) override { Log("UpdateSliderTitle"); }
     void RepaintSliderBar(SliderBar*) override { Log("RepaintSliderBar"); }
     void EndRunningState(CQuorvelDoc&) override { Log("EndRunningState"); }
+    // Logged with the symbol's name.
+    void ParamChanged(CQuorvelDoc&, symbol* sym) override;
+    void AddRunLive(COutputFrame*, const RCPtr<Run>&) override { Log("AddRunLive"); }
+    void DropLiveCurves(COutputFrame*) override { Log("DropLiveCurves"); }
 
     // What the test scripts.
     std::map<std::string, std::string> failures;  // call name -> what it throws
