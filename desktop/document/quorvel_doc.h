@@ -121,6 +121,35 @@ public:
     // The run with the highest number among the graph windows' last runs.
     RCPtr<Run> GetLatestRun();
 
+    // --- runs: continuation, parameters and the results of jobs
+    // How CommitRuns treats the pending runs.
+    enum CommitKind { kCommitMultiple = 0, kCommitSingle = 1, kCommitCheckDT = 2 };
+    class QMSaveRun;
+    class QMCommitRuns;
+    class QMSaveCont;
+    class QMSetParam;
+    // Compute > Continue: continues the latest run while the command is
+    // enabled; false, starting nothing, when it is not.
+    bool ContinueRun();
+    // Writes the value into the parameter; the Parameters window and the
+    // slider bar show it at once, or, queued (another thread), once the
+    // main thread runs the message, if the value is still the same then.
+    void SetParam(symbol* sym, double value, bool queued);
+    // Worker thread: queue a finished run (drawn at once when live), the
+    // commit of the pending runs, a continuation; nothing wakes the main
+    // thread (the worker does after the job).
+    void PostSaveRun(const RCPtr<Run>& run, bool live);
+    void PostCommitRuns(int kind);
+    void PostSaveCont(const RCPtr<Run>& run);
+    // Main thread, from those messages: a pending run; numbering the
+    // pending runs after those the graph windows keep and handing them
+    // over; a continuation replacing the windows' last run.
+    void SaveRun(const RCPtr<Run>& run, bool live);
+    void CommitRuns(int kind);
+    void SaveCont(const RCPtr<Run>& run);
+    // Forgets the pending runs and the curves drawn live for them (a retry).
+    void DropPendingRuns();
+
     // --- run tools' settings
     bool GetSeriesSpec(const ParamRecord* rec, SeriesSpec& spec) const;
     void SetSeriesSpec(const ParamRecord* rec, const SeriesSpec& spec, bool makeCurrent);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "desktop/document/common/qmsg.h"
+#include "engine/symbol.h"
 
 namespace desktop_test {
 
@@ -155,6 +156,8 @@ void RecordingServices::SetSliderRect(SliderBar*, const ui::Rect& rect) {
 COutputFrame* RecordingServices::AsGraphWindow(ui::FrameWindow* frame) {
     return graphFrames.count(frame) ? reinterpret_cast<COutputFrame*>(frame) : nullptr;
 }
+
+void RecordingServices::ParamChanged(CQuorvelDoc&, symbol* sym) { Log("ParamChanged(" + sym->name + ")"); }
 
 bool RecordingServices::ConfirmClose(COutputFrame*) {
     Log("ConfirmClose");

@@ -95,6 +95,10 @@ public:
     // Logged as "SetSliderRect(left,top,right,bottom)"; the rectangle is kept.
     void SetSliderRect(SliderBar*, const ui::Rect& rect) override;
     void ModelReplaced(COutputFrame*) override { Log("ModelReplaced"); }
+    // Logged with the symbol's name.
+    void ParamChanged(CQuorvelDoc&, symbol* sym) override;
+    void AddRunLive(COutputFrame*, const RCPtr<Run>&) override { Log("AddRunLive"); }
+    void DropLiveCurves(COutputFrame*) override { Log("DropLiveCurves"); }
 
     // What the test scripts.
     std::map<std::string, std::string> failures;  // call name -> what it throws
