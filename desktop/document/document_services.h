@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "desktop/document/global_ref.h"
 #include "engine/rcptr.h"
@@ -17,6 +18,7 @@ class ItemReader;
 class ItemWriter;
 class Run;
 class SliderBar;
+class VarID;
 
 namespace ui {
 class FrameWindow;
@@ -108,6 +110,14 @@ public:
     // A window not yet visible gets its initial frame update for the
     // document, which shows and activates it.
     virtual void ShowGraphWindow(COutputFrame*, CQuorvelDoc&) {}
+
+    // --- datasets in graph windows
+    // A page that plots the dataset drops it when the id is no longer valid
+    // and redraws its curves.
+    virtual void DatasetRemoved(COutputFrame*, int) {}
+    // Shows the variables (the caller keeps them) in the graph page of the
+    // document that best matches them, or in a new graph window.
+    virtual void ShowRunSet(CQuorvelDoc&, const std::vector<VarID*>&) {}
 
     // --- the slider bar
     // Destroys the bar's window (which tells the document).

@@ -51,6 +51,8 @@ CQuorvelDoc::CQuorvelDoc()
     MapCommand(ID_GRAPH_NEW_WINDOW, [this] { OnNewWindow(); });
     MapCommand(ID_MODEL_RUN, [this] { RunModel(); });
     MapEditorCommands();
+    MapDatasetCommands();
+    MapReactionCommands();
     for (uint32_t id : kRunCommands) MapUpdate(id, [this](ui::CmdUI& ui) { OnUpdateRunCommand(ui); });
 }
 
@@ -124,17 +126,18 @@ bool CQuorvelDoc::SaveModified() {
 }
 
 RCPtr<XYDataset> CQuorvelDoc::get_vector(const std::string& name) {
-    const int id = datasets.find(name);
-    if (id < 0) throw DatasetError(name, "not found");
-    if (datasets.is2D(id)) throw DatasetError(name, "is a matrix and requires two arguments");
-    return datasets.get1D(id);
+    // One look under the manager's lock: the main thread may be changing it.
+    const DatasetManager::Lookup found = datasets.lookup(name);
+    if (found.id < 0) throw DatasetError(name, "not found");
+    if (found.is2D()) throw DatasetError(name, "is a matrix and requires two arguments");
+    return found.get1D();
 }
 
 RCPtr<XYZDataset> CQuorvelDoc::get_matrix(const std::string& name) {
-    const int id = datasets.find(name);
-    if (id < 0) throw DatasetError(name, "not found");
-    if (!datasets.is2D(id)) throw DatasetError(name, "is a vector and requires one argument");
-    return datasets.get2D(id);
+    const DatasetManager::Lookup found = datasets.lookup(name);
+    if (found.id < 0) throw DatasetError(name, "not found");
+    if (!found.is2D()) throw DatasetError(name, "is a vector and requires one argument");
+    return found.get2D();
 }
 
 bool CQuorvelDoc::NewFlowchart(bool withFlowchart) {

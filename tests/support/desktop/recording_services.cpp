@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "desktop/document/common/qmsg.h"
+#include "desktop/document/file/var_ids.h"
 
 namespace desktop_test {
 
@@ -122,6 +123,14 @@ void RecordingServices::ShowSliderBar(SliderBar* bar, bool show) {
 
 COutputFrame* RecordingServices::AsGraphWindow(ui::FrameWindow* frame) {
     return graphFrames.count(frame) ? reinterpret_cast<COutputFrame*>(frame) : nullptr;
+}
+
+void RecordingServices::DatasetRemoved(COutputFrame*, int id) { Call("DatasetRemoved", std::to_string(id)); }
+
+void RecordingServices::ShowRunSet(CQuorvelDoc&, const std::vector<VarID*>& vars) {
+    std::string texts;
+    for (const VarID* var : vars) texts += (texts.empty() ? "" : ",") + var->text();
+    Call("ShowRunSet", texts);
 }
 
 bool RecordingServices::ConfirmClose(COutputFrame*) {
