@@ -134,11 +134,7 @@ void ChemRxns::OnAdd() {
         e.report();
         return;
     }
-    Changed(false);
-    reactions.SetCurSel(-1);
-    ShowReaction();
-    reactants.SetFocus();
-    FillInits();
+    EditDone(reactants);
 }
 
 void ChemRxns::OnModify() {
@@ -152,12 +148,7 @@ void ChemRxns::OnModify() {
         e.report();
         return;
     }
-    Changed(false);
-    reactions.SetCurSel(-1);
-    ShowReaction();
-    reactions.Invalidate();
-    reactions.SetFocus();
-    FillInits();
+    EditDone(reactions);
 }
 
 void ChemRxns::OnRemove() {
@@ -165,13 +156,15 @@ void ChemRxns::OnRemove() {
     if (n == 0) return;
     gen.remove(n);
     reactions.DeleteString(reactions.GetCurSel());
+    EditDone(reactions.GetCount() > 0 ? static_cast<ui::Window&>(reactions) : reactants);
+}
+
+void ChemRxns::EditDone(ui::Window& focus) {
     Changed(false);
     reactions.SetCurSel(-1);
     ShowReaction();
-    if (reactions.GetCount() > 0)
-        reactions.SetFocus();
-    else
-        reactants.SetFocus();
+    reactions.Invalidate();
+    focus.SetFocus();
     FillInits();
 }
 

@@ -70,6 +70,9 @@ private:
     void OnAdd();
     void OnModify();
     void OnRemove();
+    // After a change of the set: OK usable, no reaction selected, the focus
+    // on the window given, the substances listed anew.
+    void EditDone(ui::Window& focus);
     // The fields and buttons follow the reaction list's selection.
     void ShowReaction();
     void ShowInit();
