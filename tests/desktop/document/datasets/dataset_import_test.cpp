@@ -135,6 +135,22 @@ TEST_F(DatasetImport, TheReaderRefusesTablesItCannotUseWithTheReason) {
     EXPECT_FALSE(ReadMatrixFile(missing, table));
 }
 
+TEST_F(DatasetImport, AReadErrorIsReportedWithTheStreamsReason) {
+    // A folder opens but cannot be read.
+    std::vector<std::string> shown;
+    const ui::MessageBoxHandler scripted = ui::SetMessageBoxHandler([&](const ui::MessageBoxRequest& box) {
+        shown.push_back(box.text);
+        return ui::Button::Ok;
+    });
+    matrix<float> table;
+    EXPECT_FALSE(ReadMatrixFile(folder.path(), table));
+    ui::SetMessageBoxHandler(scripted);
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string prefix = "Error importing \"" + folder.path() + "\": ";
+    EXPECT_EQ(shown[0].compare(0, prefix.size(), prefix), 0) << shown[0];
+    EXPECT_GT(shown[0].size(), prefix.size());
+}
+
 TEST_F(DatasetImport, AFileProposesItsTitleWithOnlyLettersDigitsAndUnderscores) {
     EXPECT_EQ(ProposedDatasetName("/tmp/x/my data-1.csv"), "mydata1");
     EXPECT_EQ(ProposedDatasetName("/a.b/run_2.data.txt"), "run_2data");
