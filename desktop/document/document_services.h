@@ -22,6 +22,7 @@ class Run;
 class SliderBar;
 class symbol;
 struct ParamRecord;
+class VarID;
 
 namespace ui {
 class FrameWindow;
@@ -129,6 +130,14 @@ public:
     // A window not yet visible gets its initial frame update for the
     // document, which shows and activates it.
     virtual void ShowGraphWindow(COutputFrame*, CQuorvelDoc&) {}
+
+    // --- datasets in graph windows
+    // A page that plots the dataset drops it when the id is no longer valid
+    // and redraws its curves.
+    virtual void DatasetRemoved(COutputFrame*, int) {}
+    // Shows the variables (the caller keeps them) in the graph page of the
+    // document that best matches them, or in a new graph window.
+    virtual void ShowRunSet(CQuorvelDoc&, const std::vector<VarID*>&) {}
 
     // --- the slider bar
     // Destroys the bar's window (which tells the document).

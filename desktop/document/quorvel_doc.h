@@ -178,6 +178,25 @@ public:
     // Registers the output kind of a parametric output for the next run.
     void AddOutputKind(const SymID& output);
 
+    // --- datasets
+    // File > Import Dataset: a document without a model is compiled first;
+    // an imported vector is then shown in a graph window.
+    void OnImportDataset();
+    // Model > Datasets: opens the Datasets window, or activates the open one.
+    void OnDatasets();
+    // The Rename Dataset dialog for the dataset; on OK the views are told.
+    void RenameDatasetDialog(int id);
+    // Removes the dataset after the user agreed, and tells the views.
+    void RemoveDataset(int id);
+    // A dataset was imported, renamed or removed: the Datasets window and
+    // every graph window are brought up to date; the document is modified.
+    void DatasetChanged(int id);
+
+    // --- chemical reactions
+    // The Chemical Reactions dialog on the equations' reactions, with that
+    // one preselected (0: none); OK writes them back into the equations.
+    void ChemicalReactions(int number);
+
     // --- settings of the Model Settings dialog
     void SetStopOnException(bool on);
     void SetFastExecution(bool on);
@@ -246,6 +265,8 @@ public:
 private:
     void OnUpdateRunCommand(ui::CmdUI& ui);
     void MapEditorCommands();
+    void MapDatasetCommands();
+    void MapReactionCommands();
     // A closing Equations or Notes window hands its text and rectangle
     // back; false for any other frame.
     bool TakeEditorWindow(ui::FrameWindow* frame);

@@ -64,6 +64,8 @@ void DocumentWindows::ShowGraphWindow(COutputFrame* frame, CQuorvelDoc& doc) {
     if (!frame->IsVisibleFlag()) frame->InitialUpdateFrame(&doc, true);
 }
 
+void DocumentWindows::DatasetRemoved(COutputFrame* frame, int id) { frame->DatasetRemoved(id); }
+
 void DocumentWindows::DestroySliderBar(SliderBar* bar) { bar->DestroyWindow(); }
 
 void DocumentWindows::ShowSliderBar(SliderBar* bar, bool show) {

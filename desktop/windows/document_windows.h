@@ -24,6 +24,8 @@ public:
     void ReadGraphFrameRecord(const ItemReader& record, COutputFrame* frame, CQuorvelDoc& doc) override;
     void ShowGraphWindow(COutputFrame* frame, CQuorvelDoc& doc) override;
 
+    void DatasetRemoved(COutputFrame* frame, int id) override;
+
     void DestroySliderBar(SliderBar* bar) override;
     void ShowSliderBar(SliderBar* bar, bool show) override;
     void UpdateSliderTitle(SliderBar* bar) override;

@@ -91,7 +91,21 @@ DatasetManager::Entry& DatasetManager::Valid(int id) {
     return entries_[id];
 }
 
-bool DatasetManager::is2D(int id) const { return dynamic_cast<DS2*>(Valid(id).body.get()) != nullptr; }
+bool DatasetManager::Lookup::is2D() const { return dynamic_cast<DS2*>(body.get()) != nullptr; }
+
+RCPtr<DatasetManager::DS1> DatasetManager::Lookup::get1D() const {
+    DS1* vector = dynamic_cast<DS1*>(body.get());
+    if (!vector) throw std::runtime_error(kNot1D);
+    return RCPtr<DS1>(vector);
+}
+
+RCPtr<DatasetManager::DS2> DatasetManager::Lookup::get2D() const {
+    DS2* table = dynamic_cast<DS2*>(body.get());
+    if (!table) throw std::runtime_error(kNot2D);
+    return RCPtr<DS2>(table);
+}
+
+bool DatasetManager::is2D(int id) const { return snapshot(id).is2D(); }
 
 int DatasetManager::find(const std::string& name) const {
     const auto it = names_.find(name);
@@ -101,7 +115,14 @@ int DatasetManager::find(const std::string& name) const {
 const std::string& DatasetManager::name(int id) const { return Valid(id).name->first; }
 
 int DatasetManager::add(const std::string& name) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return AddLocked(name);
+}
+
+int DatasetManager::AddLocked(const std::string& name) {
     const int id = int(entries_.size());
+    // Room first, so that a name never goes in without its entry.
+    entries_.reserve(entries_.size() + 1);
     const auto inserted = names_.emplace(name, id);
     if (!inserted.second) throw std::runtime_error(kNameExists);
     entries_.push_back({inserted.first, RCPtr<RCObj>()});
@@ -109,6 +130,11 @@ int DatasetManager::add(const std::string& name) {
 }
 
 void DatasetManager::rename(int id, const std::string& newName) {
+    std::lock_guard<std::mutex> hold(lock_);
+    RenameLocked(id, newName);
+}
+
+void DatasetManager::RenameLocked(int id, const std::string& newName) {
     Entry& entry = Valid(id);
     if (cstring::cmp(entry.name->first, newName) == 0) {
         // Only the letter case changes: the name keeps its place in the order.
@@ -124,6 +150,7 @@ void DatasetManager::rename(int id, const std::string& newName) {
 }
 
 void DatasetManager::remove(int id) {
+    std::lock_guard<std::mutex> hold(lock_);
     Entry& entry = Valid(id);
     names_.erase(entry.name);
     entry.name = names_.end();
@@ -136,18 +163,25 @@ int DatasetManager::position(int id) const {
 
 // --- bodies by id
 
-RCPtr<DatasetManager::DS1> DatasetManager::Body1D(int id) const {
-    DS1* body = dynamic_cast<DS1*>(Valid(id).body.get());
-    if (!body) throw std::runtime_error(kNot1D);
-    return RCPtr<DS1>(body);
-}
+RCPtr<DatasetManager::DS1> DatasetManager::Body1D(int id) const { return snapshot(id).get1D(); }
 
 RCPtr<DatasetManager::DS1> DatasetManager::get1D(int id) const { return Body1D(id); }
 
-RCPtr<DatasetManager::DS2> DatasetManager::get2D(int id) const {
-    DS2* body = dynamic_cast<DS2*>(Valid(id).body.get());
-    if (!body) throw std::runtime_error(kNot2D);
-    return RCPtr<DS2>(body);
+RCPtr<DatasetManager::DS2> DatasetManager::get2D(int id) const { return snapshot(id).get2D(); }
+
+DatasetManager::Lookup DatasetManager::snapshot(int id) const { return {id, Valid(id).body}; }
+
+DatasetManager::Lookup DatasetManager::lookup(const std::string& name) const {
+    std::lock_guard<std::mutex> hold(lock_);
+    const auto it = names_.find(name);
+    if (it == names_.end()) return {};
+    return {it->second, entries_[it->second].body};
+}
+
+void DatasetManager::restore(const Lookup& saved, const std::string& name) {
+    std::lock_guard<std::mutex> hold(lock_);
+    RenameLocked(saved.id, name);
+    entries_[saved.id].body = saved.body;
 }
 
 const XYRange& DatasetManager::getExtent(int id) { return Body1D(id)->Extent(); }
@@ -162,7 +196,28 @@ RCPtr<DSFFT> DatasetManager::getFFT(int id, XYRange* range) {
 void DatasetManager::Replace(int id, RCObj* built) {
     // Counted first, so that an invalid id frees the new body.
     RCPtr<RCObj> body(built);
+    std::lock_guard<std::mutex> hold(lock_);
     Valid(id).body = body;
+}
+
+int DatasetManager::Put(int id, const std::string& name, RCObj* built) {
+    RCPtr<RCObj> body(built);
+    std::lock_guard<std::mutex> hold(lock_);
+    // Naming is the only step that can fail; storing the body cannot.
+    if (id < 0)
+        id = AddLocked(name);
+    else
+        RenameLocked(id, name);
+    entries_[id].body = body;
+    return id;
+}
+
+int DatasetManager::put1D(int id, const std::string& name, const matrix<float>& table, int xcol, int ycol) {
+    return Put(id, name, new DS1(table, xcol, ycol));
+}
+
+int DatasetManager::put2D(int id, const std::string& name, const matrix<float>& table) {
+    return Put(id, name, new DS2(table));
 }
 
 void DatasetManager::set1D(int id, const matrix<float>& table, int xcol, int ycol) {

@@ -6,6 +6,7 @@
 
 #include "desktop/document/common/qmsg.h"
 #include "engine/symbol.h"
+#include "desktop/document/file/var_ids.h"
 
 namespace desktop_test {
 
@@ -158,6 +159,13 @@ COutputFrame* RecordingServices::AsGraphWindow(ui::FrameWindow* frame) {
 }
 
 void RecordingServices::ParamChanged(CQuorvelDoc&, symbol* sym) { Log("ParamChanged(" + sym->name + ")"); }
+void RecordingServices::DatasetRemoved(COutputFrame*, int id) { Call("DatasetRemoved", std::to_string(id)); }
+
+void RecordingServices::ShowRunSet(CQuorvelDoc&, const std::vector<VarID*>& vars) {
+    std::string texts;
+    for (const VarID* var : vars) texts += (texts.empty() ? "" : ",") + var->text();
+    Call("ShowRunSet", texts);
+}
 
 bool RecordingServices::ConfirmClose(COutputFrame*) {
     Log("ConfirmClose");

@@ -77,6 +77,10 @@ public:
     void RefreshGraphWindow(COutputFrame*) override { Log("RefreshGraphWindow"); }
     void SetGraphFont(COutputFrame*, const FontSpec&) override { Log("SetGraphFont"); }
     RCPtr<Run> GetLatestRun(const CQuorvelDoc&) override { return latestRun; }
+    // Logged as "DatasetRemoved(id)", and "ShowRunSet(TEXT,...)" with the
+    // variables' texts; each may be scripted to fail.
+    void DatasetRemoved(COutputFrame* frame, int id) override;
+    void ShowRunSet(CQuorvelDoc& doc, const std::vector<VarID*>& vars) override;
     void DestroySliderBar(SliderBar*) override { Log("DestroySliderBar"); }
     // Logged as "ShowSliderBar(bar,show)" with the bar's address as a number.
     void ShowSliderBar(SliderBar* bar, bool show) override;
