@@ -60,6 +60,8 @@ enum Key : uint32_t {
     kKeyReturn = 0x0D,
     kKeyEscape = 0x1B,
     kKeySpace = 0x20,
+    kKeyPageUp = 0x21,
+    kKeyPageDown = 0x22,
     kKeyEnd = 0x23,
     kKeyHome = 0x24,
     kKeyLeft = 0x25,
