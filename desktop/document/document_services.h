@@ -4,6 +4,7 @@
 // sees no bridge, an idle worker and no windows.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "desktop/document/global_ref.h"
@@ -75,6 +76,14 @@ public:
     virtual void LeaveRunState(CQuorvelDoc& doc, bool enableWindows);
 };
 
+// What the XML export writes of a graph window around its pages.
+struct GraphWindowSummary {
+    bool locked = false;
+    bool overlay = false;
+    std::string paramPlot;  // the plot parameter's name; empty for a time plot
+    int pages = 0;
+};
+
 // The document's graph windows, Parameters window and slider bar.
 class WindowServices {
 public:
@@ -108,6 +117,11 @@ public:
     // A window not yet visible gets its initial frame update for the
     // document, which shows and activates it.
     virtual void ShowGraphWindow(COutputFrame*, CQuorvelDoc&) {}
+
+    // --- graph windows in the XML export
+    virtual GraphWindowSummary SummarizeGraphWindow(COutputFrame*) { return {}; }
+    // The page's "<SingleView>" block; pages are counted in tab order.
+    virtual void WritePageTaggedText(FILE*, COutputFrame*, int) {}
 
     // --- the slider bar
     // Destroys the bar's window (which tells the document).

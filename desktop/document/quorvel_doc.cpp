@@ -50,6 +50,7 @@ CQuorvelDoc::CQuorvelDoc()
       notes(std::make_unique<TWStorage>()) {
     MapCommand(ID_GRAPH_NEW_WINDOW, [this] { OnNewWindow(); });
     MapCommand(ID_MODEL_RUN, [this] { RunModel(); });
+    MapCommand(ID_FILE_SAVE_XML, [this] { OnFileSaveModelXml(); });
     MapEditorCommands();
     for (uint32_t id : kRunCommands) MapUpdate(id, [this](ui::CmdUI& ui) { OnUpdateRunCommand(ui); });
 }

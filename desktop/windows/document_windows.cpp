@@ -6,8 +6,10 @@
 #include "desktop/runs/run.h"
 #include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/graph_frame_record.h"
+#include "desktop/windows/graph/output_view.h"
 #include "desktop/windows/params/param_frame.h"
 #include "desktop/windows/params/slider_bar.h"
+#include "engine/symbol.h"
 
 DocumentWindows::DocumentWindows() { InstallWindowServices(this); }
 
@@ -51,6 +53,19 @@ void DocumentWindows::ReadGraphFrameRecord(const ItemReader& record, COutputFram
 
 void DocumentWindows::ShowGraphWindow(COutputFrame* frame, CQuorvelDoc& doc) {
     if (!frame->IsVisibleFlag()) frame->InitialUpdateFrame(&doc, true);
+}
+
+GraphWindowSummary DocumentWindows::SummarizeGraphWindow(COutputFrame* frame) {
+    GraphWindowSummary summary;
+    summary.locked = frame->locked;
+    summary.overlay = frame->overlay;
+    if (frame->paramPlot) summary.paramPlot = frame->paramPlot->sym->name;
+    summary.pages = frame->tab.GetPageCount();
+    return summary;
+}
+
+void DocumentWindows::WritePageTaggedText(FILE* file, COutputFrame* frame, int page) {
+    if (const COutputView* view = frame->tab.GetPage(page)) view->WriteTaggedText(file);
 }
 
 void DocumentWindows::DestroySliderBar(SliderBar* bar) { bar->DestroyWindow(); }

@@ -24,6 +24,9 @@ public:
     void ReadGraphFrameRecord(const ItemReader& record, COutputFrame* frame, CQuorvelDoc& doc) override;
     void ShowGraphWindow(COutputFrame* frame, CQuorvelDoc& doc) override;
 
+    GraphWindowSummary SummarizeGraphWindow(COutputFrame* frame) override;
+    void WritePageTaggedText(FILE* file, COutputFrame* frame, int page) override;
+
     void DestroySliderBar(SliderBar* bar) override;
     void ShowSliderBar(SliderBar* bar, bool show) override;
     void UpdateSliderTitle(SliderBar* bar) override;
