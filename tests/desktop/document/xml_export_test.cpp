@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <clocale>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "tests/support/platform/scripted_dialogs.h"
 #include "tests/support/platform/scripted_message_boxes.h"
 #include "tests/support/platform/temp_profile.h"
+#include "tests/support/platform/test_locales.h"
 
 namespace {
 
@@ -77,6 +79,18 @@ TEST(XmlExportText, NumbersAreFixedWithSixDecimalsAndTinyOnesInExponentForm) {
     for (const auto& c : cases) EXPECT_EQ(ExportNumber(c.value), c.text) << c.value;
     EXPECT_EQ(ExportNumber(std::nan("")), "nan");
     EXPECT_EQ(ExportNumber(HUGE_VAL), "inf");
+}
+
+TEST(XmlExportText, NumbersKeepTheirPointWhateverTheProcessLocale) {
+    const auto comma = test_support::CommaDecimalLocale();
+    if (!comma) GTEST_SKIP() << "no locale with a decimal comma";
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, comma->c_str()), nullptr);
+    const std::string half = ExportNumber(0.5);
+    const std::string tiny = ExportNumber(1e-7);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(half, "0.500000");
+    EXPECT_EQ(tiny, "1.000000e-07");
 }
 
 TEST(XmlExportText, MatricesListTheirRowsWithABlankAfterEveryValue) {
