@@ -30,16 +30,7 @@
 
 namespace {
 
-// What one writer puts into a file.
-std::string Written(const std::function<void(FILE*)>& write) {
-    FILE* file = std::tmpfile();
-    write(file);
-    std::rewind(file);
-    std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;) text += char(c);
-    std::fclose(file);
-    return text;
-}
+using platform_test::WrittenToStream;
 
 matrix<float> Table(int rows, int cols, std::initializer_list<float> values) {
     matrix<float> m(rows, cols);
@@ -95,17 +86,17 @@ TEST(XmlExportText, NumbersKeepTheirPointWhateverTheProcessLocale) {
 
 TEST(XmlExportText, MatricesListTheirRowsWithABlankAfterEveryValue) {
     const matrix<float> points = Table(2, 2, {0, 1, 1, 2});
-    EXPECT_EQ(Written([&](FILE* f) { WriteMatrixText(f, 2, 2, points.row(0)); }),
+    EXPECT_EQ(WrittenToStream([&](FILE* f) { WriteMatrixText(f, 2, 2, points.row(0)); }),
               "<matrix> 2 2\n0.000000 1.000000 \n1.000000 2.000000 \n</matrix>\n");
-    EXPECT_EQ(Written([](FILE* f) { WriteMatrixText(f, 0, 2, nullptr); }), "<matrix> 0 2\n</matrix>\n");
-    EXPECT_EQ(Written([](FILE* f) { WriteMatrixText(f, 2, 0, nullptr); }), "<matrix> 2 0\n\n\n</matrix>\n");
+    EXPECT_EQ(WrittenToStream([](FILE* f) { WriteMatrixText(f, 0, 2, nullptr); }), "<matrix> 0 2\n</matrix>\n");
+    EXPECT_EQ(WrittenToStream([](FILE* f) { WriteMatrixText(f, 2, 0, nullptr); }), "<matrix> 2 0\n\n\n</matrix>\n");
 }
 
 TEST(XmlExportText, AWindowsToolBarNamesOnlyLockAndOverlayThatAreOn) {
-    EXPECT_EQ(Written([](FILE* f) { WriteXmlGraphToolBar(f, false, false); }), "<GraphToolBar>\n</GraphToolBar>\n");
-    EXPECT_EQ(Written([](FILE* f) { WriteXmlGraphToolBar(f, true, false); }),
+    EXPECT_EQ(WrittenToStream([](FILE* f) { WriteXmlGraphToolBar(f, false, false); }), "<GraphToolBar>\n</GraphToolBar>\n");
+    EXPECT_EQ(WrittenToStream([](FILE* f) { WriteXmlGraphToolBar(f, true, false); }),
               "<GraphToolBar>\n<locked> 1 </locked>\n</GraphToolBar>\n");
-    EXPECT_EQ(Written([](FILE* f) { WriteXmlGraphToolBar(f, true, true); }),
+    EXPECT_EQ(WrittenToStream([](FILE* f) { WriteXmlGraphToolBar(f, true, true); }),
               "<GraphToolBar>\n<locked> 1 </locked>\n<overlay> 1 </overlay>\n</GraphToolBar>\n");
 }
 
@@ -119,7 +110,7 @@ TEST(XmlExportText, DatasetsWithABodyWriteTheirBlocksInIdOrder) {
     datasets.set1D(removed, Table(1, 2, {5, 5}), 0, 1);
     datasets.remove(removed);
     datasets.set2D(table, Table(2, 3, {0, 1, 2, 10, 0.5f, 1e-7f}));
-    EXPECT_EQ(Written([&](FILE* f) { datasets.writeTaggedText(f); }),
+    EXPECT_EQ(WrittenToStream([&](FILE* f) { datasets.writeTaggedText(f); }),
               "<dataset>\n<name> #b </name>\n<is2D> 0 </is2D>\n"
               "<matrix> 2 2\n0.000000 1.000000 \n1.000000 2.000000 \n</matrix>\n</dataset>\n"
               "<dataset>\n<name> #A </name>\n<is2D> 1 </is2D>\n"
@@ -134,7 +125,7 @@ protected:
     XmlExport() { doc->equations->text = "x' = -x\r\nINIT x = 1\r\n"; }
 
     std::string Element(void (CQuorvelDoc::*write)(FILE*) const) {
-        return Written([&](FILE* f) { (doc.get()->*write)(f); });
+        return WrittenToStream([&](FILE* f) { (doc.get()->*write)(f); });
     }
     ParamRecord& Param(const std::string& name) {
         ParamRecord* rec = doc->FindParam(name);

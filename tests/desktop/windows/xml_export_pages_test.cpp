@@ -12,21 +12,14 @@
 #include "desktop/windows/graph/output_view.h"
 #include "engine/symbol.h"
 #include "tests/desktop/windows/graph_window_fixture.h"
+#include "tests/support/platform/scratch_folder.h"
 
 namespace {
 
-std::string Written(const std::function<void(FILE*)>& write) {
-    FILE* file = std::tmpfile();
-    write(file);
-    std::rewind(file);
-    std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;) text += char(c);
-    std::fclose(file);
-    return text;
-}
+using platform_test::WrittenToStream;
 
 std::string PageBlock(const COutputView& page) {
-    return Written([&](FILE* f) { page.WriteTaggedText(f); });
+    return WrittenToStream([&](FILE* f) { page.WriteTaggedText(f); });
 }
 
 // What the export writes of one page, from the layout's rules.
@@ -43,7 +36,7 @@ const char kLayoutHead[] =
 const char kLayoutTail[] = "</TabSplitter>\n</jquorvel.MultiPanel>\n";
 
 TEST_F(GraphWindowsTest, WithoutGraphWindowsTheLayoutHoldsNoPage) {
-    EXPECT_EQ(Written([&](FILE* f) { doc->WriteXmlLayout(f); }), std::string(kLayoutHead) + kLayoutTail);
+    EXPECT_EQ(WrittenToStream([&](FILE* f) { doc->WriteXmlLayout(f); }), std::string(kLayoutHead) + kLayoutTail);
 }
 
 TEST_F(GraphWindowsTest, EveryPageIsExportedWithItsWindowsToolBarTheLastActivatedWindowFirst) {
@@ -66,13 +59,13 @@ TEST_F(GraphWindowsTest, EveryPageIsExportedWithItsWindowsToolBarTheLastActivate
     const std::string expected = kLayoutHead + ExportedPage(0, plain, plotVariable, *newer->tab.GetPage(0)) +
                                  ExportedPage(1, lockedOverlaying, "", *older->tab.GetPage(0)) +
                                  ExportedPage(2, lockedOverlaying, "", *older->tab.GetPage(1)) + kLayoutTail;
-    const std::string text = Written([&](FILE* f) { doc->WriteXmlLayout(f); });
+    const std::string text = WrittenToStream([&](FILE* f) { doc->WriteXmlLayout(f); });
     EXPECT_EQ(text, expected);
     EXPECT_NE(text.find("<OV_Y1LABELS> second <page> </OV_Y1LABELS>"), std::string::npos) << "labels stay as they are";
 
     // Activating the older window puts its pages first.
     older->MDIActivate();
-    const std::string reordered = Written([&](FILE* f) { doc->WriteXmlLayout(f); });
+    const std::string reordered = WrittenToStream([&](FILE* f) { doc->WriteXmlLayout(f); });
     EXPECT_NE(reordered.find("Graph 0\n</Name>\n</DocPanel>\n<Name> Graph </Name>\n" + lockedOverlaying),
               std::string::npos)
         << reordered;
