@@ -19,6 +19,9 @@
 #include "engine/matrix.h"
 #include "engine/model.h"
 #include "engine/symbol.h"
+#include "platform/ui/app.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/message_loop.h"
 #include "resources/resource_ids.h"
 #include "tests/support/desktop/model_file_fixture.h"
 #include "tests/support/desktop/recording_services.h"
@@ -303,6 +306,41 @@ TEST_F(XmlExport, TheDocumentsOwnModelFileIsNotOverwritten) {
     EXPECT_FALSE(doc->WriteXml(folder.file("m.qvl")));
     EXPECT_EQ(folder.read("m.qvl"), "the model file\n");
     EXPECT_EQ(folder.listing(), "m.qvl");
+}
+
+// The same with a hidden main frame, in which the editor windows open.
+class XmlExportWithWindows : public XmlExport {
+protected:
+    void SetUp() override {
+        main = new ui::MdiFrame;
+        ASSERT_TRUE(main->LoadFrame(IDR_MAIN_FRAME, ui::kWsOverlappedWindow, nullptr, nullptr));
+        uiApp.SetMainWnd(main);
+    }
+    void TearDown() override {
+        main->DestroyWindow();
+        ui::MessageLoop::Main().Reset();
+    }
+
+    ui::App uiApp;
+    ui::MdiFrame* main = nullptr;
+};
+
+TEST_F(XmlExportWithWindows, OpenEditorWindowsGiveTheirTexts) {
+    doc->notes->text = "notes <a>\r\n";
+    doc->OnEquations();
+    doc->OnNotes();
+    ASSERT_NE(doc->EquationsView(), nullptr);
+    ASSERT_NE(doc->notesWindow, nullptr);
+    doc->AppendEquations("y = (x > 0)\r\n");
+    ASSERT_TRUE(doc->WriteXml(folder.file("w.out.qvl")));
+    const std::string text = folder.read("w.out.qvl");
+    EXPECT_NE(text.find("<size>12</size><family>Dialog</family>\nx' = -x\r\nINIT x = 1\r\ny = (x <gt> 0)\r\n\n"
+                        "</jeditorpane>\n</jquorvel.EquationPanel>\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<size>12</size><family>Dialog</family>\nnotes <a>\r\n\n</jeditorpane>\n</NotesEditor>\n"),
+              std::string::npos)
+        << text;
 }
 
 // Files may not grow past a few bytes while it lives; a write beyond fails
