@@ -204,6 +204,7 @@ TEST_F(XmlExport, AModelThatDoesNotCompileStillGivesACompleteExport) {
     doc->equations->text = "x = = 1\r\n";
     ASSERT_TRUE(doc->WriteXml(folder.file("bad.out.qvl")));
     const std::string text = folder.read("bad.out.qvl");
+    ASSERT_GT(text.size(), 12u);
     EXPECT_EQ(doc->model, nullptr);
     EXPECT_EQ(text.find("<imethod>"), std::string::npos) << text;
     EXPECT_NE(text.find("</NotesEditor>\n<jquorvel.MultiPanel>\n"), std::string::npos) << text;
