@@ -205,8 +205,9 @@ void CQuorvelDoc::WriteXmlChemicalReactions(FILE* file) const {
 bool CQuorvelDoc::WriteXml(const std::string& path) {
     try {
         // The export shows what compiles; a model that does not still gives
-        // a complete export.
-        Compile(false);
+        // a complete export. The same equations compile to the same model,
+        // so one that is up to date keeps its state as it is.
+        if (EquationsChanged()) Compile(false);
         sys::AtomicReplace replace(path, sys::ShareMode::DenyWrite);
         if (replace.begin() != 0) throw std::runtime_error(kOpenFailed);
         FILE* out = replace.stream();

@@ -162,6 +162,9 @@ const char kWholeExport[] =
     "</jeditorpane>\n"
     "</NotesEditor>\n"
     "<imethod> rk4 </imethod>\n"
+    "<Param> K 2.500000 </Param>\n"
+    "<Sliders>\n<SliderInfo>\n<name> K </name>\n<default> 1.000000 </default>\n<min> 0.000000 </min>\n"
+    "<max> 5.000000 </max>\n<inc> 0.100000 </inc>\n<log> 0 </log>\n<neg> 0 </neg>\n</SliderInfo>\n</Sliders>\n"
     "<dataset>\n<name> #v </name>\n<is2D> 0 </is2D>\n"
     "<matrix> 2 2\n0.000000 1.000000 \n1.000000 2.000000 \n</matrix>\n</dataset>\n"
     "<jquorvel.MultiPanel>\n"
@@ -193,6 +196,10 @@ TEST_F(XmlExport, ATextModelWritesEveryElementInOrder) {
     doc->notes->text = "A <b> 2 & notes\r\n";
     doc->datasets.set1D(doc->datasets.add("#v"), Table(2, 2, {0, 1, 1, 2}), 0, 1);
     doc->datasets.add("#empty");
+    // The export keeps what was set on the compiled model.
+    ASSERT_TRUE(doc->Compile(false));
+    Param("K").sym->param() = 2.5;
+    doc->sliders.push_back({&Param("K"), 0, 5, 0.1, false, false});
     ASSERT_TRUE(doc->WriteXml(folder.file("a.out.qvl")));
     EXPECT_EQ(folder.read("a.out.qvl"), kWholeExport);
     EXPECT_NE(doc->model, nullptr);
@@ -244,6 +251,15 @@ TEST_F(XmlExport, TheIntegrationMethodIsNamedOnlyWithAModel) {
     EXPECT_EQ(Element(&CQuorvelDoc::WriteXmlIntegrationMethod), "<imethod> euler </imethod>\n");
     doc->model->method = ::model::iml().size();
     EXPECT_EQ(Element(&CQuorvelDoc::WriteXmlIntegrationMethod), "");
+}
+
+TEST_F(XmlExport, EquationsChangedSinceTheLastCompileAreCompiledFirst) {
+    doc->equations->text = "METHOD Euler\r\nx' = -x\r\nINIT x = 1\r\n";
+    ASSERT_TRUE(doc->Compile(false));
+    doc->equations->text = "METHOD RK2\r\nx' = -x\r\nINIT x = 1\r\n";
+    ASSERT_TRUE(doc->WriteXml(folder.file("a.out.qvl")));
+    EXPECT_NE(folder.read("a.out.qvl").find("</NotesEditor>\n<imethod> rk2 </imethod>\n"), std::string::npos);
+    EXPECT_FALSE(doc->EquationsChanged());
 }
 
 TEST_F(XmlExport, AFlowchartWritesItsDataUnescapedAndTheModelPanel) {
