@@ -4,6 +4,7 @@
 // sees no bridge, an idle worker and no windows.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,14 @@ public:
     virtual bool CanContinue(CQuorvelDoc&) { return false; }
 };
 
+// What the XML export writes of a graph window around its pages.
+struct GraphWindowSummary {
+    bool locked = false;
+    bool overlay = false;
+    std::string paramPlot;  // the plot parameter's name; empty for a time plot
+    int pages = 0;
+};
+
 // The document's graph windows, Parameters window and slider bar.
 class WindowServices {
 public:
@@ -138,6 +147,10 @@ public:
     // Shows the variables (the caller keeps them) in the graph page of the
     // document that best matches them, or in a new graph window.
     virtual void ShowRunSet(CQuorvelDoc&, const std::vector<VarID*>&) {}
+    // --- graph windows in the XML export
+    virtual GraphWindowSummary SummarizeGraphWindow(COutputFrame*) { return {}; }
+    // The page's "<SingleView>" block; pages are counted in tab order.
+    virtual void WritePageTaggedText(FILE*, COutputFrame*, int) {}
 
     // --- the slider bar
     // Destroys the bar's window (which tells the document).

@@ -52,6 +52,7 @@ CQuorvelDoc::CQuorvelDoc()
     MapCommand(ID_MODEL_RUN, [this] { RunModel(); });
     MapCommand(ID_COMPUTE_CONTINUE, [this] { ContinueRun(); });
     MapUpdate(ID_COMPUTE_CONTINUE, [this](ui::CmdUI& ui) { ui.Enable(TheRuns().CanContinue(*this)); });
+    MapCommand(ID_FILE_SAVE_XML, [this] { OnFileSaveModelXml(); });
     MapEditorCommands();
     MapDatasetCommands();
     MapReactionCommands();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <cstdio>
 #include <list>
 #include <map>
 #include <memory>
@@ -36,6 +37,7 @@ class SymID;
 class xerr_parse;
 class Run;
 class SliderBar;
+struct GraphWindowSummary;
 class model;
 class symbol;
 
@@ -79,6 +81,23 @@ public:
     // only once the export is complete; false (after its message box) when
     // it could not be written.
     bool WriteXml(const std::string& path);
+    // File > Save Model XML: the export to a path the user chooses.
+    void OnFileSaveModelXml();
+    // The export's elements, each written to the open file; the equations
+    // and notes are taken from their open windows first.
+    void WriteXmlFlowchart(FILE* file);
+    void WriteXmlEquations(FILE* file);
+    void WriteXmlNotes(FILE* file);
+    void WriteXmlIntegrationMethod(FILE* file) const;
+    void WriteXmlParameters(FILE* file) const;
+    void WriteXmlSliders(FILE* file) const;
+    void WriteXmlLayout(FILE* file);
+    void WriteXmlGraphWindows(FILE* file);
+    // One page of a graph window: its own lines, then the page's block;
+    // number counts the pages of all windows.
+    void WriteXmlGraphPage(FILE* file, COutputFrame* frame, const GraphWindowSummary& window, int page,
+                           int number);
+    void WriteXmlChemicalReactions(FILE* file) const;
     // --- the editor windows
     // Opens the Equations (Notes) window, or activates the open one; while
     // it is open the window holds the text and the storage is empty.

@@ -9,6 +9,7 @@
 #include "desktop/windows/graph/output_view.h"
 #include "desktop/windows/params/param_frame.h"
 #include "desktop/windows/params/slider_bar.h"
+#include "engine/symbol.h"
 
 namespace {
 
@@ -65,6 +66,18 @@ void DocumentWindows::ShowGraphWindow(COutputFrame* frame, CQuorvelDoc& doc) {
 }
 
 void DocumentWindows::DatasetRemoved(COutputFrame* frame, int id) { frame->DatasetRemoved(id); }
+GraphWindowSummary DocumentWindows::SummarizeGraphWindow(COutputFrame* frame) {
+    GraphWindowSummary summary;
+    summary.locked = frame->locked;
+    summary.overlay = frame->overlay;
+    if (frame->paramPlot) summary.paramPlot = frame->paramPlot->sym->name;
+    summary.pages = frame->tab.GetPageCount();
+    return summary;
+}
+
+void DocumentWindows::WritePageTaggedText(FILE* file, COutputFrame* frame, int page) {
+    if (const COutputView* view = frame->tab.GetPage(page)) view->WriteTaggedText(file);
+}
 
 void DocumentWindows::DestroySliderBar(SliderBar* bar) { bar->DestroyWindow(); }
 

@@ -25,6 +25,8 @@ public:
     void ShowGraphWindow(COutputFrame* frame, CQuorvelDoc& doc) override;
 
     void DatasetRemoved(COutputFrame* frame, int id) override;
+    GraphWindowSummary SummarizeGraphWindow(COutputFrame* frame) override;
+    void WritePageTaggedText(FILE* file, COutputFrame* frame, int page) override;
 
     void DestroySliderBar(SliderBar* bar) override;
     void ShowSliderBar(SliderBar* bar, bool show) override;
