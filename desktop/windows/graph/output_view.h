@@ -33,16 +33,6 @@ namespace gfx {
 class RasterDc;
 }
 
-// A tool bar that records the Shift and Ctrl keys held at the click that
-// sent its last command, for handlers that act on them.
-class ToolBarEx : public ui::ToolBarCtrl {
-public:
-    uint32_t lastKeys = 0;  // kMkShift and kMkControl of the last click
-
-protected:
-    intptr_t DefWindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) override;
-};
-
 class COutputView : public ui::View {
 public:
     class Params;
@@ -193,7 +183,7 @@ public:
 
     // The bar of one check button per Y variable (command id = its index),
     // while it is wanted and made; null otherwise.
-    ToolBarEx* GetVariableButtons() const { return buttons_.get(); }
+    ui::ToolBarEx* GetVariableButtons() const { return buttons_.get(); }
 
     // Refreshes the page (0 all, 1 data, 2 layout, 3 repaint); rebuilds only
     // what is stale for the mode shown.
@@ -324,7 +314,7 @@ private:
     int curveCount_ = 0;   // curves of this rebuild; the next dash index
     int firstLive_ = -1;   // the first curve drawn live, -1 when none
     std::unique_ptr<Table> table_;
-    std::unique_ptr<ToolBarEx> buttons_;
+    std::unique_ptr<ui::ToolBarEx> buttons_;
     std::unique_ptr<Plot::Legend> legend_;
     std::unique_ptr<Params> params_;
     ui::Rect layoutRect_;
