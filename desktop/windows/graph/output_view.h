@@ -18,6 +18,7 @@
 #include "platform/ui/controls/tool_bar_ctrl.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/print_dialog.h"
+#include "platform/sys/global_memory.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window_surface.h"
 
@@ -132,6 +133,31 @@ public:
     void AxisSettings(int page);
     static int AxisSettingsPage();
 
+    // --- export
+    // The layout rectangle with the shown boxes, page coordinates.
+    ui::Rect ExportRect() const;
+    // The graph and its shown boxes drawn on dc over rect (page coordinates).
+    void Render(gfx::Dc& dc, const ui::Rect& rect);
+    // The export rectangle as a packed RLE8 bitmap in a movable block, with
+    // the size of its header and colour table; none after a message box.
+    sys::HGlobal MakeDIB(uint32_t* headerSize);
+    // The export rectangle as an enhanced metafile: the block of its bytes,
+    // or none after a message box.
+    sys::HGlobal MakeMetafile();
+    // Edit > Copy: the graph as a bitmap and a metafile, or the table as
+    // tab-separated text ending in a zero byte.
+    void OnEditCopy();
+    // File > Save Window As: .bmp or .emf, or the table as .txt or .csv.
+    void OnFileSaveWindowAs();
+    // The proposed name: the document's path less its file's extension,
+    // with " graph" or " table".
+    std::string ProposedExportName() const;
+    // The page's series written tab-separated into a new temporary file
+    // whose path is appended to paths; nothing without a series with points.
+    void WriteTableFile(std::string& paths);
+    // The tab control's 3D Graph: the table file handed to the 3D viewer.
+    void Show3DGraph();
+
     // --- printing: one sheet for a graph, the table's pages in table mode
     bool OnPreparePrinting(ui::PrintInfo& info) override;
     void OnBeginPrinting(gfx::Dc& dc, ui::PrintInfo& info) override;
@@ -245,6 +271,10 @@ private:
     COutputFrame* Frame() const;
     void MapCommandUpdates();
     void MapPrintCommands();
+    void MapExportCommands();
+    // The file of Save Window As for the chosen filter (from 1); empty
+    // after a message box.
+    std::string ExportBytes(int filter);
     // Print Preview, with the graph window's preview flag set meanwhile.
     void OnFilePrintPreview();
     // The rubber band of a zoom drag, inverting: drawn twice it is gone.
