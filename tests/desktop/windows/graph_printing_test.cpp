@@ -76,7 +76,9 @@ TEST_F(GraphPrintingTest, TheMarginsAreTakenFromThePhysicalSheet) {
 
 TEST_F(GraphPrintingTest, AGraphPrintsOneSheetWithTheLegendOnlyWhenShown) {
     const unsigned style = page->Style();
+    const gfx::Rect screen = PlotRect();
     Print();
+    EXPECT_NE(PlotRect(), screen);  // laid out on the printer
     ASSERT_EQ(ui::SpooledDocuments().size(), 1u);
     const ui::SpooledDocument& first = ui::SpooledDocuments()[0];
     EXPECT_FALSE(first.preview);
@@ -85,6 +87,9 @@ TEST_F(GraphPrintingTest, AGraphPrintsOneSheetWithTheLegendOnlyWhenShown) {
     EXPECT_EQ(Count(first.pages[0], kLegendColour), 0);
     EXPECT_EQ(page->Style(), style);
     EXPECT_TRUE(page->LayoutStale());  // the screen lays out again
+    EXPECT_TRUE(page->GetUpdateRect());  // and repaints at once
+    page->UpdateWindow();
+    EXPECT_EQ(PlotRect(), screen);  // the window's geometry again
 
     page->ToggleLegend();
     Print();
