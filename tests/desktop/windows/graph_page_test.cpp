@@ -242,7 +242,7 @@ TEST_F(GraphPageInWindowTest, VariableButtonsShowHideMoveAndFit) {
     ShowDatasets(page, {{a, false}, {b, true}});
     EXPECT_EQ(page.GetVariableButtons(), nullptr);  // made again at the next update
     page.Update(COutputView::kUpdateData);
-    ToolBarEx* bar = page.GetVariableButtons();
+    ui::ToolBarEx* bar = page.GetVariableButtons();
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(bar->GetButtonCount(), 2);
     EXPECT_FALSE(bar->IsButtonChecked(0));

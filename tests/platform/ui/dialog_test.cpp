@@ -261,6 +261,24 @@ TEST_F(DialogTest, SaveAsAsksTheSaveFileDialogAndTakesTheChosenPath) {
     EXPECT_TRUE(app.ExecuteCommand(ID_FILE_OPEN));
     EXPECT_EQ(docs->GetDocuments().size(), 2u);
     EXPECT_EQ(docs->GetDocuments().back()->GetTitle(), "other.qvl");
+    // The filter counts as chosen by the path's extension unless the
+    // answer chooses one.
+    ui::FileDialog typed(false);
+    typed.AddFilter("Bitmap (*.bmp)", "*.bmp");
+    typed.AddFilter("Enhanced Metafile (*.emf)", "*.emf");
+    typed.SetDefaultExtension("bmp");
+    for (const auto& [path, filter] : {std::pair{"g.emf", 2}, {"g.bmp", 1}, {"g", 1}, {"g.txt", 1}}) {
+        dialogs.ExpectFile(true, profile.dir().file(path));
+        EXPECT_EQ(typed.DoModal(), ui::kIdOk);
+        EXPECT_EQ(typed.GetFilterIndex(), filter) << path;
+    }
+    ui::SetFileDialogHandler([](ui::FileDialog& d) {
+        d.SetPathName("/tmp/g.bmp");
+        d.SetFilterIndex(2);
+        return ui::kIdOk;
+    });
+    EXPECT_EQ(typed.DoModal(), ui::kIdOk);
+    EXPECT_EQ(typed.GetFilterIndex(), 2);
     // Unattended, the dialog is cancelled.
     ui::SetFileDialogHandler(nullptr);
     ui::FileDialog lone(false);
