@@ -1,4 +1,4 @@
-// CQuorvelDoc's datasets: File > Import Dataset, the Datasets window, the
+// CQuorvelDoc's datasets: File > Import Dataset and Model > Datasets, the
 // rename and removal of a dataset, and telling the windows of a change.
 #include <vector>
 
@@ -30,14 +30,6 @@ void CQuorvelDoc::OnImportDataset() {
     if (id < 0 || datasets.is2D(id)) return;
     DatID dataset(&datasets, id);
     TheWindows().ShowRunSet(*this, std::vector<VarID*>{&dataset});
-}
-
-void CQuorvelDoc::OnDatasets() {
-    if (auto* open = dynamic_cast<CDatasetsFrame*>(datasetsWindow)) {
-        open->MDIActivate();
-        return;
-    }
-    datasetsWindow = CDatasetsFrame::Create(this, datasetsRect);
 }
 
 void CQuorvelDoc::RenameDatasetDialog(int id) {

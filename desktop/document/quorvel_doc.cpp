@@ -50,6 +50,9 @@ CQuorvelDoc::CQuorvelDoc()
       notes(std::make_unique<TWStorage>()) {
     MapCommand(ID_GRAPH_NEW_WINDOW, [this] { OnNewWindow(); });
     MapCommand(ID_MODEL_RUN, [this] { RunModel(); });
+    MapCommand(ID_COMPUTE_CONTINUE, [this] { ContinueRun(); });
+    MapUpdate(ID_COMPUTE_CONTINUE, [this](ui::CmdUI& ui) { ui.Enable(TheRuns().CanContinue(*this)); });
+    MapCommand(ID_FILE_SAVE_XML, [this] { OnFileSaveModelXml(); });
     MapEditorCommands();
     MapDatasetCommands();
     MapReactionCommands();
@@ -190,10 +193,9 @@ bool CQuorvelDoc::IsSymbolApplicable(const ParamRecord& rec) const {
     }
 }
 
-void CQuorvelDoc::RunModel() {
-    // The worker takes no job yet: the run ends once the model is compiled.
-    EnsureCompiled(false);
-}
+void CQuorvelDoc::RunModel() { TheRuns().RunModel(*this); }
+
+bool CQuorvelDoc::ContinueRun() { return TheRuns().ContinueRun(*this); }
 
 RCPtr<Run> CQuorvelDoc::GetLatestRun() { return TheWindows().GetLatestRun(*this); }
 

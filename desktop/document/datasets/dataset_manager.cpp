@@ -1,11 +1,13 @@
 // DatasetManager: the name table and the bodies of a document's datasets,
-// their caches, and the datasets record of the model file.
+// their caches, the datasets record of the model file and their blocks of
+// the XML export.
 #include "desktop/document/datasets/dataset_manager.h"
 
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
 
+#include "desktop/document/export/xml_export.h"
 #include "desktop/document/file/item_stream.h"
 
 namespace {
@@ -254,5 +256,22 @@ void DatasetManager::store(ItemWriter& record) const {
             item.PutBool(kTwoD, true);
         }
         item.Close();
+    }
+}
+
+void DatasetManager::writeTaggedText(FILE* file) const {
+    for (const Entry& entry : entries_) {
+        if (entry.name == names_.end()) continue;
+        const DS1* vector = dynamic_cast<const DS1*>(entry.body.get());
+        const DS2* table = dynamic_cast<const DS2*>(entry.body.get());
+        // A name without a body has nothing to show.
+        if (!vector && !table) continue;
+        std::fprintf(file, "<dataset>\n<name> %s </name>\n<is2D> %d </is2D>\n", entry.name->first.c_str(),
+                     table ? 1 : 0);
+        if (vector)
+            WriteMatrixText(file, vector->count(), kVectorColumns, vector->points());
+        else
+            WriteMatrixText(file, table->rows(), table->cols(), table->table().row(0));
+        std::fputs("</dataset>\n", file);
     }
 }

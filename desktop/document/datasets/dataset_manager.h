@@ -3,6 +3,7 @@
 // engine asks for a dataset it cannot give.
 #pragma once
 
+#include <cstdio>
 #include <exception>
 #include <map>
 #include <memory>
@@ -176,6 +177,10 @@ public:
     // item stream's errors.
     void load(const ItemReader& record);
     void store(ItemWriter& record) const;
+    // The export's "<dataset>" block of every dataset with a body, in id
+    // order: its name, whether it is two-dimensional, and its matrix (a
+    // vector as rows of x and y, a table as stored).
+    void writeTaggedText(FILE* file) const;
 
 private:
     typedef std::map<std::string, int, cstring::less> NameTable;
