@@ -10,6 +10,7 @@
 #include "engine/rcptr.h"
 #include "platform/ui/geometry.h"
 
+class CChildFrame;
 class COutputFrame;
 class CQuorvelDoc;
 class FontSpec;
@@ -17,6 +18,7 @@ class ItemReader;
 class ItemWriter;
 class Run;
 class SliderBar;
+class symbol;
 
 namespace ui {
 class FrameWindow;
@@ -116,6 +118,21 @@ public:
     // The caption: the document's title and " - Sliders".
     virtual void UpdateSliderTitle(SliderBar*) {}
     virtual void RepaintSliderBar(SliderBar*) {}
+
+    // --- the Parameters window and the slider bar follow the model
+    // The window lists the parameters of the model's method again, nothing
+    // selected (after a compile or a change of method).
+    virtual void FillParameters(CChildFrame*) {}
+    // The bar's rows match the document's slider definitions again.
+    virtual void RebuildSliderBar(SliderBar*) {}
+    // The bar's rows are enabled as their parameters apply to the method.
+    virtual void UpdateSliderBarEnabled(SliderBar*) {}
+    // The parameter of the symbol has a new value: the document's
+    // Parameters window and slider bar show it.
+    virtual void ParamChanged(CQuorvelDoc&, const symbol*) {}
+    // The Sliders dialog with that slider selected first (-1: none); true
+    // when it ended with OK, having replaced the document's definitions.
+    virtual bool RunSliderDialog(CQuorvelDoc&, int) { return false; }
 
     // The Parameters window, the slider bar and the graph windows of the
     // document leave their running state: their controls work again.

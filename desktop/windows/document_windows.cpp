@@ -6,8 +6,10 @@
 #include "desktop/runs/run.h"
 #include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/graph_frame_record.h"
+#include "desktop/windows/params/param_commands.h"
 #include "desktop/windows/params/param_frame.h"
 #include "desktop/windows/params/slider_bar.h"
+#include "desktop/windows/params/slider_dialog.h"
 
 DocumentWindows::DocumentWindows() { InstallWindowServices(this); }
 
@@ -63,9 +65,23 @@ void DocumentWindows::UpdateSliderTitle(SliderBar* bar) { bar->UpdateTitle(); }
 
 void DocumentWindows::RepaintSliderBar(SliderBar* bar) { bar->Invalidate(); }
 
+void DocumentWindows::FillParameters(CChildFrame* frame) {
+    if (auto* params = dynamic_cast<CParamFrame*>(frame))
+        if (CParamView* view = params->GetParamView()) view->FillParameters();
+}
+
+void DocumentWindows::RebuildSliderBar(SliderBar* bar) { bar->Rebuild(); }
+
+void DocumentWindows::UpdateSliderBarEnabled(SliderBar* bar) { bar->UpdateEnabled(); }
+
+void DocumentWindows::ParamChanged(CQuorvelDoc& doc, const symbol* sym) { ::ParamChanged(doc, sym); }
+
+bool DocumentWindows::RunSliderDialog(CQuorvelDoc& doc, int selectFirst) {
+    return SliderDialog(doc, selectFirst).DoModal() == ui::kIdOk;
+}
+
 void DocumentWindows::EndRunningState(CQuorvelDoc& doc) {
-    if (auto* params = dynamic_cast<CParamFrame*>(doc.paramWindow))
-        if (CParamView* view = params->GetParamView()) view->EnableControls(true);
+    if (CParamView* view = ParamViewOf(doc)) view->EnableControls(true);
     if (doc.sliderBar) doc.sliderBar->Enable(true);
     for (COutputFrame* frame : doc.graphWindows) frame->tab.UpdateRunButtons(nullptr);
 }

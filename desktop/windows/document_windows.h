@@ -29,5 +29,11 @@ public:
     void UpdateSliderTitle(SliderBar* bar) override;
     void RepaintSliderBar(SliderBar* bar) override;
 
+    void FillParameters(CChildFrame* frame) override;
+    void RebuildSliderBar(SliderBar* bar) override;
+    void UpdateSliderBarEnabled(SliderBar* bar) override;
+    void ParamChanged(CQuorvelDoc& doc, const symbol* sym) override;
+    bool RunSliderDialog(CQuorvelDoc& doc, int selectFirst) override;
+
     void EndRunningState(CQuorvelDoc& doc) override;
 };

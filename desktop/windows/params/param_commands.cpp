@@ -30,6 +30,10 @@ CParamView* ParamViewOf(const CQuorvelDoc& doc) {
 
 void SetParamNow(CQuorvelDoc& doc, symbol* sym, double value) {
     sym->param() = value;
+    ParamChanged(doc, sym);
+}
+
+void ParamChanged(CQuorvelDoc& doc, const symbol* sym) {
     if (CParamView* view = ParamViewOf(doc)) view->ParamChanged(sym);
     if (doc.sliderBar) doc.sliderBar->ParamChanged(sym);
 }

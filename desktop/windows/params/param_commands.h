@@ -15,6 +15,8 @@ double ParamValue(const ParamRecord& rec);
 // Writes the value into the symbol and refreshes the document's Parameters
 // window and slider bar at once.
 void SetParamNow(CQuorvelDoc& doc, symbol* sym, double value);
+// The document's Parameters window and slider bar show the symbol's value.
+void ParamChanged(CQuorvelDoc& doc, const symbol* sym);
 
 // The Parameters window's view, or null when the window is not open.
 CParamView* ParamViewOf(const CQuorvelDoc& doc);

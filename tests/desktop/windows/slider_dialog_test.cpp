@@ -266,3 +266,36 @@ TEST_F(SliderDialogTest, OkWithoutSlidersRemovesTheBarAndOkWithSlidersRebuildsIt
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SliderDialogTest, TheDocumentReachesTheWindowsThroughItsSeam) {
+    CParamView& view = Open();
+    doc->sliders = {Def("k", 0, 10, 0.1)};
+    CreateSliderBar(*doc);
+    WindowServices& seam = TheWindows();
+    // A change written straight into the model reaches both windows.
+    Param("k").sym->param() = 3;
+    view.paramList.SelectByUser(IndexOf(view, "k"));
+    Param("k").sym->param() = 4;
+    seam.ParamChanged(*doc, Param("k").sym);
+    EXPECT_EQ(view.valueEdit.GetWindowText(), "4");
+    EXPECT_EQ(doc->sliderBar->rows[0]->slider.GetPos(), 40);
+    // A method changed behind the windows' backs.
+    doc->model->method = model::iml().find("auto");
+    seam.FillParameters(doc->paramWindow);
+    EXPECT_EQ(IndexOf(view, "DT"), -1);
+    doc->sliders = {Def("DT", 0.01, 0.1, 0.01), Def("k", 0, 10, 0.1)};
+    seam.RebuildSliderBar(doc->sliderBar);
+    EXPECT_EQ(doc->sliderBar->rows.size(), 2u);
+    EXPECT_FALSE(doc->sliderBar->rows[0]->slider.IsWindowEnabled());
+    doc->model->method = model::iml().find("euler");
+    seam.UpdateSliderBarEnabled(doc->sliderBar);
+    EXPECT_TRUE(doc->sliderBar->rows[0]->slider.IsWindowEnabled());
+    dialogs.Expect(IDD_SLIDERS, [](ui::Dialog& d) { d.PressButton(IDOK); });
+    dialogs.Expect(IDD_SLIDERS, [](ui::Dialog& d) { d.PressButton(IDCANCEL); });
+    EXPECT_TRUE(seam.RunSliderDialog(*doc, 1));
+    EXPECT_FALSE(seam.RunSliderDialog(*doc, -1));
+}
+
+}  // namespace
