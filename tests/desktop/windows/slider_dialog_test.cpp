@@ -93,7 +93,7 @@ TEST_F(SliderDialogTest, ANewSliderProposesARangeFromTheParametersValue) {
 }
 
 TEST_F(SliderDialogTest, SwitchingToLogarithmicProposesATenthToTenTimesWithMultiplier11) {
-    SetParamNow(*doc, Param("k").sym, 2);
+    doc->SetParam(Param("k").sym, 2, false);
     Define(-1, [&](SliderDialog& d) {
         Add(d, "k");
         d.logButton.Click();
@@ -246,7 +246,7 @@ TEST_F(SliderDialogTest, DoubleClicksAddAndRemove) {
 
 TEST_F(SliderDialogTest, OkWithoutSlidersRemovesTheBarAndOkWithSlidersRebuildsIt) {
     doc->sliders = {Def("k", 0, 10, 0.1)};
-    CreateSliderBar(*doc);
+    doc->CreateSliderBar();
     Define(0, [&](SliderDialog& d) {
         Add(d, "c");
         d.PressButton(IDOK);
@@ -272,7 +272,7 @@ namespace {
 TEST_F(SliderDialogTest, TheDocumentReachesTheWindowsThroughItsSeam) {
     CParamView& view = Open();
     doc->sliders = {Def("k", 0, 10, 0.1)};
-    CreateSliderBar(*doc);
+    doc->CreateSliderBar();
     WindowServices& seam = TheWindows();
     // A change written straight into the model reaches both windows.
     Param("k").sym->param() = 3;
