@@ -195,10 +195,10 @@ void SliderDialog::OnRemove() {
 
 void SliderDialog::SetKind(bool logarithmic) {
     SItem* item = Current();
-    if (item && item->logarithmic != logarithmic) {
-        item->logarithmic = logarithmic;
-        item->SetDefaults();
-    }
+    // The kind already set keeps what the edits hold.
+    if (!item || item->logarithmic == logarithmic) return;
+    item->logarithmic = logarithmic;
+    item->SetDefaults();
     UpdateControls();
 }
 

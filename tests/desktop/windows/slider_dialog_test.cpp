@@ -101,7 +101,9 @@ TEST_F(SliderDialogTest, SwitchingToLogarithmicProposesATenthToTenTimesWithMulti
         EXPECT_EQ(d.stepLabel.GetWindowText(), "Mult&iplier:");
         EXPECT_EQ(d.logButton.GetCheck(), ui::kBstChecked);
         EXPECT_EQ(d.linearButton.GetCheck(), ui::kBstUnchecked);
+        d.maxEdit.SetWindowText("30");
         d.logButton.Click();  // the kind already set changes nothing
+        EXPECT_EQ(Range(d), (Texts{"0.2", "30", "1.1"}));
         d.linearButton.Click();
         EXPECT_EQ(Range(d), (Texts{"0", "4", "0.1"}));
         d.PressButton(IDCANCEL);
