@@ -160,7 +160,7 @@ public:
     virtual void UpdateSliderTitle(SliderBar*) {}
     virtual void RepaintSliderBar(SliderBar*) {}
     // The bar's rows are enabled as their parameters apply to the method.
-    virtual void UpdateSliderBarEnabled(SliderBar*) {}
+    virtual void UpdateSliderEnabled(SliderBar*) {}
     // The Sliders dialog with that slider selected first (-1: none); true
     // when it ended with OK, having replaced the document's definitions.
     virtual bool RunSliderDialog(CQuorvelDoc&, int) { return false; }

@@ -82,7 +82,7 @@ void DocumentWindows::UpdateSliderTitle(SliderBar* bar) { bar->UpdateTitle(); }
 
 void DocumentWindows::RepaintSliderBar(SliderBar* bar) { bar->Invalidate(); }
 
-void DocumentWindows::UpdateSliderBarEnabled(SliderBar* bar) { bar->UpdateEnabled(); }
+void DocumentWindows::UpdateSliderEnabled(SliderBar* bar) { bar->UpdateEnabled(); }
 
 bool DocumentWindows::RunSliderDialog(CQuorvelDoc& doc, int selectFirst) {
     return SliderDialog(doc, selectFirst).DoModal() == ui::kIdOk;

@@ -33,7 +33,7 @@ public:
     void UpdateSliderTitle(SliderBar* bar) override;
     void RepaintSliderBar(SliderBar* bar) override;
 
-    void UpdateSliderBarEnabled(SliderBar* bar) override;
+    void UpdateSliderEnabled(SliderBar* bar) override;
     bool RunSliderDialog(CQuorvelDoc& doc, int selectFirst) override;
 
     void EndRunningState(CQuorvelDoc& doc) override;

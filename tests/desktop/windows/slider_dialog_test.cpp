@@ -292,7 +292,7 @@ TEST_F(SliderDialogTest, TheDocumentReachesTheWindowsThroughItsSeam) {
     EXPECT_EQ(doc->sliderBar->rows.size(), 2u);
     EXPECT_FALSE(doc->sliderBar->rows[0]->slider.IsWindowEnabled());
     doc->model->method = model::iml().find("euler");
-    seam.UpdateSliderBarEnabled(doc->sliderBar);
+    seam.UpdateSliderEnabled(doc->sliderBar);
     EXPECT_TRUE(doc->sliderBar->rows[0]->slider.IsWindowEnabled());
     dialogs.Expect(IDD_SLIDERS, [](ui::Dialog& d) { d.PressButton(IDOK); });
     dialogs.Expect(IDD_SLIDERS, [](ui::Dialog& d) { d.PressButton(IDCANCEL); });
