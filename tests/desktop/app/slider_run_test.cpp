@@ -1,6 +1,7 @@
-// Sliders end to end: releasing a slider of the decay example sets its
-// parameter, the posted Run command reruns the model on the worker, and the
-// graph window shows the new run.
+// Parameter changes end to end: releasing a slider of the decay example
+// sets its parameter, the posted Run command reruns the model on the worker
+// and the graph window shows the new run; a value typed in the Parameters
+// window is run by its Run button.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <sstream>
 
 #include "desktop/document/param_value.h"
+#include "desktop/windows/params/param_frame.h"
 #include "desktop/windows/params/slider_bar.h"
 #include "tests/desktop/app/run_fixture.h"
 
@@ -54,6 +56,24 @@ TEST_F(SliderRuns, ReleasingASliderOfTheDecayExampleRerunsItAndItsGraphWindowSho
     ASSERT_EQ(frame->runs.size(), 1u);
     EXPECT_NE(frame->runs.back().get(), first.get());  // the new run replaced the old
     EXPECT_NEAR(FinalValue(frame, amount), 100 * std::exp(-0.2 * 10), 0.5);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(SliderRuns, AValueTypedInTheParametersWindowTakesEffectInTheNextRunOfItsRunButton) {
+    Compile("STOPTIME = 10\nDT = 0.1\nk = 0.5\nINIT amount = 100\namount' = -k * amount\n");
+    Run();
+    COutputFrame* frame = doc->graphWindows.front();
+    doc->OnParameterWindow();
+    CParamView* view = CParamFrame::ViewOf(doc->paramWindow);
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < view->paramList.GetCount(); ++i)
+        if (view->paramList.GetRecord(i)->sym->name == "k") view->paramList.SelectByUser(i);
+    view->valueEdit.SetSel(0, -1);
+    view->valueEdit.TypeText("0.1");
+    EXPECT_DOUBLE_EQ(LoadParam(Symbol("k")), 0.1);  // at once, without a compile
+    view->runButton.Click();
+    Finish();
+    EXPECT_NEAR(FinalValue(frame, Symbol("amount")), 100 * std::exp(-0.1 * 10), 0.5);
     EXPECT_TRUE(boxes.Shown().empty());
 }
 

@@ -125,6 +125,8 @@ TEST_F(ParamWindowsTest, SelectingAParameterShowsItsValueSelected) {
     EXPECT_FALSE(view.resetButton.IsWindowEnabled());  // at its default
     EXPECT_EQ(Value("c"), 0.03);                        // showing it changed nothing
     EXPECT_FALSE(doc->IsModified());
+    view.paramList.DoubleClickByUser(IndexOf(view, "c"));
+    EXPECT_EQ(ui::Window::GetFocus(), &view.valueEdit);
 }
 
 TEST_F(ParamWindowsTest, EveryValidKeystrokeChangesTheParameterAndTheMarkFollows) {
