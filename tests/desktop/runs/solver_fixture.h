@@ -1,0 +1,113 @@
+// A compiled model document for the solver tests, with the application
+// double, scripted message boxes, a worker whose run dialog counts runs, and
+// evaluators whose residuals or objective the test computes from the
+// parameters after a real model run.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/document/quorvel_doc.h"
+#include "desktop/runs/evaluators.h"
+#include "desktop/runs/process.h"
+#include "desktop/runs/progress_dialog.h"
+#include "desktop/runs/worker.h"
+#include "engine/model.h"
+#include "engine/symbol.h"
+#include "platform/ui/message_loop.h"
+#include "tests/support/desktop/recording_services.h"
+#include "tests/support/platform/scripted_message_boxes.h"
+#include "tests/support/platform/temp_profile.h"
+
+namespace runs_test {
+
+// A model of parameters only: a run costs a couple of steps.
+constexpr const char kParamsOnly[] = "STARTTIME = 0\nSTOPTIME = 1\nDT = 0.5\na = 1\nb = 1\n";
+
+// Residuals computed by the test from the current parameter values.
+class FakeRoot : public Evaluator::RootEval {
+public:
+    using Fn = std::function<void(double* residuals)>;
+    FakeRoot(::model* m, Fn fn) : RootEval(m), fn_(std::move(fn)) {}
+    void eval(double* residuals) override {
+        ++evaluations;
+        run();
+        fn_(residuals);
+    }
+    int evaluations = 0;
+
+private:
+    Fn fn_;
+};
+
+// An objective computed by the test from the current parameter values.
+class FakeMin : public Evaluator::MinEval {
+public:
+    using Fn = std::function<double()>;
+    FakeMin(::model* m, Fn fn) : MinEval(m), fn_(std::move(fn)) {}
+    double eval() override {
+        ++evaluations;
+        run();
+        return fn_();
+    }
+    int evaluations = 0;
+
+private:
+    Fn fn_;
+};
+
+class SolverTest : public testing::Test {
+protected:
+    void SetUp() override { ui::MessageLoop::Main().Reset(); }
+    void TearDown() override {
+        dialog.reset();
+        worker.reset();
+        ui::MessageLoop::Main().Reset();
+    }
+
+    // Compiles the text into the document; the test fails when it does not.
+    void Compile(const std::string& text) {
+        doc.SetTitle("Model1");
+        doc.equations->text = text;
+        ASSERT_TRUE(doc.Compile(true));
+        ASSERT_NE(doc.model, nullptr);
+    }
+    symbol* Sym(const std::string& name) {
+        const int index = doc.model->find(name);
+        EXPECT_GE(index, 0) << name;
+        return index < 0 ? nullptr : &doc.model->symbols[index];
+    }
+    double& Param(const std::string& name) { return Sym(name)->param(); }
+    OptParm Range(const std::string& name, double minimum, double maximum) {
+        OptParm p(Sym(name));
+        p.setRange(minimum, maximum);
+        return p;
+    }
+    // Runs the job on this thread as the worker would, counting its runs in
+    // the worker's dialog.
+    void RunHere(Process& job) {
+        job.thread = worker.get();
+        job.run();
+    }
+    int RunsCounted() const { return dialog->runCounter.load(); }
+    // The error texts the jobs queued.
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> texts;
+        for (const auto& e : app.errors) texts.push_back(e.second);
+        return texts;
+    }
+
+    test_support::TempProfile profile;
+    test_support::ScriptedMessageBoxes boxes;
+    desktop_test::TestApp app;
+    desktop_test::RecordingServices services;
+    CQuorvelDoc doc;
+    std::unique_ptr<Thread> worker = std::make_unique<Thread>(nullptr);
+    std::unique_ptr<RunDialog> dialog = std::make_unique<RunDialog>(*worker);
+};
+
+}  // namespace runs_test
