@@ -14,7 +14,9 @@ SolverJob::SolverJob(CQuorvelDoc* doc, QMsg* done) : doc_(doc), done_(done) {}
 
 SolverJob::~SolverJob() { delete done_; }
 
-void SolverJob::SetParam(symbol* sym, double value) { sym->param() = value; }
+void SetSolverParam(symbol* sym, double value) { sym->param() = value; }
+
+void SolverJob::SetParam(symbol* sym, double value) { SetSolverParam(sym, value); }
 
 RunDialog* SolverJob::Dialog() const { return thread ? thread->dialog : nullptr; }
 

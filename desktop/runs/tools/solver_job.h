@@ -19,6 +19,10 @@ class BaseEval;
 class Exception;
 }  // namespace Evaluator
 
+// Writes a parameter's new value from a solver (on the worker or while one
+// is being set up).
+void SetSolverParam(symbol* sym, double value);
+
 class SolverJob : public Process, public model::notify {
 public:
     // The job owns the completion message (which may be null) until it

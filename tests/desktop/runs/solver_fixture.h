@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/document/common/qmsg.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/runs/evaluators.h"
 #include "desktop/runs/process.h"
@@ -27,6 +28,12 @@ namespace runs_test {
 
 // A model of parameters only: a run costs a couple of steps.
 constexpr const char kParamsOnly[] = "STARTTIME = 0\nSTOPTIME = 1\nDT = 0.5\na = 1\nb = 1\n";
+
+// A message that does nothing.
+class NoteMsg : public QMsg {
+public:
+    void Execute() override {}
+};
 
 // Residuals computed by the test from the current parameter values.
 class FakeRoot : public Evaluator::RootEval {
