@@ -17,6 +17,10 @@ struct SeriesSpec {
     double final = 0.0;
 };
 
+// How the dialogs and the Java front end word OptParm's two refusals.
+inline constexpr const char kBadRangeText[] = "Minimum must be less than or equal to maximum.";
+inline constexpr const char kBadGuessText[] = "Guess must be between minimum and maximum.";
+
 // A parameter that a solver varies between a minimum and a maximum, with
 // two starting guesses. Its errors stand outside the standard exception
 // family, so that a handler for standard exceptions never takes them.
