@@ -4,6 +4,7 @@
 // sees no bridge, an idle worker and no windows.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "desktop/document/global_ref.h"
@@ -73,6 +74,10 @@ public:
     // Clears the running document and hides the run dialog; with
     // enableWindows the document's windows leave their running state too.
     virtual void LeaveRunState(CQuorvelDoc& doc, bool enableWindows);
+
+    // The run tool of the command (Boundary Value ODE, ...) for the
+    // document; nothing without a worker.
+    virtual void RunTool(CQuorvelDoc&, uint32_t) {}
 };
 
 // The document's graph windows, Parameters window and slider bar.

@@ -27,6 +27,9 @@ namespace {
 constexpr uint32_t kRunCommands[] = {ID_MODEL_RUN, ID_BATCH_RUNS,       ID_MODULE_BOUNDARY_VALUE, ID_SENSITIVITY,
                                      ID_CURVE_FIT, ID_COMPUTE_CHECK_DT, ID_OPTIMIZE};
 
+// The run tools, which the worker's floor starts.
+constexpr uint32_t kToolCommands[] = {ID_MODULE_BOUNDARY_VALUE};
+
 // Replaces (or creates) an owned settings object with a copy.
 template <class T>
 void Assign(std::unique_ptr<T>& slot, const T& value) {
@@ -50,6 +53,7 @@ CQuorvelDoc::CQuorvelDoc()
       notes(std::make_unique<TWStorage>()) {
     MapCommand(ID_GRAPH_NEW_WINDOW, [this] { OnNewWindow(); });
     MapCommand(ID_MODEL_RUN, [this] { RunModel(); });
+    for (uint32_t id : kToolCommands) MapCommand(id, [this, id] { TheRuns().RunTool(*this, id); });
     MapEditorCommands();
     for (uint32_t id : kRunCommands) MapUpdate(id, [this](ui::CmdUI& ui) { OnUpdateRunCommand(ui); });
 }

@@ -125,6 +125,13 @@ public:
     void SetOptimizeInfo(const OptimizeInfo& info);
     void SetSensitivityInfo(const SensitivityInfo& info);
 
+    // --- run tools (their bodies live with the tools, desktop/runs/tools)
+    // After a solve: shows the solved variables and runs the model once.
+    class QMRunAfter;
+    class QMRunAfterBVP;
+    // Model > Modules > Boundary Value ODE...
+    void OnBoundaryValueODE();
+
     // --- windows
     // Graph > New Window: a new graph window once the model is compiled.
     void OnNewWindow();

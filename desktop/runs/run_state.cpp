@@ -1,16 +1,32 @@
 // Leaving the running state, and the worker as the document sees it.
 #include "desktop/runs/run_state.h"
 
+#include "desktop/document/quorvel_doc.h"
 #include "desktop/runs/progress_dialog.h"
 #include "desktop/runs/worker.h"
+#include "resources/resource_ids.h"
+
+namespace {
+WorkerServices* installed = nullptr;
+}
 
 void LeaveRunState(CQuorvelDoc* doc, bool enableWindows) { TheRuns().LeaveRunState(*doc, enableWindows); }
 
 WorkerServices::WorkerServices(Thread& worker, RunDialog& dialog) : worker_(worker), dialog_(dialog) {
     InstallRunServices(this);
+    installed = this;
 }
 
-WorkerServices::~WorkerServices() { InstallRunServices(nullptr); }
+WorkerServices::~WorkerServices() {
+    installed = nullptr;
+    InstallRunServices(nullptr);
+}
+
+WorkerServices* WorkerServices::Installed() { return installed; }
+
+void WorkerServices::RunTool(CQuorvelDoc& doc, uint32_t command) {
+    if (command == ID_MODULE_BOUNDARY_VALUE) doc.OnBoundaryValueODE();
+}
 
 bool WorkerServices::WorkerBusy() const { return worker_.IsBusy(); }
 

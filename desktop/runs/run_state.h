@@ -23,6 +23,12 @@ public:
     void StopWorker() override;
     void WaitWorkerIdle() override;
     void LeaveRunState(CQuorvelDoc& doc, bool enableWindows) override;
+    void RunTool(CQuorvelDoc& doc, uint32_t command) override;
+
+    // The installed worker services, or null.
+    static WorkerServices* Installed();
+    Thread& Worker() const { return worker_; }
+    RunDialog& Dialog() const { return dialog_; }
 
 private:
     Thread& worker_;

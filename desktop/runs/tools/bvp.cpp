@@ -4,8 +4,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "desktop/document/file/var_ids.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/runs/run_after.h"
+#include "desktop/runs/tools/bvp_dialog.h"
+#include "desktop/runs/tools/newton.h"
 #include "desktop/runs/tools/solver_job.h"
+#include "desktop/runs/tools/tool_runs.h"
 #include "engine/model.h"
 
 namespace {
@@ -59,4 +64,26 @@ void BVPEval::eval(double* residuals) {
         const double v = ValueAt(columns_[k], c.time);
         residuals[k] = c.value != 0 ? (v - c.value) / c.value : v;
     }
+}
+
+void CQuorvelDoc::QMRunAfterBVP::collect(std::vector<VarID*>& vars) {
+    const BVPInfo* info = doc->bvpInfo.get();
+    if (!info) return;
+    for (symbol& s : doc->model->symbols) {
+        for (const BVPInfo::Cond& c : info->conds) {
+            if (c.var != &s) continue;
+            vars.push_back(new SymID(&s));
+            break;
+        }
+    }
+}
+
+void CQuorvelDoc::OnBoundaryValueODE() {
+    if (!EnsureCompiled(false)) return;
+    BVPDialog dialog(*this);
+    if (dialog.DoModal() != ui::kIdOk) return;
+    auto* job = new RunNewton(this, bvpInfo->params, bvpInfo->tolerance, new BVPEval(this, *bvpInfo),
+                              new QMRunAfterBVP(this));
+    StartToolJob(*this, job);
+    SetModifiedFlag();
 }

@@ -1,0 +1,16 @@
+// How the run tools start their work: the solver job under the document's
+// running state, and the final run after a solve.
+#pragma once
+
+class CQuorvelDoc;
+class Process;
+
+// Enters the running state with the run dialog's status texts and hands the
+// job to the worker. A refused job (a busy worker, or none) is deleted and
+// the running state left again with the windows re-enabled; a started one
+// makes the document's runs no longer continuable. True when started.
+bool StartToolJob(CQuorvelDoc& doc, Process* job);
+
+// The run after a solve, once the worker is idle: the document prepares a
+// fresh run and a single run starts, the run dialog switching to its bar.
+void StartFinalRun(CQuorvelDoc& doc);
