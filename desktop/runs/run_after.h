@@ -28,3 +28,13 @@ public:
     // One SymID per distinct condition variable, in symbol-table order.
     void collect(std::vector<VarID*>& vars) override;
 };
+
+// After a curve fit: the datasets, then the fitted variables.
+class CQuorvelDoc::QMRunAfterCurveFit : public CQuorvelDoc::QMRunAfter {
+public:
+    using QMRunAfter::QMRunAfter;
+    // Multiple fits: a DatID per distinct dataset in ascending id order,
+    // then a SymID per distinct variable in symbol-table order; a single
+    // fit: its dataset and its variable.
+    void collect(std::vector<VarID*>& vars) override;
+};
