@@ -132,6 +132,8 @@ public:
     class QMRunAfterCurveFit;
     // Model > Modules > Boundary Value ODE...
     void OnBoundaryValueODE();
+    // Parameters > Optimize...
+    void OnOptimize();
     // The curve fit of the Java front end, called on the main thread. The
     // adds create settings with tolerance 0.001 when there are none.
     // New settings with the defaults and this tolerance.

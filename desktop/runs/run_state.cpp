@@ -26,6 +26,7 @@ WorkerServices* WorkerServices::Installed() { return installed; }
 
 void WorkerServices::RunTool(CQuorvelDoc& doc, uint32_t command) {
     if (command == ID_MODULE_BOUNDARY_VALUE) doc.OnBoundaryValueODE();
+    if (command == ID_OPTIMIZE) doc.OnOptimize();
 }
 
 bool WorkerServices::WorkerBusy() const { return worker_.IsBusy(); }
