@@ -5,12 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "desktop/document/file/var_ids.h"
 #include "desktop/document/global_ref.h"
 #include "engine/rcptr.h"
 #include "platform/ui/geometry.h"
 
+class CChildFrame;
 class COutputFrame;
 class CQuorvelDoc;
 class FontSpec;
@@ -18,9 +22,13 @@ class ItemReader;
 class ItemWriter;
 class Run;
 class SliderBar;
+class symbol;
+struct ParamRecord;
+class VarID;
 
 namespace ui {
 class FrameWindow;
+class View;
 }
 
 // The Java front end's bridge. Every call may throw std::exception; without
@@ -58,6 +66,10 @@ public:
     // the document.
     virtual void StartScript(CQuorvelDoc& doc, const std::string& className);
     virtual void StartSimpleScript(CQuorvelDoc& doc, const std::string& path);
+
+    // Whether the view is one of the front end's flowchart windows; never
+    // without a bridge.
+    virtual bool IsFlowchartView(const ui::View*) { return false; }
 };
 
 // The worker thread and the running state; without one the worker is idle.
@@ -75,9 +87,27 @@ public:
     // enableWindows the document's windows leave their running state too.
     virtual void LeaveRunState(CQuorvelDoc& doc, bool enableWindows);
 
-    // The run tool of the command (Boundary Value ODE, ...) for the
-    // document; nothing without a worker.
-    virtual void RunTool(CQuorvelDoc&, uint32_t) {}
+    // --- the document's run commands
+    // Model > Run: compile when needed, prepare, start a single run. Without
+    // a worker the model is only compiled.
+    virtual void RunModel(CQuorvelDoc& doc);
+    // Compute > Continue: continues the latest run when the command is
+    // enabled; false (nothing started) otherwise. Without a worker, false.
+    virtual bool ContinueRun(CQuorvelDoc&) { return false; }
+    // Continue's enabling: the worker is idle and the latest run is the
+    // one the last single-run commit numbered.
+    virtual bool CanContinue(CQuorvelDoc&) { return false; }
+    // A run tool's command (Batch Runs, Repeat Batch Runs, Monte Carlo,
+    // Sensitivity, Check DT/TOLERANCE) by its id; without a worker, none.
+    virtual void RunToolCommand(CQuorvelDoc&, uint32_t) {}
+};
+
+// What the XML export writes of a graph window around its pages.
+struct GraphWindowSummary {
+    bool locked = false;
+    bool overlay = false;
+    std::string paramPlot;  // the plot parameter's name; empty for a time plot
+    int pages = 0;
 };
 
 // The document's graph windows, Parameters window and slider bar.
@@ -114,6 +144,18 @@ public:
     // document, which shows and activates it.
     virtual void ShowGraphWindow(COutputFrame*, CQuorvelDoc&) {}
 
+    // --- datasets in graph windows
+    // A page that plots the dataset drops it when the id is no longer valid
+    // and redraws its curves.
+    virtual void DatasetRemoved(COutputFrame*, int) {}
+    // Shows the variables (the caller keeps them) in the graph page of the
+    // document that best matches them, or in a new graph window.
+    virtual void ShowRunSet(CQuorvelDoc&, const std::vector<VarID*>&) {}
+    // --- graph windows in the XML export
+    virtual GraphWindowSummary SummarizeGraphWindow(COutputFrame*) { return {}; }
+    // The page's "<SingleView>" block; pages are counted in tab order.
+    virtual void WritePageTaggedText(FILE*, COutputFrame*, int) {}
+
     // --- the slider bar
     // Destroys the bar's window (which tells the document).
     virtual void DestroySliderBar(SliderBar*) {}
@@ -125,6 +167,56 @@ public:
     // The Parameters window, the slider bar and the graph windows of the
     // document leave their running state: their controls work again.
     virtual void EndRunningState(CQuorvelDoc&) {}
+
+    // --- opening the windows a model file asks for, and a replaced model
+    // The Parameters window of the document, placed at the rectangle when
+    // it is not empty, shown and activated; null when it cannot be made.
+    virtual CChildFrame* CreateParamWindow(CQuorvelDoc&, const ui::Rect&) { return nullptr; }
+    // The Parameters window lists the model's parameters again; its
+    // controls are enabled or disabled around runs.
+    virtual void FillParameters(CChildFrame*) {}
+    virtual void EnableParamControls(CChildFrame*, bool) {}
+    // A new slider bar of the document, hidden; null when none can be made.
+    virtual SliderBar* CreateSliderBar(CQuorvelDoc&) { return nullptr; }
+    virtual void RebuildSliderBar(SliderBar*) {}
+    virtual void EnableSliderBar(SliderBar*, bool) {}
+    // The bar's rectangle in the main frame's client coordinates.
+    virtual ui::Rect GetSliderRect(SliderBar*) { return {}; }
+    virtual void SetSliderRect(SliderBar*, const ui::Rect&) {}
+    // The document's model was replaced: the window drops all its runs and
+    // shows its oscilloscope button only while the model has a trigger.
+    virtual void ModelReplaced(COutputFrame*) {}
+
+    // --- runs
+    // What the run commands read of a graph window.
+    struct GraphRunInfo {
+        const ParamRecord* paramPlot = nullptr;  // null for a time plot
+        bool locked = false;
+        bool overlay = false;
+        bool modelVariables = false;  // some page has a model symbol among its Y variables
+        bool holdsRuns = false;
+        int lastRun = 0;  // the number of its last run
+    };
+    virtual GraphRunInfo DescribeGraphWindow(COutputFrame*) { return {}; }
+    // A copy of the window with Lock and Overlay Plots cleared, shown.
+    virtual COutputFrame* DuplicateGraphWindow(COutputFrame*) { return nullptr; }
+    // The current page shows its Y variables followed by these; its data,
+    // and the window's title, are brought up to date.
+    virtual void AddRunVariables(COutputFrame*, std::vector<YVarID>) {}
+    // Before a run of that parameter-plot setting (null: a time run): the
+    // window marks what it shows for storing.
+    virtual void MarkOutputVariables(COutputFrame*, const ParamRecord*) {}
+    // The finished runs of a job, the run in progress drawn live, a
+    // continuation replacing the last run, and dropping the live curves.
+    virtual void AddRuns(COutputFrame*, const std::vector<RCPtr<Run>>&) {}
+    virtual void AddRunLive(COutputFrame*, const RCPtr<Run>&) {}
+    virtual void ReplaceLastRun(COutputFrame*, const RCPtr<Run>&) {}
+    virtual void DropLiveCurves(COutputFrame*) {}
+    // The Parameters window and the slider bar are disabled and every graph
+    // window updates its run buttons for a run of that setting.
+    virtual void BeginRunningState(CQuorvelDoc&, const ParamRecord*) {}
+    // The Parameters window and the slider bar show the parameter's value.
+    virtual void ParamChanged(CQuorvelDoc&, symbol*) {}
 };
 
 // The installed services (the defaults above while none is installed).

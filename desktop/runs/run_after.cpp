@@ -9,6 +9,7 @@
 void CQuorvelDoc::QMRunAfter::Execute() {
     std::vector<VarID*> vars;
     collect(vars);
+    TheWindows().ShowRunSet(*doc, vars);
     TheRuns().WaitWorkerIdle();
     StartFinalRun(*doc);
     for (VarID* v : vars) delete v;

@@ -29,7 +29,7 @@ BVPEval::BVPEval(CQuorvelDoc* doc, const BVPInfo& info)
     for (const BVPInfo::Cond& c : info_.conds) stop = std::max(stop, c.time);
     symbol& stopTime = System(model_, model::SS_STOPTIME);
     savedStop_ = stopTime.param();
-    SetSolverParam(&stopTime, stop);
+    doc_->SetParam(&stopTime, stop, true);
 
     int column = 0;
     for (symbol& s : model_->symbols) {
@@ -40,7 +40,7 @@ BVPEval::BVPEval(CQuorvelDoc* doc, const BVPInfo& info)
     }
 }
 
-BVPEval::~BVPEval() { SetSolverParam(&System(model_, model::SS_STOPTIME), savedStop_); }
+BVPEval::~BVPEval() { doc_->SetParam(&System(model_, model::SS_STOPTIME), savedStop_, true); }
 
 double BVPEval::ValueAt(int column, double t) const {
     const int rows = results.rows;

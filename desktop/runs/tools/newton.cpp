@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "desktop/document/param_value.h"
 #include "engine/symbol.h"
 
 namespace {
@@ -61,7 +62,7 @@ void RunNewton::run() {
     InstallHaltPoll(m);
     bool onePoint = true;
     for (int i = 0; i < n_; ++i) {
-        best_[i] = unknowns_[i].sym->param();
+        best_[i] = LoadParam(*unknowns_[i].sym);
         if (unknowns_[i].min != unknowns_[i].max) onePoint = false;
     }
     bestNorm_ = kInfinity;
@@ -118,12 +119,13 @@ bool RunNewton::solveFrom() {
         for (int j = 0; j < n_; ++j) {
             double h = x_[j] * kRelativeStep;
             if (h == 0) h = kRelativeStep;
-            double& value = unknowns_[j].sym->param();
-            value = x_[j] + h;
+            // Written without a refresh: undone right after the run.
+            symbol& param = *unknowns_[j].sym;
+            StoreParam(param, x_[j] + h);
             const bool ok = Residuals(g_.data());
             // The step as the parameter actually holds it.
-            const double d = 1 / (value - x_[j]);
-            value = x_[j];
+            const double d = 1 / (LoadParam(param) - x_[j]);
+            StoreParam(param, x_[j]);
             if (!ok) return false;
             for (int i = 0; i < n_; ++i) J[i][j] = (g_[i] - f_[i]) * d;
         }

@@ -8,6 +8,7 @@
 
 #include "desktop/document/common/app_services.h"
 #include "desktop/document/common/preferences.h"
+#include "desktop/document/param_value.h"
 #include "engine/symbol.h"
 #include "resources/resource_ids.h"
 
@@ -52,7 +53,7 @@ void RunSimplex::run() {
     ::model* const m = eval_->model_;
     InstallHaltPoll(m);
     SetStatus(IDS_SIMPLEX_INITIALIZING);
-    for (int i = 0; i < n_; ++i) start_[i] = params_[i].sym->param();
+    for (int i = 0; i < n_; ++i) start_[i] = LoadParam(*params_[i].sym);
     try {
         for (int v = 0; v <= n_; ++v) {
             double* point = Vertex(v);

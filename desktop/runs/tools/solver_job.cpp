@@ -4,6 +4,7 @@
 
 #include "desktop/document/common/app_services.h"
 #include "desktop/document/common/qmsg.h"
+#include "desktop/document/quorvel_doc.h"
 #include "desktop/runs/evaluators.h"
 #include "desktop/runs/progress_dialog.h"
 #include "desktop/runs/queued_errors.h"
@@ -14,9 +15,7 @@ SolverJob::SolverJob(CQuorvelDoc* doc, QMsg* done) : doc_(doc), done_(done) {}
 
 SolverJob::~SolverJob() { delete done_; }
 
-void SetSolverParam(symbol* sym, double value) { sym->param() = value; }
-
-void SolverJob::SetParam(symbol* sym, double value) { SetSolverParam(sym, value); }
+void SolverJob::SetParam(symbol* sym, double value) { doc_->SetParam(sym, value, true); }
 
 RunDialog* SolverJob::Dialog() const { return thread ? thread->dialog : nullptr; }
 

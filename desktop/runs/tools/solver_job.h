@@ -19,10 +19,6 @@ class BaseEval;
 class Exception;
 }  // namespace Evaluator
 
-// Writes a parameter's new value from a solver (on the worker or while one
-// is being set up).
-void SetSolverParam(symbol* sym, double value);
-
 class SolverJob : public Process, public model::notify {
 public:
     // The job owns the completion message (which may be null) until it
@@ -38,7 +34,7 @@ protected:
     void InstallHaltPoll(::model* m) { m->notify_obj = this; }
     void RemoveHaltPoll(::model* m) { m->notify_obj = nullptr; }
 
-    // Writes a parameter's new value from the worker.
+    // A parameter's new value, with the windows' refresh queued.
     void SetParam(symbol* sym, double value);
 
     // The run dialog of the job's worker (nothing without one).

@@ -1,32 +1,32 @@
-// Starting a tool's job in the running state, and the final run after it.
+// Starting a tool's job in the running state, the final run after it, and
+// the tools' commands.
 #include "desktop/runs/tools/tool_runs.h"
 
-#include "desktop/document/common/app_services.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/runs/process.h"
 #include "desktop/runs/progress_dialog.h"
+#include "desktop/runs/run.h"
+#include "desktop/runs/run_commands.h"
 #include "desktop/runs/run_state.h"
-#include "desktop/runs/worker.h"
+#include "desktop/runs/single_run.h"
+#include "resources/resource_ids.h"
 
-namespace {
-
-// The document becomes the running document with the dialog in status mode.
-void EnterToolRunState(CQuorvelDoc& doc, RunDialog& dialog) {
-    if (AppServices* app = TheApp()) app->SetRunningDoc(&doc);
-    dialog.Start(&doc, RunDialog::kStatusMode);
+bool RunSolverCommand(CQuorvelDoc& doc, uint32_t id) {
+    switch (id) {
+        case ID_MODULE_BOUNDARY_VALUE:
+            doc.OnBoundaryValueODE();
+            return true;
+        case ID_OPTIMIZE:
+            doc.OnOptimize();
+            return true;
+        default:
+            return false;
+    }
 }
 
-}  // namespace
-
 bool StartToolJob(CQuorvelDoc& doc, Process* job) {
-    WorkerServices* services = WorkerServices::Installed();
-    if (!services) {
-        delete job;
-        return false;
-    }
-    EnterToolRunState(doc, services->Dialog());
-    if (!services->Worker().Start(job)) {
-        delete job;
+    EnterRunState(&doc, nullptr, RunDialog::kStatusMode);
+    if (!StartJob(job)) {
         LeaveRunState(&doc, true);
         return false;
     }
@@ -34,4 +34,8 @@ bool StartToolJob(CQuorvelDoc& doc, Process* job) {
     return true;
 }
 
-void StartFinalRun(CQuorvelDoc&) {}
+void StartFinalRun(CQuorvelDoc& doc) {
+    if (!PrepareRun(&doc, nullptr)) return;
+    if (!StartJob(new RunSingle(&doc, doc.model, nullptr))) return;
+    if (RunDialog* dialog = TheRunDialog()) dialog->Start(nullptr, RunDialog::kProgressMode);
+}

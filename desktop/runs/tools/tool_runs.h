@@ -2,8 +2,14 @@
 // running state, and the final run after a solve.
 #pragma once
 
+#include <cstdint>
+
 class CQuorvelDoc;
 class Process;
+
+// The solver tools' commands (Boundary Value ODE, Optimize); false for any
+// other command.
+bool RunSolverCommand(CQuorvelDoc& doc, uint32_t id);
 
 // Enters the running state with the run dialog's status texts and hands the
 // job to the worker. A refused job (a busy worker, or none) is deleted and

@@ -101,6 +101,18 @@ protected:
         job.run();
     }
     int RunsCounted() const { return dialog->runCounter.load(); }
+    // How many messages of that kind were posted (parameter refreshes come
+    // in between).
+    template <class T>
+    int PostedOf() const {
+        int count = 0;
+        for (QMsg* m : app.posted) count += dynamic_cast<T*>(m) != nullptr;
+        return count;
+    }
+    void ClearPosted() {
+        for (QMsg* m : app.posted) delete m;
+        app.posted.clear();
+    }
     // The error texts the jobs queued.
     std::vector<std::string> Errors() const {
         std::vector<std::string> texts;

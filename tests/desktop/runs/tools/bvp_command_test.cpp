@@ -99,7 +99,7 @@ TEST_F(BVPCommandThreads, ABusyWorkerRefusesTheSolveWhichLeavesNoTrace) {
     EXPECT_FALSE(dialog->IsWindowVisible());
     EXPECT_EQ(Param("STOPTIME"), 10);  // the deleted evaluator put it back
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_TRUE(app.posted.empty());
+    EXPECT_EQ(PostedOf<CQuorvelDoc::QMRunAfter>(), 0);
     worker->Stop();
     ASSERT_TRUE(worker->idle.wait(20000));
 }

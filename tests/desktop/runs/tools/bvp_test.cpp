@@ -25,12 +25,12 @@ protected:
     bool Shoot(std::vector<OptParm> unknowns, double tolerance = 1e-6) {
         info.params = std::move(unknowns);
         info.tolerance = tolerance;
-        const size_t before = app.posted.size();
+        const int before = PostedOf<runs_test::NoteMsg>();
         {
             RunNewton job(&doc, info.params, info.tolerance, new BVPEval(&doc, info), new runs_test::NoteMsg);
             RunHere(job);
         }
-        return app.posted.size() == before + 1;
+        return PostedOf<runs_test::NoteMsg>() == before + 1;
     }
     std::vector<double> Residuals() {
         BVPEval eval(&doc, info);

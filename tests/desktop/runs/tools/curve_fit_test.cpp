@@ -233,8 +233,7 @@ TEST_F(CurveFitThreads, TheJavaFitRunsOnTheWorkerAndPostsTheCompletion) {
     EXPECT_EQ(dialog->mode, RunDialog::kStatusMode);
     ASSERT_TRUE(worker->idle.wait(30000));
     EXPECT_NEAR(Param("k"), 0.3, 1e-3);
-    ASSERT_EQ(app.posted.size(), 1u);
-    EXPECT_NE(dynamic_cast<CQuorvelDoc::QMRunAfterCurveFit*>(app.posted[0]), nullptr);
+    EXPECT_EQ(PostedOf<CQuorvelDoc::QMRunAfterCurveFit>(), 1);
 }
 
 }  // namespace

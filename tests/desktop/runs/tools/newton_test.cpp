@@ -44,7 +44,7 @@ protected:
         bestNorm = job.BestNorm();
     }
     // Whether the completion message reached the queue.
-    bool Completed() const { return app.posted.size() == 1 && doneDeleted == 0; }
+    bool Completed() const { return PostedOf<DoneMsg>() == 1 && doneDeleted == 0; }
 
     std::vector<OptParm> unknowns_;
     std::vector<double> seen;
@@ -78,7 +78,7 @@ TEST_F(NewtonTest, FindsTheRootsOfNonlinearResiduals) {
     EXPECT_NEAR(Param("a"), std::sqrt(2.0), 1e-5);
     EXPECT_TRUE(Completed());
 
-    app.posted.clear();  // the message of the first job stays owned below
+    ClearPosted();
     Solve({Range("a", 0, 5), Range("b", 0, 5)}, 1e-6, [this](double* r) {
         const double x = Param("a"), y = Param("b");
         r[0] = x * x + y * y - 4;
@@ -100,7 +100,7 @@ TEST_F(NewtonTest, AStepOutOfTheBoxRedrawsTheStartAndJobsRepeatTheirStarts) {
     EXPECT_NEAR(seen[2], 20 * 1829225033.0 / 4294967296.0, 1e-9);
     const std::vector<double> first = seen;
 
-    app.posted.clear();
+    ClearPosted();
     seen.clear();
     Param("a") = 1;
     Solve({Range("a", 0, 20)}, 1e-6, atanResidual);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/runs/run_after.h"
 #include "desktop/runs/run_state.h"
 #include "desktop/runs/tools/simplex.h"
 #include "resources/resource_ids.h"
@@ -188,7 +189,7 @@ TEST_F(OptimiseThreads, TheCommandMinimisesOnTheWorkerWithoutAFinalRun) {
     EXPECT_EQ(app.runningDoc, &doc);
     ASSERT_TRUE(worker->idle.wait(30000));
     EXPECT_NEAR(Param("k"), std::log(2.0), 1e-4);
-    EXPECT_TRUE(app.posted.empty());
+    EXPECT_EQ(PostedOf<CQuorvelDoc::QMRunAfter>(), 0);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ protected:
         RunHere(job);
         evaluations = eval->evaluations;
     }
-    bool Completed() const { return app.posted.size() == 1; }
+    bool Completed() const { return PostedOf<runs_test::NoteMsg>() == 1; }
 
     std::vector<std::pair<double, double>> points;
     std::vector<unsigned> statuses;
@@ -217,7 +217,7 @@ TEST_F(SimplexThreads, PauseAfterCurveFitHoldsTheFinishedJobUntilDone) {
     EXPECT_FALSE(worker->idle.isSet());
     worker->Stop();  // the Done button
     ASSERT_TRUE(worker->idle.wait(10000));
-    EXPECT_EQ(app.posted.size(), 1u);  // it finished normally
+    EXPECT_EQ(PostedOf<runs_test::NoteMsg>(), 1);  // it finished normally
     EXPECT_NEAR(Param("a"), 3, 1e-3);
 }
 
