@@ -230,8 +230,6 @@ public:
     // File > Import Dataset: a document without a model is compiled first;
     // an imported vector is then shown in a graph window.
     void OnImportDataset();
-    // Model > Datasets: opens the Datasets window, or activates the open one.
-    void OnDatasets();
     // The Rename Dataset dialog for the dataset; on OK the views are told.
     void RenameDatasetDialog(int id);
     // Removes the dataset after the user agreed, and tells the views.

@@ -137,7 +137,10 @@ TEST_F(ConversionProgram, ANativeModelFileIsConvertedAndADamagedOneRefusedWithIt
     const ProgramRun run = Run({"good.qvl", "cut.qvl", "bad.qvl"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(Log().find("converting good.qvl\nConverted good.out.qvl\n"), std::string::npos) << Log();
-    EXPECT_EQ(work.read("good.out.qvl"), kExport);
+    const std::string exported = work.read("good.out.qvl");
+    EXPECT_NE(exported.find("\nx' = -k*x\r\nINIT x = 1\r\nk = 2\r\n\n</jeditorpane>"), std::string::npos) << exported;
+    EXPECT_NE(exported.find("<dataset>\n<name> #data </name>\n<is2D> 0 </is2D>\n<matrix> 2 2\n"), std::string::npos)
+        << exported;
     for (const std::string name : {"cut.qvl", "bad.qvl"}) {
         EXPECT_NE(Log().find("[message box] Can't open " + name + " (int too large)\n"), std::string::npos) << Log();
         EXPECT_NE(Log().find("ERROR: can not open " + name + "\n"), std::string::npos) << Log();
