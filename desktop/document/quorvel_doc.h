@@ -262,6 +262,7 @@ public:
     // Opens the window at its saved rectangle, or activates the open one;
     // the Parameters window needs the model compiled first.
     void OnParameterWindow();
+    void OnDatasets();
     // A new slider bar at the saved slider rectangle, shown; its rows are
     // disabled while the document runs.
     void CreateSliderBar();
