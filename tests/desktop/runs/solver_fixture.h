@@ -16,6 +16,7 @@
 #include "desktop/runs/evaluators.h"
 #include "desktop/runs/process.h"
 #include "desktop/runs/progress_dialog.h"
+#include "desktop/runs/run.h"
 #include "desktop/runs/worker.h"
 #include "engine/model.h"
 #include "engine/symbol.h"
@@ -112,6 +113,20 @@ protected:
     void ClearPosted() {
         for (QMsg* m : app.posted) delete m;
         app.posted.clear();
+    }
+    // Executes, in order, the messages posted from index `from` on until
+    // one leaves a pending run in the document; that run.
+    RCPtr<::Run> ExecuteUntilPendingRun(size_t from) {
+        for (size_t k = from; k < app.posted.size(); ++k) {
+            app.posted[k]->Execute();
+            if (!doc.pendingRuns.empty()) return doc.pendingRuns.back();
+        }
+        return {};
+    }
+    bool Called(const std::string& call) const {
+        for (const std::string& c : services.calls)
+            if (c == call) return true;
+        return false;
     }
     // The error texts the jobs queued.
     std::vector<std::string> Errors() const {

@@ -88,6 +88,20 @@ TEST_F(BVPCommandThreads, SolvesOnTheWorkerInTheRunningStateAndPostsTheCompletio
     ASSERT_EQ(vars.size(), 1u);
     EXPECT_TRUE(vars[0]->equals(SymID(Sym("y"))));
     for (VarID* v : vars) delete v;
+
+    // The completion message shows the condition variable and runs the
+    // model once more, to the old STOPTIME, with the solution.
+    CQuorvelDoc::QMRunAfterBVP* after = Posted<CQuorvelDoc::QMRunAfterBVP>()[0];
+    const size_t next = app.posted.size();
+    after->Execute();
+    EXPECT_TRUE(Called("ShowRunSet(y)"));
+    EXPECT_EQ(dialog->mode, RunDialog::kProgressMode);
+    ASSERT_TRUE(worker->idle.wait(20000));
+    const RCPtr<::Run> final = ExecuteUntilPendingRun(next);
+    ASSERT_TRUE(final);
+    EXPECT_TRUE(final->ok);
+    ASSERT_GT(final->matrix.rows, 0);
+    EXPECT_NEAR(final->matrix(final->matrix.rows - 1, 0), 10, 1e-3);
 }
 
 TEST_F(BVPCommandThreads, ABusyWorkerRefusesTheSolveWhichLeavesNoTrace) {
