@@ -28,7 +28,7 @@ constexpr uint32_t kRunCommands[] = {ID_MODEL_RUN, ID_BATCH_RUNS,       ID_MODUL
                                      ID_CURVE_FIT, ID_COMPUTE_CHECK_DT, ID_OPTIMIZE};
 
 // The run tools, which the worker's floor starts.
-constexpr uint32_t kToolCommands[] = {ID_MODULE_BOUNDARY_VALUE, ID_OPTIMIZE};
+constexpr uint32_t kToolCommands[] = {ID_MODULE_BOUNDARY_VALUE, ID_OPTIMIZE, ID_CURVE_FIT};
 
 // Replaces (or creates) an owned settings object with a copy.
 template <class T>

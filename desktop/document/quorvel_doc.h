@@ -187,6 +187,8 @@ public:
     void OnBoundaryValueODE();
     // Parameters > Optimize...
     void OnOptimize();
+    // Parameters > Curve Fit...
+    void OnCurveFit();
     // The curve fit of the Java front end, called on the main thread. The
     // adds create settings with tolerance 0.001 when there are none.
     // New settings with the defaults and this tolerance.

@@ -8,6 +8,7 @@
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/runs/run_after.h"
 #include "desktop/runs/tools/curve_fit.h"
+#include "desktop/runs/tools/curve_fit_dialog.h"
 #include "desktop/runs/tools/simplex.h"
 #include "desktop/runs/tools/tool_runs.h"
 #include "engine/model.h"
@@ -86,6 +87,18 @@ void CQuorvelDoc::AddMultipleFitToCurveFitInfo(const std::string& var, const std
     const int id = datasets.find(dataset);
     if (sym && id >= 0) info.fits.push_back({sym, id, weight});
     info.multiple = true;
+}
+
+void CQuorvelDoc::OnCurveFit() {
+    try {
+        if (!EnsureCompiled(false)) return;
+        CurveFitDialog dialog(*this);
+        if (dialog.DoModal() != ui::kIdOk) return;
+    } catch (const std::exception& e) {
+        ui::AfxMessageBox(e.what());
+        return;
+    }
+    StartCurveFit(*this);
 }
 
 void CQuorvelDoc::DoCurveFit() {

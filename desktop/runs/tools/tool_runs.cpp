@@ -19,6 +19,9 @@ bool RunSolverCommand(CQuorvelDoc& doc, uint32_t id) {
         case ID_OPTIMIZE:
             doc.OnOptimize();
             return true;
+        case ID_CURVE_FIT:
+            doc.OnCurveFit();
+            return true;
         default:
             return false;
     }

@@ -7,8 +7,8 @@
 class CQuorvelDoc;
 class Process;
 
-// The solver tools' commands (Boundary Value ODE, Optimize); false for any
-// other command.
+// The solver tools' commands (Boundary Value ODE, Optimize, Curve Fit);
+// false for any other command.
 bool RunSolverCommand(CQuorvelDoc& doc, uint32_t id);
 
 // Enters the running state with the run dialog's status texts and hands the

@@ -233,7 +233,19 @@ TEST_F(CurveFitThreads, TheJavaFitRunsOnTheWorkerAndPostsTheCompletion) {
     EXPECT_EQ(dialog->mode, RunDialog::kStatusMode);
     ASSERT_TRUE(worker->idle.wait(30000));
     EXPECT_NEAR(Param("k"), 0.3, 1e-3);
-    EXPECT_EQ(PostedOf<CQuorvelDoc::QMRunAfterCurveFit>(), 1);
+    ASSERT_EQ(PostedOf<CQuorvelDoc::QMRunAfterCurveFit>(), 1);
+
+    // The final run shows the dataset and the fitted variable.
+    CQuorvelDoc::QMRunAfter* after = nullptr;
+    for (QMsg* m : app.posted)
+        if (auto* a = dynamic_cast<CQuorvelDoc::QMRunAfterCurveFit*>(m)) after = a;
+    const size_t next = app.posted.size();
+    after->Execute();
+    EXPECT_TRUE(Called("ShowRunSet(#d,y)"));
+    ASSERT_TRUE(worker->idle.wait(30000));
+    const RCPtr<::Run> final = ExecuteUntilPendingRun(next);
+    ASSERT_TRUE(final);
+    EXPECT_NEAR(final->matrix(final->matrix.rows - 1, 0), 10, 1e-3);
 }
 
 }  // namespace
