@@ -20,15 +20,9 @@ constexpr double kRangeFactor = 10;
 
 }  // namespace
 
-void BVPDialog::VItem::GetText(std::string& text) const { text = sym->name; }
-
 void BVPDialog::CItem::GetText(std::string& text) const {
     text = var->name + "(" + FormatNumber(time, kConditionDigits) + ") = " + FormatNumber(value, kConditionDigits);
 }
-
-void BVPDialog::AItem::GetText(std::string& text) const { text = SymbolDisplayName(*sym); }
-
-void BVPDialog::PItem::GetText(std::string& text) const { text = SymbolDisplayName(*sym); }
 
 BVPDialog::BVPDialog(CQuorvelDoc& doc) : ui::Dialog(IDD_BOUNDARY_VALUE), doc_(doc) {
     BindControl(IDC_BVP_VARIABLE, variables);
@@ -54,24 +48,12 @@ bool BVPDialog::OnInitDialog() {
     defaults.tolerance = kDefaultTolerance;
     const BVPInfo& info = doc_.bvpInfo ? *doc_.bvpInfo : defaults;
 
-    for (size_t i = model::FIRST_USER_SYMBOL; i < m->symbols.size(); ++i) {
-        symbol& s = m->symbols[i];
-        if ((s.flags & S_VARIABLE) && (s.flags & S_DISPLAY) && s.ndims == 0) variables.InsertItem(new VItem(&s));
-    }
+    const int first = FillVariables(variables, *m, nullptr);
     for (const BVPInfo::Cond& c : info.conds) conditions.InsertItem(new CItem(c));
-    for (const ParamRecord& rec : doc_.params)
-        if (rec.index >= model::FIRST_USER_SYMBOL) available.InsertItem(new AItem(rec.sym));
-    for (const OptParm& p : info.params) {
-        for (int k = 0; k < available.GetCount(); ++k) {
-            auto* item = static_cast<AItem*>(available.GetItem(k));
-            if (item->sym != p.sym) continue;
-            unknowns.InsertItem(new PItem(p, k));
-            item->enabled = false;
-            break;
-        }
-    }
-    if (variables.GetCount() > 0) {
-        variables.SetCurSel(0);
+    FillAvailable(available, doc_);
+    FillChosen(available, unknowns, info.params);
+    if (first >= 0) {
+        variables.SetCurSel(first);
     } else {
         variables.EnableWindow(false);
         Enable(IDC_BVP_ADD_CONDITION, false);
@@ -202,27 +184,19 @@ void BVPDialog::AddUnknown() {
     if (v > 0) p.setRange(0, kRangeFactor * v);
     else if (v < 0) p.setRange(kRangeFactor * v, 0);
     else p.setRange(-1, 1);
-    unknowns.SetCurSel(unknowns.InsertItem(new PItem(p, index)));
+    unknowns.SetCurSel(Choose(available, unknowns, index, p));
     UpdateRangeFields();
     unknowns.SetFocus();
-    item->enabled = false;
-    available.RedrawItem(index);
     Enable(IDC_BVP_ADD_UNKNOWN, false);
     UpdateOK();
 }
 
 void BVPDialog::RemoveUnknown() {
     const int index = unknowns.GetCurSel();
-    const auto* p = static_cast<PItem*>(unknowns.GetItem(index));
-    if (!p) return;
-    if (ODItem* item = available.GetItem(p->available)) {
-        item->enabled = true;
-        available.RedrawItem(p->available);
-    }
-    available.SetCurSel(p->available);
+    if (!unknowns.GetItem(index)) return;
+    Unchoose(available, unknowns, index);
     available.SetFocus();
     Enable(IDC_BVP_ADD_UNKNOWN, true);
-    unknowns.DeleteString(index);
     UpdateRangeFields();
     UpdateOK();
 }

@@ -5,6 +5,7 @@
 
 #include "desktop/document/common/dialog_controls.h"
 #include "desktop/document/run_settings.h"
+#include "desktop/runs/tools/param_chooser.h"
 #include "platform/ui/controls/edit_ctrl.h"
 #include "platform/ui/dialog.h"
 
@@ -14,12 +15,7 @@ class symbol;
 class BVPDialog : public ui::Dialog {
 public:
     // A model variable of the condition combo box.
-    class VItem : public ODItem {
-    public:
-        explicit VItem(symbol* sym_) : sym(sym_) {}
-        void GetText(std::string& text) const override;
-        symbol* sym;
-    };
+    using VItem = VariableItem;
     // A condition: "x(10) = 2.5".
     class CItem : public ODItem, public BVPInfo::Cond {
     public:
@@ -27,19 +23,9 @@ public:
         void GetText(std::string& text) const override;
     };
     // An available parameter; disabled while it is an unknown.
-    class AItem : public ODItem {
-    public:
-        explicit AItem(symbol* sym_) : sym(sym_) {}
-        void GetText(std::string& text) const override;
-        symbol* sym;
-    };
+    using AItem = ParameterItem;
     // An unknown with its range and the index of its available entry.
-    class PItem : public ODItem, public OptParm {
-    public:
-        PItem(const OptParm& p, int available_) : OptParm(p), available(available_) {}
-        void GetText(std::string& text) const override;
-        int available;
-    };
+    using PItem = ChosenParameterItem;
 
     explicit BVPDialog(CQuorvelDoc& doc);
 

@@ -24,8 +24,6 @@ constexpr const char kFitFormat[] = "%s : %s (%s)";
 
 }  // namespace
 
-void CurveFitDialog::VItem::GetText(std::string& text) const { text = sym->name; }
-
 void CurveFitDialog::DItem::GetText(std::string& text) const { text = manager.name(id); }
 
 void CurveFitDialog::FItem::GetText(std::string& text) const {
@@ -61,15 +59,8 @@ bool CurveFitDialog::OnInitDialog() {
     const CurveFitInfo& info = doc_.curveFitInfo ? *doc_.curveFitInfo : defaults;
     view.Init(info.params);
 
-    ::model* const m = doc_.model;
-    int selected = 0;
-    for (size_t i = model::FIRST_USER_SYMBOL; i < m->symbols.size(); ++i) {
-        symbol& s = m->symbols[i];
-        if (!(s.flags & S_VARIABLE) || !(s.flags & S_DISPLAY) || s.ndims != 0) continue;
-        const int index = variables.InsertItem(new VItem(&s));
-        if (&s == info.singleVar) selected = index;
-    }
-    if (variables.GetCount() > 0) {
+    const int selected = FillVariables(variables, *doc_.model, info.singleVar);
+    if (selected >= 0) {
         variables.SetCurSel(selected);
     } else {
         variables.SetCurSel(variables.InsertItem(new SItem(kNoVariables)));

@@ -8,6 +8,7 @@
 #include "desktop/document/common/dialog_controls.h"
 #include "desktop/document/run_settings.h"
 #include "desktop/runs/tools/opt_parm_view.h"
+#include "desktop/runs/tools/param_chooser.h"
 #include "platform/ui/controls/button_ctrl.h"
 #include "platform/ui/controls/edit_ctrl.h"
 #include "platform/ui/dialog.h"
@@ -19,12 +20,7 @@ class symbol;
 class CurveFitDialog : public ui::Dialog {
 public:
     // A model variable.
-    class VItem : public ODItem {
-    public:
-        explicit VItem(symbol* sym_) : sym(sym_) {}
-        void GetText(std::string& text) const override;
-        symbol* sym;
-    };
+    using VItem = VariableItem;
     // A one-dimensional dataset of the document.
     class DItem : public ODItem {
     public:

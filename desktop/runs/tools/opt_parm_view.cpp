@@ -22,10 +22,6 @@ constexpr uint32_t kFieldIds[] = {IDC_OPT_MIN_LABEL,    IDC_OPT_MIN,    IDC_OPT_
 
 }  // namespace
 
-void OptParmView::AItem::GetText(std::string& text) const { text = SymbolDisplayName(*sym); }
-
-void OptParmView::PItem::GetText(std::string& text) const { text = SymbolDisplayName(*sym); }
-
 OptParmView::OptParmView(CQuorvelDoc& doc, ui::Dialog& owner) : doc_(doc), owner_(owner) {
     owner.BindControl(IDC_OPT_AVAILABLE, available);
     owner.BindControl(IDC_OPT_CHOSEN, chosen);
@@ -42,17 +38,8 @@ void OptParmView::Enable(uint32_t id, bool enable) {
 void OptParmView::NotifyOwner() { owner_.OnCommand(IDC_OPT_PARAMS_CHANGED, 0); }
 
 void OptParmView::Init(const std::vector<OptParm>& params) {
-    for (const ParamRecord& rec : doc_.params)
-        if (rec.index >= model::FIRST_USER_SYMBOL) available.InsertItem(new AItem(rec.sym));
-    for (const OptParm& p : params) {
-        for (int k = available.GetCount() - 1; k >= 0; --k) {
-            auto* item = static_cast<AItem*>(available.GetItem(k));
-            if (item->sym != p.sym) continue;
-            chosen.InsertItem(new PItem(p, k));
-            item->enabled = false;
-            break;
-        }
-    }
+    FillAvailable(available, doc_);
+    FillChosen(available, chosen, params);
     edited_ = -1;
     for (uint32_t id : kFieldIds) Enable(id, false);
     Enable(IDC_OPT_ADD, false);
@@ -140,11 +127,9 @@ void OptParmView::Add() {
     if (g2 > hi) hi = g2;
     OptParm p(item->sym);
     p.set(lo, hi, g1, g2);
-    chosen.SetCurSel(chosen.InsertItem(new PItem(p, index)));
+    chosen.SetCurSel(Choose(available, chosen, index, p));
     edited_ = -1;
     OnChosenSelChange();
-    item->enabled = false;
-    available.RedrawItem(index);
     Enable(IDC_OPT_ADD, false);
     chosen.SetFocus();
     NotifyOwner();
@@ -152,15 +137,9 @@ void OptParmView::Add() {
 
 void OptParmView::Remove() {
     const int index = chosen.GetCurSel();
-    const auto* p = static_cast<PItem*>(chosen.GetItem(index));
-    if (!p) return;
-    if (ODItem* item = available.GetItem(p->available)) {
-        item->enabled = true;
-        available.RedrawItem(p->available);
-    }
-    available.SetCurSel(p->available);
+    if (!chosen.GetItem(index)) return;
+    Unchoose(available, chosen, index);
     Enable(IDC_OPT_ADD, true);
-    chosen.DeleteString(index);
     edited_ = -1;
     UpdateFields();
     available.SetFocus();

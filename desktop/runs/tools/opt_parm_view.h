@@ -7,6 +7,7 @@
 
 #include "desktop/document/common/dialog_controls.h"
 #include "desktop/document/run_settings.h"
+#include "desktop/runs/tools/param_chooser.h"
 #include "platform/ui/controls/edit_ctrl.h"
 
 class CQuorvelDoc;
@@ -19,20 +20,10 @@ class Dialog;
 class OptParmView {
 public:
     // An available parameter; disabled while chosen.
-    class AItem : public ODItem {
-    public:
-        explicit AItem(symbol* sym_) : sym(sym_) {}
-        void GetText(std::string& text) const override;
-        symbol* sym;
-    };
+    using AItem = ParameterItem;
     // A chosen parameter with its range and guesses, and the index of its
     // available entry.
-    class PItem : public ODItem, public OptParm {
-    public:
-        PItem(const OptParm& p, int available_) : OptParm(p), available(available_) {}
-        void GetText(std::string& text) const override;
-        int available;
-    };
+    using PItem = ChosenParameterItem;
 
     // Binds the view's controls into the owning dialog, which must offer
     // every command to OnCommand first.

@@ -68,6 +68,26 @@ private:
     Fn fn_;
 };
 
+// The texts of an owner-drawn list's entries, and the index of one (-1
+// when absent).
+template <class List>
+std::vector<std::string> Texts(const List& list) {
+    std::vector<std::string> texts;
+    for (int k = 0; k < list.GetCount(); ++k) {
+        std::string t;
+        list.GetItem(k)->GetText(t);
+        texts.push_back(t);
+    }
+    return texts;
+}
+template <class List>
+int Find(const List& list, const std::string& text) {
+    const std::vector<std::string> texts = Texts(list);
+    for (size_t k = 0; k < texts.size(); ++k)
+        if (texts[k] == text) return static_cast<int>(k);
+    return -1;
+}
+
 class SolverTest : public testing::Test {
 protected:
     void SetUp() override { ui::MessageLoop::Main().Reset(); }

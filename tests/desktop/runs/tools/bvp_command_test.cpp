@@ -22,17 +22,6 @@ namespace {
 constexpr const char kOscillator[] =
     "METHOD RK4\nSTARTTIME = 0\nSTOPTIME = 10\nDT = 0.01\ny' = v\nv' = -y\nINIT y = 0\nINIT v = 1\nw = 2 * y\n";
 
-template <class List>
-int IndexOf(const List& list, const std::string& text) {
-    for (int k = 0; k < list.GetCount(); ++k) {
-        std::string t;
-        list.GetItem(k)->GetText(t);
-        if (t == text) return k;
-    }
-    ADD_FAILURE() << "no entry " << text;
-    return -1;
-}
-
 class BVPCommandThreads : public runs_test::SolverTest {
 protected:
     void SetUp() override {
@@ -47,11 +36,11 @@ protected:
     void ExpectDialog() {
         dialogs.Expect(IDD_BOUNDARY_VALUE, [](ui::Dialog& base) {
             auto& d = static_cast<BVPDialog&>(base);
-            d.variables.SetCurSel(IndexOf(d.variables, "y"));
+            d.variables.SetCurSel(runs_test::Find(d.variables, "y"));
             d.value.SetWindowText("1");
             d.time.SetWindowText("1");
             d.PressButton(IDC_BVP_ADD_CONDITION);
-            d.available.SelectByUser(IndexOf(d.available, "INIT v"));
+            d.available.SelectByUser(runs_test::Find(d.available, "INIT v"));
             d.PressButton(IDC_BVP_ADD_UNKNOWN);
             d.maximum.SetWindowText("10");
             d.tolerance.SetWindowText("1e-6");

@@ -17,6 +17,9 @@ namespace {
 constexpr const char kModel[] =
     "STARTTIME = 0\nSTOPTIME = 10\nDT = 0.5\nx' = -k * x\nINIT x = 1\nk = 2\nn = -3\nz = 0\ny = 2 * x\n";
 
+using runs_test::Find;
+using runs_test::Texts;
+
 class BVPDialogTest : public runs_test::SolverTest {
 protected:
     void SetUp() override {
@@ -28,21 +31,6 @@ protected:
         dialogs.Expect(IDD_BOUNDARY_VALUE, [script](ui::Dialog& d) { script(static_cast<BVPDialog&>(d)); });
         BVPDialog dialog(doc);
         return dialog.DoModal();
-    }
-    static std::vector<std::string> Texts(const ODListBox& list) {
-        std::vector<std::string> texts;
-        for (int k = 0; k < list.GetCount(); ++k) {
-            std::string t;
-            list.GetItem(k)->GetText(t);
-            texts.push_back(t);
-        }
-        return texts;
-    }
-    static int Find(const ODListBox& list, const std::string& text) {
-        const std::vector<std::string> texts = Texts(list);
-        for (size_t k = 0; k < texts.size(); ++k)
-            if (texts[k] == text) return static_cast<int>(k);
-        return -1;
     }
     static void AddUnknown(BVPDialog& d, const std::string& name) {
         d.available.SelectByUser(Find(d.available, name));
@@ -62,14 +50,8 @@ protected:
 
 TEST_F(BVPDialogTest, StartsFromTheModelsVariablesAndParameters) {
     Run([&](BVPDialog& d) {
-        std::vector<std::string> vars;
-        for (int k = 0; k < d.variables.GetCount(); ++k) {
-            std::string t;
-            d.variables.GetItem(k)->GetText(t);
-            vars.push_back(t);
-        }
         // The reservoir's rate symbol is a displayed variable too.
-        EXPECT_EQ(vars, (std::vector<std::string>{"x'", "x", "y"}));
+        EXPECT_EQ(Texts(d.variables), (std::vector<std::string>{"x'", "x", "y"}));
         EXPECT_EQ(d.variables.GetCurSel(), 0);
         EXPECT_EQ(Texts(d.available), (std::vector<std::string>{"INIT x", "k", "n", "z"}));
         EXPECT_EQ(d.tolerance.GetWindowText(), "0.001");

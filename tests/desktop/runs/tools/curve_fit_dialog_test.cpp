@@ -19,24 +19,8 @@ namespace {
 
 constexpr const char kModel[] = "STARTTIME = 0\nSTOPTIME = 10\nDT = 0.5\nx' = -k * x\nINIT x = 1\nk = 2\ny = 2 * x\n";
 
-template <class List>
-std::vector<std::string> Texts(const List& list) {
-    std::vector<std::string> texts;
-    for (int k = 0; k < list.GetCount(); ++k) {
-        std::string t;
-        list.GetItem(k)->GetText(t);
-        texts.push_back(t);
-    }
-    return texts;
-}
-
-template <class List>
-int Find(const List& list, const std::string& text) {
-    const std::vector<std::string> texts = Texts(list);
-    for (size_t k = 0; k < texts.size(); ++k)
-        if (texts[k] == text) return static_cast<int>(k);
-    return -1;
-}
+using runs_test::Find;
+using runs_test::Texts;
 
 class CurveFitDialogTest : public runs_test::SolverTest {
 protected:

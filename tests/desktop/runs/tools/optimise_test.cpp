@@ -21,6 +21,8 @@ namespace {
 constexpr const char kDecay[] =
     "METHOD RK4\nSTARTTIME = 0\nSTOPTIME = 1\nDT = 0.01\ny' = -k * y\nINIT y = 1\nk = 1\np = 4\nq = -4\nz = 0\n";
 
+using runs_test::Find;
+
 class OptimiseTest : public runs_test::SolverTest {
 protected:
     void SetUp() override {
@@ -31,14 +33,6 @@ protected:
         dialogs.Expect(IDD_OPTIMIZE, [script](ui::Dialog& d) { script(static_cast<OptimizeDialog&>(d)); });
         OptimizeDialog dialog(doc);
         return dialog.DoModal();
-    }
-    static int Find(const ODListBox& list, const std::string& text) {
-        for (int k = 0; k < list.GetCount(); ++k) {
-            std::string t;
-            list.GetItem(k)->GetText(t);
-            if (t == text) return k;
-        }
-        return -1;
     }
     static void Choose(OptimizeDialog& d, const std::string& name) {
         d.view.available.SelectByUser(Find(d.view.available, name));
