@@ -27,6 +27,9 @@ namespace {
 constexpr uint32_t kRunCommands[] = {ID_MODEL_RUN, ID_BATCH_RUNS,       ID_MODULE_BOUNDARY_VALUE, ID_SENSITIVITY,
                                      ID_CURVE_FIT, ID_COMPUTE_CHECK_DT, ID_OPTIMIZE};
 
+// The run tools, which the worker's floor starts.
+constexpr uint32_t kToolCommands[] = {ID_MODULE_BOUNDARY_VALUE, ID_OPTIMIZE, ID_CURVE_FIT};
+
 // Replaces (or creates) an owned settings object with a copy.
 template <class T>
 void Assign(std::unique_ptr<T>& slot, const T& value) {
@@ -53,6 +56,7 @@ CQuorvelDoc::CQuorvelDoc()
     MapCommand(ID_COMPUTE_CONTINUE, [this] { ContinueRun(); });
     MapUpdate(ID_COMPUTE_CONTINUE, [this](ui::CmdUI& ui) { ui.Enable(TheRuns().CanContinue(*this)); });
     MapCommand(ID_FILE_SAVE_XML, [this] { OnFileSaveModelXml(); });
+    for (uint32_t id : kToolCommands) MapCommand(id, [this, id] { TheRuns().RunToolCommand(*this, id); });
     MapEditorCommands();
     MapDatasetCommands();
     MapReactionCommands();
