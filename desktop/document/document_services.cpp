@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "desktop/document/common/app_services.h"
+#include "desktop/document/quorvel_doc.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ void JavaServices::StartSimpleScript(CQuorvelDoc&, const std::string&) { NoBridg
 void RunServices::LeaveRunState(CQuorvelDoc&, bool) {
     if (AppServices* app = TheApp()) app->SetRunningDoc(nullptr);
 }
+
+void RunServices::RunModel(CQuorvelDoc& doc) { doc.EnsureCompiled(false); }
 
 JavaServices& TheJava() { return java ? *java : defaultJava; }
 RunServices& TheRuns() { return runs ? *runs : defaultRuns; }

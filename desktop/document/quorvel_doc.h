@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <cstdio>
 #include <list>
 #include <map>
 #include <memory>
@@ -36,6 +37,7 @@ class SymID;
 class xerr_parse;
 class Run;
 class SliderBar;
+struct GraphWindowSummary;
 class model;
 class symbol;
 
@@ -79,6 +81,23 @@ public:
     // only once the export is complete; false (after its message box) when
     // it could not be written.
     bool WriteXml(const std::string& path);
+    // File > Save Model XML: the export to a path the user chooses.
+    void OnFileSaveModelXml();
+    // The export's elements, each written to the open file; the equations
+    // and notes are taken from their open windows first.
+    void WriteXmlFlowchart(FILE* file);
+    void WriteXmlEquations(FILE* file);
+    void WriteXmlNotes(FILE* file);
+    void WriteXmlIntegrationMethod(FILE* file) const;
+    void WriteXmlParameters(FILE* file) const;
+    void WriteXmlSliders(FILE* file) const;
+    void WriteXmlLayout(FILE* file);
+    void WriteXmlGraphWindows(FILE* file);
+    // One page of a graph window: its own lines, then the page's block;
+    // number counts the pages of all windows.
+    void WriteXmlGraphPage(FILE* file, COutputFrame* frame, const GraphWindowSummary& window, int page,
+                           int number);
+    void WriteXmlChemicalReactions(FILE* file) const;
     // --- the editor windows
     // Opens the Equations (Notes) window, or activates the open one; while
     // it is open the window holds the text and the storage is empty.
@@ -121,6 +140,35 @@ public:
     // The run with the highest number among the graph windows' last runs.
     RCPtr<Run> GetLatestRun();
 
+    // --- runs: continuation, parameters and the results of jobs
+    // How CommitRuns treats the pending runs.
+    enum CommitKind { kCommitMultiple = 0, kCommitSingle = 1, kCommitCheckDT = 2 };
+    class QMSaveRun;
+    class QMCommitRuns;
+    class QMSaveCont;
+    class QMSetParam;
+    // Compute > Continue: continues the latest run while the command is
+    // enabled; false, starting nothing, when it is not.
+    bool ContinueRun();
+    // Writes the value into the parameter; the Parameters window and the
+    // slider bar show it at once, or, queued (another thread), once the
+    // main thread runs the message, if the value is still the same then.
+    void SetParam(symbol* sym, double value, bool queued);
+    // Worker thread: queue a finished run (drawn at once when live), the
+    // commit of the pending runs, a continuation; nothing wakes the main
+    // thread (the worker does after the job).
+    void PostSaveRun(const RCPtr<Run>& run, bool live);
+    void PostCommitRuns(int kind);
+    void PostSaveCont(const RCPtr<Run>& run);
+    // Main thread, from those messages: a pending run; numbering the
+    // pending runs after those the graph windows keep and handing them
+    // over; a continuation replacing the windows' last run.
+    void SaveRun(const RCPtr<Run>& run, bool live);
+    void CommitRuns(int kind);
+    void SaveCont(const RCPtr<Run>& run);
+    // Forgets the pending runs and the curves drawn live for them (a retry).
+    void DropPendingRuns();
+
     // --- run tools' settings
     bool GetSeriesSpec(const ParamRecord* rec, SeriesSpec& spec) const;
     void SetSeriesSpec(const ParamRecord* rec, const SeriesSpec& spec, bool makeCurrent);
@@ -149,6 +197,25 @@ public:
     // Registers the output kind of a parametric output for the next run.
     void AddOutputKind(const SymID& output);
 
+    // --- datasets
+    // File > Import Dataset: a document without a model is compiled first;
+    // an imported vector is then shown in a graph window.
+    void OnImportDataset();
+    // Model > Datasets: opens the Datasets window, or activates the open one.
+    void OnDatasets();
+    // The Rename Dataset dialog for the dataset; on OK the views are told.
+    void RenameDatasetDialog(int id);
+    // Removes the dataset after the user agreed, and tells the views.
+    void RemoveDataset(int id);
+    // A dataset was imported, renamed or removed: the Datasets window and
+    // every graph window are brought up to date; the document is modified.
+    void DatasetChanged(int id);
+
+    // --- chemical reactions
+    // The Chemical Reactions dialog on the equations' reactions, with that
+    // one preselected (0: none); OK writes them back into the equations.
+    void ChemicalReactions(int number);
+
     // --- settings of the Model Settings dialog
     void SetStopOnException(bool on);
     void SetFastExecution(bool on);
@@ -164,11 +231,10 @@ public:
     // and the path only on success.
     bool OnSaveDocument(const std::string& path) override;
 
-    // --- the Parameters and Datasets windows and the slider bar
-    // Opens the window at its saved rectangle, or activates the open one;
-    // the Parameters window needs the model compiled first.
+    // --- the Parameters window and the slider bar
+    // Opens the Parameters window at its saved rectangle once the model is
+    // compiled, or activates the open one.
     void OnParameterWindow();
-    void OnDatasets();
     // A new slider bar at the saved slider rectangle, shown; its rows are
     // disabled while the document runs.
     void CreateSliderBar();
@@ -217,6 +283,8 @@ public:
 private:
     void OnUpdateRunCommand(ui::CmdUI& ui);
     void MapEditorCommands();
+    void MapDatasetCommands();
+    void MapReactionCommands();
     // A closing Equations or Notes window hands its text and rectangle
     // back; false for any other frame.
     bool TakeEditorWindow(ui::FrameWindow* frame);

@@ -6,8 +6,10 @@
 #include "desktop/runs/run.h"
 #include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/graph_frame_record.h"
+#include "desktop/windows/graph/output_view.h"
 #include "desktop/windows/params/param_frame.h"
 #include "desktop/windows/params/slider_bar.h"
+#include "engine/symbol.h"
 
 namespace {
 
@@ -63,6 +65,20 @@ void DocumentWindows::ShowGraphWindow(COutputFrame* frame, CQuorvelDoc& doc) {
     if (!frame->IsVisibleFlag()) frame->InitialUpdateFrame(&doc, true);
 }
 
+void DocumentWindows::DatasetRemoved(COutputFrame* frame, int id) { frame->DatasetRemoved(id); }
+GraphWindowSummary DocumentWindows::SummarizeGraphWindow(COutputFrame* frame) {
+    GraphWindowSummary summary;
+    summary.locked = frame->locked;
+    summary.overlay = frame->overlay;
+    if (frame->paramPlot) summary.paramPlot = frame->paramPlot->sym->name;
+    summary.pages = frame->tab.GetPageCount();
+    return summary;
+}
+
+void DocumentWindows::WritePageTaggedText(FILE* file, COutputFrame* frame, int page) {
+    if (const COutputView* view = frame->tab.GetPage(page)) view->WriteTaggedText(file);
+}
+
 void DocumentWindows::DestroySliderBar(SliderBar* bar) { bar->DestroyWindow(); }
 
 void DocumentWindows::ShowSliderBar(SliderBar* bar, bool show) {
@@ -73,10 +89,61 @@ void DocumentWindows::UpdateSliderTitle(SliderBar* bar) { bar->UpdateTitle(); }
 
 void DocumentWindows::RepaintSliderBar(SliderBar* bar) { bar->Invalidate(); }
 
-void DocumentWindows::EndRunningState(CQuorvelDoc& doc) {
-    EnableParamControls(doc.paramWindow, true);
-    if (doc.sliderBar) doc.sliderBar->Enable(true);
-    for (COutputFrame* frame : doc.graphWindows) frame->tab.UpdateRunButtons(nullptr);
+void DocumentWindows::EndRunningState(CQuorvelDoc& doc) { SetRunningState(doc, false, nullptr); }
+
+void DocumentWindows::BeginRunningState(CQuorvelDoc& doc, const ParamRecord* setting) {
+    SetRunningState(doc, true, setting);
+}
+
+void DocumentWindows::SetRunningState(CQuorvelDoc& doc, bool running, const ParamRecord* setting) {
+    EnableParamControls(doc.paramWindow, !running);
+    if (doc.sliderBar) doc.sliderBar->Enable(!running);
+    for (COutputFrame* frame : doc.graphWindows) frame->tab.UpdateRunButtons(setting);
+}
+
+void DocumentWindows::ParamChanged(CQuorvelDoc& doc, symbol*) {
+    // The Parameters window and the slider bar draw every value they show.
+    if (doc.paramWindow) doc.paramWindow->Invalidate();
+    if (doc.sliderBar) doc.sliderBar->Invalidate();
+}
+
+WindowServices::GraphRunInfo DocumentWindows::DescribeGraphWindow(COutputFrame* frame) {
+    GraphRunInfo info;
+    info.paramPlot = frame->paramPlot;
+    info.locked = frame->locked;
+    info.overlay = frame->overlay;
+    info.holdsRuns = !frame->runs.empty();
+    info.lastRun = info.holdsRuns ? frame->runs.back()->number : 0;
+    for (int i = 0; COutputView* page = frame->tab.GetPage(i); ++i)
+        for (const YVarID& entry : page->yVars)
+            if (entry.get() && entry.get()->asSymID()) info.modelVariables = true;
+    return info;
+}
+
+COutputFrame* DocumentWindows::DuplicateGraphWindow(COutputFrame* frame) { return frame->Duplicate(true); }
+
+void DocumentWindows::AddRunVariables(COutputFrame* frame, std::vector<YVarID> vars) {
+    COutputView* page = frame->tab.GetCurrentPage();
+    if (!page) return;
+    std::vector<YVarID> all = std::move(page->yVars);
+    for (YVarID& entry : vars) all.push_back(std::move(entry));
+    page->SetYVars(std::move(all));
+    page->Update(COutputView::kUpdateData);
+    frame->UpdateTitle();
+}
+
+void DocumentWindows::MarkOutputVariables(COutputFrame* frame, const ParamRecord* setting) {
+    frame->MarkOutputVariables(setting);
+}
+
+void DocumentWindows::AddRuns(COutputFrame* frame, const std::vector<RCPtr<Run>>& runs) { frame->AddRuns(runs); }
+
+void DocumentWindows::AddRunLive(COutputFrame* frame, const RCPtr<Run>& run) { frame->AddRunLive(run); }
+
+void DocumentWindows::ReplaceLastRun(COutputFrame* frame, const RCPtr<Run>& run) { frame->ReplaceLastRun(run); }
+
+void DocumentWindows::DropLiveCurves(COutputFrame* frame) {
+    if (COutputView* page = frame->tab.GetCurrentPage()) page->DropLiveCurves();
 }
 
 CChildFrame* DocumentWindows::CreateParamWindow(CQuorvelDoc& doc, const ui::Rect& rect) {

@@ -24,6 +24,10 @@ public:
     void ReadGraphFrameRecord(const ItemReader& record, COutputFrame* frame, CQuorvelDoc& doc) override;
     void ShowGraphWindow(COutputFrame* frame, CQuorvelDoc& doc) override;
 
+    void DatasetRemoved(COutputFrame* frame, int id) override;
+    GraphWindowSummary SummarizeGraphWindow(COutputFrame* frame) override;
+    void WritePageTaggedText(FILE* file, COutputFrame* frame, int page) override;
+
     void DestroySliderBar(SliderBar* bar) override;
     void ShowSliderBar(SliderBar* bar, bool show) override;
     void UpdateSliderTitle(SliderBar* bar) override;
@@ -40,4 +44,19 @@ public:
     ui::Rect GetSliderRect(SliderBar* bar) override;
     void SetSliderRect(SliderBar* bar, const ui::Rect& rect) override;
     void ModelReplaced(COutputFrame* frame) override;
+    GraphRunInfo DescribeGraphWindow(COutputFrame* frame) override;
+    COutputFrame* DuplicateGraphWindow(COutputFrame* frame) override;
+    void AddRunVariables(COutputFrame* frame, std::vector<YVarID> vars) override;
+    void MarkOutputVariables(COutputFrame* frame, const ParamRecord* setting) override;
+    void AddRuns(COutputFrame* frame, const std::vector<RCPtr<Run>>& runs) override;
+    void AddRunLive(COutputFrame* frame, const RCPtr<Run>& run) override;
+    void ReplaceLastRun(COutputFrame* frame, const RCPtr<Run>& run) override;
+    void DropLiveCurves(COutputFrame* frame) override;
+    void BeginRunningState(CQuorvelDoc& doc, const ParamRecord* setting) override;
+    void ParamChanged(CQuorvelDoc& doc, symbol* sym) override;
+
+private:
+    // The Parameters window, the slider bar and the graph windows' run
+    // buttons around a run of that setting.
+    void SetRunningState(CQuorvelDoc& doc, bool running, const ParamRecord* setting);
 };

@@ -19,6 +19,7 @@ enum Msg : uint32_t {
     kMsgClose = 0x0010,
     kMsgShowWindow = 0x0018,  // wParam: show; lParam: why (ShowStatus), 0 for ShowWindow
     kMsgSettingChange = 0x001A,
+    kMsgSetCursor = 0x0020,  // wParam: the window under the cursor; lParam: PackSetCursor
     kMsgQuit = 0x0012,
     kMsgNotify = 0x004E,
     kMsgNcMouseMove = 0x00A0,
@@ -32,6 +33,7 @@ enum Msg : uint32_t {
     kMsgLButtonDown = 0x0201,
     kMsgLButtonUp = 0x0202,
     kMsgLButtonDblClk = 0x0203,
+    kMsgCaptureChanged = 0x0215,  // lParam: the handle of the window taking the capture, 0 for none
     kMsgInitialUpdate = 0x0364,
     kMsgUser = 0x0400,
 };
@@ -60,6 +62,8 @@ enum Key : uint32_t {
     kKeyReturn = 0x0D,
     kKeyEscape = 0x1B,
     kKeySpace = 0x20,
+    kKeyPageUp = 0x21,
+    kKeyPageDown = 0x22,
     kKeyEnd = 0x23,
     kKeyHome = 0x24,
     kKeyLeft = 0x25,
@@ -84,6 +88,18 @@ inline int64_t PackPoint(int32_t x, int32_t y) {
 }
 inline int32_t PointX(int64_t lParam) { return static_cast<int32_t>(static_cast<uint64_t>(lParam) & 0xFFFFFFFFu); }
 inline int32_t PointY(int64_t lParam) { return static_cast<int32_t>(static_cast<uint64_t>(lParam) >> 32); }
+
+// Where the cursor is over a window, as kMsgSetCursor tells it.
+enum HitTest : uint32_t {
+    kHtNowhere = 0,
+    kHtClient = 1,
+};
+
+// kMsgSetCursor's lParam: the hit test in the low half, the mouse message
+// that moved the cursor in the high half.
+inline int64_t PackSetCursor(uint32_t hitTest, uint32_t mouseMsg) {
+    return static_cast<int64_t>((static_cast<uint64_t>(mouseMsg) << 32) | hitTest);
+}
 
 // A command message carries its id in the low half of wParam and the
 // notification code in the high half.

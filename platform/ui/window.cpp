@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/ui/cursor.h"
 #include "platform/ui/display.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/window_peer.h"
@@ -18,6 +19,7 @@ struct Registry {
     Handle next = 0x100;  // handles only grow: a gone window's is never reused
     Handle focus = 0;
     Handle active = 0;
+    Handle capture = 0;
 };
 
 // Never destroyed: windows may still go while static objects are destroyed.
@@ -112,6 +114,7 @@ bool Window::DestroyWindow() {
 void Window::BeginDestroy() {
     destroying_ = true;
     if (Windows().focus == handle_) Windows().focus = 0;
+    if (Windows().capture == handle_) ReleaseCapture();
     OnDestroy();
     std::vector<Handle> kids;
     for (Window* child : children_) kids.push_back(child->handle_);
@@ -137,6 +140,7 @@ void Window::Detach() {
     }
     Registry& reg = Windows();
     if (reg.focus == handle_) reg.focus = 0;
+    if (reg.capture == handle_) reg.capture = 0;
     MessageLoop::Main().KillTimers(handle_);
     reg.windows.erase(handle_);
     if (parent_) {
@@ -412,6 +416,14 @@ intptr_t Window::WindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) {
     case kMsgLButtonDown: OnLButtonDown(low, at); break;
     case kMsgLButtonUp: OnLButtonUp(low, at); break;
     case kMsgLButtonDblClk: OnLButtonDblClk(low, at); break;
+    case kMsgMouseMove: OnMouseMove(low, at); break;
+    case kMsgSetCursor:
+        result = OnSetCursor(FromHandle(static_cast<Handle>(wParam)), static_cast<uint32_t>(lParam & 0xFFFFFFFF),
+                             static_cast<uint32_t>(static_cast<uint64_t>(lParam) >> 32))
+                     ? 1
+                     : 0;
+        break;
+    case kMsgCaptureChanged: OnCaptureChanged(FromHandle(static_cast<Handle>(lParam))); break;
     default: result = DefWindowProc(msg, wParam, lParam); break;
     }
     if (!dispatch.deleted) dispatch_ = dispatch.outer;
@@ -421,7 +433,29 @@ intptr_t Window::WindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) {
 intptr_t Window::DefWindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) {
     // The system shows or hides an owned window with its owner.
     if (msg == kMsgShowWindow && lParam != 0) ShowWindow(wParam ? kSwShowNA : kSwHide);
+    if (msg == kMsgSetCursor && (lParam & 0xFFFFFFFF) == kHtClient) SetCursor(LoadStandardCursor(kIdcArrow));
     return 0;
+}
+
+// --- the mouse capture
+
+Window* Window::SetCapture() {
+    Registry& reg = Windows();
+    Window* old = FromHandle(reg.capture);
+    if (old == this) return old;
+    reg.capture = handle_;
+    if (old) old->SendMessage(kMsgCaptureChanged, 0, handle_);
+    return old;
+}
+
+Window* Window::GetCapture() { return FromHandle(Windows().capture); }
+
+bool Window::ReleaseCapture() {
+    Registry& reg = Windows();
+    Window* old = FromHandle(reg.capture);
+    reg.capture = 0;
+    if (old) old->SendMessage(kMsgCaptureChanged, 0, 0);
+    return true;
 }
 
 intptr_t Window::Default() {

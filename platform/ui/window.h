@@ -201,6 +201,13 @@ public:
     // The display back end's peer of a top-level window (none headless).
     WindowPeer* GetPeer() const { return peer_.get(); }
 
+    // The mouse capture: every mouse message goes to the captor. Taking or
+    // releasing it sends kMsgCaptureChanged to the window losing it (also
+    // when that window is being destroyed).
+    Window* SetCapture();  // returns the previous captor
+    static Window* GetCapture();
+    static bool ReleaseCapture();
+
     // Window properties by name.
     void SetProp(const std::string& name, intptr_t value) { props_[name] = value; }
     intptr_t GetProp(const std::string& name) const;
@@ -257,6 +264,12 @@ protected:
     virtual void OnLButtonDown(uint32_t, Point) { Default(); }
     virtual void OnLButtonUp(uint32_t, Point) { Default(); }
     virtual void OnLButtonDblClk(uint32_t, Point) { Default(); }
+    virtual void OnMouseMove(uint32_t, Point) { Default(); }
+    // The cursor is over window (this one or a child); true when the
+    // handler set it. By default the arrow in the client area.
+    virtual bool OnSetCursor(Window*, uint32_t, uint32_t) { return Default() != 0; }
+    // The capture went to gaining (null: released).
+    virtual void OnCaptureChanged(Window*) { Default(); }
 
     // A child's window was created.
     virtual void OnChildCreated(Window*) {}

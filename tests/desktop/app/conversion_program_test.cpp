@@ -17,9 +17,19 @@ namespace {
 
 using app_test::ProgramRun;
 
-// The frame of an export as this build writes it.
-const char kExport[] =
-    "<Document>\n<Version> 20 </Version>\n<JQuorvelVersion> 8.3.20 </JQuorvelVersion>\n</Document>\n";
+// The export of a plain-text model (no notes, datasets or windows), with
+// the equation lines as the export writes them (CR LF, angles escaped) and
+// the integration-method line of a model that compiles.
+std::string PlainExport(const std::string& equations, const std::string& method = "<imethod> rk4 </imethod>\n") {
+    const std::string pane = "<jeditorpane>\n<size>12</size><family>Dialog</family>\n";
+    return "<Document>\n<Version> 20 </Version>\n<JQuorvelVersion> 8.3.20 </JQuorvelVersion>\n"
+           "<jquorvel.EquationPanel>\n" + pane + equations + "\n</jeditorpane>\n</jquorvel.EquationPanel>\n"
+           "<NotesEditor>\n" + pane + "\n</jeditorpane>\n</NotesEditor>\n" + method +
+           "<jquorvel.MultiPanel>\n<DividerPercent> 1.0 </DividerPercent>\n<Orientation> 1 </Orientation>\n"
+           "<idx> 0 </idx>\n<TabSplitter>\n<SelectedIndex> 1 </SelectedIndex>\n</TabSplitter>\n"
+           "</jquorvel.MultiPanel>\n</Document>\n";
+}
+const std::string kExport = PlainExport("x = 1\r\n");
 
 // The start-up log's fixed part: the command line, then the date and time
 // lines, each ending in a blank and CR before the line feed.
@@ -59,9 +69,19 @@ TEST_F(ConversionProgram, ConvertsEveryWordAndSkipsConvertWherever) {
                                                    "converting b.txt\nConverted b.out.txt\n")))
         << Log();
     EXPECT_EQ(work.read("a.out.txt"), kExport);
-    EXPECT_EQ(work.read("b.out.txt"), kExport);
+    EXPECT_EQ(work.read("b.out.txt"), PlainExport("y = 2\r\n"));
     // The inputs are read, not changed.
     EXPECT_EQ(work.read("a.txt"), "x = 1\n");
+}
+
+TEST_F(ConversionProgram, EquationTextIsEscapedAndAModelThatDoesNotCompileIsExportedWhole) {
+    work.write("cmp.txt", "a = 1\nb = (a < 2) + (a > 0)\n");
+    work.write("bad.txt", "x = = 1\n");
+    const ProgramRun run = Run({"cmp.txt", "bad.txt"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(work.read("cmp.out.txt"), PlainExport("a = 1\r\nb = (a <lt> 2) + (a <gt> 0)\r\n"));
+    EXPECT_EQ(work.read("bad.out.txt"), PlainExport("x = = 1\r\n", ""));
+    EXPECT_NE(Log().find("converting bad.txt\nConverted bad.out.txt\n"), std::string::npos) << Log();
 }
 
 TEST_F(ConversionProgram, TheLogIsAppendedToAcrossRuns) {
@@ -117,7 +137,9 @@ TEST_F(ConversionProgram, ANativeModelFileIsConvertedAndADamagedOneRefusedWithIt
     const ProgramRun run = Run({"good.qvl", "cut.qvl", "bad.qvl"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(Log().find("converting good.qvl\nConverted good.out.qvl\n"), std::string::npos) << Log();
-    EXPECT_EQ(work.read("good.out.qvl"), kExport);
+    const std::string exported = work.read("good.out.qvl");
+    EXPECT_NE(exported.find("x' = -k*x\r\nINIT x = 1\r\nk = 2\r\n"), std::string::npos) << exported;
+    EXPECT_NE(exported.find("<name> #data </name>"), std::string::npos) << exported;
     for (const std::string name : {"cut.qvl", "bad.qvl"}) {
         EXPECT_NE(Log().find("[message box] Can't open " + name + " (int too large)\n"), std::string::npos) << Log();
         EXPECT_NE(Log().find("ERROR: can not open " + name + "\n"), std::string::npos) << Log();

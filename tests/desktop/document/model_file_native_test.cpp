@@ -343,7 +343,7 @@ TEST_F(NativeFileWindows, TheFileReopensItsWindowsAtTheirRectangles) {
     auto* datasets = dynamic_cast<CDatasetsFrame*>(doc->datasetsWindow);
     ASSERT_NE(datasets, nullptr);
     EXPECT_EQ(datasets->GetTitleSuffix(), "Datasets");
-    EXPECT_FALSE(datasets->unplaced);
+    EXPECT_FALSE(datasets->noSavedRect);
     EXPECT_TRUE(datasets->IsVisibleFlag());
     EXPECT_EQ(GetSavedPlacement(*datasets).rect, (ui::Rect{30, 30, 330, 230}));
     EXPECT_EQ(datasets->GetDatasetsView()->GetDocument(), doc);
@@ -373,7 +373,7 @@ TEST_F(NativeFileWindows, TheEquationsWindowOpensOnlyWhenNoOtherWindowIs) {
     EXPECT_EQ(doc->equationsWindow, nullptr);
     EXPECT_EQ(doc->equations->text, kEquations);
     // An unplaced Datasets window fits its view.
-    EXPECT_TRUE(dynamic_cast<CDatasetsFrame*>(doc->datasetsWindow)->unplaced);
+    EXPECT_TRUE(dynamic_cast<CDatasetsFrame*>(doc->datasetsWindow)->noSavedRect);
 
     delete doc;
     doc = new CQuorvelDoc;

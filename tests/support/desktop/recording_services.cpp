@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "desktop/document/common/qmsg.h"
+#include "engine/symbol.h"
+#include "desktop/document/file/var_ids.h"
 
 namespace desktop_test {
 
@@ -154,6 +156,15 @@ void RecordingServices::SetSliderRect(SliderBar*, const ui::Rect& rect) {
 
 COutputFrame* RecordingServices::AsGraphWindow(ui::FrameWindow* frame) {
     return graphFrames.count(frame) ? reinterpret_cast<COutputFrame*>(frame) : nullptr;
+}
+
+void RecordingServices::ParamChanged(CQuorvelDoc&, symbol* sym) { Log("ParamChanged(" + sym->name + ")"); }
+void RecordingServices::DatasetRemoved(COutputFrame*, int id) { Call("DatasetRemoved", std::to_string(id)); }
+
+void RecordingServices::ShowRunSet(CQuorvelDoc&, const std::vector<VarID*>& vars) {
+    std::string texts;
+    for (const VarID* var : vars) texts += (texts.empty() ? "" : ",") + var->text();
+    Call("ShowRunSet", texts);
 }
 
 bool RecordingServices::ConfirmClose(COutputFrame*) {

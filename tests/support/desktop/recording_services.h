@@ -77,6 +77,10 @@ public:
     void RefreshGraphWindow(COutputFrame*) override { Log("RefreshGraphWindow"); }
     void SetGraphFont(COutputFrame*, const FontSpec&) override { Log("SetGraphFont"); }
     RCPtr<Run> GetLatestRun(const CQuorvelDoc&) override { return latestRun; }
+    // Logged as "DatasetRemoved(id)", and "ShowRunSet(TEXT,...)" with the
+    // variables' texts; each may be scripted to fail.
+    void DatasetRemoved(COutputFrame* frame, int id) override;
+    void ShowRunSet(CQuorvelDoc& doc, const std::vector<VarID*>& vars) override;
     void DestroySliderBar(SliderBar*) override { Log("DestroySliderBar"); }
     // Logged as "ShowSliderBar(bar,show)" with the bar's address as a number.
     void ShowSliderBar(SliderBar* bar, bool show) override;
@@ -95,6 +99,10 @@ public:
     // Logged as "SetSliderRect(left,top,right,bottom)"; the rectangle is kept.
     void SetSliderRect(SliderBar*, const ui::Rect& rect) override;
     void ModelReplaced(COutputFrame*) override { Log("ModelReplaced"); }
+    // Logged with the symbol's name.
+    void ParamChanged(CQuorvelDoc&, symbol* sym) override;
+    void AddRunLive(COutputFrame*, const RCPtr<Run>&) override { Log("AddRunLive"); }
+    void DropLiveCurves(COutputFrame*) override { Log("DropLiveCurves"); }
 
     // What the test scripts.
     std::map<std::string, std::string> failures;  // call name -> what it throws
