@@ -6,11 +6,11 @@
 // text's own failures shown while compiling goes on.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "desktop/document/editor/chem_rxn_interface.h"
 #include "desktop/document/editor/equation_frame.h"
 #include "desktop/document/editor/equation_view.h"
 #include "desktop/document/file/text_storage.h"
@@ -18,11 +18,9 @@
 #include "engine/model.h"
 #include "engine/symbol.h"
 #include "engine/xerr.h"
-#include "platform/ui/app.h"
-#include "platform/ui/mdi_frame.h"
-#include "platform/ui/message_loop.h"
 #include "platform/ui/resource_table.h"
 #include "resources/resource_ids.h"
+#include "tests/support/desktop/hidden_main_frame.h"
 #include "tests/support/desktop/recording_services.h"
 #include "tests/support/platform/scripted_message_boxes.h"
 #include "tests/support/platform/temp_profile.h"
@@ -51,18 +49,14 @@ xerr_parse ParseError(const std::string& text) {
 class CompileTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(RegisterChemRxnClass(), 0);
-        main = new ui::MdiFrame;
-        ASSERT_TRUE(main->LoadFrame(IDR_MAIN_FRAME, ui::kWsOverlappedWindow, nullptr, nullptr));
-        uiApp.SetMainWnd(main);
+        main = std::make_unique<desktop_test::HiddenMainFrame>();
         doc = new CQuorvelDoc;
         doc->SetTitle("Model1");
         doc->equations->text = kModel;
     }
     void TearDown() override {
-        main->DestroyWindow();
+        main.reset();
         delete doc;
-        ui::MessageLoop::Main().Reset();
     }
     // Types text at the end of the open Equations window.
     void Append(const std::string& text) {
@@ -81,8 +75,7 @@ protected:
     test_support::ScriptedMessageBoxes boxes;
     desktop_test::TestApp app;
     desktop_test::RecordingServices services;
-    ui::App uiApp;
-    ui::MdiFrame* main = nullptr;
+    std::unique_ptr<desktop_test::HiddenMainFrame> main;
     CQuorvelDoc* doc = nullptr;
 };
 

@@ -6,6 +6,7 @@
 // the oscilloscope button only with a trigger.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,8 @@
 #include "desktop/windows/params/slider_bar.h"
 #include "engine/model.h"
 #include "engine/symbol.h"
-#include "platform/ui/app.h"
-#include "platform/ui/mdi_frame.h"
-#include "platform/ui/message_loop.h"
 #include "resources/resource_ids.h"
+#include "tests/support/desktop/hidden_main_frame.h"
 #include "tests/support/desktop/model_file_fixture.h"
 #include "tests/support/desktop/recording_services.h"
 #include "tests/support/platform/scratch_folder.h"
@@ -41,16 +40,12 @@ std::vector<ui::Rect> Rects(const CQuorvelDoc& doc) {
 class ModelFileWindows : public testing::Test {
 protected:
     void SetUp() override {
-        main = new ui::MdiFrame;
-        ASSERT_TRUE(main->LoadFrame(IDR_MAIN_FRAME, ui::kWsOverlappedWindow, nullptr, nullptr));
-        main->MoveWindow({0, 0, 1200, 900});
-        uiApp.SetMainWnd(main);
+        main = std::make_unique<desktop_test::HiddenMainFrame>();
+        main->Frame().MoveWindow({0, 0, 1200, 900});
     }
     void TearDown() override {
         if (doc) doc->OnCloseDocument();
-        uiApp.SetMainWnd(nullptr);
-        main->DestroyWindow();
-        ui::MessageLoop::Main().Reset();
+        main.reset();
     }
     // Closes the open document (its windows with it) and opens the file.
     bool Open(const std::string& path) {
@@ -80,8 +75,7 @@ protected:
     test_support::ScriptedMessageBoxes boxes;
     desktop_test::TestApp app;
     DocumentWindows windows;
-    ui::App uiApp;
-    ui::MdiFrame* main = nullptr;
+    std::unique_ptr<desktop_test::HiddenMainFrame> main;
     platform_test::ScratchFolder folder;
     CQuorvelDoc* doc = nullptr;
 };
