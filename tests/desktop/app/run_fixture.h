@@ -28,19 +28,16 @@
 
 namespace run_test {
 
-// A job that runs until the test opens its latch.
-class LatchedJob : public Process {
+// A gate that jobs wait at until the test opens it; it outlives the jobs.
+class Latch {
 public:
-    void run() override {
+    void Wait() {
         std::unique_lock<std::mutex> lock(mutex_);
         opened_.wait(lock, [this] { return open_; });
     }
-    // Lets the job end.
     void Open() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            open_ = true;
-        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ = true;
         opened_.notify_all();
     }
 
@@ -48,6 +45,16 @@ private:
     std::mutex mutex_;
     std::condition_variable opened_;
     bool open_ = false;
+};
+
+// A job that runs until its latch is opened.
+class LatchedJob : public Process {
+public:
+    explicit LatchedJob(Latch& latch) : latch_(latch) {}
+    void run() override { latch_.Wait(); }
+
+private:
+    Latch& latch_;
 };
 
 class RunFixture : public testing::Test {
