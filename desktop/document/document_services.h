@@ -4,6 +4,7 @@
 // sees no bridge, an idle worker and no windows.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,9 @@ public:
     // Continue's enabling: the worker is idle and the latest run is the
     // one the last single-run commit numbered.
     virtual bool CanContinue(CQuorvelDoc&) { return false; }
+    // A run tool's command (Batch Runs, Repeat Batch Runs, Monte Carlo,
+    // Sensitivity, Check DT/TOLERANCE) by its id; without a worker, none.
+    virtual void RunToolCommand(CQuorvelDoc&, uint32_t) {}
 };
 
 // The document's graph windows, Parameters window and slider bar.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -101,6 +102,12 @@ protected:
     // The document's graph windows, oldest first.
     std::vector<COutputFrame*> Windows() const {
         return std::vector<COutputFrame*>(doc->graphWindows.rbegin(), doc->graphWindows.rend());
+    }
+    // The window's run i, oldest first.
+    static const ::Run& RunAt(const COutputFrame* frame, size_t i) {
+        auto it = frame->runs.begin();
+        std::advance(it, i);
+        return **it;
     }
     static std::vector<int> Numbers(const COutputFrame* frame) {
         std::vector<int> numbers;
