@@ -88,10 +88,15 @@ protected:
         for (long count = 0; app.OnIdle(count); ++count) {
         }
     }
-    // Waits for the worker's job to end, then runs the queue.
+    // Waits for the worker's job to end, then runs the queue; again while
+    // a message started another job (a retry), until both are done.
     void Finish() {
-        ASSERT_TRUE(app.worker->idle.wait(20000));
-        Idle();
+        for (;;) {
+            ASSERT_TRUE(app.worker->idle.wait(20000));
+            Idle();
+            sys::SectionLock lock(app.queueLock);
+            if (!app.worker->IsBusy() && app.queue.empty()) return;
+        }
     }
     // Model > Run until its results are in the graph windows.
     void Run() {
