@@ -7,6 +7,18 @@ commands {
 }
 
 dialogs {
+  // Parameters > Sensitivity...: the parameters whose sensitivity is run.
+  IDD_SENSITIVITY 158 "Sensitivity" 0 0 250 150 {
+    static IDC_SENSITIVITY_PARAMS_LABEL 65535 "&Parameters:" 7 7 90 8 "visible left"
+    listbox IDC_SENSITIVITY_PARAMS 1027 "" 7 17 90 100 "visible tabstop notify ownerdrawfixed vscroll border"
+    button IDC_SENSITIVITY_ADD 1002 ">> &Add >>" 103 40 44 14 "visible tabstop push"
+    button IDC_SENSITIVITY_REMOVE 1003 "<< &Remove <<" 103 60 44 14 "visible tabstop push"
+    static IDC_SENSITIVITY_CHOSEN_LABEL 65535 "&Sensitivity:" 153 7 90 8 "visible left"
+    listbox IDC_SENSITIVITY_CHOSEN 1109 "" 153 17 90 100 "visible tabstop notify ownerdrawfixed vscroll border"
+    button IDOK 1 "OK" 135 128 50 14 "visible tabstop default"
+    button IDCANCEL 2 "Cancel" 193 128 50 14 "visible tabstop push"
+  }
+
   // Compute > Check DT/TOLERANCE: the first run against the finer second.
   IDD_CHECK_DT_REPORT 166 "Check DT Report" 0 0 186 96 {
     static IDC_CHECKDT_VARIABLE_LABEL 65535 "Variable:" 7 9 36 8 "visible left"

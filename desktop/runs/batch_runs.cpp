@@ -9,6 +9,7 @@
 #include "desktop/runs/multi_run.h"
 #include "desktop/runs/run_commands.h"
 #include "desktop/runs/run_state.h"
+#include "desktop/runs/tools/sensitivity.h"
 #include "platform/ui/message_box.h"
 #include "resources/resource_ids.h"
 
@@ -66,6 +67,7 @@ void RunToolCommand(CQuorvelDoc& doc, uint32_t id) {
     case ID_REPEAT_BATCH_RUNS: RepeatBatchRuns(doc); break;
     case ID_MONTE_CARLO: MonteCarlo(doc); break;
     case ID_COMPUTE_CHECK_DT: CheckDT(doc); break;
+    case ID_SENSITIVITY: OnSensitivity(doc); break;
     default: break;
     }
 }
