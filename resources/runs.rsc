@@ -4,9 +4,34 @@
 commands {
   // Hands the document to the front end's Monte Carlo script.
   ID_MONTE_CARLO 32820
+  // A series editor tells its dialog that the parameter changed.
+  ID_SERIES_PARAM_CHANGED 114
 }
 
 dialogs {
+  // Parameters > Batch Runs...: the series of one parameter and the mode.
+  IDD_BATCH_RUNS 140 "Batch Runs" 0 0 260 170 {
+    static IDC_BATCH_PARAM_LABEL 65535 "&Parameter:" 7 9 50 8 "visible left"
+    combobox IDC_SERIES_PARAM 1032 "" 60 7 90 100 "visible tabstop dropdownlist ownerdrawfixed vscroll"
+    static IDC_BATCH_RUNS_LABEL 65535 "# of &Runs:" 7 27 50 8 "visible left"
+    edit IDC_SERIES_RUNS 1033 "" 60 25 40 12 "visible tabstop border autohscroll"
+    static IDC_SERIES_INITIAL_LABEL 1065 "&Initial Value:" 7 45 50 8 "visible left"
+    edit IDC_SERIES_INITIAL 1190 "" 60 43 60 12 "visible tabstop border autohscroll"
+    static IDC_SERIES_FINAL_LABEL 1066 "&Final Value:" 7 63 50 8 "visible left"
+    edit IDC_SERIES_FINAL 1191 "" 60 61 60 12 "visible tabstop border autohscroll"
+    button IDC_SERIES_TYPE 1192 "&Series type:" 7 80 113 36 "visible groupbox"
+    button IDC_SERIES_ARITHMETIC 1036 "Arithmetic" 14 92 60 10 "visible radio group tabstop"
+    button IDC_SERIES_GEOMETRIC 1037 "Geometric" 14 104 60 10 "visible radio"
+    button IDC_BATCH_MODE 65535 "&Mode:" 7 120 113 44 "visible groupbox"
+    button IDC_BATCH_SEPARATE 1039 "Keep Runs Separate" 14 131 100 10 "visible radio group tabstop"
+    button IDC_BATCH_MEAN 1040 "Compute Mean" 14 141 100 10 "visible radio"
+    button IDC_BATCH_MEAN_SD 1041 "Compute Mean \xb1 SD" 14 151 100 10 "visible radio"
+    static IDC_SERIES_VALUES_LABEL 1193 "&Values:" 160 9 90 8 "visible left"
+    listbox IDC_SERIES_VALUES 1038 "" 160 19 93 120 "visible tabstop ownerdrawfixed vscroll border"
+    button IDOK 1 "OK" 145 150 50 14 "visible tabstop default"
+    button IDCANCEL 2 "Cancel" 203 150 50 14 "visible tabstop push"
+  }
+
   // Parameters > Sensitivity...: the parameters whose sensitivity is run.
   IDD_SENSITIVITY 158 "Sensitivity" 0 0 250 150 {
     static IDC_SENSITIVITY_PARAMS_LABEL 65535 "&Parameters:" 7 7 90 8 "visible left"

@@ -6,6 +6,7 @@
 
 #include "desktop/document/document_services.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/runs/batch_dialog.h"
 #include "desktop/runs/multi_run.h"
 #include "desktop/runs/run_commands.h"
 #include "desktop/runs/run_state.h"
@@ -64,6 +65,7 @@ void CheckDT(CQuorvelDoc& doc) {
 
 void RunToolCommand(CQuorvelDoc& doc, uint32_t id) {
     switch (id) {
+    case ID_BATCH_RUNS: OnBatchRuns(doc); break;
     case ID_REPEAT_BATCH_RUNS: RepeatBatchRuns(doc); break;
     case ID_MONTE_CARLO: MonteCarlo(doc); break;
     case ID_COMPUTE_CHECK_DT: CheckDT(doc); break;
