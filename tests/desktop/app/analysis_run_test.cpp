@@ -189,4 +189,28 @@ TEST_F(AnalysisThreads, TheReportShowsZerosForIdenticalRunsAndQuestionMarksForOt
     same.DoModal();
 }
 
+TEST_F(AnalysisThreads, AFailedSecondCheckRunProposesFromTheTenthAndYesIsNotUndone) {
+    // Divides by zero while DT is between 0.006 and 0.05.
+    Compile("x' = -x\nINIT x = 1\ny = IF DT < 0.05 THEN (IF DT > 0.006 THEN 1 / (x - x) ELSE 1) ELSE 1\nSTOPTIME = 1\nDT = 0.1\n");
+    const std::string question =
+        "Floating-point exception(s): divide by zero\nPress 'No' to stop the run so you can check your equations for "
+        "conditions which could cause that error.\nPress 'Yes' to reduce DT to 0.005000 and automatically run the "
+        "model again.\nIf DT gets too small, you could run ouf of memory to calculate all of the points.";
+    boxes.Expect(question, ui::Button::Yes);
+    dialogs.Expect(IDD_CHECK_DT_REPORT, [](ui::Dialog& dialog) { dialog.PressButton(IDOK); });
+    CheckDT(*doc);
+    Finish();
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    // The rerun started from 0.005, and its own restore kept it.
+    EXPECT_DOUBLE_EQ(Symbol("DT").param(), 0.005);
+    ASSERT_EQ(Numbers(doc->graphWindows.front()), (std::vector<int>{1, 2}));
+}
+
+TEST_F(AnalysisThreads, MonteCarloShowsWhyTheFrontEndCannotStart) {
+    Compile("x' = -x\nINIT x = 1\n");
+    boxes.Expect("qz.jar not found", ui::Button::Ok);
+    doc->ExecuteCommand(ID_MONTE_CARLO);
+    EXPECT_FALSE(app.worker->IsBusy());
+}
+
 }  // namespace
