@@ -32,14 +32,6 @@ void CQuorvelDoc::OnImportDataset() {
     TheWindows().ShowRunSet(*this, std::vector<VarID*>{&dataset});
 }
 
-void CQuorvelDoc::OnDatasets() {
-    if (auto* open = dynamic_cast<CDatasetsFrame*>(datasetsWindow)) {
-        open->MDIActivate();
-        return;
-    }
-    datasetsWindow = CDatasetsFrame::Create(this, datasetsRect);
-}
-
 void CQuorvelDoc::RenameDatasetDialog(int id) {
     RenameDataset dialog(datasets, id);
     if (dialog.DoModal() == ui::kIdOk) DatasetChanged(id);

@@ -201,8 +201,6 @@ public:
     // File > Import Dataset: a document without a model is compiled first;
     // an imported vector is then shown in a graph window.
     void OnImportDataset();
-    // Model > Datasets: opens the Datasets window, or activates the open one.
-    void OnDatasets();
     // The Rename Dataset dialog for the dataset; on OK the views are told.
     void RenameDatasetDialog(int id);
     // Removes the dataset after the user agreed, and tells the views.
@@ -231,10 +229,11 @@ public:
     // and the path only on success.
     bool OnSaveDocument(const std::string& path) override;
 
-    // --- the Parameters window and the slider bar
-    // Opens the Parameters window at its saved rectangle once the model is
-    // compiled, or activates the open one.
+    // --- the Parameters and Datasets windows and the slider bar
+    // Opens the window at its saved rectangle, or activates the open one;
+    // the Parameters window needs the model compiled first.
     void OnParameterWindow();
+    void OnDatasets();
     // A new slider bar at the saved slider rectangle, shown; its rows are
     // disabled while the document runs.
     void CreateSliderBar();

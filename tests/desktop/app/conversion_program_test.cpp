@@ -138,8 +138,9 @@ TEST_F(ConversionProgram, ANativeModelFileIsConvertedAndADamagedOneRefusedWithIt
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(Log().find("converting good.qvl\nConverted good.out.qvl\n"), std::string::npos) << Log();
     const std::string exported = work.read("good.out.qvl");
-    EXPECT_NE(exported.find("x' = -k*x\r\nINIT x = 1\r\nk = 2\r\n"), std::string::npos) << exported;
-    EXPECT_NE(exported.find("<name> #data </name>"), std::string::npos) << exported;
+    EXPECT_NE(exported.find("\nx' = -k*x\r\nINIT x = 1\r\nk = 2\r\n\n</jeditorpane>"), std::string::npos) << exported;
+    EXPECT_NE(exported.find("<dataset>\n<name> #data </name>\n<is2D> 0 </is2D>\n<matrix> 2 2\n"), std::string::npos)
+        << exported;
     for (const std::string name : {"cut.qvl", "bad.qvl"}) {
         EXPECT_NE(Log().find("[message box] Can't open " + name + " (int too large)\n"), std::string::npos) << Log();
         EXPECT_NE(Log().find("ERROR: can not open " + name + "\n"), std::string::npos) << Log();
