@@ -45,6 +45,13 @@ void CQuorvelDoc::OnParameterWindow() {
     if (paramWindow && IsRunning()) TheWindows().EnableParamControls(paramWindow, false);
 }
 
+void CQuorvelDoc::OnDatasets() {
+    if (ActivateOpen(datasetsWindow)) return;
+    // Document windows live in the main frame; without one there is none.
+    if (!ui::AfxGetMainWnd()) return;
+    datasetsWindow = CDatasetsFrame::Create(this, datasetsRect);
+}
+
 void CQuorvelDoc::CreateSliderBar() {
     sliderBar = TheWindows().CreateSliderBar(*this);
     if (!sliderBar) return;

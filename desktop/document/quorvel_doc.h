@@ -269,10 +269,11 @@ public:
     // and the path only on success.
     bool OnSaveDocument(const std::string& path) override;
 
-    // --- the Parameters window and the slider bar
-    // Opens the Parameters window at its saved rectangle once the model is
-    // compiled, or activates the open one.
+    // --- the Parameters and Datasets windows and the slider bar
+    // Opens the window at its saved rectangle, or activates the open one;
+    // the Parameters window needs the model compiled first.
     void OnParameterWindow();
+    void OnDatasets();
     // A new slider bar at the saved slider rectangle, shown; its rows are
     // disabled while the document runs.
     void CreateSliderBar();
