@@ -66,6 +66,8 @@ public:
     // the document.
     virtual void StartScript(CQuorvelDoc& doc, const std::string& className);
     virtual void StartSimpleScript(CQuorvelDoc& doc, const std::string& path);
+    // The 3D viewer on a table file; its failures are shown, not thrown.
+    virtual void StartViewer(CQuorvelDoc& doc, const std::string& path);
 
     // Whether the view is one of the front end's flowchart windows; never
     // without a bridge.
