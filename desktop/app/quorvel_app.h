@@ -116,7 +116,7 @@ public:
     void FillFileMenu(ui::Menu& popup, const std::string& pattern, uint32_t firstId, uint32_t lastId,
                       bool scriptFilter);
     // homeDir and the path behind the item; empty when it has none.
-    std::string GetMenuPath(uint32_t id) const;
+    std::string GetMenuPath(uint32_t id) const override;
     // An Examples or How Do I item: a new document read from its file.
     void OnFileMenu(uint32_t id);
     // File > New and New Flowchart (id 32800): a new document.
@@ -176,6 +176,11 @@ public:
     // The closing help window's rectangle is remembered; other frames are
     // ignored.
     void OnChildFrameClosed(CChildFrame* frame) override;
+
+    // --- the main frame's Find and Replace, for the equation editor
+    void FindReplace(CEquationView* editor, bool replace) override;
+    void FindNext(CEquationView* editor) override;
+    bool HasFindText() const override;
 
     CMainFrame* mainFrame = nullptr;
     std::string windowClass;

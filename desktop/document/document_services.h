@@ -5,11 +5,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "desktop/document/global_ref.h"
 #include "engine/rcptr.h"
 #include "platform/ui/geometry.h"
 
+class CChildFrame;
 class COutputFrame;
 class CQuorvelDoc;
 class FontSpec;
@@ -17,9 +19,11 @@ class ItemReader;
 class ItemWriter;
 class Run;
 class SliderBar;
+class YVarID;
 
 namespace ui {
 class FrameWindow;
+class View;
 }
 
 // The Java front end's bridge. Every call may throw std::exception; without
@@ -57,6 +61,22 @@ public:
     // the document.
     virtual void StartScript(CQuorvelDoc& doc, const std::string& className);
     virtual void StartSimpleScript(CQuorvelDoc& doc, const std::string& path);
+
+    // --- the bridge itself, its versions and its windows
+    // Whether the bridge exists (was started).
+    virtual bool HasBridge() const { return false; }
+    // The front end's flowchart version and the Java runtime's version.
+    virtual std::string GetFlowchartVersion();
+    virtual std::string GetJavaVersion();
+    // Hands the application's flowchart preferences to the front end.
+    virtual void ApplyDiagramPrefs();
+    // A flowchart window's view: one that embeds a window of the front end
+    // (none without the bridge; these three never throw).
+    virtual bool IsJavaView(const ui::View*) const { return false; }
+    // Shows or hides the embedded window of such a view's frame.
+    virtual void ShowJavaWindow(ui::FrameWindow*, bool) {}
+    // Sends a message to such a view's embedded window.
+    virtual void SendToJavaWindow(ui::View*, uint32_t, uint64_t, int64_t) {}
 };
 
 // The worker thread and the running state; without one the worker is idle.
@@ -120,6 +140,43 @@ public:
     // The Parameters window, the slider bar and the graph windows of the
     // document leave their running state: their controls work again.
     virtual void EndRunningState(CQuorvelDoc&) {}
+
+    // --- what the document's commands open and change
+    // A new Parameters window of the document at the saved rectangle (when
+    // it is not empty), shown and activated.
+    virtual CChildFrame* CreateParamWindow(CQuorvelDoc&, const ui::Rect&) { return nullptr; }
+    // Its controls work, or not, around runs.
+    virtual void EnableParamControls(CChildFrame*, bool) {}
+    // It lists again the parameters that apply to the model's method.
+    virtual void FillParameters(CChildFrame*) {}
+    // A new slider bar of the document, one row per definition, hidden.
+    virtual SliderBar* CreateSliderBar(CQuorvelDoc&) { return nullptr; }
+    virtual void EnableSliderBar(SliderBar*, bool) {}
+    virtual void RebuildSliderBar(SliderBar*) {}
+    // Each row is enabled while the bar is and its parameter applies.
+    virtual void UpdateSliderEnabled(SliderBar*) {}
+    // The bar's rectangle in the main frame's client coordinates.
+    virtual ui::Rect GetSliderRect(SliderBar*) { return {}; }
+    virtual void SetSliderRect(SliderBar*, const ui::Rect&) {}
+    // The Sliders dialog for the document with that parameter preselected
+    // (-1: none); true when it closed with OK, having replaced the
+    // document's slider definitions.
+    virtual bool RunSliderDialog(CQuorvelDoc&, int) { return false; }
+    // The Parameter Plot dialog; on OK the parameter-plot run starts.
+    virtual void RunParameterPlot(CQuorvelDoc&) {}
+
+    // --- graph pages, for showing a set of variables
+    // The window may take a set of variables: it is neither locked nor has
+    // a parameter-plot setting.
+    virtual bool TakesVariables(COutputFrame*) { return false; }
+    virtual int GetPageCount(COutputFrame*) { return 0; }
+    // The page's Y variables; null past the last page.
+    virtual const std::vector<YVarID>* GetPageYVars(COutputFrame*, int) { return nullptr; }
+    // Replaces the page's Y variables and rebuilds its data.
+    virtual void SetPageYVars(COutputFrame*, int, std::vector<YVarID>) {}
+    // Selects the page's tab, makes it the current page and activates the
+    // window.
+    virtual void ShowPage(COutputFrame*, int) {}
 };
 
 // The installed services (the defaults above while none is installed).

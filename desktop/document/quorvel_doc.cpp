@@ -51,6 +51,7 @@ CQuorvelDoc::CQuorvelDoc()
     MapCommand(ID_GRAPH_NEW_WINDOW, [this] { OnNewWindow(); });
     MapCommand(ID_MODEL_RUN, [this] { RunModel(); });
     MapEditorCommands();
+    MapDocCommands();
     for (uint32_t id : kRunCommands) MapUpdate(id, [this](ui::CmdUI& ui) { OnUpdateRunCommand(ui); });
 }
 

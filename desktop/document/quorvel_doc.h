@@ -30,6 +30,7 @@ class CEquationView;
 class COutputFrame;
 class SymID;
 class Run;
+class VarID;
 class SliderBar;
 class model;
 class symbol;
@@ -150,6 +151,55 @@ public:
 
     bool IsFlowchart() const { return static_cast<bool>(flowchart); }
 
+    // --- the document's commands and what other windows call back
+    // Parameters > Parameter Window: once the model is compiled; disabled
+    // while the document runs.
+    void OnParameterWindow();
+    // Parameters > Define Sliders...: the Sliders dialog with that
+    // parameter preselected (-1 none); on OK the bar follows the new
+    // definitions (none: it goes) and the document is modified.
+    void DefineSliders(int paramIndex);
+    // A new slider bar at the saved rectangle, shown.
+    void CreateSliderBar();
+    // Parameters > Show Sliders / Hide Sliders; a bar without definitions
+    // has no rows.
+    void OnShowSliders();
+    // With restore the bar goes back to the saved rectangle, else the
+    // saved rectangle takes the bar's (both relative to the main frame).
+    void PlaceSliderBar(bool restore);
+    // Model > Jython...: the front end's console.
+    void OnJython();
+    // Flowchart > Discard Flowchart, after the user's Yes: the equations
+    // the Equations window shows become the document's own.
+    void OnDiscardFlowchart();
+    // Flowchart > Show Flowchart / Hide Flowchart.
+    void OnShowFlowchart();
+    // With all: the document has flowchart windows and each lies in a
+    // visible frame; without: at least one does.
+    bool IsFlowchartShown(bool all);
+    bool HasFlowchartWindow();
+    // The front end changed the flowchart (and with equationsChanged its
+    // equations, which an open Equations window shows).
+    void FlowchartModified(bool equationsChanged);
+    // Selects the range in the open Equations window.
+    void SelectEquations(int start, int length);
+    // Model > Settings...: modified on OK.
+    void OnModelSettings();
+    void SetEquationFont(const FontSpec& font);
+    // Compute > Integration Method: the method of that index; choosing the
+    // current one changes nothing.
+    void SetIntegrationMethod(int index);
+    // Parameters > Parameter Plot...: once compiled, the dialog and its run.
+    void OnParameterPlot();
+    // Script items: a script class named after the item's file, a script
+    // file, once compiled.
+    void OnScriptCommand(uint32_t id);
+    void OnSimpleScriptCommand(uint32_t id);
+    // Shows the variables in a graph window: the unlocked time-plot page
+    // that shows most of them takes the others (a new window when none
+    // qualifies); then that page is shown. The pointers stay the caller's.
+    void ShowRunSet(const std::vector<const VarID*>& vars);
+
     // Members, in this order.
     DatasetManager datasets;
     bool stopOnException = true;  // copied into the model's stop_on_fpe
@@ -188,6 +238,11 @@ public:
 private:
     void OnUpdateRunCommand(ui::CmdUI& ui);
     void MapEditorCommands();
+    void MapDocCommands();
+    void OnUpdateShowFlowchart(ui::CmdUI& ui);
+    void OnUpdateIntegrationMethod(ui::CmdUI& ui);
+    // The application's current running document is this one.
+    bool IsRunningDoc() const;
     // A closing Equations or Notes window hands its text and rectangle
     // back; false for any other frame.
     bool TakeEditorWindow(ui::FrameWindow* frame);

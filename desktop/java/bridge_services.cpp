@@ -54,3 +54,9 @@ void BridgeServices::StartScript(CQuorvelDoc& doc, const std::string& className)
 void BridgeServices::StartSimpleScript(CQuorvelDoc& doc, const std::string& path) {
     Bridge().StartSimpleScript(&doc, path);
 }
+
+std::string BridgeServices::GetFlowchartVersion() { return Bridge().getVersion(); }
+
+std::string BridgeServices::GetJavaVersion() { return Bridge().GetJavaVersion(); }
+
+void BridgeServices::ApplyDiagramPrefs() { Bridge().ApplyDiagramPrefs(); }

@@ -30,6 +30,10 @@ public:
     GlobalRef ShowJythonConsole() override;
     void StartScript(CQuorvelDoc& doc, const std::string& className) override;
     void StartSimpleScript(CQuorvelDoc& doc, const std::string& path) override;
+    bool HasBridge() const override { return *bridge_ != nullptr; }
+    std::string GetFlowchartVersion() override;
+    std::string GetJavaVersion() override;
+    void ApplyDiagramPrefs() override;
 
 private:
     // The bridge; throws Java::Exception when there is none.

@@ -30,4 +30,20 @@ public:
     void RepaintSliderBar(SliderBar* bar) override;
 
     void EndRunningState(CQuorvelDoc& doc) override;
+
+    CChildFrame* CreateParamWindow(CQuorvelDoc& doc, const ui::Rect& saved) override;
+    void EnableParamControls(CChildFrame* frame, bool enable) override;
+    void FillParameters(CChildFrame* frame) override;
+    SliderBar* CreateSliderBar(CQuorvelDoc& doc) override;
+    void EnableSliderBar(SliderBar* bar, bool enable) override;
+    void RebuildSliderBar(SliderBar* bar) override;
+    void UpdateSliderEnabled(SliderBar* bar) override;
+    ui::Rect GetSliderRect(SliderBar* bar) override;
+    void SetSliderRect(SliderBar* bar, const ui::Rect& rect) override;
+
+    bool TakesVariables(COutputFrame* frame) override;
+    int GetPageCount(COutputFrame* frame) override;
+    const std::vector<YVarID>* GetPageYVars(COutputFrame* frame, int page) override;
+    void SetPageYVars(COutputFrame* frame, int page, std::vector<YVarID> vars) override;
+    void ShowPage(COutputFrame* frame, int page) override;
 };

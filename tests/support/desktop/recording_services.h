@@ -63,6 +63,17 @@ public:
     GlobalRef ShowJythonConsole() override;
     void StartScript(CQuorvelDoc& doc, const std::string& className) override;
     void StartSimpleScript(CQuorvelDoc& doc, const std::string& path) override;
+    // The bridge exists once StartJava succeeded (or the test says so).
+    bool HasBridge() const override { return bridge; }
+    std::string GetFlowchartVersion() override;
+    std::string GetJavaVersion() override;
+    void ApplyDiagramPrefs() override { Call("ApplyDiagramPrefs"); }
+    bool IsJavaView(const ui::View* view) const override { return javaViews.count(view) != 0; }
+    // Logged as "ShowJavaWindow(1)" or "(0)"; the frame is shown or hidden
+    // with its Java window.
+    void ShowJavaWindow(ui::FrameWindow* frame, bool show) override;
+    // Logged as "SendToJavaWindow(message,wParam,lParam)".
+    void SendToJavaWindow(ui::View* view, uint32_t message, uint64_t wParam, int64_t lParam) override;
 
     // --- runs
     bool WorkerBusy() const override { return busy; }
@@ -94,6 +105,10 @@ public:
     std::string equations;          // GetEquations' answer
     std::string modelData;          // GetModelData's answer; SetModelData's bytes
     std::string modelDataText;      // GetModelDataText's answer
+    bool bridge = false;
+    std::string flowchartVersion;   // GetFlowchartVersion's answer
+    std::string javaVersion;        // GetJavaVersion's answer
+    std::set<const ui::View*> javaViews;  // views that count as flowchart windows
 
     std::vector<std::string> calls;
     std::vector<void*> flowchartsClosed;  // the objects CloseDocument got
