@@ -30,6 +30,10 @@ public:
     CQuorvelDoc* RunningDoc() const override { return runningDoc; }
     void SetRunningDoc(CQuorvelDoc* doc) override { runningDoc = doc; }
     void OnChildFrameClosed(CChildFrame* frame) override { closedFrames.push_back(frame); }
+    std::string GetMenuPath(uint32_t id) const override {
+        auto it = menuPaths.find(id);
+        return it == menuPaths.end() ? std::string() : it->second;
+    }
 
     tokenizer::locale locale{'.', ','};
     Preferences prefs;
@@ -38,6 +42,7 @@ public:
     std::vector<CQuorvelDoc*> purged;
     std::vector<std::pair<CQuorvelDoc*, std::string>> errors;  // queued error texts
     std::vector<CChildFrame*> closedFrames;
+    std::map<uint32_t, std::string> menuPaths;  // file-menu items' paths
 };
 
 // The calls of all three services go into one log, as "Name" or
