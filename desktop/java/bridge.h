@@ -14,7 +14,7 @@
 #include "desktop/document/global_ref.h"
 
 class CQuorvelDoc;
-struct DiagramPrefs;
+struct DiagramSettings;
 
 class Java {
 public:
@@ -94,7 +94,7 @@ public:
     void ExecuteCommand(GlobalRef window, int id);
     // The application's flowchart preferences (defaults without one).
     void ApplyDiagramPrefs();
-    void ApplyDiagramPrefs(const DiagramPrefs& prefs);
+    void ApplyDiagramPrefs(const DiagramSettings& prefs);
     // Script threads for a document, which the front end gets as an int.
     void StartScript(CQuorvelDoc* doc, const std::string& className);
     void StartSimpleScript(CQuorvelDoc* doc, const std::string& path);
