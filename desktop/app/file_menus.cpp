@@ -104,15 +104,15 @@ bool CQuorvelApp::OnFileNew(uint32_t id) {
 }
 
 void CQuorvelApp::StartJava() {
-    if (java) return;
+    if (java.load(std::memory_order_acquire)) return;
     const std::string archive = homeDir + kFrontEndArchive;
     if (!sys::FileExists(archive)) throw std::runtime_error("qz.jar not found");
     std::string classPath = archive + kClassPathSeparator + homeDir + kJavaFolder;
     for (const std::string& name : sys::ListFiles(homeDir + kJavaArchives))
         classPath += kClassPathSeparator + homeDir + kJavaFolder + "/" + name;
-    java = CreateBridge(classPath);
+    java.store(CreateBridge(classPath), std::memory_order_release);
 }
 
 Java* CQuorvelApp::CreateBridge(const std::string& classPath) { return new Java(classPath); }
 
-bool CQuorvelApp::IsScriptClass(const std::string& name) { return java->IsScriptClass(name); }
+bool CQuorvelApp::IsScriptClass(const std::string& name) { return java.load(std::memory_order_acquire)->IsScriptClass(name); }

@@ -67,7 +67,7 @@ void CMainFrame::OnActivate(int state, ui::Window* other, bool minimized) {
     if (minimized && state != ui::kWaInactive) return;
     ui::MdiChild* child = MDIGetActive();
     ui::View* view = child ? child->GetActiveView() : nullptr;
-    if (view && TheJava().IsJavaView(view)) TheJava().SendToJavaWindow(view, ui::kMsgActivate, state, 0);
+    if (view && TheJava().IsFlowchartView(view)) TheJava().SendToJavaWindow(view, ui::kMsgActivate, state, 0);
 }
 
 void CMainFrame::PlaceSliderBars(bool restore) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "desktop/app/quorvel_app.h"
+#include "desktop/runs/run_state.h"
 #include "desktop/runs/worker.h"
 #include "platform/sys/tick_clock.h"
 #include "platform/ui/mdi_frame.h"
@@ -98,7 +99,10 @@ bool CQuorvelApp::HasChildWindows() const {
 bool CQuorvelApp::OnIdle(long count) {
     if (ui::App::OnIdle(count)) return true;
     DispatchMsgs();
-    if (!WorkerBusy()) SetDrainedIfEmpty();
+    if (!WorkerBusy()) {
+        SetDrainedIfEmpty();
+        if (runningDoc) LeaveRunState(runningDoc, true);
+    }
     if (exitTick == 0) return false;
     if (sys::TicksSince(exitTick) < kExitWaitMs && HasChildWindows()) return true;
     if (ui::Window* frame = GetMainWnd()) frame->DestroyWindow();

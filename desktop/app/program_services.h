@@ -19,7 +19,8 @@ class ProgramServices {
 public:
     // startJava is the application's StartJava, which creates the bridge
     // into *bridge; installs all three seams for the object's lifetime.
-    ProgramServices(Thread& worker, RunDialog& runDialog, std::function<void()> startJava, Java* const* bridge)
+    ProgramServices(Thread& worker, RunDialog& runDialog, std::function<void()> startJava,
+                    const std::atomic<Java*>* bridge)
         : runs(worker, runDialog), java(std::move(startJava), bridge) {}
 
     DocumentWindows windows;

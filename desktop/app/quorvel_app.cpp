@@ -282,7 +282,6 @@ int CQuorvelApp::ExitInstance() {
     worker = nullptr;
     delete runDialog;
     runDialog = nullptr;
-    delete java;
-    java = nullptr;
+    delete java.exchange(nullptr, std::memory_order_acq_rel);
     return ui::App::ExitInstance();
 }

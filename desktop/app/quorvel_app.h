@@ -6,6 +6,7 @@
 // How Do I menus.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -206,7 +207,8 @@ public:
     std::string homeDir;  // the program folder, ending in '/'
     Preferences prefs;
     tokenizer::locale locale{'.', ','};
-    Java* java = nullptr;
+    // Published once built (release) so threads that find it (acquire) see it whole.
+    std::atomic<Java*> java{nullptr};
     CQuorvelDocTemplate* docTemplate = nullptr;
     uint32_t exitTick = 0;  // tick count when the interactive exit began; 0: none
     sys::CriticalSection queueLock;

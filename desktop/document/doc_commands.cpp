@@ -80,7 +80,6 @@ void CQuorvelDoc::MapDocCommands() {
     MapCommand(ID_MODEL_SETTINGS, [this] { OnModelSettings(); });
     MapCommand(ID_MODEL_COMPILE, [this] { EnsureCompiled(true); });
     MapUpdate(ID_MODEL_COMPILE, [this](ui::CmdUI& ui) { ui.Enable(EquationsChanged()); });
-    MapUpdate(ID_MODULE_CHEMICAL_REACTIONS, [this](ui::CmdUI& ui) { ui.Enable(!IsFlowchart()); });
     MapCommand(ID_PARAMETER_PLOT, [this] { OnParameterPlot(); });
     MapCommandRange(ID_INTEGRATION_METHOD_FIRST, ID_INTEGRATION_METHOD_LAST,
                     [this](uint32_t id) { SetIntegrationMethod(static_cast<int>(id - ID_INTEGRATION_METHOD_FIRST)); });
@@ -93,22 +92,7 @@ void CQuorvelDoc::MapDocCommands() {
     MapUpdate(ID_FILE_SAVE_AS, AlwaysEnabled);
 }
 
-bool CQuorvelDoc::IsRunningDoc() const {
-    AppServices* app = TheApp();
-    return app && app->RunningDoc() == this;
-}
-
-// --- the Parameters window and sliders
-
-void CQuorvelDoc::OnParameterWindow() {
-    if (paramWindow) {
-        paramWindow->MDIActivate();
-        return;
-    }
-    if (!EnsureCompiled(false)) return;
-    paramWindow = TheWindows().CreateParamWindow(*this, paramRect);
-    if (paramWindow && IsRunningDoc()) TheWindows().EnableParamControls(paramWindow, false);
-}
+// --- sliders
 
 void CQuorvelDoc::DefineSliders(int paramIndex) {
     if (!EnsureCompiled(false)) return;
@@ -122,15 +106,6 @@ void CQuorvelDoc::DefineSliders(int paramIndex) {
         TheWindows().DestroySliderBar(sliderBar);
     }
     SetModifiedFlag();
-}
-
-void CQuorvelDoc::CreateSliderBar() {
-    sliderBar = TheWindows().CreateSliderBar(*this);
-    if (!sliderBar) return;
-    if (IsRunningDoc()) TheWindows().EnableSliderBar(sliderBar, false);
-    // A bar never placed before keeps the place and size it was made with.
-    if (!sliderRect.IsEmpty()) TheWindows().SetSliderRect(sliderBar, sliderRect);
-    TheWindows().ShowSliderBar(sliderBar, true);
 }
 
 void CQuorvelDoc::OnShowSliders() {
@@ -180,22 +155,9 @@ void CQuorvelDoc::SelectEquations(int start, int length) {
     if (CEquationView* view = EquationsView()) view->SelectRange(start, length);
 }
 
-bool CQuorvelDoc::IsFlowchartShown(bool all) {
-    bool found = false;
-    for (ui::View* view : GetViews()) {
-        if (!TheJava().IsJavaView(view)) continue;
-        found = true;
-        ui::FrameWindow* frame = view->GetParentFrame();
-        const bool visible = frame && frame->IsVisibleFlag();
-        if (all && !visible) return false;
-        if (!all && visible) return true;
-    }
-    return all && found;
-}
-
 bool CQuorvelDoc::HasFlowchartWindow() {
     const std::vector<ui::View*>& views = GetViews();
-    return std::any_of(views.begin(), views.end(), [](ui::View* view) { return TheJava().IsJavaView(view); });
+    return std::any_of(views.begin(), views.end(), [](ui::View* view) { return TheJava().IsFlowchartView(view); });
 }
 
 void CQuorvelDoc::OnShowFlowchart() {
@@ -206,7 +168,7 @@ void CQuorvelDoc::OnShowFlowchart() {
         for (ui::MdiChild* child : main->GetMdiClient().GetMdiChildren()) {
             ui::View* view = child->GetActiveView();
             if (!view || view->GetDocument() != this) continue;
-            if (TheJava().IsJavaView(view))
+            if (TheJava().IsFlowchartView(view))
                 javaFrames.push_back(child);
             else if (!other)
                 other = child;
@@ -264,7 +226,7 @@ void CQuorvelDoc::SetIntegrationMethod(int index) {
 void CQuorvelDoc::OnUpdateIntegrationMethod(ui::CmdUI& ui) {
     const int index = static_cast<int>(ui.id() - ID_INTEGRATION_METHOD_FIRST);
     const PLUGIN_IMETH* method = ::model::iml().get(index);
-    ui.Enable(!IsRunningDoc() && method && model && (!model->custom_dt || method->fixed));
+    ui.Enable(!IsRunning() && method && model && (!model->custom_dt || method->fixed));
     ui.SetCheck(model && model->method == index ? 1 : 0);
 }
 

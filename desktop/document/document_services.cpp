@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "desktop/document/common/app_services.h"
+#include "desktop/document/quorvel_doc.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ void JavaServices::ApplyDiagramPrefs() { NoBridge(); }
 void RunServices::LeaveRunState(CQuorvelDoc&, bool) {
     if (AppServices* app = TheApp()) app->SetRunningDoc(nullptr);
 }
+
+void RunServices::RunModel(CQuorvelDoc& doc) { doc.EnsureCompiled(false); }
 
 JavaServices& TheJava() { return java ? *java : defaultJava; }
 RunServices& TheRuns() { return runs ? *runs : defaultRuns; }

@@ -4,9 +4,11 @@
 // sees no bridge, an idle worker and no windows.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "desktop/document/file/var_ids.h"
 #include "desktop/document/global_ref.h"
 #include "engine/rcptr.h"
 #include "platform/ui/geometry.h"
@@ -20,6 +22,9 @@ class ItemWriter;
 class Run;
 class SliderBar;
 class YVarID;
+class symbol;
+struct ParamRecord;
+class VarID;
 
 namespace ui {
 class FrameWindow;
@@ -62,6 +67,10 @@ public:
     virtual void StartScript(CQuorvelDoc& doc, const std::string& className);
     virtual void StartSimpleScript(CQuorvelDoc& doc, const std::string& path);
 
+    // Whether the view is one of the front end's flowchart windows; never
+    // without a bridge.
+    virtual bool IsFlowchartView(const ui::View*) { return false; }
+
     // --- the bridge itself, its versions and its windows
     // Whether the bridge exists (was started).
     virtual bool HasBridge() const { return false; }
@@ -70,12 +79,9 @@ public:
     virtual std::string GetJavaVersion();
     // Hands the application's flowchart preferences to the front end.
     virtual void ApplyDiagramPrefs();
-    // A flowchart window's view: one that embeds a window of the front end
-    // (none without the bridge; these three never throw).
-    virtual bool IsJavaView(const ui::View*) const { return false; }
-    // Shows or hides the embedded window of such a view's frame.
+    // Shows or hides the embedded window of a flowchart window's frame.
     virtual void ShowJavaWindow(ui::FrameWindow*, bool) {}
-    // Sends a message to such a view's embedded window.
+    // Sends a message to a flowchart window's embedded window.
     virtual void SendToJavaWindow(ui::View*, uint32_t, uint64_t, int64_t) {}
 };
 
@@ -93,6 +99,25 @@ public:
     // Clears the running document and hides the run dialog; with
     // enableWindows the document's windows leave their running state too.
     virtual void LeaveRunState(CQuorvelDoc& doc, bool enableWindows);
+
+    // --- the document's run commands
+    // Model > Run: compile when needed, prepare, start a single run. Without
+    // a worker the model is only compiled.
+    virtual void RunModel(CQuorvelDoc& doc);
+    // Compute > Continue: continues the latest run when the command is
+    // enabled; false (nothing started) otherwise. Without a worker, false.
+    virtual bool ContinueRun(CQuorvelDoc&) { return false; }
+    // Continue's enabling: the worker is idle and the latest run is the
+    // one the last single-run commit numbered.
+    virtual bool CanContinue(CQuorvelDoc&) { return false; }
+};
+
+// What the XML export writes of a graph window around its pages.
+struct GraphWindowSummary {
+    bool locked = false;
+    bool overlay = false;
+    std::string paramPlot;  // the plot parameter's name; empty for a time plot
+    int pages = 0;
 };
 
 // The document's graph windows, Parameters window and slider bar.
@@ -129,6 +154,18 @@ public:
     // document, which shows and activates it.
     virtual void ShowGraphWindow(COutputFrame*, CQuorvelDoc&) {}
 
+    // --- datasets in graph windows
+    // A page that plots the dataset drops it when the id is no longer valid
+    // and redraws its curves.
+    virtual void DatasetRemoved(COutputFrame*, int) {}
+    // Shows the variables (the caller keeps them) in the graph page of the
+    // document that best matches them, or in a new graph window.
+    virtual void ShowRunSet(CQuorvelDoc&, const std::vector<VarID*>&) {}
+    // --- graph windows in the XML export
+    virtual GraphWindowSummary SummarizeGraphWindow(COutputFrame*) { return {}; }
+    // The page's "<SingleView>" block; pages are counted in tab order.
+    virtual void WritePageTaggedText(FILE*, COutputFrame*, int) {}
+
     // --- the slider bar
     // Destroys the bar's window (which tells the document).
     virtual void DestroySliderBar(SliderBar*) {}
@@ -141,23 +178,59 @@ public:
     // document leave their running state: their controls work again.
     virtual void EndRunningState(CQuorvelDoc&) {}
 
-    // --- what the document's commands open and change
-    // A new Parameters window of the document at the saved rectangle (when
-    // it is not empty), shown and activated.
+    // --- opening the windows a model file asks for, and a replaced model
+    // The Parameters window of the document, placed at the rectangle when
+    // it is not empty, shown and activated; null when it cannot be made.
     virtual CChildFrame* CreateParamWindow(CQuorvelDoc&, const ui::Rect&) { return nullptr; }
-    // Its controls work, or not, around runs.
-    virtual void EnableParamControls(CChildFrame*, bool) {}
-    // It lists again the parameters that apply to the model's method.
+    // The Parameters window lists the model's parameters again; its
+    // controls are enabled or disabled around runs.
     virtual void FillParameters(CChildFrame*) {}
-    // A new slider bar of the document, one row per definition, hidden.
+    virtual void EnableParamControls(CChildFrame*, bool) {}
+    // A new slider bar of the document, hidden; null when none can be made.
     virtual SliderBar* CreateSliderBar(CQuorvelDoc&) { return nullptr; }
-    virtual void EnableSliderBar(SliderBar*, bool) {}
     virtual void RebuildSliderBar(SliderBar*) {}
-    // Each row is enabled while the bar is and its parameter applies.
-    virtual void UpdateSliderEnabled(SliderBar*) {}
+    virtual void EnableSliderBar(SliderBar*, bool) {}
     // The bar's rectangle in the main frame's client coordinates.
     virtual ui::Rect GetSliderRect(SliderBar*) { return {}; }
     virtual void SetSliderRect(SliderBar*, const ui::Rect&) {}
+    // The document's model was replaced: the window drops all its runs and
+    // shows its oscilloscope button only while the model has a trigger.
+    virtual void ModelReplaced(COutputFrame*) {}
+
+    // --- runs
+    // What the run commands read of a graph window.
+    struct GraphRunInfo {
+        const ParamRecord* paramPlot = nullptr;  // null for a time plot
+        bool locked = false;
+        bool overlay = false;
+        bool modelVariables = false;  // some page has a model symbol among its Y variables
+        bool holdsRuns = false;
+        int lastRun = 0;  // the number of its last run
+    };
+    virtual GraphRunInfo DescribeGraphWindow(COutputFrame*) { return {}; }
+    // A copy of the window with Lock and Overlay Plots cleared, shown.
+    virtual COutputFrame* DuplicateGraphWindow(COutputFrame*) { return nullptr; }
+    // The current page shows its Y variables followed by these; its data,
+    // and the window's title, are brought up to date.
+    virtual void AddRunVariables(COutputFrame*, std::vector<YVarID>) {}
+    // Before a run of that parameter-plot setting (null: a time run): the
+    // window marks what it shows for storing.
+    virtual void MarkOutputVariables(COutputFrame*, const ParamRecord*) {}
+    // The finished runs of a job, the run in progress drawn live, a
+    // continuation replacing the last run, and dropping the live curves.
+    virtual void AddRuns(COutputFrame*, const std::vector<RCPtr<Run>>&) {}
+    virtual void AddRunLive(COutputFrame*, const RCPtr<Run>&) {}
+    virtual void ReplaceLastRun(COutputFrame*, const RCPtr<Run>&) {}
+    virtual void DropLiveCurves(COutputFrame*) {}
+    // The Parameters window and the slider bar are disabled and every graph
+    // window updates its run buttons for a run of that setting.
+    virtual void BeginRunningState(CQuorvelDoc&, const ParamRecord*) {}
+    // The Parameters window and the slider bar show the parameter's value.
+    virtual void ParamChanged(CQuorvelDoc&, symbol*) {}
+
+    // --- what the document's commands open and change
+    // Each slider row is enabled while the bar is and its parameter applies.
+    virtual void UpdateSliderEnabled(SliderBar*) {}
     // The Sliders dialog for the document with that parameter preselected
     // (-1: none); true when it closed with OK, having replaced the
     // document's slider definitions.

@@ -50,8 +50,13 @@ CQuorvelDoc::CQuorvelDoc()
       notes(std::make_unique<TWStorage>()) {
     MapCommand(ID_GRAPH_NEW_WINDOW, [this] { OnNewWindow(); });
     MapCommand(ID_MODEL_RUN, [this] { RunModel(); });
+    MapCommand(ID_COMPUTE_CONTINUE, [this] { ContinueRun(); });
+    MapUpdate(ID_COMPUTE_CONTINUE, [this](ui::CmdUI& ui) { ui.Enable(TheRuns().CanContinue(*this)); });
+    MapCommand(ID_FILE_SAVE_XML, [this] { OnFileSaveModelXml(); });
     MapEditorCommands();
     MapDocCommands();
+    MapDatasetCommands();
+    MapReactionCommands();
     for (uint32_t id : kRunCommands) MapUpdate(id, [this](ui::CmdUI& ui) { OnUpdateRunCommand(ui); });
 }
 
@@ -125,17 +130,18 @@ bool CQuorvelDoc::SaveModified() {
 }
 
 RCPtr<XYDataset> CQuorvelDoc::get_vector(const std::string& name) {
-    const int id = datasets.find(name);
-    if (id < 0) throw DatasetError(name, "not found");
-    if (datasets.is2D(id)) throw DatasetError(name, "is a matrix and requires two arguments");
-    return datasets.get1D(id);
+    // One look under the manager's lock: the main thread may be changing it.
+    const DatasetManager::Lookup found = datasets.lookup(name);
+    if (found.id < 0) throw DatasetError(name, "not found");
+    if (found.is2D()) throw DatasetError(name, "is a matrix and requires two arguments");
+    return found.get1D();
 }
 
 RCPtr<XYZDataset> CQuorvelDoc::get_matrix(const std::string& name) {
-    const int id = datasets.find(name);
-    if (id < 0) throw DatasetError(name, "not found");
-    if (!datasets.is2D(id)) throw DatasetError(name, "is a vector and requires one argument");
-    return datasets.get2D(id);
+    const DatasetManager::Lookup found = datasets.lookup(name);
+    if (found.id < 0) throw DatasetError(name, "not found");
+    if (!found.is2D()) throw DatasetError(name, "is a vector and requires one argument");
+    return found.get2D();
 }
 
 bool CQuorvelDoc::NewFlowchart(bool withFlowchart) {
@@ -188,10 +194,9 @@ bool CQuorvelDoc::IsSymbolApplicable(const ParamRecord& rec) const {
     }
 }
 
-void CQuorvelDoc::RunModel() {
-    // The worker takes no job yet: the run ends once the model is compiled.
-    EnsureCompiled(false);
-}
+void CQuorvelDoc::RunModel() { TheRuns().RunModel(*this); }
+
+bool CQuorvelDoc::ContinueRun() { return TheRuns().ContinueRun(*this); }
 
 RCPtr<Run> CQuorvelDoc::GetLatestRun() { return TheWindows().GetLatestRun(*this); }
 

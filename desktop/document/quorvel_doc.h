@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
+#include <cstdio>
 #include <list>
 #include <map>
 #include <memory>
@@ -28,10 +30,15 @@ class CChildFrame;
 class CEquationFrame;
 class CEquationView;
 class COutputFrame;
+class ItemReader;
+class ItemWriter;
+class OffsetMap;
 class SymID;
+class xerr_parse;
 class Run;
 class VarID;
 class SliderBar;
+struct GraphWindowSummary;
 class model;
 class symbol;
 
@@ -75,6 +82,23 @@ public:
     // only once the export is complete; false (after its message box) when
     // it could not be written.
     bool WriteXml(const std::string& path);
+    // File > Save Model XML: the export to a path the user chooses.
+    void OnFileSaveModelXml();
+    // The export's elements, each written to the open file; the equations
+    // and notes are taken from their open windows first.
+    void WriteXmlFlowchart(FILE* file);
+    void WriteXmlEquations(FILE* file);
+    void WriteXmlNotes(FILE* file);
+    void WriteXmlIntegrationMethod(FILE* file) const;
+    void WriteXmlParameters(FILE* file) const;
+    void WriteXmlSliders(FILE* file) const;
+    void WriteXmlLayout(FILE* file);
+    void WriteXmlGraphWindows(FILE* file);
+    // One page of a graph window: its own lines, then the page's block;
+    // number counts the pages of all windows.
+    void WriteXmlGraphPage(FILE* file, COutputFrame* frame, const GraphWindowSummary& window, int page,
+                           int number);
+    void WriteXmlChemicalReactions(FILE* file) const;
     // --- the editor windows
     // Opens the Equations (Notes) window, or activates the open one; while
     // it is open the window holds the text and the storage is empty.
@@ -117,6 +141,35 @@ public:
     // The run with the highest number among the graph windows' last runs.
     RCPtr<Run> GetLatestRun();
 
+    // --- runs: continuation, parameters and the results of jobs
+    // How CommitRuns treats the pending runs.
+    enum CommitKind { kCommitMultiple = 0, kCommitSingle = 1, kCommitCheckDT = 2 };
+    class QMSaveRun;
+    class QMCommitRuns;
+    class QMSaveCont;
+    class QMSetParam;
+    // Compute > Continue: continues the latest run while the command is
+    // enabled; false, starting nothing, when it is not.
+    bool ContinueRun();
+    // Writes the value into the parameter; the Parameters window and the
+    // slider bar show it at once, or, queued (another thread), once the
+    // main thread runs the message, if the value is still the same then.
+    void SetParam(symbol* sym, double value, bool queued);
+    // Worker thread: queue a finished run (drawn at once when live), the
+    // commit of the pending runs, a continuation; nothing wakes the main
+    // thread (the worker does after the job).
+    void PostSaveRun(const RCPtr<Run>& run, bool live);
+    void PostCommitRuns(int kind);
+    void PostSaveCont(const RCPtr<Run>& run);
+    // Main thread, from those messages: a pending run; numbering the
+    // pending runs after those the graph windows keep and handing them
+    // over; a continuation replacing the windows' last run.
+    void SaveRun(const RCPtr<Run>& run, bool live);
+    void CommitRuns(int kind);
+    void SaveCont(const RCPtr<Run>& run);
+    // Forgets the pending runs and the curves drawn live for them (a retry).
+    void DropPendingRuns();
+
     // --- run tools' settings
     bool GetSeriesSpec(const ParamRecord* rec, SeriesSpec& spec) const;
     void SetSeriesSpec(const ParamRecord* rec, const SeriesSpec& spec, bool makeCurrent);
@@ -145,22 +198,58 @@ public:
     // Registers the output kind of a parametric output for the next run.
     void AddOutputKind(const SymID& output);
 
+    // --- datasets
+    // File > Import Dataset: a document without a model is compiled first;
+    // an imported vector is then shown in a graph window.
+    void OnImportDataset();
+    // The Rename Dataset dialog for the dataset; on OK the views are told.
+    void RenameDatasetDialog(int id);
+    // Removes the dataset after the user agreed, and tells the views.
+    void RemoveDataset(int id);
+    // A dataset was imported, renamed or removed: the Datasets window and
+    // every graph window are brought up to date; the document is modified.
+    void DatasetChanged(int id);
+
+    // --- chemical reactions
+    // The Chemical Reactions dialog on the equations' reactions, with that
+    // one preselected (0: none); OK writes them back into the equations.
+    void ChemicalReactions(int number);
+
     // --- settings of the Model Settings dialog
     void SetStopOnException(bool on);
     void SetFastExecution(bool on);
 
     bool IsFlowchart() const { return static_cast<bool>(flowchart); }
 
-    // --- the document's commands and what other windows call back
-    // Parameters > Parameter Window: once the model is compiled; disabled
-    // while the document runs.
+    // --- the native model file, saving
+    // Writes the document to the path. The whole file goes to a temporary
+    // beside the target, which replaces the old file only once complete;
+    // the new file is then the one the document keeps. A failure (after
+    // string 322 with the reason) leaves the old file as it was and the
+    // document modified; saving under another path switches the kept file
+    // and the path only on success.
+    bool OnSaveDocument(const std::string& path) override;
+
+    // --- the Parameters and Datasets windows and the slider bar
+    // Opens the window at its saved rectangle, or activates the open one;
+    // the Parameters window needs the model compiled first.
     void OnParameterWindow();
+    void OnDatasets();
+    // A new slider bar at the saved slider rectangle, shown; its rows are
+    // disabled while the document runs.
+    void CreateSliderBar();
+    // The document is the application's running document.
+    bool IsRunning() const;
+    // Among the document's views, the flowchart windows: with all, there is
+    // at least one and every one lies in a visible frame; otherwise at least
+    // one lies in a visible frame.
+    bool IsFlowchartShown(bool all) const;
+
+    // --- the document's commands and what other windows call back
     // Parameters > Define Sliders...: the Sliders dialog with that
     // parameter preselected (-1 none); on OK the bar follows the new
     // definitions (none: it goes) and the document is modified.
     void DefineSliders(int paramIndex);
-    // A new slider bar at the saved rectangle, shown.
-    void CreateSliderBar();
     // Parameters > Show Sliders / Hide Sliders; a bar without definitions
     // has no rows.
     void OnShowSliders();
@@ -174,9 +263,6 @@ public:
     void OnDiscardFlowchart();
     // Flowchart > Show Flowchart / Hide Flowchart.
     void OnShowFlowchart();
-    // With all: the document has flowchart windows and each lies in a
-    // visible frame; without: at least one does.
-    bool IsFlowchartShown(bool all);
     bool HasFlowchartWindow();
     // The front end changed the flowchart (and with equationsChanged its
     // equations, which an open Equations window shows).
@@ -241,8 +327,8 @@ private:
     void MapDocCommands();
     void OnUpdateShowFlowchart(ui::CmdUI& ui);
     void OnUpdateIntegrationMethod(ui::CmdUI& ui);
-    // The application's current running document is this one.
-    bool IsRunningDoc() const;
+    void MapDatasetCommands();
+    void MapReactionCommands();
     // A closing Equations or Notes window hands its text and rectangle
     // back; false for any other frame.
     bool TakeEditorWindow(ui::FrameWindow* frame);
@@ -250,4 +336,20 @@ private:
     // Drops what pointed into the model a compile replaced: the sliders,
     // the series and the tools' symbols (their settings objects stay).
     void ForgetOldSymbols();
+
+    // --- the native model file and compiling
+    // The items of a native file's top-level record (the stream stands past
+    // the magic); opens the windows the file asks for. Throws on damage.
+    bool ReadNativeFile(std::istream& in);
+    // The top-level items that OnSaveDocument writes, in the file's order.
+    void WriteModelRecord(ItemWriter& top);
+    // The text to compile: the open Equations window's (taken into scratch),
+    // else the equations storage.
+    const TWStorage& CurrentEquations(TWStorage& scratch);
+    // Selects the error's text in the Equations window (opened when needed)
+    // through the model text's position map, then shows its message.
+    void ShowCompileError(const xerr_parse& error, const OffsetMap& positions);
+    // The model was replaced: the old one's runs and settings go, the text
+    // that carries settings by name is applied to the new one.
+    void AdoptModel(::model* built);
 };

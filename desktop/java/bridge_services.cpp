@@ -3,7 +3,7 @@
 
 #include "desktop/java/bridge.h"
 
-BridgeServices::BridgeServices(std::function<void()> startJava, Java* const* bridge)
+BridgeServices::BridgeServices(std::function<void()> startJava, const std::atomic<Java*>* bridge)
     : startJava_(std::move(startJava)), bridge_(bridge) {
     InstallJavaServices(this);
 }
@@ -11,8 +11,9 @@ BridgeServices::BridgeServices(std::function<void()> startJava, Java* const* bri
 BridgeServices::~BridgeServices() { InstallJavaServices(nullptr); }
 
 Java& BridgeServices::Bridge() const {
-    if (!*bridge_) throw Java::Exception("Java bridge not available");
-    return **bridge_;
+    Java* bridge = bridge_->load(std::memory_order_acquire);
+    if (!bridge) throw Java::Exception("Java bridge not available");
+    return *bridge;
 }
 
 void BridgeServices::StartJava() { startJava_(); }

@@ -3,6 +3,7 @@
 // lifetime.
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 #include "desktop/document/document_services.h"
@@ -13,7 +14,7 @@ class BridgeServices : public JavaServices {
 public:
     // startJava creates the bridge into *bridge (or throws); bridge is where
     // the application keeps it.
-    BridgeServices(std::function<void()> startJava, Java* const* bridge);
+    BridgeServices(std::function<void()> startJava, const std::atomic<Java*>* bridge);
     ~BridgeServices() override;
 
     void StartJava() override;
@@ -40,5 +41,5 @@ private:
     Java& Bridge() const;
 
     std::function<void()> startJava_;
-    Java* const* bridge_;
+    const std::atomic<Java*>* bridge_;
 };

@@ -1,25 +1,75 @@
-// Leaving the running state, and the worker as the document sees it.
+// Entering and leaving the running state, and the worker as the document
+// sees it.
 #include "desktop/runs/run_state.h"
 
-#include "desktop/runs/progress_dialog.h"
+#include "desktop/document/common/app_services.h"
+#include "desktop/document/editor/equation_frame.h"
+#include "desktop/document/quorvel_doc.h"
+#include "desktop/runs/run_commands.h"
 #include "desktop/runs/worker.h"
+#include "platform/ui/wait_cursor.h"
+
+namespace {
+
+// How long a run command waits before it shows the run dialog.
+constexpr uint32_t kRunDialogDelayMs = 500;
+
+WorkerServices* installed = nullptr;
+
+// The Equations window's Run button follows the running state.
+void EnableRunButton(CQuorvelDoc& doc, bool enable) {
+    if (doc.equationsWindow && doc.equationsWindow->runButton.IsWindow())
+        doc.equationsWindow->runButton.EnableWindow(enable);
+}
+
+}  // namespace
+
+void EnterRunState(CQuorvelDoc* doc, const ParamRecord* paramPlot, RunDialog::Mode mode) {
+    if (AppServices* app = TheApp()) app->SetRunningDoc(doc);
+    if (RunDialog* dialog = TheRunDialog()) dialog->Start(doc, mode);
+    EnableRunButton(*doc, false);
+    TheWindows().BeginRunningState(*doc, paramPlot);
+}
 
 void LeaveRunState(CQuorvelDoc* doc, bool enableWindows) { TheRuns().LeaveRunState(*doc, enableWindows); }
 
-WorkerServices::WorkerServices(Thread& worker, RunDialog& dialog) : worker_(worker), dialog_(dialog) {
-    InstallRunServices(this);
+void WaitThenEnterRunState(CQuorvelDoc* doc, const ParamRecord* paramPlot) {
+    Thread* worker = TheWorker();
+    if (!worker) return;
+    ui::WaitCursor wait;
+    if (!worker->idle.wait(kRunDialogDelayMs)) EnterRunState(doc, paramPlot, RunDialog::kProgressMode);
 }
 
-WorkerServices::~WorkerServices() { InstallRunServices(nullptr); }
+Thread* TheWorker() { return installed ? &installed->worker : nullptr; }
 
-bool WorkerServices::WorkerBusy() const { return worker_.IsBusy(); }
+RunDialog* TheRunDialog() { return installed ? &installed->dialog : nullptr; }
 
-void WorkerServices::StopWorker() { worker_.Stop(); }
+WorkerServices::WorkerServices(Thread& worker_, RunDialog& dialog_) : worker(worker_), dialog(dialog_) {
+    InstallRunServices(this);
+    installed = this;
+}
 
-void WorkerServices::WaitWorkerIdle() { worker_.idle.wait(); }
+WorkerServices::~WorkerServices() {
+    installed = nullptr;
+    InstallRunServices(nullptr);
+}
+
+bool WorkerServices::WorkerBusy() const { return worker.IsBusy(); }
+
+void WorkerServices::StopWorker() { worker.Stop(); }
+
+void WorkerServices::WaitWorkerIdle() { worker.idle.wait(); }
 
 void WorkerServices::LeaveRunState(CQuorvelDoc& doc, bool enableWindows) {
     RunServices::LeaveRunState(doc, enableWindows);
-    dialog_.Hide();
-    if (enableWindows) TheWindows().EndRunningState(doc);
+    dialog.Hide();
+    if (!enableWindows) return;
+    EnableRunButton(doc, true);
+    TheWindows().EndRunningState(doc);
 }
+
+void WorkerServices::RunModel(CQuorvelDoc& doc) { RunModelCommand(doc); }
+
+bool WorkerServices::ContinueRun(CQuorvelDoc& doc) { return ContinueRunCommand(doc); }
+
+bool WorkerServices::CanContinue(CQuorvelDoc& doc) { return CanContinueRun(doc); }

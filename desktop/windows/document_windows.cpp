@@ -9,6 +9,18 @@
 #include "desktop/windows/graph/output_view.h"
 #include "desktop/windows/params/param_frame.h"
 #include "desktop/windows/params/slider_bar.h"
+#include "desktop/windows/params/slider_dialog.h"
+#include "engine/symbol.h"
+
+namespace {
+
+// The view of a Parameters window; null for any other frame.
+CParamView* ParamView(CChildFrame* frame) {
+    auto* params = dynamic_cast<CParamFrame*>(frame);
+    return params ? params->GetParamView() : nullptr;
+}
+
+}  // namespace
 
 DocumentWindows::DocumentWindows() { InstallWindowServices(this); }
 
@@ -54,6 +66,20 @@ void DocumentWindows::ShowGraphWindow(COutputFrame* frame, CQuorvelDoc& doc) {
     if (!frame->IsVisibleFlag()) frame->InitialUpdateFrame(&doc, true);
 }
 
+void DocumentWindows::DatasetRemoved(COutputFrame* frame, int id) { frame->DatasetRemoved(id); }
+GraphWindowSummary DocumentWindows::SummarizeGraphWindow(COutputFrame* frame) {
+    GraphWindowSummary summary;
+    summary.locked = frame->locked;
+    summary.overlay = frame->overlay;
+    if (frame->paramPlot) summary.paramPlot = frame->paramPlot->sym->name;
+    summary.pages = frame->tab.GetPageCount();
+    return summary;
+}
+
+void DocumentWindows::WritePageTaggedText(FILE* file, COutputFrame* frame, int page) {
+    if (const COutputView* view = frame->tab.GetPage(page)) view->WriteTaggedText(file);
+}
+
 void DocumentWindows::DestroySliderBar(SliderBar* bar) { bar->DestroyWindow(); }
 
 void DocumentWindows::ShowSliderBar(SliderBar* bar, bool show) {
@@ -64,39 +90,102 @@ void DocumentWindows::UpdateSliderTitle(SliderBar* bar) { bar->UpdateTitle(); }
 
 void DocumentWindows::RepaintSliderBar(SliderBar* bar) { bar->Invalidate(); }
 
-void DocumentWindows::EndRunningState(CQuorvelDoc& doc) {
-    EnableParamControls(doc.paramWindow, true);
-    if (doc.sliderBar) doc.sliderBar->Enable(true);
-    for (COutputFrame* frame : doc.graphWindows) frame->tab.UpdateRunButtons(nullptr);
+void DocumentWindows::EndRunningState(CQuorvelDoc& doc) { SetRunningState(doc, false, nullptr); }
+
+void DocumentWindows::BeginRunningState(CQuorvelDoc& doc, const ParamRecord* setting) {
+    SetRunningState(doc, true, setting);
 }
 
-// --- the Parameters window and the slider bar
-
-CChildFrame* DocumentWindows::CreateParamWindow(CQuorvelDoc& doc, const ui::Rect& saved) {
-    return CParamFrame::Create(&doc, saved);
+void DocumentWindows::SetRunningState(CQuorvelDoc& doc, bool running, const ParamRecord* setting) {
+    EnableParamControls(doc.paramWindow, !running);
+    if (doc.sliderBar) doc.sliderBar->Enable(!running);
+    for (COutputFrame* frame : doc.graphWindows) frame->tab.UpdateRunButtons(setting);
 }
 
-void DocumentWindows::EnableParamControls(CChildFrame* frame, bool enable) {
-    if (auto* params = dynamic_cast<CParamFrame*>(frame))
-        if (CParamView* view = params->GetParamView()) view->EnableControls(enable);
+void DocumentWindows::ParamChanged(CQuorvelDoc& doc, symbol*) {
+    // The Parameters window and the slider bar draw every value they show.
+    if (doc.paramWindow) doc.paramWindow->Invalidate();
+    if (doc.sliderBar) doc.sliderBar->Invalidate();
+}
+
+WindowServices::GraphRunInfo DocumentWindows::DescribeGraphWindow(COutputFrame* frame) {
+    GraphRunInfo info;
+    info.paramPlot = frame->paramPlot;
+    info.locked = frame->locked;
+    info.overlay = frame->overlay;
+    info.holdsRuns = !frame->runs.empty();
+    info.lastRun = info.holdsRuns ? frame->runs.back()->number : 0;
+    for (int i = 0; COutputView* page = frame->tab.GetPage(i); ++i)
+        for (const YVarID& entry : page->yVars)
+            if (entry.get() && entry.get()->asSymID()) info.modelVariables = true;
+    return info;
+}
+
+COutputFrame* DocumentWindows::DuplicateGraphWindow(COutputFrame* frame) { return frame->Duplicate(true); }
+
+void DocumentWindows::AddRunVariables(COutputFrame* frame, std::vector<YVarID> vars) {
+    COutputView* page = frame->tab.GetCurrentPage();
+    if (!page) return;
+    std::vector<YVarID> all = std::move(page->yVars);
+    for (YVarID& entry : vars) all.push_back(std::move(entry));
+    page->SetYVars(std::move(all));
+    page->Update(COutputView::kUpdateData);
+    frame->UpdateTitle();
+}
+
+void DocumentWindows::MarkOutputVariables(COutputFrame* frame, const ParamRecord* setting) {
+    frame->MarkOutputVariables(setting);
+}
+
+void DocumentWindows::AddRuns(COutputFrame* frame, const std::vector<RCPtr<Run>>& runs) { frame->AddRuns(runs); }
+
+void DocumentWindows::AddRunLive(COutputFrame* frame, const RCPtr<Run>& run) { frame->AddRunLive(run); }
+
+void DocumentWindows::ReplaceLastRun(COutputFrame* frame, const RCPtr<Run>& run) { frame->ReplaceLastRun(run); }
+
+void DocumentWindows::DropLiveCurves(COutputFrame* frame) {
+    if (COutputView* page = frame->tab.GetCurrentPage()) page->DropLiveCurves();
+}
+
+CChildFrame* DocumentWindows::CreateParamWindow(CQuorvelDoc& doc, const ui::Rect& rect) {
+    return CParamFrame::Create(&doc, rect);
 }
 
 void DocumentWindows::FillParameters(CChildFrame* frame) {
-    if (auto* params = dynamic_cast<CParamFrame*>(frame))
-        if (CParamView* view = params->GetParamView()) view->FillParameters();
+    if (CParamView* view = ParamView(frame)) view->FillParameters();
+}
+
+void DocumentWindows::EnableParamControls(CChildFrame* frame, bool enable) {
+    if (CParamView* view = ParamView(frame)) view->EnableControls(enable);
 }
 
 SliderBar* DocumentWindows::CreateSliderBar(CQuorvelDoc& doc) { return new SliderBar(&doc); }
 
-void DocumentWindows::EnableSliderBar(SliderBar* bar, bool enable) { bar->Enable(enable); }
-
 void DocumentWindows::RebuildSliderBar(SliderBar* bar) { bar->Rebuild(); }
 
-void DocumentWindows::UpdateSliderEnabled(SliderBar* bar) { bar->UpdateEnabled(); }
+void DocumentWindows::EnableSliderBar(SliderBar* bar, bool enable) { bar->Enable(enable); }
 
 ui::Rect DocumentWindows::GetSliderRect(SliderBar* bar) { return bar->GetRect(); }
 
 void DocumentWindows::SetSliderRect(SliderBar* bar, const ui::Rect& rect) { bar->SetRect(rect); }
+
+void DocumentWindows::ModelReplaced(COutputFrame* frame) {
+    frame->runs.clear();
+    frame->tab.UpdateOscButton();
+}
+
+void DocumentWindows::UpdateSliderEnabled(SliderBar* bar) { bar->UpdateEnabled(); }
+
+bool DocumentWindows::RunSliderDialog(CQuorvelDoc& doc, int paramIndex) {
+    SliderDialog dialog(doc, paramIndex);
+    return dialog.DoModal() == ui::kIdOk;
+}
+
+// --- a set of variables in a graph page
+
+void DocumentWindows::ShowRunSet(CQuorvelDoc& doc, const std::vector<VarID*>& vars) {
+    doc.ShowRunSet(std::vector<const VarID*>(vars.begin(), vars.end()));
+}
 
 // --- graph pages
 

@@ -24,6 +24,10 @@ public:
     void ReadGraphFrameRecord(const ItemReader& record, COutputFrame* frame, CQuorvelDoc& doc) override;
     void ShowGraphWindow(COutputFrame* frame, CQuorvelDoc& doc) override;
 
+    void DatasetRemoved(COutputFrame* frame, int id) override;
+    GraphWindowSummary SummarizeGraphWindow(COutputFrame* frame) override;
+    void WritePageTaggedText(FILE* file, COutputFrame* frame, int page) override;
+
     void DestroySliderBar(SliderBar* bar) override;
     void ShowSliderBar(SliderBar* bar, bool show) override;
     void UpdateSliderTitle(SliderBar* bar) override;
@@ -31,19 +35,37 @@ public:
 
     void EndRunningState(CQuorvelDoc& doc) override;
 
-    CChildFrame* CreateParamWindow(CQuorvelDoc& doc, const ui::Rect& saved) override;
-    void EnableParamControls(CChildFrame* frame, bool enable) override;
+    CChildFrame* CreateParamWindow(CQuorvelDoc& doc, const ui::Rect& rect) override;
     void FillParameters(CChildFrame* frame) override;
+    void EnableParamControls(CChildFrame* frame, bool enable) override;
     SliderBar* CreateSliderBar(CQuorvelDoc& doc) override;
-    void EnableSliderBar(SliderBar* bar, bool enable) override;
     void RebuildSliderBar(SliderBar* bar) override;
-    void UpdateSliderEnabled(SliderBar* bar) override;
+    void EnableSliderBar(SliderBar* bar, bool enable) override;
     ui::Rect GetSliderRect(SliderBar* bar) override;
     void SetSliderRect(SliderBar* bar, const ui::Rect& rect) override;
+    void ModelReplaced(COutputFrame* frame) override;
+    GraphRunInfo DescribeGraphWindow(COutputFrame* frame) override;
+    COutputFrame* DuplicateGraphWindow(COutputFrame* frame) override;
+    void AddRunVariables(COutputFrame* frame, std::vector<YVarID> vars) override;
+    void MarkOutputVariables(COutputFrame* frame, const ParamRecord* setting) override;
+    void AddRuns(COutputFrame* frame, const std::vector<RCPtr<Run>>& runs) override;
+    void AddRunLive(COutputFrame* frame, const RCPtr<Run>& run) override;
+    void ReplaceLastRun(COutputFrame* frame, const RCPtr<Run>& run) override;
+    void DropLiveCurves(COutputFrame* frame) override;
+    void BeginRunningState(CQuorvelDoc& doc, const ParamRecord* setting) override;
+    void ParamChanged(CQuorvelDoc& doc, symbol* sym) override;
+    void UpdateSliderEnabled(SliderBar* bar) override;
+    bool RunSliderDialog(CQuorvelDoc& doc, int paramIndex) override;
 
+    void ShowRunSet(CQuorvelDoc& doc, const std::vector<VarID*>& vars) override;
     bool TakesVariables(COutputFrame* frame) override;
     int GetPageCount(COutputFrame* frame) override;
     const std::vector<YVarID>* GetPageYVars(COutputFrame* frame, int page) override;
     void SetPageYVars(COutputFrame* frame, int page, std::vector<YVarID> vars) override;
     void ShowPage(COutputFrame* frame, int page) override;
+
+private:
+    // The Parameters window, the slider bar and the graph windows' run
+    // buttons around a run of that setting.
+    void SetRunningState(CQuorvelDoc& doc, bool running, const ParamRecord* setting);
 };

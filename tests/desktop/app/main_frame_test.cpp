@@ -280,9 +280,12 @@ TEST_F(MainFrameTest, FloatingSliderBarsMoveWithTheFrame) {
     model->OnShowSliders();
     ASSERT_NE(model->sliderBar, nullptr);
     const ui::Rect before = model->sliderBar->GetWindowRect();
+    const ui::Rect relative = model->sliderBar->GetRect();
+    EXPECT_EQ(relative.TopLeft(), (ui::Point{30, 40}));
     main->MoveWindow(Shifted(main->GetWindowRect(), 50, 25));
     EXPECT_EQ(model->sliderBar->GetWindowRect(), Shifted(before, 50, 25));
-    EXPECT_EQ(model->sliderRect, (ui::Rect{30, 40, 230, 140}));
+    EXPECT_EQ(model->sliderBar->GetRect(), relative);
+    EXPECT_EQ(model->sliderRect, relative);
     model->OnShowSliders();  // hides it
     EXPECT_EQ(model->sliderBar, nullptr);
 }

@@ -21,7 +21,7 @@ TEST(ProgramServices, InstallsEverySeamForItsLifetime) {
     desktop_test::TestApp app;
     Thread worker{nullptr};
     RunDialog dialog{worker};
-    Java* bridge = nullptr;
+    std::atomic<Java*> bridge{nullptr};
     {
         ProgramServices services(worker, dialog, [] { throw std::runtime_error("qz.jar not found"); }, &bridge);
         EXPECT_EQ(&TheWindows(), &services.windows);

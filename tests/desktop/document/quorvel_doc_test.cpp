@@ -314,8 +314,10 @@ TEST_F(QuorvelDocTest, TheRunCommandsAreEnabledExactlyWhileTheWorkerIsIdle) {
             EXPECT_EQ(ui.enabled(), !busy);
         }
     }
-    ui::CmdUI other(ID_COMPUTE_CONTINUE);
-    EXPECT_FALSE(doc->UpdateCommandUI(other, false));
+    // Continue asks the worker's side, which here has no run to continue.
+    ui::CmdUI continuation(ID_COMPUTE_CONTINUE);
+    EXPECT_TRUE(doc->UpdateCommandUI(continuation));
+    EXPECT_FALSE(continuation.enabled());
 }
 
 TEST_F(QuorvelDocTest, RunCompilesTheModelAndNewWindowOpensAGraphWindow) {

@@ -34,7 +34,7 @@ protected:
     std::string classPath = "qz.jar";
     int starts = 0;
     std::unique_ptr<Java> java;
-    Java* bridge = nullptr;
+    std::atomic<Java*> bridge{nullptr};
     BridgeServices services{[this] { StartJava(); }, &bridge};
 };
 

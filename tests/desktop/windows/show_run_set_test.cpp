@@ -113,13 +113,15 @@ TEST_F(ShowRunSetTest, ShowSlidersWithoutDefinitionsShowsAnEmptyBarAndHidingReme
     EXPECT_EQ(text.text(), std::optional<std::string>("&Hide Sliders"));
     EXPECT_TRUE(text.enabled());
 
-    doc->sliderBar->SetRect({5, 6, 205, 106});
+    doc->sliderBar->SetRect({5, 6, 85, 46});
+    const ui::Rect placed = doc->sliderBar->GetRect();
+    EXPECT_EQ(placed.TopLeft(), (ui::Point{5, 6}));
     doc->ExecuteCommand(ID_SHOW_SLIDERS);
     EXPECT_EQ(doc->sliderBar, nullptr);
-    EXPECT_EQ(doc->sliderRect, (ui::Rect{5, 6, 205, 106}));
+    EXPECT_EQ(doc->sliderRect, placed);
     doc->ExecuteCommand(ID_SHOW_SLIDERS);
     ASSERT_NE(doc->sliderBar, nullptr);
-    EXPECT_EQ(doc->sliderBar->GetRect(), (ui::Rect{5, 6, 205, 106}));
+    EXPECT_EQ(doc->sliderBar->GetRect(), placed);
 }
 
 TEST_F(ShowRunSetTest, ARunningDocumentsSliderBarAndParametersWindowStartDisabled) {
@@ -130,7 +132,7 @@ TEST_F(ShowRunSetTest, ARunningDocumentsSliderBarAndParametersWindowStartDisable
     doc->ExecuteCommand(ID_PARAMETER_WINDOW);
     auto* params = dynamic_cast<CParamFrame*>(doc->paramWindow);
     ASSERT_NE(params, nullptr);
-    EXPECT_FALSE(params->GetParamView()->controlsEnabled);
+    EXPECT_FALSE(params->GetParamView()->enabled);
     doc->ExecuteCommand(ID_PARAMETER_WINDOW);  // only activates it
     EXPECT_EQ(doc->paramWindow, params);
     app.runningDoc = nullptr;

@@ -73,7 +73,7 @@ public:
     std::string GetFlowchartVersion() override;
     std::string GetJavaVersion() override;
     void ApplyDiagramPrefs() override { Call("ApplyDiagramPrefs"); }
-    bool IsJavaView(const ui::View* view) const override { return javaViews.count(view) != 0; }
+    bool IsFlowchartView(const ui::View* view) override { return javaViews.count(view) != 0; }
     // Logged as "ShowJavaWindow(1)" or "(0)"; the frame is shown or hidden
     // with its Java window.
     void ShowJavaWindow(ui::FrameWindow* frame, bool show) override;
@@ -93,12 +93,32 @@ public:
     void RefreshGraphWindow(COutputFrame*) override { Log("RefreshGraphWindow"); }
     void SetGraphFont(COutputFrame*, const FontSpec&) override { Log("SetGraphFont"); }
     RCPtr<Run> GetLatestRun(const CQuorvelDoc&) override { return latestRun; }
+    // Logged as "DatasetRemoved(id)", and "ShowRunSet(TEXT,...)" with the
+    // variables' texts; each may be scripted to fail.
+    void DatasetRemoved(COutputFrame* frame, int id) override;
+    void ShowRunSet(CQuorvelDoc& doc, const std::vector<VarID*>& vars) override;
     void DestroySliderBar(SliderBar*) override { Log("DestroySliderBar"); }
     // Logged as "ShowSliderBar(bar,show)" with the bar's address as a number.
     void ShowSliderBar(SliderBar* bar, bool show) override;
     void UpdateSliderTitle(SliderBar*) override { Log("UpdateSliderTitle"); }
     void RepaintSliderBar(SliderBar*) override { Log("RepaintSliderBar"); }
     void EndRunningState(CQuorvelDoc&) override { Log("EndRunningState"); }
+    // Logged as "CreateParamWindow(left,top,right,bottom)"; makes no window.
+    CChildFrame* CreateParamWindow(CQuorvelDoc& doc, const ui::Rect& rect) override;
+    void FillParameters(CChildFrame*) override { Log("FillParameters"); }
+    void EnableParamControls(CChildFrame*, bool enable) override;
+    // Answers with the address of sliderBarToken (never dereferenced).
+    SliderBar* CreateSliderBar(CQuorvelDoc& doc) override;
+    void RebuildSliderBar(SliderBar*) override { Log("RebuildSliderBar"); }
+    void EnableSliderBar(SliderBar*, bool enable) override;
+    ui::Rect GetSliderRect(SliderBar*) override { return sliderRect; }
+    // Logged as "SetSliderRect(left,top,right,bottom)"; the rectangle is kept.
+    void SetSliderRect(SliderBar*, const ui::Rect& rect) override;
+    void ModelReplaced(COutputFrame*) override { Log("ModelReplaced"); }
+    // Logged with the symbol's name.
+    void ParamChanged(CQuorvelDoc&, symbol* sym) override;
+    void AddRunLive(COutputFrame*, const RCPtr<Run>&) override { Log("AddRunLive"); }
+    void DropLiveCurves(COutputFrame*) override { Log("DropLiveCurves"); }
 
     // What the test scripts.
     std::map<std::string, std::string> failures;  // call name -> what it throws
@@ -114,6 +134,8 @@ public:
     std::string flowchartVersion;   // GetFlowchartVersion's answer
     std::string javaVersion;        // GetJavaVersion's answer
     std::set<const ui::View*> javaViews;  // views that count as flowchart windows
+    ui::Rect sliderRect;            // the slider bar's rectangle
+    char sliderBarToken = 0;        // what CreateSliderBar's bar points at
 
     std::vector<std::string> calls;
     std::vector<void*> flowchartsClosed;  // the objects CloseDocument got
