@@ -8,6 +8,7 @@
 #include "desktop/windows/params/slider_bar.h"
 #include "engine/model.h"
 #include "tests/desktop/windows/graph_window_fixture.h"
+#include "tests/support/platform/scripted_dialogs.h"
 
 namespace {
 
@@ -100,6 +101,12 @@ TEST_F(ShowRunSetTest, ANewWindowComesOnlyWhenNoWindowQualifies) {
     EXPECT_EQ(main->MDIGetActive(), made);
 }
 
+TEST_F(ShowRunSetTest, TheWindowsSeamShowsTheSetThroughTheDocument) {
+    TheWindows().ShowRunSet(*doc, std::vector<VarID*>{x.get()});
+    ASSERT_EQ(doc->graphWindows.size(), 1u);
+    EXPECT_EQ(Names(doc->graphWindows.front(), 0), (Names_{"x"}));
+}
+
 TEST_F(ShowRunSetTest, ShowSlidersWithoutDefinitionsShowsAnEmptyBarAndHidingRemembersIt) {
     ASSERT_TRUE(doc->sliders.empty());
     ui::CmdUI text(ID_SHOW_SLIDERS);
@@ -122,6 +129,21 @@ TEST_F(ShowRunSetTest, ShowSlidersWithoutDefinitionsShowsAnEmptyBarAndHidingReme
     doc->ExecuteCommand(ID_SHOW_SLIDERS);
     ASSERT_NE(doc->sliderBar, nullptr);
     EXPECT_EQ(doc->sliderBar->GetRect(), placed);
+}
+
+TEST_F(ShowRunSetTest, DefineSlidersWithoutDefinitionsTakesTheBarAway) {
+    test_support::ScriptedDialogs dialogs;
+    doc->ExecuteCommand(ID_SHOW_SLIDERS);
+    ASSERT_NE(doc->sliderBar, nullptr);
+    dialogs.Expect(IDD_SLIDERS, [](ui::Dialog& d) { d.PressButton(IDCANCEL); });
+    doc->SetModifiedFlag(false);
+    doc->ExecuteCommand(ID_DEFINE_SLIDERS);
+    EXPECT_NE(doc->sliderBar, nullptr);  // Cancel changes nothing
+    EXPECT_FALSE(doc->IsModified());
+    dialogs.Expect(IDD_SLIDERS, [](ui::Dialog& d) { d.PressButton(IDOK); });
+    doc->ExecuteCommand(ID_DEFINE_SLIDERS);
+    EXPECT_EQ(doc->sliderBar, nullptr);
+    EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(ShowRunSetTest, ARunningDocumentsSliderBarAndParametersWindowStartDisabled) {
