@@ -1,10 +1,14 @@
 // The preferences and the printer selection in the profile: read at
 // start-up, written at the interactive exit.
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "desktop/app/quorvel_app.h"
 #include "desktop/document/common/preferences.h"
+#include "platform/gfx/printer_description.h"
+#include "platform/sys/global_memory.h"
 #include "platform/sys/profile_key.h"
 
 namespace {
@@ -90,6 +94,17 @@ void TransferAll(Record& p, Io&& io) {
     io.Bool(kMainFrameSection, "Maximized", p.mainFrameMaximized);
 }
 
+// The bytes of a printer block; none for no block.
+std::vector<uint8_t> BlockBytes(sys::HGlobal block) {
+    std::vector<uint8_t> bytes;
+    if (!block) return bytes;
+    if (const auto* p = static_cast<const uint8_t*>(sys::GlobalLock(block))) {
+        bytes.assign(p, p + sys::GlobalSize(block));
+        sys::GlobalUnlock(block);
+    }
+    return bytes;
+}
+
 }  // namespace
 
 ui::Rect Preferences::GetRect(const ui::App& app, const std::string& section, const ui::Rect& fallback) {
@@ -160,4 +175,6 @@ void CQuorvelApp::SelectPrinter(sys::HGlobal devMode, sys::HGlobal devNames) {
     if (printerDevNames && printerDevNames != devNames) sys::GlobalFree(printerDevNames);
     printerDevMode = devMode;
     printerDevNames = devNames;
+    // Printing uses the printer the blocks describe, else the default one.
+    SetPrinter(gfx::PrinterDescription::FromStoredOrDefault(BlockBytes(devMode), BlockBytes(devNames)));
 }

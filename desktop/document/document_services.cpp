@@ -38,6 +38,7 @@ void JavaServices::StartSimpleScript(CQuorvelDoc&, const std::string&) { NoBridg
 std::string JavaServices::GetFlowchartVersion() { NoBridge(); }
 std::string JavaServices::GetJavaVersion() { NoBridge(); }
 void JavaServices::ApplyDiagramPrefs() { NoBridge(); }
+void JavaServices::StartViewer(CQuorvelDoc&, const std::string&) { NoBridge(); }
 
 void RunServices::LeaveRunState(CQuorvelDoc&, bool) {
     if (AppServices* app = TheApp()) app->SetRunningDoc(nullptr);

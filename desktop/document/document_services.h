@@ -4,6 +4,7 @@
 // sees no bridge, an idle worker and no windows.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -71,6 +72,9 @@ public:
     // without a bridge.
     virtual bool IsFlowchartView(const ui::View*) { return false; }
 
+    // The 3D viewer for the document on a table file (the path may be empty).
+    virtual void StartViewer(CQuorvelDoc& doc, const std::string& path);
+
     // --- the bridge itself, its versions and its windows
     // Whether the bridge exists (was started).
     virtual bool HasBridge() const { return false; }
@@ -110,6 +114,9 @@ public:
     // Continue's enabling: the worker is idle and the latest run is the
     // one the last single-run commit numbered.
     virtual bool CanContinue(CQuorvelDoc&) { return false; }
+    // A run tool's command (Batch Runs, Repeat Batch Runs, Monte Carlo,
+    // Sensitivity, Check DT/TOLERANCE) by its id; without a worker, none.
+    virtual void RunToolCommand(CQuorvelDoc&, uint32_t) {}
 };
 
 // What the XML export writes of a graph window around its pages.
@@ -173,6 +180,11 @@ public:
     // The caption: the document's title and " - Sliders".
     virtual void UpdateSliderTitle(SliderBar*) {}
     virtual void RepaintSliderBar(SliderBar*) {}
+    // The bar's rows are enabled as their parameters apply to the method.
+    virtual void UpdateSliderEnabled(SliderBar*) {}
+    // The Sliders dialog with that slider selected first (-1: none); true
+    // when it ended with OK, having replaced the document's definitions.
+    virtual bool RunSliderDialog(CQuorvelDoc&, int) { return false; }
 
     // The Parameters window, the slider bar and the graph windows of the
     // document leave their running state: their controls work again.
@@ -228,13 +240,7 @@ public:
     // The Parameters window and the slider bar show the parameter's value.
     virtual void ParamChanged(CQuorvelDoc&, symbol*) {}
 
-    // --- what the document's commands open and change
-    // Each slider row is enabled while the bar is and its parameter applies.
-    virtual void UpdateSliderEnabled(SliderBar*) {}
-    // The Sliders dialog for the document with that parameter preselected
-    // (-1: none); true when it closed with OK, having replaced the
-    // document's slider definitions.
-    virtual bool RunSliderDialog(CQuorvelDoc&, int) { return false; }
+    // --- what the document's commands open
     // The Parameter Plot dialog; on OK the parameter-plot run starts.
     virtual void RunParameterPlot(CQuorvelDoc&) {}
 

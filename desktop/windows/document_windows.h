@@ -33,6 +33,9 @@ public:
     void UpdateSliderTitle(SliderBar* bar) override;
     void RepaintSliderBar(SliderBar* bar) override;
 
+    void UpdateSliderEnabled(SliderBar* bar) override;
+    bool RunSliderDialog(CQuorvelDoc& doc, int selectFirst) override;
+
     void EndRunningState(CQuorvelDoc& doc) override;
 
     CChildFrame* CreateParamWindow(CQuorvelDoc& doc, const ui::Rect& rect) override;
@@ -54,8 +57,6 @@ public:
     void DropLiveCurves(COutputFrame* frame) override;
     void BeginRunningState(CQuorvelDoc& doc, const ParamRecord* setting) override;
     void ParamChanged(CQuorvelDoc& doc, symbol* sym) override;
-    void UpdateSliderEnabled(SliderBar* bar) override;
-    bool RunSliderDialog(CQuorvelDoc& doc, int paramIndex) override;
 
     void ShowRunSet(CQuorvelDoc& doc, const std::vector<VarID*>& vars) override;
     bool TakesVariables(COutputFrame* frame) override;

@@ -79,6 +79,8 @@ public:
     void ShowJavaWindow(ui::FrameWindow* frame, bool show) override;
     // Logged as "SendToJavaWindow(message,wParam,lParam)".
     void SendToJavaWindow(ui::View* view, uint32_t message, uint64_t wParam, int64_t lParam) override;
+    // Logged as "StartViewer(path)".
+    void StartViewer(CQuorvelDoc& doc, const std::string& path) override;
 
     // --- runs
     bool WorkerBusy() const override { return busy; }
