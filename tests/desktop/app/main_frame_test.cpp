@@ -257,7 +257,7 @@ TEST(MainFrameMenu, MenuAndAcceleratorTableAgree) {
 TEST_F(MainFrameTest, DestroyingTheFrameKeepsItsPlacementAndItsBarsState) {
     main->MoveWindow({10, 20, 610, 420});
     main->ShowControlBar(&main->toolBar, false);
-    main->statusBar.SetDock(ui::ControlBar::kDockBottom);
+    main->toolBar.SetDock(ui::ControlBar::kDockBottom);
     main->DestroyWindow();
     EXPECT_EQ(app.prefs.mainFrameRect, (ui::Rect{10, 20, 610, 420}));
     EXPECT_FALSE(app.prefs.mainFrameMaximized);
@@ -266,7 +266,8 @@ TEST_F(MainFrameTest, DestroyingTheFrameKeepsItsPlacementAndItsBarsState) {
     ASSERT_TRUE(again->LoadMainFrame());
     EXPECT_FALSE(again->toolBar.IsVisibleFlag());
     EXPECT_TRUE(again->statusBar.IsVisibleFlag());
-    EXPECT_EQ(again->toolBar.GetDock(), ui::ControlBar::kDockTop);
+    EXPECT_EQ(again->toolBar.GetDock(), ui::ControlBar::kDockBottom);
+    EXPECT_EQ(again->statusBar.GetDock(), ui::ControlBar::kDockBottom);
     again->DestroyWindow();
 }
 
