@@ -296,6 +296,20 @@ TEST_F(GraphPageInWindowTest, ARemovedDatasetLeavesThePage) {
     EXPECT_EQ(page.GetVariableButtons()->GetButtonCount(), 1);
 }
 
+TEST_F(GraphPageInWindowTest, TheDocumentTellsItsGraphWindowsOfARemovedDataset) {
+    COutputView& page = *NewPage();
+    const int a = Dataset("#a"), b = Dataset("#b");
+    ShowDatasets(page, {{a, true}, {b, true}});
+    page.Update(COutputView::kUpdateData);
+    // Activation puts a window into the document's list.
+    doc->MoveFrameToFront(static_cast<COutputFrame*>(page.GetParentFrame()));
+    boxes.Expect("Are you sure you want to remove \"#a\"?", ui::Button::Yes);
+    doc->RemoveDataset(a);
+    ASSERT_EQ(page.yVars.size(), 1u);
+    EXPECT_EQ(page.GetPlot().curves.size(), 1u);
+    EXPECT_EQ(page.GetPlot().curves[0].legendName, "#b");
+}
+
 TEST_F(GraphPageRunsTest, AHiddenFirstVariableStillTakesTheFirstColour) {
     COutputView& page = *RunPage(1);
     Plot(page, {{"y", false}, {"x", true}});

@@ -127,6 +127,24 @@ TEST_F(DialogTest, DialogKeysMoveTheFocusAndPressTheDefaultAndCancelButtons) {
     EXPECT_EQ(second.DoModal(), ui::kIdCancel);
 }
 
+TEST_F(DialogTest, TheDefaultButtonMovesAndReturnPressesIt) {
+    test_support::ScriptedDialogs dialogs;
+    dialogs.Expect(169, [](ui::Dialog& d) {
+        EXPECT_EQ(d.GetDefID(), 1u);
+        d.SetDefID(2);
+        EXPECT_EQ(d.GetDefID(), 2u);
+        EXPECT_EQ(d.GetControl<ui::ButtonCtrl>(1)->GetButtonType(), uint32_t(ui::kBsPushButton));
+        // A check box stays a check box.
+        d.SetDefID(kGrid);
+        EXPECT_EQ(d.GetControl<ui::ButtonCtrl>(kGrid)->GetButtonType(), uint32_t(ui::kBsAutoCheckBox));
+        EXPECT_EQ(d.GetDefID(), 1u);  // none: OK
+        d.SetDefID(2);
+        d.PreTranslateMessage({d.GetDlgItem(kSpacing)->GetSafeHwnd(), ui::kMsgKeyDown, ui::kKeyReturn, 0});
+    });
+    SettingsDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), ui::kIdCancel);
+}
+
 TEST_F(DialogTest, UnattendedModalDialogsReturnCancelUnshown) {
     struct Watch : SettingsDialog {
         void OnShowWindow(bool show) override { shown = shown || show; }
