@@ -35,6 +35,14 @@ public:
     std::string GetFlowchartVersion() override;
     std::string GetJavaVersion() override;
     void ApplyDiagramPrefs() override;
+    void StartViewer(CQuorvelDoc& doc, const std::string& path) override;
+    bool IsFlowchartView(const ui::View* view) override;
+    void ShowJavaWindow(ui::FrameWindow* frame, bool show) override;
+    void SendToJavaWindow(ui::View* view, uint32_t message, uint64_t wParam, int64_t lParam) override;
+
+    // The installed services' bridge; throws Java::Exception "Java bridge
+    // not available" when there is none. Main thread.
+    static Java& TheBridge();
 
 private:
     // The bridge; throws Java::Exception when there is none.
