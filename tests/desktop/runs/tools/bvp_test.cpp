@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "desktop/runs/run_after.h"
+#include "desktop/runs/tools/run_after.h"
 #include "desktop/runs/run_state.h"
 #include "desktop/runs/tools/newton.h"
 #include "tests/desktop/runs/solver_fixture.h"
