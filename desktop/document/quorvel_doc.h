@@ -19,6 +19,7 @@
 #include "desktop/document/file/font_spec.h"
 #include "desktop/document/file/text_storage.h"
 #include "desktop/document/global_ref.h"
+#include "desktop/java/handle_table.h"
 #include "desktop/document/run_settings.h"
 #include "engine/dataset.h"
 #include "engine/rcptr.h"
@@ -143,6 +144,8 @@ public:
     // --- runs: continuation, parameters and the results of jobs
     // How CommitRuns treats the pending runs.
     enum CommitKind { kCommitMultiple = 0, kCommitSingle = 1, kCommitCheckDT = 2 };
+    // What a batch keeps of its runs.
+    enum BatchKind { kBatchSeparate = 0, kBatchMean = 1, kBatchMeanSD = 2, kBatchKindCount = 3 };
     class QMSaveRun;
     class QMCommitRuns;
     class QMSaveCont;
@@ -173,6 +176,13 @@ public:
     bool GetSeriesSpec(const ParamRecord* rec, SeriesSpec& spec) const;
     void SetSeriesSpec(const ParamRecord* rec, const SeriesSpec& spec, bool makeCurrent);
     bool IsSeriesParam(const ParamRecord* rec) const;
+    // The current series parameter; null also for "(None)".
+    const ParamRecord* GetSeriesParam() const { return seriesParam ? *seriesParam : nullptr; }
+    // Whether a batch of that kind (0 separate, 1 mean, 2 mean and SD) may
+    // run over the parameter (null: none): the means need a fixed step, no
+    // custom DT and no system parameter; a parameter must apply to the
+    // integration settings.
+    bool IsBatchKindAllowed(int kind, const ParamRecord* rec) const;
     void SetBVPInfo(const BVPInfo& info);
     void SetCurveFitInfo(const CurveFitInfo& info);
     void SetOptimizeInfo(const OptimizeInfo& info);
@@ -303,6 +313,8 @@ public:
     std::unique_ptr<OptimizeInfo> optimizeInfo;
     std::unique_ptr<SensitivityInfo> sensitivityInfo;
     GlobalRef flowchart;  // the Java flowchart; empty for none
+    // The document as the front end's threads and natives name it.
+    owned_handle<CQuorvelDoc> javaHandle{this};
     bool flowchartChanged = false;
     std::vector<SliderDef> sliders;
     int batchKind = 0;

@@ -15,6 +15,11 @@ struct SeriesSpec {
     int count = 0;  // runs
     double initial = 0.0;
     double final = 0.0;
+
+    // Value i of the series, 0 .. count - 1: the initial value first, the
+    // final one last, evenly spaced or, geometric, evenly spaced in the
+    // logarithm with the initial value's sign.
+    double value(int i) const;
 };
 
 // How the dialogs and the Java front end word OptParm's two refusals.

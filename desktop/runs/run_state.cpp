@@ -5,6 +5,7 @@
 #include "desktop/document/common/app_services.h"
 #include "desktop/document/editor/equation_frame.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/runs/batch_runs.h"
 #include "desktop/runs/run_commands.h"
 #include "desktop/runs/tools/tool_runs.h"
 #include "desktop/runs/worker.h"
@@ -75,4 +76,6 @@ bool WorkerServices::ContinueRun(CQuorvelDoc& doc) { return ContinueRunCommand(d
 
 bool WorkerServices::CanContinue(CQuorvelDoc& doc) { return CanContinueRun(doc); }
 
-void WorkerServices::RunToolCommand(CQuorvelDoc& doc, uint32_t id) { RunSolverCommand(doc, id); }
+void WorkerServices::RunToolCommand(CQuorvelDoc& doc, uint32_t id) {
+    if (!RunSolverCommand(doc, id)) ::RunToolCommand(doc, id);
+}

@@ -7,9 +7,12 @@
 
 #include <cmath>
 #include <exception>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "desktop/document/quorvel_doc.h"
+#include "tests/support/platform/temp_profile.h"
 
 namespace {
 
@@ -138,6 +141,65 @@ TEST(DocumentRunSettings, ToolSettingsAreCopiedIntoOneObjectOfEachKind) {
     EXPECT_EQ(doc.optimizeInfo->expression, "(x-1)^2");
     doc.SetSensitivityInfo(SensitivityInfo{});
     EXPECT_NE(doc.sensitivityInfo, nullptr);
+}
+
+TEST(SeriesSpecValues, ArithmeticAndGeometricSeriesRunFromTheInitialToTheFinalValue) {
+    struct Case {
+        int type;
+        double initial, final;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        {SeriesSpec::kArithmetic, 1, 2, {1, 1.5, 2}},
+        {SeriesSpec::kArithmetic, 4, -4, {4, 0, -4}},
+        {SeriesSpec::kGeometric, 1, 100, {1, 10, 100}},
+        {SeriesSpec::kGeometric, -1, -100, {-1, -10, -100}},
+    };
+    for (const Case& c : cases) {
+        SeriesSpec spec;
+        spec.type = c.type;
+        spec.count = int(c.values.size());
+        spec.initial = c.initial;
+        spec.final = c.final;
+        for (int i = 0; i < spec.count; ++i) {
+            SCOPED_TRACE(testing::Message() << c.type << " " << c.initial << " " << i);
+            EXPECT_NEAR(spec.value(i), c.values[size_t(i)], 1e-12);
+        }
+        EXPECT_EQ(spec.value(0), c.initial);
+    }
+}
+
+TEST(BatchKinds, MeansNeedAFixedStepNoCustomDTAndNoSystemParameter) {
+    test_support::TempProfile profile;
+    struct Case {
+        const char* equations;
+        const char* param;  // null: "(None)"
+        bool separate, mean;
+    };
+    const Case cases[] = {
+        {"a = 2\nx' = -a * x\nINIT x = 1\n", nullptr, true, true},
+        {"a = 2\nx' = -a * x\nINIT x = 1\n", "a", true, true},
+        {"a = 2\nx' = -a * x\nINIT x = 1\n", "STOPTIME", true, false},
+        // DT does not apply to a variable-step method.
+        {"METHOD AUTO\na = 2\nx' = -a * x\nINIT x = 1\n", "a", true, false},
+        {"METHOD AUTO\na = 2\nx' = -a * x\nINIT x = 1\n", "DT", false, false},
+        {"METHOD AUTO\na = 2\nx' = -a * x\nINIT x = 1\n", "TOLERANCE", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.equations) + (c.param ? c.param : "(None)"));
+        CQuorvelDoc doc;
+        doc.equations->text = c.equations;
+        ASSERT_TRUE(doc.EnsureCompiled(false));
+        const ParamRecord* rec = c.param ? doc.FindParam(c.param) : nullptr;
+        if (c.param) {
+            ASSERT_NE(rec, nullptr);
+        }
+        EXPECT_EQ(doc.IsBatchKindAllowed(CQuorvelDoc::kBatchSeparate, rec), c.separate);
+        EXPECT_EQ(doc.IsBatchKindAllowed(CQuorvelDoc::kBatchMean, rec), c.mean);
+        EXPECT_EQ(doc.IsBatchKindAllowed(CQuorvelDoc::kBatchMeanSD, rec), c.mean);
+        EXPECT_FALSE(doc.IsBatchKindAllowed(3, rec));
+        EXPECT_FALSE(doc.IsBatchKindAllowed(-1, rec));
+    }
 }
 
 }  // namespace
