@@ -31,6 +31,18 @@ public:
     GlobalRef ShowJythonConsole() override;
     void StartScript(CQuorvelDoc& doc, const std::string& className) override;
     void StartSimpleScript(CQuorvelDoc& doc, const std::string& path) override;
+    bool HasBridge() const override { return bridge_->load(std::memory_order_acquire) != nullptr; }
+    std::string GetFlowchartVersion() override;
+    std::string GetJavaVersion() override;
+    void ApplyDiagramPrefs() override;
+    void ShowJavaWindow(ui::FrameWindow* frame, bool show) override;
+    void SendToJavaWindow(ui::View* view, uint32_t msg, uint64_t wParam, int64_t lParam) override;
+    void StartViewer(CQuorvelDoc& doc, const std::string& path) override;
+    bool IsFlowchartView(const ui::View* view) override;
+
+    // The installed services' bridge; throws Java::Exception "Java bridge
+    // not available" when there is none. Main thread.
+    static Java& TheBridge();
 
 private:
     // The bridge; throws Java::Exception when there is none.

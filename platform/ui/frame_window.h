@@ -85,7 +85,9 @@ public:
     void EnableDocking(uint32_t sides) { dockSides_ = sides; }
     uint32_t GetDockingSides() const { return dockSides_; }
     void DockControlBar(ControlBar* bar);
-    // Which bars are shown, in the profile section (one value per bar id).
+    // Which bars are shown and the side each is docked at, in the profile
+    // section (two values per bar id); a side the bar may not dock at is
+    // not taken.
     void SaveBarState(const std::string& section) const;
     void LoadBarState(const std::string& section);
     // The text of the status bar's message pane (the idle prompt when empty).
@@ -93,7 +95,12 @@ public:
 
     // A key-down that matches an accelerator sends its command (unless the
     // command's update handler disables it).
+    // A key down of the accelerator table runs its command (when its update
+    // rule enables it) and is swallowed.
     bool PreTranslateMessage(const Message& msg) override;
+    // The same for a key message taken by any thread: the command runs on
+    // the frame's thread while the caller waits.
+    bool TranslateAccelerator(const Message& msg);
     // The active view (and through it the document), then the frame; then
     // the application.
     bool OnCmdMsg(const CmdRequest& request) override;
