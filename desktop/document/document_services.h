@@ -4,6 +4,7 @@
 // sees no bridge, an idle worker and no windows.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -65,10 +66,15 @@ public:
     // the document.
     virtual void StartScript(CQuorvelDoc& doc, const std::string& className);
     virtual void StartSimpleScript(CQuorvelDoc& doc, const std::string& path);
+    // The 3D viewer on a table file; its failures are shown, not thrown.
+    virtual void StartViewer(CQuorvelDoc& doc, const std::string& path);
 
     // Whether the view is one of the front end's flowchart windows; never
     // without a bridge.
     virtual bool IsFlowchartView(const ui::View*) { return false; }
+
+    // The 3D viewer for the document on a table file (the path may be empty).
+    virtual void StartViewer(CQuorvelDoc& doc, const std::string& path);
 };
 
 // The worker thread and the running state; without one the worker is idle.
@@ -96,6 +102,9 @@ public:
     // Continue's enabling: the worker is idle and the latest run is the
     // one the last single-run commit numbered.
     virtual bool CanContinue(CQuorvelDoc&) { return false; }
+    // A run tool's command (Batch Runs, Repeat Batch Runs, Monte Carlo,
+    // Sensitivity, Check DT/TOLERANCE) by its id; without a worker, none.
+    virtual void RunToolCommand(CQuorvelDoc&, uint32_t) {}
 };
 
 // What the XML export writes of a graph window around its pages.
@@ -159,6 +168,11 @@ public:
     // The caption: the document's title and " - Sliders".
     virtual void UpdateSliderTitle(SliderBar*) {}
     virtual void RepaintSliderBar(SliderBar*) {}
+    // The bar's rows are enabled as their parameters apply to the method.
+    virtual void UpdateSliderEnabled(SliderBar*) {}
+    // The Sliders dialog with that slider selected first (-1: none); true
+    // when it ended with OK, having replaced the document's definitions.
+    virtual bool RunSliderDialog(CQuorvelDoc&, int) { return false; }
 
     // The Parameters window, the slider bar and the graph windows of the
     // document leave their running state: their controls work again.

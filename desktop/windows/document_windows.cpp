@@ -7,19 +7,12 @@
 #include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/graph_frame_record.h"
 #include "desktop/windows/graph/output_view.h"
+#include "desktop/windows/params/param_commands.h"
 #include "desktop/windows/params/param_frame.h"
 #include "desktop/windows/params/slider_bar.h"
+#include "desktop/windows/params/slider_dialog.h"
 #include "engine/symbol.h"
 
-namespace {
-
-// The view of a Parameters window; null for any other frame.
-CParamView* ParamView(CChildFrame* frame) {
-    auto* params = dynamic_cast<CParamFrame*>(frame);
-    return params ? params->GetParamView() : nullptr;
-}
-
-}  // namespace
 
 DocumentWindows::DocumentWindows() { InstallWindowServices(this); }
 
@@ -89,6 +82,12 @@ void DocumentWindows::UpdateSliderTitle(SliderBar* bar) { bar->UpdateTitle(); }
 
 void DocumentWindows::RepaintSliderBar(SliderBar* bar) { bar->Invalidate(); }
 
+void DocumentWindows::UpdateSliderEnabled(SliderBar* bar) { bar->UpdateEnabled(); }
+
+bool DocumentWindows::RunSliderDialog(CQuorvelDoc& doc, int selectFirst) {
+    return SliderDialog(doc, selectFirst).DoModal() == ui::kIdOk;
+}
+
 void DocumentWindows::EndRunningState(CQuorvelDoc& doc) { SetRunningState(doc, false, nullptr); }
 
 void DocumentWindows::BeginRunningState(CQuorvelDoc& doc, const ParamRecord* setting) {
@@ -101,11 +100,7 @@ void DocumentWindows::SetRunningState(CQuorvelDoc& doc, bool running, const Para
     for (COutputFrame* frame : doc.graphWindows) frame->tab.UpdateRunButtons(setting);
 }
 
-void DocumentWindows::ParamChanged(CQuorvelDoc& doc, symbol*) {
-    // The Parameters window and the slider bar draw every value they show.
-    if (doc.paramWindow) doc.paramWindow->Invalidate();
-    if (doc.sliderBar) doc.sliderBar->Invalidate();
-}
+void DocumentWindows::ParamChanged(CQuorvelDoc& doc, symbol* sym) { ::ParamChanged(doc, sym); }
 
 WindowServices::GraphRunInfo DocumentWindows::DescribeGraphWindow(COutputFrame* frame) {
     GraphRunInfo info;
@@ -151,11 +146,11 @@ CChildFrame* DocumentWindows::CreateParamWindow(CQuorvelDoc& doc, const ui::Rect
 }
 
 void DocumentWindows::FillParameters(CChildFrame* frame) {
-    if (CParamView* view = ParamView(frame)) view->FillParameters();
+    if (CParamView* view = CParamFrame::ViewOf(frame)) view->FillParameters();
 }
 
 void DocumentWindows::EnableParamControls(CChildFrame* frame, bool enable) {
-    if (CParamView* view = ParamView(frame)) view->EnableControls(enable);
+    if (CParamView* view = CParamFrame::ViewOf(frame)) view->EnableControls(enable);
 }
 
 SliderBar* DocumentWindows::CreateSliderBar(CQuorvelDoc& doc) { return new SliderBar(&doc); }
