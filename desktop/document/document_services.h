@@ -72,9 +72,6 @@ public:
     // Whether the view is one of the front end's flowchart windows; never
     // without a bridge.
     virtual bool IsFlowchartView(const ui::View*) { return false; }
-
-    // The 3D viewer for the document on a table file (the path may be empty).
-    virtual void StartViewer(CQuorvelDoc& doc, const std::string& path);
 };
 
 // The worker thread and the running state; without one the worker is idle.
