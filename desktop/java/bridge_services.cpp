@@ -3,6 +3,7 @@
 
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/java/bridge.h"
+#include "desktop/java/java_view.h"
 
 namespace {
 
@@ -75,3 +76,5 @@ void BridgeServices::StartSimpleScript(CQuorvelDoc& doc, const std::string& path
 void BridgeServices::StartViewer(CQuorvelDoc& doc, const std::string& path) {
     Bridge().StartViewer(doc.javaHandle.get(), path);
 }
+
+bool BridgeServices::IsFlowchartView(const ui::View* view) { return dynamic_cast<const JavaView*>(view) != nullptr; }

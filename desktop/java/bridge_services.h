@@ -32,6 +32,8 @@ public:
     void StartScript(CQuorvelDoc& doc, const std::string& className) override;
     void StartSimpleScript(CQuorvelDoc& doc, const std::string& path) override;
     void StartViewer(CQuorvelDoc& doc, const std::string& path) override;
+    // The flowchart windows are the views that adopt a front-end window.
+    bool IsFlowchartView(const ui::View* view) override;
 
     // The installed services' bridge; throws Java::Exception "Java bridge
     // not available" when there is none. Main thread.

@@ -67,6 +67,8 @@ public:
     GlobalRef ShowJythonConsole() override;
     void StartScript(CQuorvelDoc& doc, const std::string& className) override;
     void StartSimpleScript(CQuorvelDoc& doc, const std::string& path) override;
+    // The views the test put into flowchartViews.
+    bool IsFlowchartView(const ui::View* view) override { return flowchartViews.count(view) != 0; }
     // Logged as "StartViewer(path)".
     void StartViewer(CQuorvelDoc& doc, const std::string& path) override;
 
@@ -115,6 +117,7 @@ public:
     bool busy = false;
     RCPtr<Run> latestRun;
     std::set<ui::FrameWindow*> graphFrames;  // frames that count as graph windows
+    std::set<const ui::View*> flowchartViews;  // views that count as flowchart windows
     bool confirmClose = true;
     bool equationsComplete = true;  // CheckEquations' answer
     std::string equations;          // GetEquations' answer
