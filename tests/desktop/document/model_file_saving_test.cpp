@@ -328,7 +328,7 @@ TEST_F(ModelFileSavingWindows, TheFileRemembersWhetherAFlowchartWindowWasShown) 
         auto* frame = new CChildFrame;
         ASSERT_TRUE(frame->LoadFrame(IDR_PARAMETERS, ui::kWsCaption, &main->Frame(), &context));
         frame->InitialUpdateFrame(doc, i == 0);
-        services.flowchartViews.insert(frame->GetActiveView());
+        services.javaViews.insert(frame->GetActiveView());
         frames.push_back(frame);
     }
     auto saved = [&] {
@@ -345,7 +345,7 @@ TEST_F(ModelFileSavingWindows, TheFileRemembersWhetherAFlowchartWindowWasShown) 
     frames[0]->ShowWindow(ui::kSwShow);
     frames[1]->ShowWindow(ui::kSwShow);
     EXPECT_TRUE(doc->IsFlowchartShown(true));
-    services.flowchartViews.clear();
+    services.javaViews.clear();
     EXPECT_FALSE(doc->IsFlowchartShown(true));
     EXPECT_FALSE(saved());
 }
