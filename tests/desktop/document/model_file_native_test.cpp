@@ -3,6 +3,10 @@
 // plain text, flowchart files, damaged files, and the windows a file asks for.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -231,6 +235,19 @@ TEST_F(NativeFileReading, AWrongItemTypeIsReportedWithTheItemStreamsText) {
     EXPECT_FALSE(Open(m));
     // The file stays with the document until the template deletes it.
     EXPECT_TRUE(doc->file.isOpen());
+}
+
+TEST_F(NativeFileReading, AStreamThatFailsIsReportedAsAnUnexpectedEnd) {
+    // A pipe holds the magic and more, but cannot seek: the stream fails.
+    const std::string path = Path();
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const int writer = open(path.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const std::string bytes = std::string(kModelMagic, kModelMagicSize) + "more bytes";
+    ASSERT_EQ(write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    boxes.Expect(CantOpen("unexpected end of file"), ui::Button::Ok);
+    EXPECT_FALSE(doc->OnOpenDocument(path));
+    close(writer);
 }
 
 // Every box's text, each answered with OK, while it lives.

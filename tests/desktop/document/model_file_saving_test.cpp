@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/document/child_frame.h"
 #include "desktop/document/common/window_helpers.h"
 #include "desktop/document/editor/equation_frame.h"
 #include "desktop/document/editor/equation_view.h"
@@ -22,6 +23,8 @@
 #include "desktop/document/file/model_file.h"
 #include "desktop/document/quorvel_doc.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/view.h"
+#include "resources/resource_ids.h"
 #include "tests/support/desktop/document_snapshot.h"
 #include "tests/support/desktop/hidden_main_frame.h"
 #include "tests/support/desktop/model_file_fixture.h"
@@ -310,6 +313,41 @@ TEST_F(ModelFileSavingWindows, OpenWindowsGiveTheirTextsAndRectanglesAndKeepThem
     ui::Rect slider;
     ASSERT_TRUE(top2.GetRect(kModelSlidersRect, slider));
     EXPECT_EQ(slider, (ui::Rect{60, 60, 360, 160}));
+}
+
+TEST_F(ModelFileSavingWindows, TheFileRemembersWhetherAFlowchartWindowWasShown) {
+    fixture::ModelFile m;
+    m.flowchart = true;
+    m.equationsOpen = true;  // a view besides the flowchart windows
+    fixture::WriteModelFile(folder.file("f.qvl"), m);
+    Reopen(folder.file("f.qvl"));
+    // Two flowchart windows of the document, the second one hidden.
+    std::vector<CChildFrame*> frames;
+    for (int i = 0; i < 2; ++i) {
+        ui::CreateContext context{[] { return new ui::View; }, doc, nullptr};
+        auto* frame = new CChildFrame;
+        ASSERT_TRUE(frame->LoadFrame(IDR_PARAMETERS, ui::kWsCaption, &main->Frame(), &context));
+        frame->InitialUpdateFrame(doc, i == 0);
+        services.javaViews.insert(frame->GetActiveView());
+        frames.push_back(frame);
+    }
+    auto saved = [&] {
+        EXPECT_TRUE(doc->OnSaveDocument(folder.file("g.qvl")));
+        std::istringstream in(folder.read("g.qvl"));
+        return ItemReader(in).GetBool(kModelFlowchartVisible, false);
+    };
+    EXPECT_TRUE(doc->IsFlowchartShown(false));
+    EXPECT_FALSE(doc->IsFlowchartShown(true));
+    EXPECT_TRUE(saved());
+    frames[0]->ShowWindow(ui::kSwHide);
+    EXPECT_FALSE(doc->IsFlowchartShown(false));
+    EXPECT_FALSE(saved());
+    frames[0]->ShowWindow(ui::kSwShow);
+    frames[1]->ShowWindow(ui::kSwShow);
+    EXPECT_TRUE(doc->IsFlowchartShown(true));
+    services.javaViews.clear();
+    EXPECT_FALSE(doc->IsFlowchartShown(true));
+    EXPECT_FALSE(saved());
 }
 
 TEST_F(ModelFileSaving, AFlowchartDocumentStoresItsModelData) {

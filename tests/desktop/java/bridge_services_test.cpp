@@ -10,6 +10,8 @@
 
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/java/bridge.h"
+#include "desktop/java/java_frame.h"
+#include "desktop/java/java_view.h"
 #include "tests/desktop/java/frontend_folder.h"
 #include "tests/support/desktop/recording_services.h"
 #include "tests/support/platform/scripted_message_boxes.h"
@@ -46,6 +48,15 @@ TEST_F(BridgeServicesTest, AFlowchartDocumentFailsWithTheMessageOfWhatStoppedIt)
     EXPECT_EQ(doc.equations->text, "");
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(java, nullptr);
+}
+
+TEST_F(BridgeServicesTest, TheFlowchartWindowsAreTheJavaViews) {
+    JavaCreateContext context;
+    JavaView flowchart(context);
+    ui::View other;
+    EXPECT_TRUE(services.IsFlowchartView(&flowchart));
+    EXPECT_FALSE(services.IsFlowchartView(&other));
+    EXPECT_FALSE(services.IsFlowchartView(nullptr));
 }
 
 TEST_F(BridgeServicesTest, AFrontEndWithoutItsClassesBuildsNoBridge) {

@@ -16,6 +16,7 @@
 #include "desktop/windows/document_windows.h"
 #include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/params/param_frame.h"
+#include "desktop/windows/params/param_view.h"
 #include "desktop/windows/params/slider_bar.h"
 #include "engine/model.h"
 #include "engine/symbol.h"
@@ -170,6 +171,26 @@ TEST_F(ModelFileWindows, ARecompileDropsTheRunsAndTheOscilloscopeFollowsTheTrigg
         EXPECT_TRUE(frame->runs.empty());
         EXPECT_TRUE(frame->tab.GetGraphBar().IsButtonHidden(ID_PAGE_OSCILLOSCOPE));
     }
+}
+
+TEST_F(ModelFileWindows, TheParametersWindowAndSlidersOfARunningDocumentOpenDisabled) {
+    fixture::WriteModelFile(folder.file("a.qvl"), WithGraphWindows(kEquations));
+    ASSERT_TRUE(Open(folder.file("a.qvl")));
+    doc->paramRect = {500, 10, 800, 300};
+    app.runningDoc = doc;
+    doc->OnParameterWindow();
+    auto* params = dynamic_cast<CParamFrame*>(doc->paramWindow);
+    ASSERT_NE(params, nullptr);
+    EXPECT_FALSE(params->GetParamView()->enabled);
+    EXPECT_EQ(GetSavedPlacement(*params).rect, (ui::Rect{500, 10, 800, 300}));
+    // A second command activates the open window.
+    doc->OnParameterWindow();
+    EXPECT_EQ(doc->paramWindow, params);
+    doc->CreateSliderBar();
+    ASSERT_NE(doc->sliderBar, nullptr);
+    EXPECT_FALSE(doc->sliderBar->enabled);
+    EXPECT_TRUE(doc->sliderBar->IsVisibleFlag());
+    app.runningDoc = nullptr;
 }
 
 }  // namespace
