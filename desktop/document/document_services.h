@@ -4,6 +4,7 @@
 // sees no bridge, an idle worker and no windows.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -69,6 +70,9 @@ public:
     // Whether the view is one of the front end's flowchart windows; never
     // without a bridge.
     virtual bool IsFlowchartView(const ui::View*) { return false; }
+
+    // The 3D viewer for the document on a table file (the path may be empty).
+    virtual void StartViewer(CQuorvelDoc& doc, const std::string& path);
 };
 
 // The worker thread and the running state; without one the worker is idle.
@@ -96,6 +100,9 @@ public:
     // Continue's enabling: the worker is idle and the latest run is the
     // one the last single-run commit numbered.
     virtual bool CanContinue(CQuorvelDoc&) { return false; }
+    // A run tool's command (Batch Runs, Repeat Batch Runs, Monte Carlo,
+    // Sensitivity, Check DT/TOLERANCE) by its id; without a worker, none.
+    virtual void RunToolCommand(CQuorvelDoc&, uint32_t) {}
 };
 
 // What the XML export writes of a graph window around its pages.

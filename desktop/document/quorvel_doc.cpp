@@ -27,6 +27,10 @@ namespace {
 constexpr uint32_t kRunCommands[] = {ID_MODEL_RUN, ID_BATCH_RUNS,       ID_MODULE_BOUNDARY_VALUE, ID_SENSITIVITY,
                                      ID_CURVE_FIT, ID_COMPUTE_CHECK_DT, ID_OPTIMIZE};
 
+// The run tools' commands, which the worker's side carries out.
+constexpr uint32_t kRunToolCommands[] = {ID_BATCH_RUNS,       ID_REPEAT_BATCH_RUNS,     ID_MONTE_CARLO, ID_SENSITIVITY,
+                                         ID_COMPUTE_CHECK_DT, ID_MODULE_BOUNDARY_VALUE, ID_OPTIMIZE,    ID_CURVE_FIT};
+
 // Replaces (or creates) an owned settings object with a copy.
 template <class T>
 void Assign(std::unique_ptr<T>& slot, const T& value) {
@@ -53,6 +57,10 @@ CQuorvelDoc::CQuorvelDoc()
     MapCommand(ID_COMPUTE_CONTINUE, [this] { ContinueRun(); });
     MapUpdate(ID_COMPUTE_CONTINUE, [this](ui::CmdUI& ui) { ui.Enable(TheRuns().CanContinue(*this)); });
     MapCommand(ID_FILE_SAVE_XML, [this] { OnFileSaveModelXml(); });
+    for (uint32_t id : kRunToolCommands) MapCommand(id, [this, id] { TheRuns().RunToolCommand(*this, id); });
+    MapUpdate(ID_REPEAT_BATCH_RUNS, [this](ui::CmdUI& ui) {
+        ui.Enable(model && !TheRuns().WorkerBusy() && seriesParam && IsBatchKindAllowed(batchKind, *seriesParam));
+    });
     MapEditorCommands();
     MapDatasetCommands();
     MapReactionCommands();
@@ -212,6 +220,13 @@ void CQuorvelDoc::SetSeriesSpec(const ParamRecord* rec, const SeriesSpec& spec, 
 }
 
 bool CQuorvelDoc::IsSeriesParam(const ParamRecord* rec) const { return seriesParam && *seriesParam == rec; }
+
+bool CQuorvelDoc::IsBatchKindAllowed(int kind, const ParamRecord* rec) const {
+    if (kind < 0 || kind >= kBatchKindCount) return false;
+    if (kind != kBatchSeparate && (IsVariableStep() || (model && model->custom_dt) || (rec && rec->index < ::model::FIRST_USER_SYMBOL)))
+        return false;
+    return !rec || IsSymbolApplicable(*rec);
+}
 
 void CQuorvelDoc::SetBVPInfo(const BVPInfo& info) { Assign(bvpInfo, info); }
 void CQuorvelDoc::SetCurveFitInfo(const CurveFitInfo& info) { Assign(curveFitInfo, info); }

@@ -143,6 +143,8 @@ public:
     // --- runs: continuation, parameters and the results of jobs
     // How CommitRuns treats the pending runs.
     enum CommitKind { kCommitMultiple = 0, kCommitSingle = 1, kCommitCheckDT = 2 };
+    // What a batch keeps of its runs.
+    enum BatchKind { kBatchSeparate = 0, kBatchMean = 1, kBatchMeanSD = 2, kBatchKindCount = 3 };
     class QMSaveRun;
     class QMCommitRuns;
     class QMSaveCont;
@@ -173,10 +175,48 @@ public:
     bool GetSeriesSpec(const ParamRecord* rec, SeriesSpec& spec) const;
     void SetSeriesSpec(const ParamRecord* rec, const SeriesSpec& spec, bool makeCurrent);
     bool IsSeriesParam(const ParamRecord* rec) const;
+    // The current series parameter; null also for "(None)".
+    const ParamRecord* GetSeriesParam() const { return seriesParam ? *seriesParam : nullptr; }
+    // Whether a batch of that kind (0 separate, 1 mean, 2 mean and SD) may
+    // run over the parameter (null: none): the means need a fixed step, no
+    // custom DT and no system parameter; a parameter must apply to the
+    // integration settings.
+    bool IsBatchKindAllowed(int kind, const ParamRecord* rec) const;
     void SetBVPInfo(const BVPInfo& info);
     void SetCurveFitInfo(const CurveFitInfo& info);
     void SetOptimizeInfo(const OptimizeInfo& info);
     void SetSensitivityInfo(const SensitivityInfo& info);
+
+    // --- run tools (their bodies live with the tools, desktop/runs/tools)
+    // After a solve: shows the solved variables and runs the model once.
+    class QMRunAfter;
+    class QMRunAfterBVP;
+    class QMRunAfterCurveFit;
+    // Model > Modules > Boundary Value ODE...
+    void OnBoundaryValueODE();
+    // Parameters > Optimize...
+    void OnOptimize();
+    // Parameters > Curve Fit...
+    void OnCurveFit();
+    // The curve fit of the Java front end, called on the main thread. The
+    // adds create settings with tolerance 0.001 when there are none.
+    // New settings with the defaults and this tolerance.
+    void DefineCurveFitInfo(double tolerance);
+    // The single fit's variable (null unless it qualifies) and dataset (-1
+    // when there is none of the name).
+    void AddSingleFitToCurveFitInfo(const std::string& var, const std::string& dataset);
+    // Appends a fitted parameter; OptParm::Exception when the name is no
+    // parameter, BadRange or BadGuess when the values are refused.
+    void AddParamToCurveFitInfo(const std::string& name, float minimum, float maximum, float guess1, float guess2);
+    // Appends a fit when both names resolve; always switches to multiple
+    // fits.
+    void AddMultipleFitToCurveFitInfo(const std::string& var, const std::string& dataset, float weight);
+    // Starts the fit of the stored settings (nothing without them); its
+    // failures are shown in a message box.
+    void DoCurveFit();
+    // The variable of that name when it can be fitted: displayed, and with
+    // no dimensions unless arrays are allowed; else null.
+    symbol* FindFitSymbol(const std::string& name, bool arraysAllowed);
 
     // --- windows
     // Graph > New Window: a new graph window once the model is compiled.

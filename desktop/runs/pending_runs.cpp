@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <list>
 
-#include "desktop/document/common/app_services.h"
 #include "desktop/document/common/qmsg.h"
 #include "desktop/document/document_services.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/runs/queued_errors.h"
 #include "desktop/runs/run.h"
+#include "desktop/runs/timestep_report.h"
 
 // A finished run, pending until its job's commit.
 class CQuorvelDoc::QMSaveRun : public QMsg {
@@ -38,22 +39,11 @@ public:
     RCPtr<Run> run;
 };
 
-namespace {
+void CQuorvelDoc::PostSaveRun(const RCPtr<Run>& run, bool live) { PostQueued(new QMSaveRun(this, run, live)); }
 
-void Post(QMsg* message) {
-    if (AppServices* app = TheApp())
-        app->PostMsg(message);
-    else
-        delete message;
-}
+void CQuorvelDoc::PostCommitRuns(int kind) { PostQueued(new QMCommitRuns(this, kind)); }
 
-}  // namespace
-
-void CQuorvelDoc::PostSaveRun(const RCPtr<Run>& run, bool live) { Post(new QMSaveRun(this, run, live)); }
-
-void CQuorvelDoc::PostCommitRuns(int kind) { Post(new QMCommitRuns(this, kind)); }
-
-void CQuorvelDoc::PostSaveCont(const RCPtr<Run>& run) { Post(new QMSaveCont(this, run)); }
+void CQuorvelDoc::PostSaveCont(const RCPtr<Run>& run) { PostQueued(new QMSaveCont(this, run)); }
 
 void CQuorvelDoc::SaveRun(const RCPtr<Run>& run, bool live) {
     pendingRuns.push_back(run);
@@ -76,6 +66,10 @@ void CQuorvelDoc::CommitRuns(int kind) {
     }
     for (const RCPtr<Run>& run : pendingRuns) run->number = ++base;
     for (COutputFrame* frame : frames) windows.AddRuns(frame, pendingRuns);
+    if (kind == kCommitCheckDT && pendingRuns.size() == 2) {
+        CheckDTReport report(pendingRuns[1], pendingRuns[0], IsVariableStep());
+        report.DoModal();
+    }
     continuableRun = kind == kCommitSingle ? pendingRuns.back()->number : 0;
     pendingRuns.clear();
 }

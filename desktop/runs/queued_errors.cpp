@@ -1,10 +1,19 @@
-// Queued error messages, posted through the installed application object.
+// Queued messages and error messages, posted through the installed
+// application object.
 #include "desktop/runs/queued_errors.h"
 
 #include <cstdio>
 
 #include "desktop/document/common/app_services.h"
+#include "desktop/document/common/qmsg.h"
 #include "platform/ui/resource_table.h"
+
+void PostQueued(QMsg* message) {
+    if (AppServices* app = TheApp())
+        app->PostMsg(message);
+    else
+        delete message;
+}
 
 void QueueErrorMsg(CQuorvelDoc* doc, const std::string& text) {
     if (AppServices* app = TheApp()) app->QueueErrorMsg(doc, text);

@@ -7,6 +7,11 @@
 #include <string>
 
 class CQuorvelDoc;
+class QMsg;
+
+// From any thread: appends the message to the application's queue, which
+// owns it from then on; without an application object it is deleted.
+void PostQueued(QMsg* message);
 
 // Queues the text as the application's error message for the document
 // (null: for none). A message of a document that closes before the queue

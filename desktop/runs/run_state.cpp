@@ -5,7 +5,9 @@
 #include "desktop/document/common/app_services.h"
 #include "desktop/document/editor/equation_frame.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/runs/batch_runs.h"
 #include "desktop/runs/run_commands.h"
+#include "desktop/runs/tools/tool_runs.h"
 #include "desktop/runs/worker.h"
 #include "platform/ui/wait_cursor.h"
 
@@ -73,3 +75,7 @@ void WorkerServices::RunModel(CQuorvelDoc& doc) { RunModelCommand(doc); }
 bool WorkerServices::ContinueRun(CQuorvelDoc& doc) { return ContinueRunCommand(doc); }
 
 bool WorkerServices::CanContinue(CQuorvelDoc& doc) { return CanContinueRun(doc); }
+
+void WorkerServices::RunToolCommand(CQuorvelDoc& doc, uint32_t id) {
+    if (!RunSolverCommand(doc, id)) ::RunToolCommand(doc, id);
+}

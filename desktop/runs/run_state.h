@@ -42,6 +42,7 @@ public:
     void RunModel(CQuorvelDoc& doc) override;
     bool ContinueRun(CQuorvelDoc& doc) override;
     bool CanContinue(CQuorvelDoc& doc) override;
+    void RunToolCommand(CQuorvelDoc& doc, uint32_t id) override;
 
     Thread& worker;
     RunDialog& dialog;

@@ -43,7 +43,7 @@ void RunSingle::run() {
         } else {
             doc->PostSaveRun(result, false);
             if (result->errorFlags)
-                PostRetry(new RunSingle(doc, mdl, nullptr), result->errorFlags, CQuorvelDoc::kCommitSingle);
+                PostQueued(MakeRetry(new RunSingle(doc, mdl, nullptr), result->errorFlags, CQuorvelDoc::kCommitSingle));
             else
                 doc->PostCommitRuns(CQuorvelDoc::kCommitSingle);
         }
@@ -51,15 +51,11 @@ void RunSingle::run() {
     mdl->notify_obj = nullptr;
 }
 
-void RunSingle::PostRetry(Process* fresh, int errorFlags, int commitKind) const {
+QMRetry* RunSingle::MakeRetry(Process* fresh, int errorFlags, int commitKind, const symbol* fixed) const {
     const bool variableStep = doc->IsVariableStep();
     symbol& sym = mdl->symbols[variableStep ? ::model::SS_TOLERANCE : ::model::SS_DT];
     const double proposed = sym.param() * (variableStep ? kToleranceFactor : kStepFactor);
-    auto* retry = new QMRetry(doc, fresh, errorFlags, commitKind, &sym, proposed, true);
-    if (AppServices* app = TheApp())
-        app->PostMsg(retry);
-    else
-        delete retry;
+    return new QMRetry(doc, fresh, errorFlags, commitKind, &sym, proposed, &sym != fixed);
 }
 
 QMRetry::QMRetry(CQuorvelDoc* doc_, Process* job_, int errorFlags_, int commitKind_, symbol* sym_, double newValue_,

@@ -9,6 +9,7 @@
 #include "engine/rcptr.h"
 
 class CQuorvelDoc;
+class QMRetry;
 class Run;
 class symbol;
 
@@ -31,11 +32,12 @@ public:
     RCPtr<Run> previous;
 
 protected:
-    // Worker thread: posts the retry question for the document's failed
-    // runs: fresh is the job to start again, kind the commit that follows
-    // when the user declines. The proposal is half the current DT, or a
-    // tenth of TOLERANCE with a variable-step method.
-    void PostRetry(Process* fresh, int errorFlags, int commitKind) const;
+    // Worker thread: the retry question for the document's failed runs:
+    // fresh is the job to start again, kind the commit that follows when
+    // the user declines. The proposal is half the current DT, or a tenth of
+    // TOLERANCE with a variable-step method; no reduction is offered when
+    // the symbol to reduce is `fixed` (a series over it).
+    QMRetry* MakeRetry(Process* fresh, int errorFlags, int commitKind, const symbol* fixed = nullptr) const;
 };
 
 class QMRetry : public QMsg {

@@ -4,6 +4,7 @@
 // a running document.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -99,14 +100,14 @@ TEST_F(RunCommandThreads, ABusyWorkerRefusesTheRunNamingBothDocuments) {
     doc->SetTitle("a");
     CQuorvelDoc other;
     other.SetTitle("b");
-    auto* job = new LatchedJob;
-    ASSERT_TRUE(app.worker->Start(job));
+    run_test::Latch latch;
+    ASSERT_TRUE(app.worker->Start(new LatchedJob(latch)));
     app.runningDoc = &other;
     boxes.Expect("Cannot run \"a\" because \"b\" is already running.", ui::Button::Ok);
     doc->RunModel();
     EXPECT_TRUE(doc->graphWindows.empty());
     app.runningDoc = nullptr;
-    job->Open();
+    latch.Open();
     Finish();
 }
 
@@ -117,8 +118,9 @@ TEST_F(RunCommandThreads, TheRunningStateComesOnlyAfterFiveHundredMillisecondsAn
     ui::ButtonCtrl& runButton = doc->equationsWindow->runButton;
 
     // A job that is over at once: no dialog, nothing disabled.
-    ASSERT_TRUE(StartJob(new run_test::LatchedJob));
-    static_cast<LatchedJob*>(app.worker->current.load())->Open();
+    run_test::Latch open;
+    open.Open();
+    ASSERT_TRUE(StartJob(new LatchedJob(open)));
     WaitThenEnterRunState(doc, nullptr);
     EXPECT_EQ(app.runningDoc, nullptr);
     EXPECT_FALSE(app.runDialog->IsVisibleFlag());
@@ -127,8 +129,8 @@ TEST_F(RunCommandThreads, TheRunningStateComesOnlyAfterFiveHundredMillisecondsAn
 
     // A job held past the wait: the running state until the idle
     // processing finds the worker idle.
-    auto* held = new LatchedJob;
-    ASSERT_TRUE(StartJob(held));
+    run_test::Latch latch;
+    ASSERT_TRUE(StartJob(new LatchedJob(latch)));
     WaitThenEnterRunState(doc, nullptr);
     EXPECT_EQ(app.runningDoc, doc);
     EXPECT_TRUE(app.runDialog->IsVisibleFlag());
@@ -137,7 +139,7 @@ TEST_F(RunCommandThreads, TheRunningStateComesOnlyAfterFiveHundredMillisecondsAn
     EXPECT_FALSE(runButton.IsWindowEnabled());
     Idle();
     EXPECT_EQ(app.runningDoc, doc);  // still busy
-    held->Open();
+    latch.Open();
     Finish();
     EXPECT_EQ(app.runningDoc, nullptr);
     EXPECT_FALSE(app.runDialog->IsVisibleFlag());
@@ -187,6 +189,29 @@ TEST_F(RunCommandThreads, ClosingARunningDocumentStopsItsJobWaitsAndDropsItsMess
     Idle();
     EXPECT_TRUE(doc->pendingRuns.empty());
     EXPECT_TRUE(doc->graphWindows.front()->runs.empty());
+}
+
+TEST_F(RunCommandThreads, TheShippedExponentialDecayExampleRunsIntoANewGraphWindow) {
+    ASSERT_TRUE(doc->OnOpenDocument(std::string(QUORVEL_SOURCE_DIR) + "/examples/exponential-decay.qvl"));
+    doc->RunModel();  // compiles first
+    Finish();
+    ASSERT_EQ(doc->graphWindows.size(), 1u);
+    const COutputFrame* frame = doc->graphWindows.front();
+    ASSERT_EQ(Numbers(frame), (std::vector<int>{1}));
+    const ::Run& run = *frame->runs.front();
+    ASSERT_FALSE(run.results.empty());
+    EXPECT_EQ(run.results[0].id->text(), "TIME");
+    const ::Run::Result* amount = const_cast<::Run&>(run).findResult(SymID(&Symbol("amount")));
+    ASSERT_NE(amount, nullptr);
+    const float* last = run.matrix.data + size_t(run.matrix.rows - 1) * size_t(run.matrix.cols);
+    EXPECT_NEAR(last[0], 10.0, 1e-5);
+    EXPECT_NEAR(last[amount->firstColumn], 100 * std::exp(-5.0), 1e-5);
+    const std::string caption = frame->GetWindowText();
+    // The rate amount' is a displayed variable of its own, second in
+    // symbol order, so it is shown too (on the right axis).
+    const std::string suffix = "Run 1: amount, amount' vs. TIME";
+    ASSERT_GE(caption.size(), suffix.size());
+    EXPECT_EQ(caption.substr(caption.size() - suffix.size()), suffix) << caption;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -28,19 +29,16 @@
 
 namespace run_test {
 
-// A job that runs until the test opens its latch.
-class LatchedJob : public Process {
+// A gate that jobs wait at until the test opens it; it outlives the jobs.
+class Latch {
 public:
-    void run() override {
+    void Wait() {
         std::unique_lock<std::mutex> lock(mutex_);
         opened_.wait(lock, [this] { return open_; });
     }
-    // Lets the job end.
     void Open() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            open_ = true;
-        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ = true;
         opened_.notify_all();
     }
 
@@ -48,6 +46,16 @@ private:
     std::mutex mutex_;
     std::condition_variable opened_;
     bool open_ = false;
+};
+
+// A job that runs until its latch is opened.
+class LatchedJob : public Process {
+public:
+    explicit LatchedJob(Latch& latch) : latch_(latch) {}
+    void run() override { latch_.Wait(); }
+
+private:
+    Latch& latch_;
 };
 
 class RunFixture : public testing::Test {
@@ -80,10 +88,15 @@ protected:
         for (long count = 0; app.OnIdle(count); ++count) {
         }
     }
-    // Waits for the worker's job to end, then runs the queue.
+    // Waits for the worker's job to end, then runs the queue; again while
+    // a message started another job (a retry), until both are done.
     void Finish() {
-        ASSERT_TRUE(app.worker->idle.wait(20000));
-        Idle();
+        for (;;) {
+            ASSERT_TRUE(app.worker->idle.wait(20000));
+            Idle();
+            sys::SectionLock lock(app.queueLock);
+            if (!app.worker->IsBusy() && app.queue.empty()) return;
+        }
     }
     // Model > Run until its results are in the graph windows.
     void Run() {
@@ -94,6 +107,12 @@ protected:
     // The document's graph windows, oldest first.
     std::vector<COutputFrame*> Windows() const {
         return std::vector<COutputFrame*>(doc->graphWindows.rbegin(), doc->graphWindows.rend());
+    }
+    // The window's run i, oldest first.
+    static const ::Run& RunAt(const COutputFrame* frame, size_t i) {
+        auto it = frame->runs.begin();
+        std::advance(it, i);
+        return **it;
     }
     static std::vector<int> Numbers(const COutputFrame* frame) {
         std::vector<int> numbers;

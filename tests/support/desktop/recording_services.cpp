@@ -107,6 +107,8 @@ void RecordingServices::StartScript(CQuorvelDoc&, const std::string& className) 
 
 void RecordingServices::StartSimpleScript(CQuorvelDoc&, const std::string& path) { Call("StartSimpleScript", path); }
 
+void RecordingServices::StartViewer(CQuorvelDoc&, const std::string& path) { Call("StartViewer", path); }
+
 void RecordingServices::LeaveRunState(CQuorvelDoc& doc, bool enableWindows) {
     Log(enableWindows ? "LeaveRunState(1)" : "LeaveRunState(0)");
     RunServices::LeaveRunState(doc, enableWindows);

@@ -63,6 +63,8 @@ public:
     GlobalRef ShowJythonConsole() override;
     void StartScript(CQuorvelDoc& doc, const std::string& className) override;
     void StartSimpleScript(CQuorvelDoc& doc, const std::string& path) override;
+    // Logged as "StartViewer(path)".
+    void StartViewer(CQuorvelDoc& doc, const std::string& path) override;
 
     // --- runs
     bool WorkerBusy() const override { return busy; }
