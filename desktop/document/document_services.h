@@ -66,13 +66,13 @@ public:
     // the document.
     virtual void StartScript(CQuorvelDoc& doc, const std::string& className);
     virtual void StartSimpleScript(CQuorvelDoc& doc, const std::string& path);
+    // The 3D viewer on a table file (the path may be empty); its failures
+    // are shown, not thrown.
+    virtual void StartViewer(CQuorvelDoc& doc, const std::string& path);
 
     // Whether the view is one of the front end's flowchart windows; never
     // without a bridge.
     virtual bool IsFlowchartView(const ui::View*) { return false; }
-
-    // The 3D viewer for the document on a table file (the path may be empty).
-    virtual void StartViewer(CQuorvelDoc& doc, const std::string& path);
 };
 
 // The worker thread and the running state; without one the worker is idle.

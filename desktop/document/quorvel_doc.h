@@ -19,6 +19,7 @@
 #include "desktop/document/file/font_spec.h"
 #include "desktop/document/file/text_storage.h"
 #include "desktop/document/global_ref.h"
+#include "desktop/java/handle_table.h"
 #include "desktop/document/run_settings.h"
 #include "engine/dataset.h"
 #include "engine/rcptr.h"
@@ -312,6 +313,8 @@ public:
     std::unique_ptr<OptimizeInfo> optimizeInfo;
     std::unique_ptr<SensitivityInfo> sensitivityInfo;
     GlobalRef flowchart;  // the Java flowchart; empty for none
+    // The document as the front end's threads and natives name it.
+    owned_handle<CQuorvelDoc> javaHandle{this};
     bool flowchartChanged = false;
     std::vector<SliderDef> sliders;
     int batchKind = 0;

@@ -24,7 +24,17 @@ TestApp::~TestApp() {
     for (QMsg* message : posted) delete message;
 }
 
-void TestApp::PostMsg(QMsg* message) { posted.push_back(message); }
+void TestApp::PostMsg(QMsg* message) {
+    std::lock_guard<std::mutex> hold(postLock);
+    posted.push_back(message);
+}
+
+std::vector<QMsg*> TestApp::TakePosted() {
+    std::lock_guard<std::mutex> hold(postLock);
+    std::vector<QMsg*> taken;
+    taken.swap(posted);
+    return taken;
+}
 
 RecordingServices::RecordingServices() {
     InstallJavaServices(this);
