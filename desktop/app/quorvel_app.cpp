@@ -275,6 +275,8 @@ void CQuorvelApp::BeginExit() {
 }
 
 int CQuorvelApp::ExitInstance() {
+    prefs.Save(*this);
+    SavePrinterSettings();
     services_.reset();
     delete worker;
     worker = nullptr;

@@ -62,6 +62,7 @@ CQuorvelDoc::CQuorvelDoc()
         ui.Enable(model && !TheRuns().WorkerBusy() && seriesParam && IsBatchKindAllowed(batchKind, *seriesParam));
     });
     MapEditorCommands();
+    MapDocCommands();
     MapDatasetCommands();
     MapReactionCommands();
     for (uint32_t id : kRunCommands) MapUpdate(id, [this](ui::CmdUI& ui) { OnUpdateRunCommand(ui); });
