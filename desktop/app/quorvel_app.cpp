@@ -278,10 +278,16 @@ int CQuorvelApp::ExitInstance() {
     prefs.Save(*this);
     SavePrinterSettings();
     services_.reset();
-    delete worker;
-    worker = nullptr;
+    // The run dialog refers to the worker, and a running job to the dialog:
+    // the job ends first, then the dialog goes, then the worker.
+    if (worker) {
+        worker->Stop();
+        worker->idle.wait();
+    }
     delete runDialog;
     runDialog = nullptr;
+    delete worker;
+    worker = nullptr;
     delete java.exchange(nullptr, std::memory_order_acq_rel);
     return ui::App::ExitInstance();
 }

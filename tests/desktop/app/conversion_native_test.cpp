@@ -1,6 +1,8 @@
 // The quorvel program converting native model files written by the fixture
-// writer: a model that does not compile still gives a complete export; a
-// file that cannot be read or exported is reported and fails the run.
+// writer: a model with every element of the export gives exactly the
+// expected file kept beside these tests; a model that does not compile
+// still gives a complete export; a file that cannot be read or exported is
+// reported and fails the run.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -99,16 +101,22 @@ fixture::ModelFile EveryElement() {
     settings.sliders = {{"K", std::log(0.1), std::log(10.0), std::log(2.0), true, false},
                         {"r", 0, 10, 0.5, false, false}};
     fixture::GraphWindow locked;
+    locked.rect = fixture::Rect{0, 0, 400, 300};
     locked.locked = true;
     locked.overlay = true;
     locked.pages = {Page("TIME", {{"x", -1}}, true, true), Page("", {{"up", -1}, {"x", -1}}, false, false)};
     locked.currentPage = 1;
     fixture::GraphWindow sweep;
+    sweep.rect = fixture::Rect{20, 20, 420, 320};
     sweep.paramPlot = "r";
     sweep.pages = {Page("", {{"x", 3}}, true, false)};
     settings.graphWindows = {locked, sweep};
     m.settings = fixture::SettingsText(settings);
     return m;
+}
+
+std::string Expected(const std::string& name) {
+    return platform_test::ReadWholeFile(std::string(QUORVEL_SOURCE_DIR) + "/tests/desktop/app/expected/" + name);
 }
 
 class NativeConversion : public testing::Test {
@@ -121,6 +129,17 @@ protected:
     platform_test::ScratchFolder work;
     platform_test::ScratchFolder profile;
 };
+
+TEST_F(NativeConversion, AModelWithEveryElementGivesTheExpectedExport) {
+    fixture::WriteModelFile(work.file("every.qvl"), EveryElement());
+    const ProgramRun run = Run({"every.qvl"});
+    EXPECT_EQ(run.exitCode, 0) << Log();
+    EXPECT_NE(Log().find("converting every.qvl\nConverted every.out.qvl\n"), std::string::npos) << Log();
+    const std::string expected = Expected("every_element.out.qvl");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(work.read("every.out.qvl"), expected);
+    EXPECT_EQ(work.listing(), "every.out.qvl every.qvl log.txt");
+}
 
 TEST_F(NativeConversion, AModelThatDoesNotCompileStillGivesACompleteExport) {
     fixture::ModelFile m = EveryElement();
@@ -149,7 +168,7 @@ TEST_F(NativeConversion, FilesThatCannotBeReadOrExportedFailTheRun) {
     EXPECT_NE(log.find("ERROR: can not open cut.qvl\n"), std::string::npos) << log;
     EXPECT_NE(log.find("[message box] _fsopen failed\nERROR: can not export held.out.qvl\n"), std::string::npos) << log;
     EXPECT_NE(log.find("converting good.qvl\nConverted good.out.qvl\n"), std::string::npos) << log;
-    EXPECT_EQ(work.read("good.out.qvl").rfind("<Document>\n", 0), 0u);
+    EXPECT_EQ(work.read("good.out.qvl"), Expected("every_element.out.qvl"));
     EXPECT_EQ(work.listing(), "cut.qvl good.out.qvl good.qvl held.out.qvl held.qvl log.txt");
 }
 

@@ -8,6 +8,7 @@
 #include "desktop/windows/params/slider_bar.h"
 #include "engine/model.h"
 #include "tests/desktop/windows/graph_window_fixture.h"
+#include "tests/support/platform/scratch_folder.h"
 #include "tests/support/platform/scripted_dialogs.h"
 
 namespace {
@@ -158,6 +159,22 @@ TEST_F(ShowRunSetTest, ARunningDocumentsSliderBarAndParametersWindowStartDisable
     doc->ExecuteCommand(ID_PARAMETER_WINDOW);  // only activates it
     EXPECT_EQ(doc->paramWindow, params);
     app.runningDoc = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// File > Import Dataset puts an imported vector into a graph window.
+TEST_F(ShowRunSetTest, AnImportedVectorIsShownInANewGraphWindow) {
+    platform_test::ScratchFolder folder;
+    folder.write("flow.txt", "0 1\n1 3\n2 2\n");
+    test_support::ScriptedDialogs dialogs;
+    dialogs.ExpectFile(false, folder.file("flow.txt"));
+    dialogs.Expect(IDD_IMPORT_DATASET, [](ui::Dialog& d) { d.PressButton(IDOK); });
+    doc->ExecuteCommand(ID_FILE_IMPORT_DATASET);
+    ASSERT_EQ(doc->graphWindows.size(), 1u);
+    EXPECT_EQ(Names(doc->graphWindows.front(), 0), (Names_{"#flow"}));
 }
 
 }  // namespace
