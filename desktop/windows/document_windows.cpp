@@ -7,7 +7,6 @@
 #include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/graph_frame_record.h"
 #include "desktop/windows/graph/output_view.h"
-#include "desktop/windows/params/param_commands.h"
 #include "desktop/windows/params/param_frame.h"
 #include "desktop/windows/params/slider_bar.h"
 #include "desktop/windows/params/slider_dialog.h"
@@ -100,7 +99,10 @@ void DocumentWindows::SetRunningState(CQuorvelDoc& doc, bool running, const Para
     for (COutputFrame* frame : doc.graphWindows) frame->tab.UpdateRunButtons(setting);
 }
 
-void DocumentWindows::ParamChanged(CQuorvelDoc& doc, symbol* sym) { ::ParamChanged(doc, sym); }
+void DocumentWindows::ParamChanged(CQuorvelDoc& doc, symbol* sym) {
+    if (CParamView* view = CParamFrame::ViewOf(doc.paramWindow)) view->ParamChanged(sym);
+    if (doc.sliderBar) doc.sliderBar->ParamChanged(sym);
+}
 
 WindowServices::GraphRunInfo DocumentWindows::DescribeGraphWindow(COutputFrame* frame) {
     GraphRunInfo info;

@@ -13,7 +13,6 @@
 #include "desktop/document/editor/clipboard_stream.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/document/param_value.h"
-#include "desktop/windows/params/param_commands.h"
 #include "desktop/windows/params/param_frame.h"
 #include "engine/model.h"
 #include "platform/ole/clipboard.h"
@@ -179,7 +178,7 @@ void CParamView::OnMethodChosen() {
         methodCombo.SetCurSel(doc->model->method);
         return;
     }
-    SetIntegrationMethod(*doc, index);
+    doc->SetIntegrationMethod(index);
     paramList.SetFocus();
 }
 

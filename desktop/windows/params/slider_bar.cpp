@@ -12,7 +12,6 @@
 #include "desktop/document/file/document_settings.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/document/param_value.h"
-#include "desktop/windows/params/param_commands.h"
 #include "engine/numerics.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/device_caps.h"
@@ -264,7 +263,7 @@ void SliderBar::OnLButtonDblClk(uint32_t, ui::Point at) {
     int index = -1;
     if (!rows.empty()) index = std::min(at.y / (rowHeight + frameHeight), static_cast<int32_t>(rows.size()) - 1);
     // The dialog may destroy this bar.
-    DefineSliders(*doc, index);
+    doc->DefineSliders(index);
 }
 
 void SliderBar::OnWindowPosChanging(ui::WindowPos& pos) {

@@ -12,6 +12,7 @@
 #include "desktop/document/common/expression_helpers.h"
 #include "platform/gfx/recording_dc.h"
 #include "platform/ole/clipboard.h"
+#include "platform/sys/shared_file.h"
 #include "platform/ui/display.h"
 #include "platform/ui/file_dialog.h"
 #include "tests/desktop/windows/param_windows_fixture.h"
@@ -265,15 +266,24 @@ TEST_F(ParamWindowsTest, SaveWindowAsWritesTheTextWithLineFeedsUnderTheSuggested
     EXPECT_EQ(folder.read("a parameters.txt"), "STARTTIME\t0\nSTOPTIME\t10\nDT\t0.02\nDTOUT\t0\nk\t5\nc\t0.03\nz\t0\nINIT x\t1\n");
 }
 
-TEST_F(ParamWindowsTest, SavingToAnUnwritablePlaceShowsTheFileErrorAndKeepsTheWindow) {
+TEST_F(ParamWindowsTest, SavingWhereNoFileCanBeWrittenShowsTheFileErrorAndKeepsTheOldFile) {
     Compile();
     CParamView& view = Open();
     platform_test::ScratchFolder folder;
-    const std::string path = folder.file("missing/a parameters.txt");
-    dialogs.ExpectFile(true, path);
-    boxes.Expect("Unable to write " + path + ": No such file or directory", ui::Button::Ok);
+    // A missing folder, and a file another handle keeps from being written.
+    const std::string missing = folder.file("missing/a parameters.txt");
+    folder.write("held.txt", "old bytes\n");
+    const std::string held = folder.file("held.txt");
+    sys::SharedFile holder = sys::SharedFile::Open(held, "rb", sys::ShareMode::DenyWrite);
+    ASSERT_TRUE(holder.isOpen());
+    dialogs.ExpectFile(true, missing);
+    dialogs.ExpectFile(true, held);
+    boxes.Expect("Unable to write " + missing + ": No such file or directory", ui::Button::Ok);
+    boxes.Expect("Unable to write " + held + ": Permission denied", ui::Button::Ok);
+    view.ExecuteCommand(ID_FILE_SAVE_WINDOW_AS);
     view.ExecuteCommand(ID_FILE_SAVE_WINDOW_AS);
     EXPECT_EQ(boxes.Pending(), 0u);
+    EXPECT_EQ(folder.read("held.txt"), "old bytes\n");
     EXPECT_TRUE(frame->IsWindow());
 }
 

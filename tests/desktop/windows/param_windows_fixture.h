@@ -11,7 +11,6 @@
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/document/param_value.h"
 #include "desktop/windows/document_windows.h"
-#include "desktop/windows/params/param_commands.h"
 #include "desktop/windows/params/param_frame.h"
 #include "engine/model.h"
 #include "engine/symbol.h"

@@ -193,7 +193,7 @@ TEST_F(SliderBarTest, RowsOfParametersThatDoNotApplyAreGreyedAndTheBarFollowsRun
     SliderBar& bar = Bar({Linear("DT", 0.01, 0.1, 0.01), Linear("k", 0, 10, 0.1)});
     SliderBar::Slider &dt = *bar.rows[0], &k = *bar.rows[1];
     EXPECT_TRUE(dt.slider.IsWindowEnabled());
-    SetIntegrationMethod(*doc, model::iml().find("auto"));
+    doc->SetIntegrationMethod(model::iml().find("auto"));
     for (ui::Window* control : {static_cast<ui::Window*>(&dt.slider), static_cast<ui::Window*>(&dt.spin),
                                 static_cast<ui::Window*>(&dt.tenTimes)})
         EXPECT_FALSE(control->IsWindowEnabled());
@@ -209,7 +209,7 @@ TEST_F(SliderBarTest, RowsOfParametersThatDoNotApplyAreGreyedAndTheBarFollowsRun
 
 TEST_F(SliderBarTest, PaintingShowsNamesAndValuesGreyWhereTheRowIsDisabled) {
     SliderBar& bar = Bar({Linear("DT", 0.01, 0.1, 0.01), Linear("k", 0, 10, 0.1)});
-    SetIntegrationMethod(*doc, model::iml().find("auto"));
+    doc->SetIntegrationMethod(model::iml().find("auto"));
     gfx::RecordingDc dc;
     bar.Invalidate(true);
     bar.Paint(dc);

@@ -25,7 +25,7 @@ protected:
     // Runs Define Sliders with the script in the dialog; the script ends it.
     void Define(int selectFirst, Script script) {
         dialogs.Expect(IDD_SLIDERS, [script](ui::Dialog& d) { script(static_cast<SliderDialog&>(d)); });
-        DefineSliders(*doc, selectFirst);
+        doc->DefineSliders(selectFirst);
         EXPECT_EQ(dialogs.Pending(), 0u);
     }
     static int Entry(const SliderDialog& d, const std::string& name) {
@@ -197,7 +197,7 @@ TEST_F(SliderDialogTest, AnInvalidCurrentSliderKeepsTheSelection) {
 TEST_F(SliderDialogTest, TheDialogShowsTheDefinitionsAsTheUserGaveThem) {
     doc->sliders = {Def("k", std::log(20.0), std::log(0.2), -std::log(1.1), true), Def("c", 0.06, 0, -0.001)};
     doc->sliders[0].negative = true;
-    SetIntegrationMethod(*doc, model::iml().find("auto"));
+    doc->SetIntegrationMethod(model::iml().find("auto"));
     Define(1, [&](SliderDialog& d) {
         EXPECT_EQ(Entry(d, "DT"), -1);  // not applicable to the method
         EXPECT_GE(Entry(d, "TOLERANCE"), 0);
