@@ -67,3 +67,10 @@ commands {
   IDB_STYLE_BAR      174
   IDC_RUN_BUTTON     1210
 }
+
+commands {
+  // The cursors of a graph page's plot area: readout and initial
+  // conditions, and the zoom drag.
+  IDC_READOUT_CURSOR 148
+  IDC_ZOOM_CURSOR    164
+}

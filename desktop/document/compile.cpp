@@ -15,15 +15,6 @@
 #include "platform/ui/wait_cursor.h"
 #include "resources/resource_ids.h"
 
-namespace {
-
-bool IsRunning(const CQuorvelDoc* doc) {
-    AppServices* app = TheApp();
-    return app && app->RunningDoc() == doc;
-}
-
-}  // namespace
-
 bool CQuorvelDoc::EquationsChanged() {
     if (!model) return true;
     if (IsFlowchart()) return flowchartChanged;
@@ -35,7 +26,7 @@ bool CQuorvelDoc::EquationsChanged() {
 }
 
 bool CQuorvelDoc::Compile(bool showErrors) {
-    if (IsRunning(this)) {
+    if (IsRunning()) {
         ui::AfxMessageBox(IDS_RECOMPILE_WHILE_RUNNING);
         return false;
     }
@@ -103,7 +94,7 @@ bool CQuorvelDoc::EnsureCompiled(bool forced) {
     AppServices* app = TheApp();
     const bool autoRecomp = app ? app->Prefs().autoRecomp : true;
     const bool confRecomp = app ? app->Prefs().confRecomp : true;
-    if (!forced && (!autoRecomp || IsRunning(this))) return true;
+    if (!forced && (!autoRecomp || IsRunning())) return true;
     if (!confRecomp) return Compile(true);
     if (IsFlowchart())
         return ui::AfxMessageBox(IDS_RECOMPILE_DISCARDS_RUNS, ui::MbOkCancel) == ui::Button::Ok && Compile(true);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/rcptr.h"
 #include "platform/ui/geometry.h"
 
+class CChildFrame;
 class COutputFrame;
 class CQuorvelDoc;
 class FontSpec;
@@ -22,9 +24,11 @@ class Run;
 class SliderBar;
 class symbol;
 struct ParamRecord;
+class VarID;
 
 namespace ui {
 class FrameWindow;
+class View;
 }
 
 // The Java front end's bridge. Every call may throw std::exception; without
@@ -62,6 +66,10 @@ public:
     // the document.
     virtual void StartScript(CQuorvelDoc& doc, const std::string& className);
     virtual void StartSimpleScript(CQuorvelDoc& doc, const std::string& path);
+
+    // Whether the view is one of the front end's flowchart windows; never
+    // without a bridge.
+    virtual bool IsFlowchartView(const ui::View*) { return false; }
 };
 
 // The worker thread and the running state; without one the worker is idle.
@@ -92,6 +100,14 @@ public:
     // A run tool's command (Batch Runs, Repeat Batch Runs, Monte Carlo,
     // Sensitivity, Check DT/TOLERANCE) by its id; without a worker, none.
     virtual void RunToolCommand(CQuorvelDoc&, uint32_t) {}
+};
+
+// What the XML export writes of a graph window around its pages.
+struct GraphWindowSummary {
+    bool locked = false;
+    bool overlay = false;
+    std::string paramPlot;  // the plot parameter's name; empty for a time plot
+    int pages = 0;
 };
 
 // The document's graph windows, Parameters window and slider bar.
@@ -128,6 +144,18 @@ public:
     // document, which shows and activates it.
     virtual void ShowGraphWindow(COutputFrame*, CQuorvelDoc&) {}
 
+    // --- datasets in graph windows
+    // A page that plots the dataset drops it when the id is no longer valid
+    // and redraws its curves.
+    virtual void DatasetRemoved(COutputFrame*, int) {}
+    // Shows the variables (the caller keeps them) in the graph page of the
+    // document that best matches them, or in a new graph window.
+    virtual void ShowRunSet(CQuorvelDoc&, const std::vector<VarID*>&) {}
+    // --- graph windows in the XML export
+    virtual GraphWindowSummary SummarizeGraphWindow(COutputFrame*) { return {}; }
+    // The page's "<SingleView>" block; pages are counted in tab order.
+    virtual void WritePageTaggedText(FILE*, COutputFrame*, int) {}
+
     // --- the slider bar
     // Destroys the bar's window (which tells the document).
     virtual void DestroySliderBar(SliderBar*) {}
@@ -139,6 +167,25 @@ public:
     // The Parameters window, the slider bar and the graph windows of the
     // document leave their running state: their controls work again.
     virtual void EndRunningState(CQuorvelDoc&) {}
+
+    // --- opening the windows a model file asks for, and a replaced model
+    // The Parameters window of the document, placed at the rectangle when
+    // it is not empty, shown and activated; null when it cannot be made.
+    virtual CChildFrame* CreateParamWindow(CQuorvelDoc&, const ui::Rect&) { return nullptr; }
+    // The Parameters window lists the model's parameters again; its
+    // controls are enabled or disabled around runs.
+    virtual void FillParameters(CChildFrame*) {}
+    virtual void EnableParamControls(CChildFrame*, bool) {}
+    // A new slider bar of the document, hidden; null when none can be made.
+    virtual SliderBar* CreateSliderBar(CQuorvelDoc&) { return nullptr; }
+    virtual void RebuildSliderBar(SliderBar*) {}
+    virtual void EnableSliderBar(SliderBar*, bool) {}
+    // The bar's rectangle in the main frame's client coordinates.
+    virtual ui::Rect GetSliderRect(SliderBar*) { return {}; }
+    virtual void SetSliderRect(SliderBar*, const ui::Rect&) {}
+    // The document's model was replaced: the window drops all its runs and
+    // shows its oscilloscope button only while the model has a trigger.
+    virtual void ModelReplaced(COutputFrame*) {}
 
     // --- runs
     // What the run commands read of a graph window.

@@ -60,7 +60,10 @@ CQuorvelDoc::CQuorvelDoc()
     MapUpdate(ID_REPEAT_BATCH_RUNS, [this](ui::CmdUI& ui) {
         ui.Enable(model && !TheRuns().WorkerBusy() && seriesParam && IsBatchKindAllowed(batchKind, *seriesParam));
     });
+    MapCommand(ID_FILE_SAVE_XML, [this] { OnFileSaveModelXml(); });
     MapEditorCommands();
+    MapDatasetCommands();
+    MapReactionCommands();
     for (uint32_t id : kRunCommands) MapUpdate(id, [this](ui::CmdUI& ui) { OnUpdateRunCommand(ui); });
 }
 
@@ -134,17 +137,18 @@ bool CQuorvelDoc::SaveModified() {
 }
 
 RCPtr<XYDataset> CQuorvelDoc::get_vector(const std::string& name) {
-    const int id = datasets.find(name);
-    if (id < 0) throw DatasetError(name, "not found");
-    if (datasets.is2D(id)) throw DatasetError(name, "is a matrix and requires two arguments");
-    return datasets.get1D(id);
+    // One look under the manager's lock: the main thread may be changing it.
+    const DatasetManager::Lookup found = datasets.lookup(name);
+    if (found.id < 0) throw DatasetError(name, "not found");
+    if (found.is2D()) throw DatasetError(name, "is a matrix and requires two arguments");
+    return found.get1D();
 }
 
 RCPtr<XYZDataset> CQuorvelDoc::get_matrix(const std::string& name) {
-    const int id = datasets.find(name);
-    if (id < 0) throw DatasetError(name, "not found");
-    if (!datasets.is2D(id)) throw DatasetError(name, "is a vector and requires one argument");
-    return datasets.get2D(id);
+    const DatasetManager::Lookup found = datasets.lookup(name);
+    if (found.id < 0) throw DatasetError(name, "not found");
+    if (!found.is2D()) throw DatasetError(name, "is a vector and requires one argument");
+    return found.get2D();
 }
 
 bool CQuorvelDoc::NewFlowchart(bool withFlowchart) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
+#include <cstdio>
 #include <list>
 #include <map>
 #include <memory>
@@ -28,9 +30,14 @@ class CChildFrame;
 class CEquationFrame;
 class CEquationView;
 class COutputFrame;
+class ItemReader;
+class ItemWriter;
+class OffsetMap;
 class SymID;
+class xerr_parse;
 class Run;
 class SliderBar;
+struct GraphWindowSummary;
 class model;
 class symbol;
 
@@ -74,6 +81,23 @@ public:
     // only once the export is complete; false (after its message box) when
     // it could not be written.
     bool WriteXml(const std::string& path);
+    // File > Save Model XML: the export to a path the user chooses.
+    void OnFileSaveModelXml();
+    // The export's elements, each written to the open file; the equations
+    // and notes are taken from their open windows first.
+    void WriteXmlFlowchart(FILE* file);
+    void WriteXmlEquations(FILE* file);
+    void WriteXmlNotes(FILE* file);
+    void WriteXmlIntegrationMethod(FILE* file) const;
+    void WriteXmlParameters(FILE* file) const;
+    void WriteXmlSliders(FILE* file) const;
+    void WriteXmlLayout(FILE* file);
+    void WriteXmlGraphWindows(FILE* file);
+    // One page of a graph window: its own lines, then the page's block;
+    // number counts the pages of all windows.
+    void WriteXmlGraphPage(FILE* file, COutputFrame* frame, const GraphWindowSummary& window, int page,
+                           int number);
+    void WriteXmlChemicalReactions(FILE* file) const;
     // --- the editor windows
     // Opens the Equations (Notes) window, or activates the open one; while
     // it is open the window holds the text and the storage is empty.
@@ -182,11 +206,52 @@ public:
     // Registers the output kind of a parametric output for the next run.
     void AddOutputKind(const SymID& output);
 
+    // --- datasets
+    // File > Import Dataset: a document without a model is compiled first;
+    // an imported vector is then shown in a graph window.
+    void OnImportDataset();
+    // The Rename Dataset dialog for the dataset; on OK the views are told.
+    void RenameDatasetDialog(int id);
+    // Removes the dataset after the user agreed, and tells the views.
+    void RemoveDataset(int id);
+    // A dataset was imported, renamed or removed: the Datasets window and
+    // every graph window are brought up to date; the document is modified.
+    void DatasetChanged(int id);
+
+    // --- chemical reactions
+    // The Chemical Reactions dialog on the equations' reactions, with that
+    // one preselected (0: none); OK writes them back into the equations.
+    void ChemicalReactions(int number);
+
     // --- settings of the Model Settings dialog
     void SetStopOnException(bool on);
     void SetFastExecution(bool on);
 
     bool IsFlowchart() const { return static_cast<bool>(flowchart); }
+
+    // --- the native model file, saving
+    // Writes the document to the path. The whole file goes to a temporary
+    // beside the target, which replaces the old file only once complete;
+    // the new file is then the one the document keeps. A failure (after
+    // string 322 with the reason) leaves the old file as it was and the
+    // document modified; saving under another path switches the kept file
+    // and the path only on success.
+    bool OnSaveDocument(const std::string& path) override;
+
+    // --- the Parameters and Datasets windows and the slider bar
+    // Opens the window at its saved rectangle, or activates the open one;
+    // the Parameters window needs the model compiled first.
+    void OnParameterWindow();
+    void OnDatasets();
+    // A new slider bar at the saved slider rectangle, shown; its rows are
+    // disabled while the document runs.
+    void CreateSliderBar();
+    // The document is the application's running document.
+    bool IsRunning() const;
+    // Among the document's views, the flowchart windows: with all, there is
+    // at least one and every one lies in a visible frame; otherwise at least
+    // one lies in a visible frame.
+    bool IsFlowchartShown(bool all) const;
 
     // Members, in this order.
     DatasetManager datasets;
@@ -226,6 +291,8 @@ public:
 private:
     void OnUpdateRunCommand(ui::CmdUI& ui);
     void MapEditorCommands();
+    void MapDatasetCommands();
+    void MapReactionCommands();
     // A closing Equations or Notes window hands its text and rectangle
     // back; false for any other frame.
     bool TakeEditorWindow(ui::FrameWindow* frame);
@@ -233,4 +300,20 @@ private:
     // Drops what pointed into the model a compile replaced: the sliders,
     // the series and the tools' symbols (their settings objects stay).
     void ForgetOldSymbols();
+
+    // --- the native model file and compiling
+    // The items of a native file's top-level record (the stream stands past
+    // the magic); opens the windows the file asks for. Throws on damage.
+    bool ReadNativeFile(std::istream& in);
+    // The top-level items that OnSaveDocument writes, in the file's order.
+    void WriteModelRecord(ItemWriter& top);
+    // The text to compile: the open Equations window's (taken into scratch),
+    // else the equations storage.
+    const TWStorage& CurrentEquations(TWStorage& scratch);
+    // Selects the error's text in the Equations window (opened when needed)
+    // through the model text's position map, then shows its message.
+    void ShowCompileError(const xerr_parse& error, const OffsetMap& positions);
+    // The model was replaced: the old one's runs and settings go, the text
+    // that carries settings by name is applied to the new one.
+    void AdoptModel(::model* built);
 };

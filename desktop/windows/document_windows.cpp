@@ -7,8 +7,20 @@
 #include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/graph_frame_record.h"
 #include "desktop/windows/graph/output_view.h"
+#include "desktop/windows/params/param_commands.h"
 #include "desktop/windows/params/param_frame.h"
 #include "desktop/windows/params/slider_bar.h"
+#include "engine/symbol.h"
+
+namespace {
+
+// The view of a Parameters window; null for any other frame.
+CParamView* ParamView(CChildFrame* frame) {
+    auto* params = dynamic_cast<CParamFrame*>(frame);
+    return params ? params->GetParamView() : nullptr;
+}
+
+}  // namespace
 
 DocumentWindows::DocumentWindows() { InstallWindowServices(this); }
 
@@ -54,6 +66,20 @@ void DocumentWindows::ShowGraphWindow(COutputFrame* frame, CQuorvelDoc& doc) {
     if (!frame->IsVisibleFlag()) frame->InitialUpdateFrame(&doc, true);
 }
 
+void DocumentWindows::DatasetRemoved(COutputFrame* frame, int id) { frame->DatasetRemoved(id); }
+GraphWindowSummary DocumentWindows::SummarizeGraphWindow(COutputFrame* frame) {
+    GraphWindowSummary summary;
+    summary.locked = frame->locked;
+    summary.overlay = frame->overlay;
+    if (frame->paramPlot) summary.paramPlot = frame->paramPlot->sym->name;
+    summary.pages = frame->tab.GetPageCount();
+    return summary;
+}
+
+void DocumentWindows::WritePageTaggedText(FILE* file, COutputFrame* frame, int page) {
+    if (const COutputView* view = frame->tab.GetPage(page)) view->WriteTaggedText(file);
+}
+
 void DocumentWindows::DestroySliderBar(SliderBar* bar) { bar->DestroyWindow(); }
 
 void DocumentWindows::ShowSliderBar(SliderBar* bar, bool show) {
@@ -71,16 +97,14 @@ void DocumentWindows::BeginRunningState(CQuorvelDoc& doc, const ParamRecord* set
 }
 
 void DocumentWindows::SetRunningState(CQuorvelDoc& doc, bool running, const ParamRecord* setting) {
-    if (auto* params = dynamic_cast<CParamFrame*>(doc.paramWindow))
-        if (CParamView* view = params->GetParamView()) view->EnableControls(!running);
+    EnableParamControls(doc.paramWindow, !running);
     if (doc.sliderBar) doc.sliderBar->Enable(!running);
     for (COutputFrame* frame : doc.graphWindows) frame->tab.UpdateRunButtons(setting);
 }
 
-void DocumentWindows::ParamChanged(CQuorvelDoc& doc, symbol*) {
-    // The Parameters window and the slider bar draw every value they show.
-    if (doc.paramWindow) doc.paramWindow->Invalidate();
-    if (doc.sliderBar) doc.sliderBar->Invalidate();
+void DocumentWindows::ParamChanged(CQuorvelDoc& doc, symbol* sym) {
+    if (CParamView* view = ParamViewOf(doc)) view->ParamChanged(sym);
+    if (doc.sliderBar) doc.sliderBar->ParamChanged(sym);
 }
 
 WindowServices::GraphRunInfo DocumentWindows::DescribeGraphWindow(COutputFrame* frame) {
@@ -120,4 +144,31 @@ void DocumentWindows::ReplaceLastRun(COutputFrame* frame, const RCPtr<Run>& run)
 
 void DocumentWindows::DropLiveCurves(COutputFrame* frame) {
     if (COutputView* page = frame->tab.GetCurrentPage()) page->DropLiveCurves();
+}
+
+CChildFrame* DocumentWindows::CreateParamWindow(CQuorvelDoc& doc, const ui::Rect& rect) {
+    return CParamFrame::Create(&doc, rect);
+}
+
+void DocumentWindows::FillParameters(CChildFrame* frame) {
+    if (CParamView* view = ParamView(frame)) view->FillParameters();
+}
+
+void DocumentWindows::EnableParamControls(CChildFrame* frame, bool enable) {
+    if (CParamView* view = ParamView(frame)) view->EnableControls(enable);
+}
+
+SliderBar* DocumentWindows::CreateSliderBar(CQuorvelDoc& doc) { return new SliderBar(&doc); }
+
+void DocumentWindows::RebuildSliderBar(SliderBar* bar) { bar->Rebuild(); }
+
+void DocumentWindows::EnableSliderBar(SliderBar* bar, bool enable) { bar->Enable(enable); }
+
+ui::Rect DocumentWindows::GetSliderRect(SliderBar* bar) { return bar->GetRect(); }
+
+void DocumentWindows::SetSliderRect(SliderBar* bar, const ui::Rect& rect) { bar->SetRect(rect); }
+
+void DocumentWindows::ModelReplaced(COutputFrame* frame) {
+    frame->runs.clear();
+    frame->tab.UpdateOscButton();
 }

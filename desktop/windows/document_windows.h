@@ -24,6 +24,10 @@ public:
     void ReadGraphFrameRecord(const ItemReader& record, COutputFrame* frame, CQuorvelDoc& doc) override;
     void ShowGraphWindow(COutputFrame* frame, CQuorvelDoc& doc) override;
 
+    void DatasetRemoved(COutputFrame* frame, int id) override;
+    GraphWindowSummary SummarizeGraphWindow(COutputFrame* frame) override;
+    void WritePageTaggedText(FILE* file, COutputFrame* frame, int page) override;
+
     void DestroySliderBar(SliderBar* bar) override;
     void ShowSliderBar(SliderBar* bar, bool show) override;
     void UpdateSliderTitle(SliderBar* bar) override;
@@ -31,6 +35,15 @@ public:
 
     void EndRunningState(CQuorvelDoc& doc) override;
 
+    CChildFrame* CreateParamWindow(CQuorvelDoc& doc, const ui::Rect& rect) override;
+    void FillParameters(CChildFrame* frame) override;
+    void EnableParamControls(CChildFrame* frame, bool enable) override;
+    SliderBar* CreateSliderBar(CQuorvelDoc& doc) override;
+    void RebuildSliderBar(SliderBar* bar) override;
+    void EnableSliderBar(SliderBar* bar, bool enable) override;
+    ui::Rect GetSliderRect(SliderBar* bar) override;
+    void SetSliderRect(SliderBar* bar, const ui::Rect& rect) override;
+    void ModelReplaced(COutputFrame* frame) override;
     GraphRunInfo DescribeGraphWindow(COutputFrame* frame) override;
     COutputFrame* DuplicateGraphWindow(COutputFrame* frame) override;
     void AddRunVariables(COutputFrame* frame, std::vector<YVarID> vars) override;

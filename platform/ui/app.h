@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/printer_description.h"
 #include "platform/sys/app_profile.h"
 #include "platform/ui/command_target.h"
 #include "platform/ui/message.h"
@@ -113,6 +114,10 @@ public:
     void LoadStdProfileSettings(unsigned maxRecent = 4);
     void SaveStdProfileSettings();
     RecentFileList* GetRecentFileList() const { return recent_.get(); }
+
+    // --- the printer selection (the default printer until one is chosen)
+    void SetPrinter(const gfx::PrinterDescription& printer) { printer_ = printer; }
+    const gfx::PrinterDescription& GetPrinter() const { return printer_; }
     virtual void AddToRecentFileList(const std::string& path);
     int GetPreviewPages() const { return previewPages_; }
 
@@ -133,6 +138,7 @@ private:
     sys::AppProfile profile_{"", ""};
     std::unique_ptr<RecentFileList> recent_;
     int previewPages_ = 0;
+    gfx::PrinterDescription printer_;
     bool shellOpen_ = false;
     bool idlePending_ = true;
     long idleCount_ = 0;

@@ -96,6 +96,24 @@ Window* Dialog::GetNextTabItem(Window* from, bool previous) const {
     return stops[(i + (previous ? stops.size() - 1 : 1)) % stops.size()];
 }
 
+void Dialog::SetDefID(uint32_t id) {
+    for (Window* child : GetChildren()) {
+        auto* button = dynamic_cast<ButtonCtrl*>(child);
+        if (!button) continue;
+        const uint32_t type = button->GetButtonType();
+        if (type != kBsPushButton && type != kBsDefPushButton) continue;
+        button->ModifyStyle(kBsTypeMask, child->GetDlgCtrlID() == id ? kBsDefPushButton : kBsPushButton);
+    }
+}
+
+uint32_t Dialog::GetDefID() const {
+    for (Window* child : GetChildren()) {
+        auto* button = dynamic_cast<ButtonCtrl*>(child);
+        if (button && button->GetButtonType() == kBsDefPushButton) return button->GetDlgCtrlID();
+    }
+    return static_cast<uint32_t>(kIdOk);
+}
+
 bool Dialog::PreTranslateMessage(const Message& msg) {
     if (msg.id != kMsgKeyDown) return false;
     Window* focus = GetFocus();
@@ -103,12 +121,7 @@ bool Dialog::PreTranslateMessage(const Message& msg) {
     case kKeyReturn: {
         auto* edit = dynamic_cast<EditCtrl*>(focus);
         if (edit && (edit->GetStyle() & kEsWantReturn) && (edit->GetStyle() & kEsMultiline)) return false;
-        uint32_t id = static_cast<uint32_t>(kIdOk);
-        for (Window* child : GetChildren()) {
-            auto* button = dynamic_cast<ButtonCtrl*>(child);
-            if (button && button->GetButtonType() == kBsDefPushButton) id = button->GetDlgCtrlID();
-        }
-        PressButton(id);
+        PressButton(GetDefID());
         return true;
     }
     case kKeyEscape: PressButton(static_cast<uint32_t>(kIdCancel)); return true;

@@ -49,6 +49,11 @@ public:
     // dialog's windows: Return presses the default button (or OK), Escape
     // Cancel, Tab (with Shift, backwards) moves the focus between tab stops.
     bool PreTranslateMessage(const Message& msg) override;
+    // The default push button: SetDefID makes the button of that id the
+    // default and every other push button an ordinary one; GetDefID is the
+    // default button's id, kIdOk when there is none.
+    void SetDefID(uint32_t id);
+    uint32_t GetDefID() const;
     // The next (or previous) enabled, visible tab stop after the control.
     Window* GetNextTabItem(Window* from, bool previous = false) const;
 

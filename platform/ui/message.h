@@ -15,16 +15,23 @@ using Handle = uint32_t;
 enum Msg : uint32_t {
     kMsgNull = 0x0000,
     kMsgDestroy = 0x0002,
-    kMsgActivate = 0x0006,
+    kMsgMove = 0x0003,
+    kMsgActivate = 0x0006,  // wParam: ActivateState; lParam: the other window's handle
+    kMsgSetText = 0x000C,   // lParam: the new text as a const char*
     kMsgClose = 0x0010,
     kMsgShowWindow = 0x0018,  // wParam: show; lParam: why (ShowStatus), 0 for ShowWindow
     kMsgSettingChange = 0x001A,
+    kMsgSetCursor = 0x0020,  // wParam: the window under the cursor; lParam: PackSetCursor
     kMsgQuit = 0x0012,
+    kMsgWindowPosChanging = 0x0046,  // lParam: the WindowPos*, which the handler may edit
     kMsgNotify = 0x004E,
     kMsgNcMouseMove = 0x00A0,
     kMsgKeyDown = 0x0100,
     kMsgKeyUp = 0x0101,
     kMsgChar = 0x0102,
+    kMsgDeadChar = 0x0103,
+    kMsgSysKeyDown = 0x0104,
+    kMsgSysKeyUp = 0x0105,
     kMsgCommand = 0x0111,
     kMsgTimer = 0x0113,
     kMsgMouseMove = 0x0200,
@@ -32,6 +39,8 @@ enum Msg : uint32_t {
     kMsgLButtonDown = 0x0201,
     kMsgLButtonUp = 0x0202,
     kMsgLButtonDblClk = 0x0203,
+    kMsgParentNotify = 0x0210,  // wParam: the event (kMsgDestroy); lParam: the child's handle
+    kMsgCaptureChanged = 0x0215,  // lParam: the handle of the window taking the capture, 0 for none
     kMsgInitialUpdate = 0x0364,
     kMsgUser = 0x0400,
 };
@@ -60,6 +69,8 @@ enum Key : uint32_t {
     kKeyReturn = 0x0D,
     kKeyEscape = 0x1B,
     kKeySpace = 0x20,
+    kKeyPageUp = 0x21,
+    kKeyPageDown = 0x22,
     kKeyEnd = 0x23,
     kKeyHome = 0x24,
     kKeyLeft = 0x25,
@@ -84,6 +95,18 @@ inline int64_t PackPoint(int32_t x, int32_t y) {
 }
 inline int32_t PointX(int64_t lParam) { return static_cast<int32_t>(static_cast<uint64_t>(lParam) & 0xFFFFFFFFu); }
 inline int32_t PointY(int64_t lParam) { return static_cast<int32_t>(static_cast<uint64_t>(lParam) >> 32); }
+
+// Where the cursor is over a window, as kMsgSetCursor tells it.
+enum HitTest : uint32_t {
+    kHtNowhere = 0,
+    kHtClient = 1,
+};
+
+// kMsgSetCursor's lParam: the hit test in the low half, the mouse message
+// that moved the cursor in the high half.
+inline int64_t PackSetCursor(uint32_t hitTest, uint32_t mouseMsg) {
+    return static_cast<int64_t>((static_cast<uint64_t>(mouseMsg) << 32) | hitTest);
+}
 
 // A command message carries its id in the low half of wParam and the
 // notification code in the high half.

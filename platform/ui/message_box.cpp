@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace ui {
@@ -91,6 +92,10 @@ Button AfxMessageBox(std::string_view text, MessageBoxStyle style, unsigned help
 Button AfxMessageBox(ResourceId stringId, MessageBoxStyle style, unsigned helpContext) {
   return MessageBox(FindString(stringId).value_or(std::string_view()), std::string_view(), style,
                     helpContext);
+}
+
+Button AfxFileErrorBox(const std::string& path, int err) {
+  return AfxMessageBox("Unable to write " + path + ": " + std::strerror(err), MbIconError);
 }
 
 void MessageBeep(MessageBoxStyle kind) { ++gBeeps[IconIndex(kind)]; }

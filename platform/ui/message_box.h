@@ -72,6 +72,9 @@ Button MessageBox(std::string_view text, std::string_view caption, MessageBoxSty
 // The framework's shapes: a text, or the string of an id (empty when missing).
 Button AfxMessageBox(std::string_view text, MessageBoxStyle style = MbOk, unsigned helpContext = 0);
 Button AfxMessageBox(ResourceId stringId, MessageBoxStyle style = MbOk, unsigned helpContext = 0);
+// The framework's file-error box for a file that could not be written:
+// "Unable to write PATH: REASON" (the errno's text) with the error icon.
+Button AfxFileErrorBox(const std::string& path, int err);
 
 // A beep of a box's kind: MbOk for the default sound, or one of the icons.
 // Nothing sounds; beeps are counted.

@@ -1,9 +1,11 @@
-// The main thread's message queue and its timers.
+// Threads' message queues: posted and sent messages, hooks and timers.
 #include "platform/ui/message_loop.h"
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <map>
+#include <thread>
 
 #include "platform/sys/tick_clock.h"
 #include "platform/ui/window.h"
@@ -19,10 +21,151 @@ uint32_t RegisterWindowMessage(const std::string& name) {
     return it->second;
 }
 
-MessageLoop& MessageLoop::Main() {
+namespace {
+
+// Dynamic initialisation runs on the main thread, before main().
+const std::thread::id kMainThread = std::this_thread::get_id();
+
+std::shared_ptr<MessageLoop>& MainLoop() {
     // Never destroyed: other threads may still post while the process exits.
-    static MessageLoop* loop = new MessageLoop;
+    static auto* loop = new std::shared_ptr<MessageLoop>(std::make_shared<MessageLoop>());
     return *loop;
+}
+
+// Another thread's loop, made on first use and ended with the thread.
+struct ThreadLoop {
+    std::shared_ptr<MessageLoop> loop;
+    ~ThreadLoop() {
+        if (loop) loop->End();
+    }
+};
+
+std::shared_ptr<MessageLoop>& ThisThreadsLoop() {
+    if (MessageLoop::IsMainThread()) return MainLoop();
+    thread_local ThreadLoop mine;
+    if (!mine.loop) mine.loop = std::make_shared<MessageLoop>();
+    return mine.loop;
+}
+
+}  // namespace
+
+// A send waiting for the target thread. Lives on the sender's stack; done
+// is guarded by the sender's lock.
+struct MessageLoop::SentMessage {
+    Message msg;
+    const std::function<intptr_t()>* call = nullptr;
+    MessageLoop* sender = nullptr;
+    intptr_t result = 0;
+    std::exception_ptr failure;
+    bool done = false;
+};
+
+MessageLoop& MessageLoop::Main() { return *MainLoop(); }
+
+MessageLoop& MessageLoop::Current() { return *ThisThreadsLoop(); }
+
+std::shared_ptr<MessageLoop> MessageLoop::CurrentShared() { return ThisThreadsLoop(); }
+
+bool MessageLoop::IsMainThread() { return std::this_thread::get_id() == kMainThread; }
+
+intptr_t MessageLoop::Send(const Message& msg) {
+    SentMessage sent;
+    sent.msg = msg;
+    if (!IsCurrent()) return SendAndWait(sent);
+    Deliver(sent);
+    if (sent.failure) std::rethrow_exception(sent.failure);
+    return sent.result;
+}
+
+intptr_t MessageLoop::Invoke(const std::function<intptr_t()>& fn) {
+    if (IsCurrent()) return fn();
+    SentMessage sent;
+    sent.call = &fn;
+    return SendAndWait(sent);
+}
+
+intptr_t MessageLoop::SendAndWait(SentMessage& sent) {
+    MessageLoop& self = Current();
+    sent.sender = &self;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (ended_) return 0;
+        sent_.push_back(&sent);
+    }
+    wake_.notify_all();
+    std::unique_lock<std::mutex> hold(self.lock_);
+    while (!sent.done) {
+        if (self.sent_.empty()) {
+            self.wake_.wait(hold);
+            continue;
+        }
+        hold.unlock();
+        self.ServeSends();
+        hold.lock();
+    }
+    hold.unlock();
+    if (sent.failure) std::rethrow_exception(sent.failure);
+    return sent.result;
+}
+
+void MessageLoop::Deliver(SentMessage& sent) {
+    try {
+        if (sent.call)
+            sent.result = (*sent.call)();
+        else if (Window* window = Window::FromHandle(sent.msg.window))
+            sent.result = window->CallProcedure(sent.msg.id, sent.msg.wParam, sent.msg.lParam);
+    } catch (...) {
+        // The sender gets the failure; the serving thread goes on.
+        sent.failure = std::current_exception();
+    }
+}
+
+// The sender may return, and its thread end, as soon as done is seen, so
+// the wake-up is given while its lock is held.
+void MessageLoop::Complete(SentMessage& sent) {
+    MessageLoop& sender = *sent.sender;
+    std::lock_guard<std::mutex> hold(sender.lock_);
+    sent.done = true;
+    sender.wake_.notify_all();
+}
+
+bool MessageLoop::ServeSends() {
+    for (bool any = false;; any = true) {
+        SentMessage* sent;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (sent_.empty()) return any;
+            sent = sent_.front();
+            sent_.pop_front();
+        }
+        Deliver(*sent);
+        Complete(*sent);
+    }
+}
+
+void MessageLoop::End() {
+    std::deque<SentMessage*> left;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        ended_ = true;
+        left.swap(sent_);
+    }
+    for (SentMessage* sent : left) Complete(*sent);
+}
+
+void MessageLoop::AddGetMessageHook(GetMessageHook hook) {
+    std::lock_guard<std::mutex> hold(lock_);
+    hooks_.insert(hooks_.begin(), std::move(hook));
+}
+
+void MessageLoop::ApplyHooks(Message& msg) {
+    std::vector<GetMessageHook> hooks;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (hooks_.empty()) return;
+        hooks = hooks_;
+    }
+    for (const GetMessageHook& hook : hooks) hook(msg);
 }
 
 void MessageLoop::Post(const Message& msg) {
@@ -53,6 +196,13 @@ int MessageLoop::ExitCode() const {
 }
 
 bool MessageLoop::Peek(Message& out, bool remove) {
+    if (IsCurrent()) ServeSends();
+    if (!PeekPosted(out, remove)) return false;
+    if (remove && out.id != kMsgQuit) ApplyHooks(out);
+    return true;
+}
+
+bool MessageLoop::PeekPosted(Message& out, bool remove) {
     {
         std::lock_guard<std::mutex> hold(lock_);
         if (!posted_.empty()) {
@@ -73,7 +223,7 @@ bool MessageLoop::Get(Message& out) {
     for (;;) {
         if (Peek(out, true)) return out.id != kMsgQuit;
         std::unique_lock<std::mutex> hold(lock_);
-        if (!posted_.empty() || quit_) continue;
+        if (!posted_.empty() || quit_ || !sent_.empty()) continue;
         const int64_t wait = NextTimerWait();
         // With an injected clock real time says nothing, so a timer is
         // looked at again soon.
@@ -89,7 +239,7 @@ void MessageLoop::Dispatch(const Message& msg) {
         if (threadHandler_) threadHandler_(msg);
         return;
     }
-    if (Window* window = Window::FromHandle(msg.window)) window->WindowProc(msg.id, msg.wParam, msg.lParam);
+    if (Window* window = Window::FromHandle(msg.window)) window->CallProcedure(msg.id, msg.wParam, msg.lParam);
 }
 
 void MessageLoop::SetThreadMessageHandler(std::function<void(const Message&)> handler) {
@@ -102,6 +252,7 @@ void MessageLoop::Reset() {
     quit_ = false;
     exitCode_ = 0;
     timers_.clear();
+    hooks_.clear();
 }
 
 void MessageLoop::SetTimer(Handle window, uint32_t id, uint32_t elapseMs) {

@@ -1,12 +1,16 @@
-// The main thread's message queue: messages posted from any thread,
-// thread messages, the quit request and timers on the process's tick clock
-// (sys::GetTickCount, which tests replace).
+// A thread's message queue: messages posted from any thread, messages and
+// calls sent from other threads (served while the queue is read and while
+// its own thread waits on a send), thread messages, the quit request, the
+// thread's get-message hooks and timers on the process's tick clock
+// (sys::GetTickCount, which tests replace). The main thread's loop is
+// Main(); any other thread gets its own on first use.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,10 +25,38 @@ uint32_t RegisterWindowMessage(const std::string& name);
 
 class MessageLoop {
 public:
-    // The one loop of the process (the main thread's).
+    // The main thread's loop.
     static MessageLoop& Main();
+    // The calling thread's loop; windows keep their owner's alive.
+    static MessageLoop& Current();
+    static std::shared_ptr<MessageLoop> CurrentShared();
+    static bool IsMainThread();
 
     MessageLoop() = default;
+    MessageLoop(const MessageLoop&) = delete;
+    MessageLoop& operator=(const MessageLoop&) = delete;
+
+    // Whether the calling thread is this loop's.
+    bool IsCurrent() const { return this == &Current(); }
+
+    // From any thread: delivers msg to its window's procedure on this
+    // loop's thread (at once when that is the calling thread) and returns
+    // the result. The caller waits, serving the sends made to its own
+    // thread meanwhile, so two threads sending to each other never
+    // deadlock. 0 when the window is gone or the loop's thread has ended.
+    intptr_t Send(const Message& msg);
+    // The same for a call: runs fn on this loop's thread and returns its
+    // result (0 when the thread has ended and fn did not run).
+    intptr_t Invoke(const std::function<intptr_t()>& fn);
+    // This loop's thread only: runs the sends waiting for it; true when it
+    // ran any. Peek and Get call it first.
+    bool ServeSends();
+
+    // A hook sees, and may change, every message that Get or a removing
+    // Peek hands out on this loop's thread; hooks run newest first. Any
+    // thread may add one.
+    using GetMessageHook = std::function<void(Message&)>;
+    void AddGetMessageHook(GetMessageHook hook);
 
     // From any thread. A message to a window handle, or a thread message
     // (window 0), appended in posting order; the waiting loop wakes.
@@ -53,7 +85,17 @@ public:
     void KillTimers(Handle window);
     bool HasTimer(Handle window, uint32_t id) const;
 
+    // The loop's thread is ending: pending and later sends return 0.
+    void End();
+
 private:
+    struct SentMessage;
+    bool PeekPosted(Message& out, bool remove);
+    static void Complete(SentMessage& sent);
+    void Deliver(SentMessage& sent);
+    intptr_t SendAndWait(SentMessage& sent);
+    void ApplyHooks(Message& msg);
+
     struct Timer {
         Handle window;
         uint32_t id;
@@ -71,6 +113,9 @@ private:
     int exitCode_ = 0;
     std::vector<Timer> timers_;
     std::function<void(const Message&)> threadHandler_;
+    std::deque<SentMessage*> sent_;  // sends from other threads, oldest first
+    std::vector<GetMessageHook> hooks_;
+    bool ended_ = false;
 };
 
 }  // namespace ui

@@ -10,6 +10,7 @@ namespace ui {
 
 class Document;
 class FrameWindow;
+struct PrintInfo;
 
 // Views are created on the heap and delete themselves when their window is
 // destroyed; a view leaves its document's view list when it is deleted.
@@ -32,12 +33,30 @@ public:
     // The view's own handlers, then its document's.
     bool OnCmdMsg(const CmdRequest& request) override;
 
+    // --- printing
+    // The standard print command: prepare (the print dialog), begin, each
+    // chosen page, end; the pages go to the spooler.
+    void OnFilePrint();
+    // The standard print preview: the same pages rendered on the selected
+    // printer without the dialog, spooled as a preview.
+    void OnFilePrintPreview();
+    // By default DoPreparePrinting; false ends the job before it begins.
+    virtual bool OnPreparePrinting(PrintInfo& info);
+    // The print dialog (not for a preview); false when it was cancelled.
+    bool DoPreparePrinting(PrintInfo& info);
+    virtual void OnBeginPrinting(gfx::Dc&, PrintInfo&) {}
+    // One page, info.curPage, into info.drawRect; by default OnDraw.
+    virtual void OnPrint(gfx::Dc& dc, PrintInfo& info);
+    virtual void OnEndPrinting(gfx::Dc&, PrintInfo&) {}
+
 protected:
     intptr_t DefWindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) override;
     void OnPaint(gfx::Dc& dc) override;
     void PostNcDestroy() override;
 
 private:
+    void RunPrintJob(bool preview);
+
     friend class Document;
     Document* document_ = nullptr;
 };

@@ -1,10 +1,12 @@
-// ui::Window: handles, family and z-order, state, destruction order and
-// message dispatch.
+// ui::Window: handles, family and z-order, state, destruction order,
+// message dispatch across threads and subclassing.
 #include "platform/ui/window.h"
 
 #include <algorithm>
+#include <mutex>
 #include <unordered_map>
 
+#include "platform/ui/cursor.h"
 #include "platform/ui/display.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/window_peer.h"
@@ -13,17 +15,80 @@ namespace ui {
 
 namespace {
 
+// Every thread's windows; the lock also guards windows' properties and
+// procedures, which other threads may read.
 struct Registry {
+    std::mutex lock;
     std::unordered_map<Handle, Window*> windows;
     Handle next = 0x100;  // handles only grow: a gone window's is never reused
     Handle focus = 0;
     Handle active = 0;
+    Handle capture = 0;
 };
 
 // Never destroyed: windows may still go while static objects are destroyed.
 Registry& Windows() {
     static Registry* registry = new Registry;
     return *registry;
+}
+
+using Hold = std::lock_guard<std::mutex>;
+
+Handle Register(Window* window) {
+    Registry& reg = Windows();
+    Hold hold(reg.lock);
+    const Handle handle = reg.next++;
+    reg.windows[handle] = window;
+    return handle;
+}
+
+void Unregister(Handle handle) {
+    Registry& reg = Windows();
+    Hold hold(reg.lock);
+    reg.windows.erase(handle);
+    if (reg.focus == handle) reg.focus = 0;
+    if (reg.capture == handle) reg.capture = 0;
+}
+
+// Focus and activation: reads and conditional changes of the two handles.
+Handle GetFocusHandle() {
+    Hold hold(Windows().lock);
+    return Windows().focus;
+}
+
+Handle GetActiveHandle() {
+    Hold hold(Windows().lock);
+    return Windows().active;
+}
+
+void SetFocusHandle(Handle handle) {
+    Hold hold(Windows().lock);
+    Windows().focus = handle;
+}
+
+void SetActiveHandle(Handle handle) {
+    Hold hold(Windows().lock);
+    Windows().active = handle;
+}
+
+// The captor's handle, replaced by handle when store is set.
+Handle ExchangeCapture(Handle handle, bool store = true) {
+    Hold hold(Windows().lock);
+    const Handle old = Windows().capture;
+    if (store) Windows().capture = handle;
+    return old;
+}
+
+// Forgets the focus when it is on window.
+void DropFocus(Handle window) {
+    Hold hold(Windows().lock);
+    if (Windows().focus == window) Windows().focus = 0;
+}
+
+std::vector<Handle> Handles(const std::vector<Window*>& windows) {
+    std::vector<Handle> handles;
+    for (Window* w : windows) handles.push_back(w->GetSafeHwnd());
+    return handles;
 }
 
 WindowPeerFactory& PeerFactory() {
@@ -52,18 +117,19 @@ Window::~Window() {
     // Destroyed as an object while its window still exists: the derived
     // parts are gone, so only the children (whole objects) get a proper
     // destruction; this window just leaves.
-    std::vector<Handle> kids;
-    for (Window* child : children_) kids.push_back(child->handle_);
-    for (Handle h : kids)
+    for (Handle h : Handles(children_))
         if (Window* child = FromHandle(h)) child->DestroyWindow();
     Detach();
 }
 
 Window* Window::FromHandle(Handle handle) {
-    auto& windows = Windows().windows;
-    auto it = windows.find(handle);
-    return it == windows.end() ? nullptr : it->second;
+    Registry& reg = Windows();
+    Hold hold(reg.lock);
+    auto it = reg.windows.find(handle);
+    return it == reg.windows.end() ? nullptr : it->second;
 }
+
+bool Window::OnOwnerThread() const { return !owner_ || owner_->IsCurrent(); }
 
 bool Window::PreCreateWindow(CreateStruct&) { return true; }
 
@@ -76,9 +142,8 @@ bool Window::Create(Window* parent, const std::string& text, uint32_t style, con
         PostNcDestroy();  // a self-deleting window frees itself as after a destruction
         return false;
     }
-    Registry& reg = Windows();
-    handle_ = reg.next++;
-    reg.windows[handle_] = this;
+    owner_ = MessageLoop::CurrentShared();
+    handle_ = Register(this);
     parent_ = cs.parent;
     text_ = cs.name;
     style_ = cs.style & ~(kWsMaximize | kWsMinimize);
@@ -101,8 +166,16 @@ bool Window::Create(Window* parent, const std::string& text, uint32_t style, con
 }
 
 bool Window::DestroyWindow() {
-    if (handle_ == 0 || destroying_) return false;
+    if (handle_ == 0 || destroying_ || going_) return false;
+    if (!OnOwnerThread()) return owner_->Invoke([this] { return intptr_t(DestroyWindow()); }) != 0;
     const Handle self = handle_;
+    going_ = true;
+    // The parent hears of it first, on its own thread, while the window
+    // is still whole; it may destroy itself, and this window with it.
+    if (parent_ && (style_ & kWsChild) && !parent_->destroying_) {
+        parent_->SendMessage(kMsgParentNotify, kMsgDestroy, self);
+        if (FromHandle(self) != this) return true;
+    }
     BeginDestroy();
     if (FromHandle(self) != this) return true;
     FinishDestroy();
@@ -111,19 +184,26 @@ bool Window::DestroyWindow() {
 
 void Window::BeginDestroy() {
     destroying_ = true;
-    if (Windows().focus == handle_) Windows().focus = 0;
+    DropFocus(handle_);
+    if (GetCapture() == this) ReleaseCapture();
     OnDestroy();
-    std::vector<Handle> kids;
-    for (Window* child : children_) kids.push_back(child->handle_);
-    for (Handle h : kids)
-        if (Window* child = FromHandle(h); child && !child->destroying_) child->BeginDestroy();
+    for (Handle h : Handles(children_)) {
+        Window* child = FromHandle(h);
+        if (!child) continue;
+        // Another thread's child is destroyed by its own thread, or, when
+        // it is already going, just let go of.
+        if (!child->OnOwnerThread()) {
+            if (!child->going_) child->DestroyWindow();
+            if (FromHandle(h) == child && child->parent_ == this) child->LeaveParent();
+        } else if (!child->destroying_) {
+            child->BeginDestroy();
+        }
+    }
 }
 
 void Window::FinishDestroy() {
-    std::vector<Handle> kids;
-    for (Window* child : children_) kids.push_back(child->handle_);
-    for (Handle h : kids)
-        if (Window* child = FromHandle(h)) child->FinishDestroy();
+    for (Handle h : Handles(children_))
+        if (Window* child = FromHandle(h); child && child->OnOwnerThread()) child->FinishDestroy();
     OnNcDestroy();  // the handle is still valid here
     Detach();
     destroying_ = false;
@@ -135,18 +215,38 @@ void Window::Detach() {
         peer_->Destroying();
         peer_.reset();
     }
-    Registry& reg = Windows();
-    if (reg.focus == handle_) reg.focus = 0;
-    MessageLoop::Main().KillTimers(handle_);
-    reg.windows.erase(handle_);
-    if (parent_) {
-        auto& sib = parent_->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
-    }
+    owner_->KillTimers(handle_);
+    Unregister(handle_);
+    LeaveParent();
+    going_ = false;
     for (Window* child : children_) child->parent_ = nullptr;
     children_.clear();
     parent_ = nullptr;
     handle_ = 0;
+}
+
+void Window::LeaveParent() {
+    Window* parent = parent_;
+    if (!parent) return;
+    parent->owner_->Invoke([this, parent] {
+        auto& sib = parent->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+        return 0;
+    });
+    parent_ = nullptr;
+}
+
+Window* Window::SetParent(Window* parent) {
+    Window* old = parent_;
+    if (parent == old || parent == this) return old;
+    LeaveParent();
+    parent_ = parent;
+    if (parent)
+        parent->owner_->Invoke([this, parent] {
+            parent->children_.insert(parent->children_.begin(), this);
+            return 0;
+        });
+    return old;
 }
 
 // --- family
@@ -208,6 +308,10 @@ void Window::RaiseChild(Window* child, Window* after) {
 // --- state
 
 void Window::SetWindowText(const std::string& text) {
+    SendMessage(kMsgSetText, 0, reinterpret_cast<int64_t>(text.c_str()));
+}
+
+void Window::StoreText(const std::string& text) {
     text_ = text;
     if (peer_) peer_->TextChanged(text);
     OnSetText(text);
@@ -236,10 +340,23 @@ void Window::MoveWindow(const Rect& rect, bool) { SetWindowPos(nullptr, rect, kS
 
 void Window::SetWindowPos(Window* insertAfter, const Rect& rect, uint32_t flags) {
     if (handle_ == 0) return;
+    if (!OnOwnerThread()) {
+        owner_->Invoke([&] {
+            SetWindowPos(insertAfter, rect, flags);
+            return 0;
+        });
+        return;
+    }
     WindowPos pos{insertAfter, rect, flags};
-    if (flags & kSwpNoMove) pos.rect = Rect::FromSize(rect_.left, rect_.top, pos.rect.Width(), pos.rect.Height());
-    if (flags & kSwpNoSize) pos.rect = Rect::FromSize(pos.rect.left, pos.rect.top, rect_.Width(), rect_.Height());
-    OnWindowPosChanging(pos);
+    // The handler sees the rectangle that would result, and may add the
+    // no-move and no-size flags.
+    auto keepFixed = [&] {
+        if (pos.flags & kSwpNoMove) pos.rect = Rect::FromSize(rect_.left, rect_.top, pos.rect.Width(), pos.rect.Height());
+        if (pos.flags & kSwpNoSize) pos.rect = Rect::FromSize(pos.rect.left, pos.rect.top, rect_.Width(), rect_.Height());
+    };
+    keepFixed();
+    CallProcedure(kMsgWindowPosChanging, 0, reinterpret_cast<int64_t>(&pos));
+    keepFixed();
     ApplyPos(pos);
 }
 
@@ -297,38 +414,42 @@ bool Window::EnableWindow(bool enable) {
     const bool wasDisabled = !IsWindowEnabled();
     if (enable == wasDisabled) {
         style_ = enable ? (style_ & ~kWsDisabled) : (style_ | kWsDisabled);
-        if (!enable && Windows().focus == handle_) Windows().focus = 0;
+        if (!enable) DropFocus(handle_);
         OnEnable(enable);
     }
     return wasDisabled;
 }
 
 Window* Window::SetActiveWindow() {
-    Registry& reg = Windows();
     Window* top = GetTopLevelParent();
-    Window* old = FromHandle(reg.active);
+    Window* old = FromHandle(GetActiveHandle());
     if (old == top || handle_ == 0) return old;
-    reg.active = top->handle_;
+    SetActiveHandle(top->handle_);
     if (old) old->OnActivate(kWaInactive, top, old->IsIconic());
-    if (FromHandle(reg.active) == top) top->OnActivate(kWaActive, old, top->IsIconic());
+    if (FromHandle(GetActiveHandle()) == top) top->OnActivate(kWaActive, old, top->IsIconic());
     return old;
 }
 
-Window* Window::GetActiveWindow() { return FromHandle(Windows().active); }
+Window* Window::GetActiveWindow() { return FromHandle(GetActiveHandle()); }
 
 Window* Window::SetFocus() {
-    Registry& reg = Windows();
-    Window* old = FromHandle(reg.focus);
-    if (old == this || handle_ == 0) return old;
+    if (handle_ == 0) return GetFocus();
+    if (!OnOwnerThread()) return reinterpret_cast<Window*>(owner_->Invoke([this] { return intptr_t(SetFocus()); }));
+    Window* old = GetFocus();
+    if (old == this) return old;
     const Handle self = handle_;
-    if (old) old->OnKillFocus(this);
+    if (old)
+        old->owner_->Invoke([old, this] {
+            old->OnKillFocus(this);
+            return 0;
+        });
     if (FromHandle(self) != this) return old;
-    reg.focus = self;
+    SetFocusHandle(self);
     OnSetFocus(old);
     return old;
 }
 
-Window* Window::GetFocus() { return FromHandle(Windows().focus); }
+Window* Window::GetFocus() { return FromHandle(GetFocusHandle()); }
 
 void Window::Invalidate(bool erase) { InvalidateRect(GetClientRect(), erase); }
 
@@ -357,26 +478,63 @@ void Window::Paint(gfx::Dc& dc) {
     ValidateRect();
 }
 
+void Window::SetProp(const std::string& name, intptr_t value) {
+    Hold hold(Windows().lock);
+    props_[name] = value;
+}
+
 intptr_t Window::GetProp(const std::string& name) const {
+    Hold hold(Windows().lock);
     auto it = props_.find(name);
     return it == props_.end() ? 0 : it->second;
 }
 
 intptr_t Window::RemoveProp(const std::string& name) {
-    intptr_t value = GetProp(name);
-    props_.erase(name);
+    Hold hold(Windows().lock);
+    auto it = props_.find(name);
+    if (it == props_.end()) return 0;
+    const intptr_t value = it->second;
+    props_.erase(it);
     return value;
+}
+
+// --- subclassing
+
+WindowProcedure Window::SubclassWindow(WindowProcedure proc) {
+    Hold hold(Windows().lock);
+    std::swap(procedure_, proc);
+    subclassed_.store(static_cast<bool>(procedure_), std::memory_order_release);
+    return proc;
+}
+
+intptr_t Window::CallProcedure(uint32_t msg, uint64_t wParam, int64_t lParam) {
+    if (!subclassed_.load(std::memory_order_acquire)) return WindowProc(msg, wParam, lParam);
+    WindowProcedure proc;
+    {
+        Hold hold(Windows().lock);
+        proc = procedure_;
+    }
+    return CallWindowProcedure(proc, handle_, msg, wParam, lParam);
+}
+
+intptr_t CallWindowProcedure(const WindowProcedure& previous, Handle window, uint32_t msg, uint64_t wParam,
+                             int64_t lParam) {
+    if (previous) return previous(window, msg, wParam, lParam);
+    Window* w = Window::FromHandle(window);
+    return w ? w->WindowProc(msg, wParam, lParam) : 0;
 }
 
 // --- messages
 
 intptr_t Window::SendMessage(uint32_t msg, uint64_t wParam, int64_t lParam) {
-    return handle_ ? WindowProc(msg, wParam, lParam) : 0;
+    if (handle_ == 0) return 0;
+    if (!OnOwnerThread()) return owner_->Send({handle_, msg, wParam, lParam});
+    return CallProcedure(msg, wParam, lParam);
 }
 
 bool Window::PostMessage(uint32_t msg, uint64_t wParam, int64_t lParam) {
     if (handle_ == 0) return false;
-    MessageLoop::Main().Post({handle_, msg, wParam, lParam});
+    owner_->Post({handle_, msg, wParam, lParam});
     return true;
 }
 
@@ -407,11 +565,23 @@ intptr_t Window::WindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) {
         break;
     case kMsgTimer: OnTimer(low); break;
     case kMsgClose: OnClose(); break;
+    case kMsgSetText: StoreText(reinterpret_cast<const char*>(lParam)); break;
+    case kMsgWindowPosChanging: OnWindowPosChanging(*reinterpret_cast<WindowPos*>(lParam)); break;
+    case kMsgActivate: OnActivate(low, FromHandle(static_cast<Handle>(lParam)), IsIconic()); break;
+    case kMsgParentNotify: OnParentNotify(low, lParam); break;
     case kMsgKeyDown: OnKeyDown(low, static_cast<uint32_t>(lParam)); break;
     case kMsgChar: OnChar(low, static_cast<uint32_t>(lParam)); break;
     case kMsgLButtonDown: OnLButtonDown(low, at); break;
     case kMsgLButtonUp: OnLButtonUp(low, at); break;
     case kMsgLButtonDblClk: OnLButtonDblClk(low, at); break;
+    case kMsgMouseMove: OnMouseMove(low, at); break;
+    case kMsgSetCursor:
+        result = OnSetCursor(FromHandle(static_cast<Handle>(wParam)), static_cast<uint32_t>(lParam & 0xFFFFFFFF),
+                             static_cast<uint32_t>(static_cast<uint64_t>(lParam) >> 32))
+                     ? 1
+                     : 0;
+        break;
+    case kMsgCaptureChanged: OnCaptureChanged(FromHandle(static_cast<Handle>(lParam))); break;
     default: result = DefWindowProc(msg, wParam, lParam); break;
     }
     if (!dispatch.deleted) dispatch_ = dispatch.outer;
@@ -421,7 +591,24 @@ intptr_t Window::WindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) {
 intptr_t Window::DefWindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) {
     // The system shows or hides an owned window with its owner.
     if (msg == kMsgShowWindow && lParam != 0) ShowWindow(wParam ? kSwShowNA : kSwHide);
+    if (msg == kMsgSetCursor && (lParam & 0xFFFFFFFF) == kHtClient) SetCursor(LoadStandardCursor(kIdcArrow));
     return 0;
+}
+
+// --- the mouse capture
+
+Window* Window::SetCapture() {
+    Window* old = FromHandle(ExchangeCapture(handle_));
+    if (old && old != this) old->SendMessage(kMsgCaptureChanged, 0, handle_);
+    return old;
+}
+
+Window* Window::GetCapture() { return FromHandle(ExchangeCapture(0, false)); }
+
+bool Window::ReleaseCapture() {
+    Window* old = FromHandle(ExchangeCapture(0));
+    if (old) old->SendMessage(kMsgCaptureChanged, 0, 0);
+    return true;
 }
 
 intptr_t Window::Default() {
@@ -445,10 +632,10 @@ void Window::NotifyParent(uint32_t code) {
 
 uint32_t Window::SetTimer(uint32_t id, uint32_t elapseMs) {
     if (handle_ == 0) return 0;
-    MessageLoop::Main().SetTimer(handle_, id, elapseMs);
+    owner_->SetTimer(handle_, id, elapseMs);
     return id;
 }
 
-bool Window::KillTimer(uint32_t id) { return MessageLoop::Main().KillTimer(handle_, id); }
+bool Window::KillTimer(uint32_t id) { return owner_ && owner_->KillTimer(handle_, id); }
 
 }  // namespace ui

@@ -1,9 +1,14 @@
 // ui::Window: a window as an object holding its state (text, style,
 // rectangle, placement, visibility, enabled, focus, z-order, parent and
-// children), with the virtual handlers that its state changes fire.
+// children), with the virtual handlers that its state changes fire. A
+// window belongs to the thread that created it: messages sent from other
+// threads are handled on that thread, and its procedure can be replaced
+// (subclassed) by a function that passes messages on to the previous one.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -108,6 +113,15 @@ struct NotifyHeader {
 struct DrawItemInfo;
 struct DeleteItemInfo;
 class WindowPeer;
+class MessageLoop;
+
+// A replacement window procedure; it passes what it does not take to the
+// procedure it replaced with CallWindowProcedure.
+using WindowProcedure = std::function<intptr_t(Handle, uint32_t, uint64_t, int64_t)>;
+// Calls previous, or the window's own WindowProc when previous is empty
+// (the window was not subclassed before); 0 for a gone window.
+intptr_t CallWindowProcedure(const WindowProcedure& previous, Handle window, uint32_t msg, uint64_t wParam,
+                             int64_t lParam);
 
 class Window : public CommandTarget {
 public:
@@ -146,6 +160,9 @@ public:
     virtual bool IsFrameWnd() const { return false; }
     // Moves a child to just below after in the z-order (null: the top).
     void RaiseChild(Window* child, Window* after);
+    // Makes the window a child of parent (or top-level when null), at the
+    // top of its new siblings; returns the old parent.
+    Window* SetParent(Window* parent);
 
     // --- state
     void SetWindowText(const std::string& text);
@@ -201,13 +218,33 @@ public:
     // The display back end's peer of a top-level window (none headless).
     WindowPeer* GetPeer() const { return peer_.get(); }
 
-    // Window properties by name.
-    void SetProp(const std::string& name, intptr_t value) { props_[name] = value; }
+    // The mouse capture: every mouse message goes to the captor. Taking or
+    // releasing it sends kMsgCaptureChanged to the window losing it (also
+    // when that window is being destroyed).
+    Window* SetCapture();  // returns the previous captor
+    static Window* GetCapture();
+    static bool ReleaseCapture();
+
+    // Window properties by name; any thread.
+    void SetProp(const std::string& name, intptr_t value);
     intptr_t GetProp(const std::string& name) const;
     intptr_t RemoveProp(const std::string& name);
 
+    // --- threads and subclassing
+    // The loop of the thread that created the window.
+    MessageLoop& OwnerLoop() const { return *owner_; }
+    bool OnOwnerThread() const;
+    // Installs proc as the window's procedure and returns the one it
+    // replaces (empty: the window's own WindowProc). Any thread.
+    WindowProcedure SubclassWindow(WindowProcedure proc);
+    // Runs a message through the window's procedure, on the calling thread.
+    intptr_t CallProcedure(uint32_t msg, uint64_t wParam, int64_t lParam);
+
     // --- messages
+    // On the owner's thread; from another thread the caller waits for it
+    // (see MessageLoop::Send).
     intptr_t SendMessage(uint32_t msg, uint64_t wParam = 0, int64_t lParam = 0);
+    // To the owner's queue, from any thread.
     bool PostMessage(uint32_t msg, uint64_t wParam = 0, int64_t lParam = 0);
     // Sends msg to every descendant (deep) or to the children only.
     void SendMessageToDescendants(uint32_t msg, uint64_t wParam = 0, int64_t lParam = 0, bool deep = true);
@@ -248,6 +285,8 @@ protected:
     virtual void OnEnable(bool) {}
     virtual void OnSetText(const std::string&) {}
     virtual void OnActivate(int, Window*, bool) {}
+    // A child is being destroyed (event kMsgDestroy, param its handle).
+    virtual void OnParentNotify(uint32_t, int64_t) {}
     virtual void OnSetFocus(Window*) {}
     virtual void OnKillFocus(Window*) {}
     virtual void OnPaint(gfx::Dc&) {}
@@ -257,6 +296,12 @@ protected:
     virtual void OnLButtonDown(uint32_t, Point) { Default(); }
     virtual void OnLButtonUp(uint32_t, Point) { Default(); }
     virtual void OnLButtonDblClk(uint32_t, Point) { Default(); }
+    virtual void OnMouseMove(uint32_t, Point) { Default(); }
+    // The cursor is over window (this one or a child); true when the
+    // handler set it. By default the arrow in the client area.
+    virtual bool OnSetCursor(Window*, uint32_t, uint32_t) { return Default() != 0; }
+    // The capture went to gaining (null: released).
+    virtual void OnCaptureChanged(Window*) { Default(); }
 
     // A child's window was created.
     virtual void OnChildCreated(Window*) {}
@@ -268,6 +313,10 @@ private:
     void FinishDestroy();
     void Detach();
     void ApplyPos(const WindowPos& pos);
+    void StoreText(const std::string& text);
+    void ChangeFocus(Window* old);
+    // Unlinks from the parent, on the parent's thread.
+    void LeaveParent();
     // The peer of the top-level window this one belongs to, if any.
     WindowPeer* TreePeer() const;
 
@@ -281,11 +330,15 @@ private:
     Rect normal_;
     int showState_ = kSwShowNormal;
     bool destroying_ = false;
+    bool going_ = false;  // DestroyWindow has begun (the parent is being told)
     bool acceptFiles_ = false;
     Rect invalid_;
     bool erase_ = false;
-    std::map<std::string, intptr_t> props_;
+    std::map<std::string, intptr_t> props_;  // guarded by the process's window lock
     std::unique_ptr<WindowPeer> peer_;
+    std::shared_ptr<MessageLoop> owner_;
+    std::atomic<bool> subclassed_{false};
+    WindowProcedure procedure_;  // guarded by the process's window lock
     // The messages being dispatched to this window, innermost first; a
     // handler may delete the window object, which marks them so.
     struct Dispatch {

@@ -33,6 +33,14 @@ int32_t ShiftInside(int32_t start, int32_t size, int32_t low, int32_t high) {
 
 }  // namespace
 
+ui::Rect FitInside(const ui::Rect& r, const ui::Rect& area) {
+    const int32_t width = std::min(r.Width(), area.Width());
+    const int32_t height = std::min(r.Height(), area.Height());
+    const int32_t left = ShiftInside(r.left, width, area.left, area.right);
+    const int32_t top = ShiftInside(r.top, height, area.top, area.bottom);
+    return ui::Rect::FromSize(left, top, width, height);
+}
+
 SavedPlacement GetSavedPlacement(const ui::Window& window) {
     const ui::Placement p = window.GetWindowPlacement();
     return {p.normal, p.showCmd == ui::kSwShowMaximized ? 1 : 0};
@@ -43,11 +51,7 @@ bool ApplySavedPlacement(ui::Window& window, const SavedPlacement& placement, bo
     if (r.IsEmpty()) return false;
     ui::Window* parent = window.GetParent();
     const ui::Rect area = (parent && (window.GetStyle() & ui::kWsChild)) ? parent->GetClientRect() : ui::ScreenRect();
-    const int32_t width = std::min(r.Width(), area.Width());
-    const int32_t height = std::min(r.Height(), area.Height());
-    const int32_t left = ShiftInside(r.left, width, area.left, area.right);
-    const int32_t top = ShiftInside(r.top, height, area.top, area.bottom);
-    window.SetWindowPos(nullptr, ui::Rect::FromSize(left, top, width, height), ui::kSwpNoZOrder | ui::kSwpNoActivate);
+    window.SetWindowPos(nullptr, FitInside(r, area), ui::kSwpNoZOrder | ui::kSwpNoActivate);
     if (show) window.ShowWindow(placement.maximized > 0 ? ui::kSwShowMaximized : ui::kSwShowNormal);
     return true;
 }

@@ -27,6 +27,9 @@ struct SavedPlacement {
 
 SavedPlacement GetSavedPlacement(const ui::Window& window);
 
+// The rectangle cut to the area's size and shifted inside it.
+ui::Rect FitInside(const ui::Rect& r, const ui::Rect& area);
+
 // Moves and sizes the window onto the saved rectangle, cut to the area it
 // must stay in (its parent's client area for a child window, else the
 // screen) and shifted inside it, without changing its z-order or activating

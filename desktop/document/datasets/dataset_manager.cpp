@@ -1,11 +1,13 @@
 // DatasetManager: the name table and the bodies of a document's datasets,
-// their caches, and the datasets record of the model file.
+// their caches, the datasets record of the model file and their blocks of
+// the XML export.
 #include "desktop/document/datasets/dataset_manager.h"
 
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
 
+#include "desktop/document/export/xml_export.h"
 #include "desktop/document/file/item_stream.h"
 
 namespace {
@@ -91,7 +93,21 @@ DatasetManager::Entry& DatasetManager::Valid(int id) {
     return entries_[id];
 }
 
-bool DatasetManager::is2D(int id) const { return dynamic_cast<DS2*>(Valid(id).body.get()) != nullptr; }
+bool DatasetManager::Lookup::is2D() const { return dynamic_cast<DS2*>(body.get()) != nullptr; }
+
+RCPtr<DatasetManager::DS1> DatasetManager::Lookup::get1D() const {
+    DS1* vector = dynamic_cast<DS1*>(body.get());
+    if (!vector) throw std::runtime_error(kNot1D);
+    return RCPtr<DS1>(vector);
+}
+
+RCPtr<DatasetManager::DS2> DatasetManager::Lookup::get2D() const {
+    DS2* table = dynamic_cast<DS2*>(body.get());
+    if (!table) throw std::runtime_error(kNot2D);
+    return RCPtr<DS2>(table);
+}
+
+bool DatasetManager::is2D(int id) const { return snapshot(id).is2D(); }
 
 int DatasetManager::find(const std::string& name) const {
     const auto it = names_.find(name);
@@ -101,7 +117,14 @@ int DatasetManager::find(const std::string& name) const {
 const std::string& DatasetManager::name(int id) const { return Valid(id).name->first; }
 
 int DatasetManager::add(const std::string& name) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return AddLocked(name);
+}
+
+int DatasetManager::AddLocked(const std::string& name) {
     const int id = int(entries_.size());
+    // Room first, so that a name never goes in without its entry.
+    entries_.reserve(entries_.size() + 1);
     const auto inserted = names_.emplace(name, id);
     if (!inserted.second) throw std::runtime_error(kNameExists);
     entries_.push_back({inserted.first, RCPtr<RCObj>()});
@@ -109,6 +132,11 @@ int DatasetManager::add(const std::string& name) {
 }
 
 void DatasetManager::rename(int id, const std::string& newName) {
+    std::lock_guard<std::mutex> hold(lock_);
+    RenameLocked(id, newName);
+}
+
+void DatasetManager::RenameLocked(int id, const std::string& newName) {
     Entry& entry = Valid(id);
     if (cstring::cmp(entry.name->first, newName) == 0) {
         // Only the letter case changes: the name keeps its place in the order.
@@ -124,6 +152,7 @@ void DatasetManager::rename(int id, const std::string& newName) {
 }
 
 void DatasetManager::remove(int id) {
+    std::lock_guard<std::mutex> hold(lock_);
     Entry& entry = Valid(id);
     names_.erase(entry.name);
     entry.name = names_.end();
@@ -136,18 +165,25 @@ int DatasetManager::position(int id) const {
 
 // --- bodies by id
 
-RCPtr<DatasetManager::DS1> DatasetManager::Body1D(int id) const {
-    DS1* body = dynamic_cast<DS1*>(Valid(id).body.get());
-    if (!body) throw std::runtime_error(kNot1D);
-    return RCPtr<DS1>(body);
-}
+RCPtr<DatasetManager::DS1> DatasetManager::Body1D(int id) const { return snapshot(id).get1D(); }
 
 RCPtr<DatasetManager::DS1> DatasetManager::get1D(int id) const { return Body1D(id); }
 
-RCPtr<DatasetManager::DS2> DatasetManager::get2D(int id) const {
-    DS2* body = dynamic_cast<DS2*>(Valid(id).body.get());
-    if (!body) throw std::runtime_error(kNot2D);
-    return RCPtr<DS2>(body);
+RCPtr<DatasetManager::DS2> DatasetManager::get2D(int id) const { return snapshot(id).get2D(); }
+
+DatasetManager::Lookup DatasetManager::snapshot(int id) const { return {id, Valid(id).body}; }
+
+DatasetManager::Lookup DatasetManager::lookup(const std::string& name) const {
+    std::lock_guard<std::mutex> hold(lock_);
+    const auto it = names_.find(name);
+    if (it == names_.end()) return {};
+    return {it->second, entries_[it->second].body};
+}
+
+void DatasetManager::restore(const Lookup& saved, const std::string& name) {
+    std::lock_guard<std::mutex> hold(lock_);
+    RenameLocked(saved.id, name);
+    entries_[saved.id].body = saved.body;
 }
 
 const XYRange& DatasetManager::getExtent(int id) { return Body1D(id)->Extent(); }
@@ -162,7 +198,28 @@ RCPtr<DSFFT> DatasetManager::getFFT(int id, XYRange* range) {
 void DatasetManager::Replace(int id, RCObj* built) {
     // Counted first, so that an invalid id frees the new body.
     RCPtr<RCObj> body(built);
+    std::lock_guard<std::mutex> hold(lock_);
     Valid(id).body = body;
+}
+
+int DatasetManager::Put(int id, const std::string& name, RCObj* built) {
+    RCPtr<RCObj> body(built);
+    std::lock_guard<std::mutex> hold(lock_);
+    // Naming is the only step that can fail; storing the body cannot.
+    if (id < 0)
+        id = AddLocked(name);
+    else
+        RenameLocked(id, name);
+    entries_[id].body = body;
+    return id;
+}
+
+int DatasetManager::put1D(int id, const std::string& name, const matrix<float>& table, int xcol, int ycol) {
+    return Put(id, name, new DS1(table, xcol, ycol));
+}
+
+int DatasetManager::put2D(int id, const std::string& name, const matrix<float>& table) {
+    return Put(id, name, new DS2(table));
 }
 
 void DatasetManager::set1D(int id, const matrix<float>& table, int xcol, int ycol) {
@@ -199,5 +256,22 @@ void DatasetManager::store(ItemWriter& record) const {
             item.PutBool(kTwoD, true);
         }
         item.Close();
+    }
+}
+
+void DatasetManager::writeTaggedText(FILE* file) const {
+    for (const Entry& entry : entries_) {
+        if (entry.name == names_.end()) continue;
+        const DS1* vector = dynamic_cast<const DS1*>(entry.body.get());
+        const DS2* table = dynamic_cast<const DS2*>(entry.body.get());
+        // A name without a body has nothing to show.
+        if (!vector && !table) continue;
+        std::fprintf(file, "<dataset>\n<name> %s </name>\n<is2D> %d </is2D>\n", entry.name->first.c_str(),
+                     table ? 1 : 0);
+        if (vector)
+            WriteMatrixText(file, vector->count(), kVectorColumns, vector->points());
+        else
+            WriteMatrixText(file, table->rows(), table->cols(), table->table().row(0));
+        std::fputs("</dataset>\n", file);
     }
 }

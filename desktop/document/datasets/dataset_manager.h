@@ -3,9 +3,11 @@
 // engine asks for a dataset it cannot give.
 #pragma once
 
+#include <cstdio>
 #include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -41,8 +43,10 @@ private:
 // change once built; replacing or removing one releases the manager's
 // reference, and holders elsewhere (the engine, curves, fits) keep theirs.
 //
-// Main thread only, except find, is2D, get1D and get2D, which the engine
-// calls from the thread running the model while nothing changes the manager.
+// Changes come from the main thread only. The engine asks for datasets from
+// the thread running the model (lookup); one lock guards what that request
+// reads against the changes (add, rename, remove, set, put), never per step.
+// The other queries are the main thread's.
 class DatasetManager {
 public:
     // A vector of (x, y) points, with its extent and its spectrum built on
@@ -100,6 +104,19 @@ public:
         std::map<std::string, int, cstring::less>::const_iterator position_, end_;
     };
 
+    // One name as the engine's request finds it: id -1 for an unknown name,
+    // a null body for a name registered without one.
+    struct Lookup {
+        int id = -1;
+        RCPtr<RCObj> body;
+
+        bool is2D() const;
+        // The body as a vector (matrix); "dataset is not 1D" ("... 2D") when
+        // it is anything else or absent.
+        RCPtr<DS1> get1D() const;
+        RCPtr<DS2> get2D() const;
+    };
+
     DatasetManager() = default;
     DatasetManager(const DatasetManager&) = delete;
     DatasetManager& operator=(const DatasetManager&) = delete;
@@ -138,6 +155,20 @@ public:
     void set1D(int id, const matrix<float>& table, int xcol, int ycol);
     void set2D(int id, const matrix<float>& table);
 
+    // Registers name (id < 0) or gives id that spelling, and stores the
+    // body, as one step: the body is built first, and on any failure the
+    // manager is as it was. Returns the id.
+    int put1D(int id, const std::string& name, const matrix<float>& table, int xcol, int ycol);
+    int put2D(int id, const std::string& name, const matrix<float>& table);
+
+    // The engine's request: the id and body of that name, under the lock.
+    Lookup lookup(const std::string& name) const;
+
+    // What one id holds, and putting it back after a change that must be
+    // undone (the id gets that spelling again and that body).
+    Lookup snapshot(int id) const;
+    void restore(const Lookup& saved, const std::string& name);
+
     // The datasets record of the model file: sub-record k for the k-th
     // dataset in file order, 0 its name, 1 its matrix (a vector as rows of
     // x and y), 2 true for a two-dimensional one. Loading registers the
@@ -146,6 +177,10 @@ public:
     // item stream's errors.
     void load(const ItemReader& record);
     void store(ItemWriter& record) const;
+    // The export's "<dataset>" block of every dataset with a body, in id
+    // order: its name, whether it is two-dimensional, and its matrix (a
+    // vector as rows of x and y, a table as stored).
+    void writeTaggedText(FILE* file) const;
 
 private:
     typedef std::map<std::string, int, cstring::less> NameTable;
@@ -158,7 +193,12 @@ private:
     Entry& Valid(int id);
     RCPtr<DS1> Body1D(int id) const;
     void Replace(int id, RCObj* body);
+    int Put(int id, const std::string& name, RCObj* body);
+    // add and rename with the lock held.
+    int AddLocked(const std::string& name);
+    void RenameLocked(int id, const std::string& newName);
 
     NameTable names_;
     std::vector<Entry> entries_;
+    mutable std::mutex lock_;
 };

@@ -213,7 +213,7 @@ void CEquationFrame::OnSaveWindowAs() {
     if (dialog.DoModal() != ui::kIdOk) return;
     try {
         if (const int err = WriteText(dialog.GetPathName()))
-            ui::AfxMessageBox("Unable to write " + dialog.GetPathName() + ": " + std::strerror(err), ui::MbIconError);
+            ui::AfxFileErrorBox(dialog.GetPathName(), err);
     } catch (const std::exception& e) {
         ui::AfxMessageBox(e.what());
     }

@@ -338,9 +338,8 @@ uint32_t* CEquationView::GetDisplayFlags() {
     return doc ? &doc->reactionDisplay : nullptr;
 }
 
-void CEquationView::OpenReactions(int /*number*/) {
-    // The Chemical Reactions command of the document runs the dialog.
-    if (CQuorvelDoc* doc = GetDoc()) doc->ExecuteCommand(ID_MODULE_CHEMICAL_REACTIONS);
+void CEquationView::OpenReactions(int number) {
+    if (CQuorvelDoc* doc = GetDoc()) doc->ChemicalReactions(number);
 }
 
 // --- notifications, painting, flowchart links

@@ -397,6 +397,16 @@ void DocSettings::Read(const std::string& text, CQuorvelDoc& doc) {
     ReadGraphWindows(top, doc);
 }
 
+bool DocSettings::HoldsGraphWindows(const std::string& text) {
+    try {
+        std::istringstream in(text);
+        const ItemReader top(in);
+        return !ItemReader(top, kGraphWindows).Empty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void WriteOptParmRecord(ItemWriter& parent, int id, const OptParm& parm, bool guesses) {
     ItemWriter sub(parent, id);
     sub.PutString(kRangeName, SymbolName(parm.sym));

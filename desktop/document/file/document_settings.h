@@ -51,6 +51,9 @@ public:
     // Applies the text to the document, whose model and parameter table
     // exist and whose sliders and series are empty.
     static void Read(const std::string& text, CQuorvelDoc& doc);
+    // Whether the text holds graph-window records; a text that cannot be
+    // read holds none.
+    static bool HoldsGraphWindows(const std::string& text);
 };
 
 // A parameter range as sub-record id of parent: 0 the parameter's name,

@@ -225,6 +225,9 @@ ItemReader::ItemReader(std::istream& in) : in_(in), end_(0) {
   SeekTo(end_ - kTrailerSize);
   SeekTo(ReadVarint());
   ReadIndex();
+  // The writer puts the trailer right after the index: a stream cut short
+  // (or grown) points its trailer elsewhere.
+  if (static_cast<long long>(in_.tellg()) != end_ - kTrailerSize) ThrowTooLarge();
 }
 
 ItemReader::ItemReader(const ItemReader& parent, int id) : in_(parent.in_), end_(parent.end_) {

@@ -101,7 +101,8 @@ private:
 // input throws std::range_error "int too large" (a read past either end of
 // the stream, or a length, count or size that cannot fit in what remains)
 // or std::runtime_error "type mismatch"; it never drives an allocation or a
-// loop larger than the stream.
+// loop larger than the stream. A top-level index that does not end where
+// the trailer starts (a stream cut short) is "int too large" too.
 class ItemReader {
 public:
   struct Entry {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "desktop/document/editor/chem_rxn_interface.h"
+#include "desktop/document/export/xml_export.h"
 #include "desktop/document/file/item_stream.h"
 #include "platform/ole/class_registry.h"
 #include "platform/ole/data_object.h"
@@ -60,10 +61,6 @@ const std::string kMacChars = kLineEndChars + kMacNotEqual + kMacLessEqual + kMa
                               kMacEllipsis + kMacDoubleQuoteOpen + kMacDoubleQuoteClose +
                               kMacQuoteOpen + kMacQuoteClose;
 
-// Below this magnitude a non-zero number of the export is written in
-// exponent form, so that it does not read as 0.
-constexpr double kSmallestFixed = 1e-4;
-
 std::string SideText(const RCPtr<chemrxn::enode>& side) { return side ? side->str() : std::string(); }
 
 const TWStorage::ChemRxn* AsReaction(const RCPtr<TWStorage::Object>& object) {
@@ -75,13 +72,6 @@ std::string CannotBeSaved(int position) {
 }
 
 }  // namespace
-
-std::string ExportNumber(double value) {
-  char text[64];
-  const bool small = value != 0 && std::fabs(value) < kSmallestFixed;
-  std::snprintf(text, sizeof text, small ? "%.6e" : "%f", value);
-  return text;
-}
 
 ole::ComPtr<ole::IStorage> OpenMemoryStorage(sys::HGlobal& block) {
   const bool create = !block;

@@ -19,10 +19,6 @@
 class ItemReader;
 class ItemWriter;
 
-// A number as the XML export writes it: "%f", or "%.6e" for a non-zero
-// value below 1e-4 in magnitude, which "%f" would show as 0.
-std::string ExportNumber(double value);
-
 // A storage on a global memory block. With a null handle a new block is made
 // and stored in the handle, and a new empty storage is created on it;
 // otherwise the storage the block holds is opened. The block lives as long as

@@ -9,6 +9,7 @@
 #include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/page_params.h"
 #include "desktop/windows/table/table_window.h"
+#include "platform/gfx/raster_dc.h"
 #include "engine/model.h"
 #include "platform/ui/resource_table.h"
 #include "resources/resource_ids.h"
@@ -138,6 +139,7 @@ void COutputView::MapCommandUpdates() {
     MapUpdate(ID_FILE_SAVE_WINDOW_AS, byMode(IDS_SAVE_GRAPH_AS, IDS_SAVE_TABLE_AS));
     MapUpdate(ID_FILE_PRINT_PREVIEW, [this](ui::CmdUI& ui) { ui.Enable(!IsEmpty()); });
     MapUpdate(ID_GRAPH_AXIS_SETTINGS, [this](ui::CmdUI& ui) { ui.Enable(!tableMode_); });
+    MapPrintCommands();
 }
 
 symbol* COutputView::TimeSymbol() const {
@@ -261,6 +263,18 @@ bool COutputView::IsEmpty() const {
     return plot_.curves.empty();
 }
 
+void COutputView::ToggleReadout() {
+    readoutMode_ = !readoutMode_;
+    readout_.Show(ReadoutActive());
+    if (COutputFrame* frame = Frame()) frame->tab.GetStrip().Invalidate();
+}
+
+void COutputView::ToggleInitialConditions() {
+    initialConditions_ = !initialConditions_;
+    readout_.Show(ReadoutActive());
+    if (COutputFrame* frame = Frame()) frame->tab.GetStrip().Invalidate();
+}
+
 void COutputView::ToggleVariableButtons() {
     if (!buttonsWanted_) {
         buttonsWanted_ = true;
@@ -300,6 +314,7 @@ void COutputView::PopZoom() {
     }
     stack.pop_back();
     layoutStale_ = true;
+    if (COutputFrame* frame = Frame()) frame->tab.UpdateZoomOutButton();
 }
 
 // --- updating and painting
@@ -313,6 +328,7 @@ void COutputView::Update(int what) {
             LayoutChildren();
         }
         tableStale_ = curvesStale_ = layoutStale_ = true;
+        readout_.Invalidate();
     }
     if (!tableMode_) {
         if (curvesStale_) {
@@ -356,9 +372,18 @@ void COutputView::OnDraw(gfx::Dc& dc) {
         const ui::Rect& r = layoutRect_;
         plot_.Layout(dc, gfx::Rect{r.left, r.top, r.right, r.bottom});
         layoutStale_ = false;
+        readout_.Invalidate();
+        if (COutputFrame* frame = Frame()) {
+            frame->tab.SyncInitialConditionsButton();
+            frame->tab.SyncNullclinesButton();
+            if (ReadoutActive()) frame->tab.GetStrip().Invalidate();
+        }
     }
     plot_.Draw(dc);
+    if (ReadoutActive()) readout_.Paint(dc);
 }
+
+std::unique_ptr<gfx::RasterDc> COutputView::GetWindowDC() { return surface_.CreateDc(*this); }
 
 void COutputView::OnSize(int type, int32_t cx, int32_t cy) {
     ui::View::OnSize(type, cx, cy);

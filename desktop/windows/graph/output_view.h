@@ -14,7 +14,10 @@
 #include "desktop/document/file/var_ids.h"
 #include "desktop/windows/graph/axes.h"
 #include "desktop/windows/graph/page_state.h"
+#include "desktop/windows/graph/readout.h"
 #include "platform/ui/controls/tool_bar_ctrl.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/print_dialog.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window_surface.h"
 
@@ -26,6 +29,9 @@ class ItemReader;
 class ItemWriter;
 class Run;
 class Table;
+namespace gfx {
+class RasterDc;
+}
 
 // A tool bar that records the Shift and Ctrl keys held at the click that
 // sent its last command, for handlers that act on them.
@@ -95,8 +101,9 @@ public:
     void ToggleTable();
     void ToggleLegend();
     void ToggleParams();
-    void ToggleReadout() { readoutMode_ = !readoutMode_; }
-    void ToggleInitialConditions() { initialConditions_ = !initialConditions_; }
+    // The crosshair shows while either is on; the run strip repaints.
+    void ToggleReadout();
+    void ToggleInitialConditions();
     void ToggleVariableButtons();
 
     // --- zoom
@@ -107,6 +114,41 @@ public:
     void PopZoom();
     bool CanZoomOut() const { return !zoom_[PresentMode()].empty(); }
     const ZoomStack& GetZoomStack(Mode mode) const { return zoom_[mode]; }
+    // Zooms the axes to the dragged rectangle: to round limits (nice), or
+    // to its exact limits keeping each axis's divisions.
+    void ZoomToRect(bool nice);
+    // One axis to the pixel range a..b of its span p0..p1; false when the
+    // axis has no scale and stays as it is.
+    bool ZoomAxis(int axis, int p0, int p1, int a, int b, bool nice);
+    // Back one level, or with all back to the first one.
+    void ZoomOut(bool all);
+
+    // --- the mouse (a zoom drag, or the readout's tracking)
+    bool IsMouseCaptured() const { return captured_; }
+    bool IsDragging() const { return dragging_; }
+    ui::Point DragAnchor() const { return dragAnchor_; }
+    ui::Point DragCorner() const { return dragCorner_; }
+    Readout& GetReadout() { return readout_; }
+    // The cursors of the plot area: readout and initial conditions, zoom.
+    static ui::Cursor ReadoutCursor();
+    static ui::Cursor ZoomCursor();
+
+    // --- dialogs of the page
+    // Graph > Choose Variables: the variables, or in a parameter-plot
+    // window the parameter plot, once the model compiles.
+    void ChooseVariables();
+    // Graph > Axis Settings on that page (0 Scales, 1 Labels), or with -1
+    // on the page last shown.
+    void AxisSettings(int page);
+    static int AxisSettingsPage();
+
+    // --- printing: one sheet for a graph, the table's pages in table mode
+    bool OnPreparePrinting(ui::PrintInfo& info) override;
+    void OnBeginPrinting(gfx::Dc& dc, ui::PrintInfo& info) override;
+    void OnPrint(gfx::Dc& dc, ui::PrintInfo& info) override;
+    void OnEndPrinting(gfx::Dc& dc, ui::PrintInfo& info) override;
+    // The sheet less the margins, printer device units, of the present job.
+    const gfx::Rect& PrintRect() const { return printRect_; }
 
     // The axis titles take the document's new font, in bold.
     void SetFont(const FontSpec& font);
@@ -177,6 +219,8 @@ public:
     // Paints the page's invalid part onto its pixels now.
     bool UpdateWindow() { return surface_.UpdateWindow(*this); }
     const ui::WindowSurface& Surface() const { return surface_; }
+    // A device context on the page's pixels, outside painting.
+    std::unique_ptr<gfx::RasterDc> GetWindowDC();
 
     // The page's background.
     static constexpr gfx::Color kBackground = gfx::Rgb(192, 192, 192);
@@ -189,8 +233,16 @@ protected:
     // A variable button's click: shows or hides its entry; with Shift a
     // shown entry changes axis, with Ctrl the axes fit its curves.
     bool OnCommand(uint32_t id, uint32_t code) override;
+    void OnLButtonDown(uint32_t flags, ui::Point point) override;
+    void OnMouseMove(uint32_t flags, ui::Point point) override;
+    void OnLButtonUp(uint32_t flags, ui::Point point) override;
+    void OnLButtonDblClk(uint32_t flags, ui::Point point) override;
+    void OnKeyDown(uint32_t key, uint32_t flags) override;
+    bool OnSetCursor(ui::Window* window, uint32_t hitTest, uint32_t message) override;
+    void OnCaptureChanged(ui::Window* gaining) override;
 
 private:
+    friend class Readout;
     // The model symbol whose values start an oscilloscope sweep.
     static constexpr char kTriggerSymbol[] = "trigger";
 
@@ -202,6 +254,20 @@ private:
     CQuorvelDoc* Doc() const;
     COutputFrame* Frame() const;
     void MapCommandUpdates();
+    void MapPrintCommands();
+    // Print Preview, with the graph window's preview flag set meanwhile.
+    void OnFilePrintPreview();
+    // The rubber band of a zoom drag, inverting: drawn twice it is gone.
+    void DrawZoomRect();
+    // Whether a page point lies in the plot area, or the plot with its
+    // axes and tick labels.
+    bool InPlot(ui::Point point) const;
+    bool InInner(ui::Point point) const;
+    bool ReadoutActive() const { return readoutMode_ || initialConditions_; }
+    // The mouse starts a drag or the readout's tracking.
+    void BeginCapture(ui::Point point);
+    // Ctrl-click beside the plot: every axis automatic.
+    void AutoScaleAll();
     // Both boxes, at their fractions of a new page.
     void InitBoxes();
     // Outside table mode the boxes show as they are wanted; in it, neither.
@@ -265,4 +331,11 @@ private:
     ZoomStack zoom_[kModeCount];
     Label labels_[kAxisCount];
     ui::WindowSurface surface_{kBackground};
+    bool captured_ = false;
+    std::unique_ptr<gfx::RasterDc> dragDc_;
+    ui::Point dragAnchor_;
+    ui::Point dragCorner_;
+    bool dragging_ = false;
+    Readout readout_{*this};
+    gfx::Rect printRect_;
 };

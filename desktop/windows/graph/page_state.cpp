@@ -4,9 +4,9 @@
 
 #include <stdexcept>
 
+#include "desktop/document/export/xml_export.h"
 #include "desktop/document/file/item_stream.h"
 #include "desktop/document/quorvel_doc.h"
-#include "desktop/document/file/text_storage.h"
 #include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/output_view.h"
 #include "desktop/windows/graph/page_params.h"

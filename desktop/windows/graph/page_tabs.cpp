@@ -12,6 +12,7 @@
 #include "desktop/windows/graph/output_view.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/drawing_objects.h"
+#include "platform/gfx/raster_dc.h"
 #include "platform/ui/display.h"
 #include "platform/ui/menu_resources.h"
 #include "platform/ui/message.h"
@@ -286,10 +287,7 @@ void COutputTab::OnDataPoints(COutputView& page) {
 
 void COutputTab::OnZoomOut(COutputView& page) {
     // With Ctrl back to the first level.
-    const bool toFirst = (graphBar_.LastKeyFlags() & ui::kMkControl) != 0;
-    do {
-        if (page.CanZoomOut()) page.PopZoom();
-    } while (toFirst && page.CanZoomOut());
+    if (page.CanZoomOut()) page.ZoomOut((graphBar_.LastKeyFlags() & ui::kMkControl) != 0);
     UpdateZoomOutButton();
 }
 
@@ -335,12 +333,7 @@ void COutputTab::UpdateZoomOutButton() {
     graphBar_.EnableButton(ID_PAGE_ZOOM_OUT, current_ && current_->CanZoomOut());
 }
 
-bool COutputTab::PhasePlaneTest() const {
-    // The phase plane needs a state variable on X and on the first Y entry;
-    // a page's X variable is the time symbol until its variables can be
-    // chosen, and time is no state variable.
-    return false;
-}
+bool COutputTab::PhasePlaneTest() const { return current_ && current_->GetReadout().SetInitialConditions(false); }
 
 void COutputTab::SyncModeButton(uint32_t command, bool on, void (COutputView::*toggle)()) {
     const bool possible = PhasePlaneTest();
@@ -425,6 +418,7 @@ void COutputTab::OnDrawItem(uint32_t id, ui::DrawItemInfo& info) {
         // The readout draws its own text here while the mouse moves.
         dc.FillSolidRect(item, dc.GetBkColor());
         dc.IntersectClipRect(item);
+        current_->GetReadout().DrawText(dc);
     } else {
         const int32_t width = dc.GetTextExtent(stripText_).cx;
         const int32_t x = std::max(item.right - width, item.left + ui::GetSystemMetrics(ui::kSmCxFrame));
@@ -443,8 +437,15 @@ gfx::Dc* COutputTab::GetStripDC(gfx::Dc& dc) {
     return &dc;
 }
 
+gfx::Dc* COutputTab::GetStripDC() {
+    if (!strip_.IsWindow()) return nullptr;
+    stripWindowDc_ = stripSurface_.CreateDc(strip_);
+    return GetStripDC(*stripWindowDc_);
+}
+
 void COutputTab::ReleaseStripDC() {
     if (!stripDc_) return;
     stripDc_->RestoreDC(stripSaved_);
     stripDc_ = nullptr;
+    stripWindowDc_.reset();
 }

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/ui/controls/static_ctrl.h"
 #include "platform/ui/controls/tab_ctrl.h"
 #include "platform/ui/controls/tool_bar_ctrl.h"
+#include "platform/ui/window_surface.h"
 
 class COutputFrame;
 class COutputView;
@@ -63,7 +65,11 @@ public:
     // Prepares the strip's DC for the readout: the tab font, button-face
     // background and the strip's clip; release restores it.
     gfx::Dc* GetStripDC(gfx::Dc& dc);
+    // The same on the strip's own window pixels.
+    gfx::Dc* GetStripDC();
     void ReleaseStripDC();
+    // What the strip shows; painting the strip lands here.
+    ui::WindowSurface& StripSurface() { return stripSurface_; }
 
     ui::ToolBarEx& GetRunBar() { return runBar_; }
     ui::ToolBarEx& GetGraphBar() { return graphBar_; }
@@ -111,4 +117,6 @@ private:
     std::string stripText_;
     gfx::Dc* stripDc_ = nullptr;
     int32_t stripSaved_ = 0;
+    ui::WindowSurface stripSurface_;
+    std::unique_ptr<gfx::RasterDc> stripWindowDc_;
 };

@@ -10,6 +10,7 @@ CParamFrame* CParamFrame::Create(CQuorvelDoc* doc, const ui::Rect& saved) {
     ui::CreateContext context{[] { return new CParamView; }, doc, doc->GetDocTemplate()};
     const uint32_t style = ui::kWsCaption | ui::kWsSysMenu | ui::kWsThickFrame;
     if (!frame->LoadFrame(IDR_PARAMETERS, style, nullptr, &context)) return nullptr;
+    frame->noSavedRect = saved.IsEmpty();
     ApplySavedPlacement(*frame, {saved, 0}, false);
     frame->InitialUpdateFrame(doc, true);
     return frame;

@@ -10,15 +10,26 @@
 #include <string>
 
 #include "tests/desktop/app/program_run.h"
+#include "tests/support/desktop/model_file_fixture.h"
 #include "tests/support/platform/scratch_folder.h"
 
 namespace {
 
 using app_test::ProgramRun;
 
-// The frame of an export as this build writes it.
-const char kExport[] =
-    "<Document>\n<Version> 20 </Version>\n<JQuorvelVersion> 8.3.20 </JQuorvelVersion>\n</Document>\n";
+// The export of a plain-text model (no notes, datasets or windows), with
+// the equation lines as the export writes them (CR LF, angles escaped) and
+// the integration-method line of a model that compiles.
+std::string PlainExport(const std::string& equations, const std::string& method = "<imethod> rk4 </imethod>\n") {
+    const std::string pane = "<jeditorpane>\n<size>12</size><family>Dialog</family>\n";
+    return "<Document>\n<Version> 20 </Version>\n<JQuorvelVersion> 8.3.20 </JQuorvelVersion>\n"
+           "<jquorvel.EquationPanel>\n" + pane + equations + "\n</jeditorpane>\n</jquorvel.EquationPanel>\n"
+           "<NotesEditor>\n" + pane + "\n</jeditorpane>\n</NotesEditor>\n" + method +
+           "<jquorvel.MultiPanel>\n<DividerPercent> 1.0 </DividerPercent>\n<Orientation> 1 </Orientation>\n"
+           "<idx> 0 </idx>\n<TabSplitter>\n<SelectedIndex> 1 </SelectedIndex>\n</TabSplitter>\n"
+           "</jquorvel.MultiPanel>\n</Document>\n";
+}
+const std::string kExport = PlainExport("x = 1\r\n");
 
 // The start-up log's fixed part: the command line, then the date and time
 // lines, each ending in a blank and CR before the line feed.
@@ -58,9 +69,19 @@ TEST_F(ConversionProgram, ConvertsEveryWordAndSkipsConvertWherever) {
                                                    "converting b.txt\nConverted b.out.txt\n")))
         << Log();
     EXPECT_EQ(work.read("a.out.txt"), kExport);
-    EXPECT_EQ(work.read("b.out.txt"), kExport);
+    EXPECT_EQ(work.read("b.out.txt"), PlainExport("y = 2\r\n"));
     // The inputs are read, not changed.
     EXPECT_EQ(work.read("a.txt"), "x = 1\n");
+}
+
+TEST_F(ConversionProgram, EquationTextIsEscapedAndAModelThatDoesNotCompileIsExportedWhole) {
+    work.write("cmp.txt", "a = 1\nb = (a < 2) + (a > 0)\n");
+    work.write("bad.txt", "x = = 1\n");
+    const ProgramRun run = Run({"cmp.txt", "bad.txt"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(work.read("cmp.out.txt"), PlainExport("a = 1\r\nb = (a <lt> 2) + (a <gt> 0)\r\n"));
+    EXPECT_EQ(work.read("bad.out.txt"), PlainExport("x = = 1\r\n", ""));
+    EXPECT_NE(Log().find("converting bad.txt\nConverted bad.out.txt\n"), std::string::npos) << Log();
 }
 
 TEST_F(ConversionProgram, TheLogIsAppendedToAcrossRuns) {
@@ -104,12 +125,28 @@ TEST_F(ConversionProgram, AWordThatCannotBeOpenedIsLoggedAndTheNextOneConverted)
     EXPECT_FALSE(platform_test::ReadWholeFile(work.file("missing.out.qvl")).size());
 }
 
-TEST_F(ConversionProgram, ANativeModelFileIsRefusedWithItsReason) {
-    work.write("m.qvl", std::string("\x01QuorvelModel", 13) + "rest of the record");
-    const ProgramRun run = Run({"m.qvl"});
+TEST_F(ConversionProgram, ANativeModelFileIsConvertedAndADamagedOneRefusedWithItsReason) {
+    fixture::ModelFile m;
+    m.equations.text = "x' = -k*x\r\nINIT x = 1\r\nk = 2\r\n";
+    m.parametersOpen = true;  // compiled while it is read
+    m.datasets = {fixture::Dataset::Vector("#data", {{0, 1}, {1, 2}})};
+    fixture::WriteModelFile(work.file("good.qvl"), m);
+    const std::string bytes = fixture::ModelFileBytes(m);
+    work.write("cut.qvl", bytes.substr(0, bytes.size() - 3));
+    work.write("bad.qvl", std::string("\x01QuorvelModel", 13) + "rest of the record");
+    const ProgramRun run = Run({"good.qvl", "cut.qvl", "bad.qvl"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(Log().find("[message box] Can't open m.qvl ("), std::string::npos) << Log();
-    EXPECT_NE(Log().find("ERROR: can not open m.qvl\n"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("converting good.qvl\nConverted good.out.qvl\n"), std::string::npos) << Log();
+    const std::string exported = work.read("good.out.qvl");
+    EXPECT_NE(exported.find("\nx' = -k*x\r\nINIT x = 1\r\nk = 2\r\n\n</jeditorpane>"), std::string::npos) << exported;
+    EXPECT_NE(exported.find("<dataset>\n<name> #data </name>\n<is2D> 0 </is2D>\n<matrix> 2 2\n"), std::string::npos)
+        << exported;
+    for (const std::string name : {"cut.qvl", "bad.qvl"}) {
+        EXPECT_NE(Log().find("[message box] Can't open " + name + " (int too large)\n"), std::string::npos) << Log();
+        EXPECT_NE(Log().find("ERROR: can not open " + name + "\n"), std::string::npos) << Log();
+    }
+    // Reading leaves the files as they were.
+    EXPECT_EQ(work.read("good.qvl"), bytes);
 }
 
 TEST_F(ConversionProgram, AFailedExportIsReportedAndLeavesTheExitCodeOne) {

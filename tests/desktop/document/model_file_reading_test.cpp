@@ -1,13 +1,12 @@
 // Opening a model file into a new document: plain text read whole (its
 // line ends made CR LF) and closed, the preferences' font, a missing file,
-// a file that only reads, one another handle writes, and a native file.
+// a file that only reads, and one another handle writes.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <memory>
 
-#include "desktop/document/file/model_file.h"
 #include "desktop/document/quorvel_doc.h"
 #include "tests/support/desktop/recording_services.h"
 #include "tests/support/platform/scratch_folder.h"
@@ -83,17 +82,6 @@ TEST_F(ModelFileReading, AReadOnlyFileOpens) {
     ASSERT_EQ(chmod(folder.file("ro.qvl").c_str(), 0400), 0);
     ASSERT_TRUE(doc->OnOpenDocument(folder.file("ro.qvl")));
     EXPECT_EQ(doc->equations->text, "x = 1\r\n");
-}
-
-TEST_F(ModelFileReading, ANativeFileIsRefusedWithItsReasonAndKeptUntilTheDocumentGoes) {
-    folder.write("m.qvl", std::string(kModelMagic, kModelMagicSize) + "record");
-    boxes.Expect("Can't open " + folder.file("m.qvl") + " (native model files cannot be read by this version)",
-                 ui::Button::Ok);
-    EXPECT_FALSE(doc->OnOpenDocument(folder.file("m.qvl")));
-    EXPECT_TRUE(doc->file.isOpen());
-    EXPECT_TRUE(sys::SharedFile::WriteWouldClash(folder.file("m.qvl")));
-    doc.reset();
-    EXPECT_FALSE(sys::SharedFile::WriteWouldClash(folder.file("m.qvl")));
 }
 
 }  // namespace

@@ -160,7 +160,9 @@ TEST(BatchKinds, MeansNeedAFixedStepNoCustomDTAndNoSystemParameter) {
         doc.equations->text = c.equations;
         ASSERT_TRUE(doc.EnsureCompiled(false));
         const ParamRecord* rec = c.param ? doc.FindParam(c.param) : nullptr;
-        if (c.param) ASSERT_NE(rec, nullptr);
+        if (c.param) {
+            ASSERT_NE(rec, nullptr);
+        }
         EXPECT_EQ(doc.IsBatchKindAllowed(CQuorvelDoc::kBatchSeparate, rec), c.separate);
         EXPECT_EQ(doc.IsBatchKindAllowed(CQuorvelDoc::kBatchMean, rec), c.mean);
         EXPECT_EQ(doc.IsBatchKindAllowed(CQuorvelDoc::kBatchMeanSD, rec), c.mean);

@@ -169,15 +169,17 @@ TEST_F(GraphWindowsTest, TheSliderBarFollowsItsDocument) {
     EXPECT_EQ(bar->GetWindowText(), "Model1 - Sliders");
     doc->SetTitle("a.qvl");
     EXPECT_EQ(bar->GetWindowText(), "a.qvl - Sliders");
-    bar->SetRect({5, 6, 105, 56});
-    EXPECT_EQ(bar->GetRect(), (ui::Rect{5, 6, 105, 56}));
+    bar->SetRect({5, 6, 105, 56});  // the bar keeps its own size
+    const ui::Rect placed = bar->GetRect();
+    EXPECT_EQ(placed.left, 5);
+    EXPECT_EQ(placed.top, 6);
     COutputFrame* frame = COutputFrame::Create(doc, {}, true);  // activation shows the bar
     EXPECT_TRUE(bar->IsVisibleFlag());
     frame->DestroyWindow();  // the last window goes: the bar hides
     EXPECT_FALSE(bar->IsVisibleFlag());
     bar->DestroyWindow();
     EXPECT_EQ(doc->sliderBar, nullptr);
-    EXPECT_EQ(doc->sliderRect, (ui::Rect{5, 6, 105, 56}));
+    EXPECT_EQ(doc->sliderRect, placed);
 }
 
 TEST_F(GraphWindowsTest, DestroyingTheDocumentDestroysItsSliderBar) {
@@ -205,7 +207,7 @@ TEST_F(GraphWindowsTest, TheParametersWindowIsAWindowOfTheDocument) {
     ASSERT_NE(params->GetParamView(), nullptr);
     params->GetParamView()->EnableControls(false);
     windows.EndRunningState(*doc);
-    EXPECT_TRUE(params->GetParamView()->controlsEnabled);
+    EXPECT_TRUE(params->GetParamView()->enabled);
     params->ValidateRect();
     doc->RefreshNumbers();
     EXPECT_TRUE(params->GetUpdateRect());

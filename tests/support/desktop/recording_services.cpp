@@ -6,6 +6,7 @@
 
 #include "desktop/document/common/qmsg.h"
 #include "engine/symbol.h"
+#include "desktop/document/file/var_ids.h"
 
 namespace desktop_test {
 
@@ -121,11 +122,50 @@ void RecordingServices::ShowSliderBar(SliderBar* bar, bool show) {
     Log("ShowSliderBar(" + std::to_string(reinterpret_cast<intptr_t>(bar)) + (show ? ",1)" : ",0)"));
 }
 
+namespace {
+
+std::string RectText(const ui::Rect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+}  // namespace
+
+CChildFrame* RecordingServices::CreateParamWindow(CQuorvelDoc&, const ui::Rect& rect) {
+    Log("CreateParamWindow(" + RectText(rect) + ")");
+    return nullptr;
+}
+
+void RecordingServices::EnableParamControls(CChildFrame*, bool enable) {
+    Log(std::string("EnableParamControls(") + (enable ? "1)" : "0)"));
+}
+
+SliderBar* RecordingServices::CreateSliderBar(CQuorvelDoc&) {
+    Log("CreateSliderBar");
+    return reinterpret_cast<SliderBar*>(&sliderBarToken);
+}
+
+void RecordingServices::EnableSliderBar(SliderBar*, bool enable) {
+    Log(std::string("EnableSliderBar(") + (enable ? "1)" : "0)"));
+}
+
+void RecordingServices::SetSliderRect(SliderBar*, const ui::Rect& rect) {
+    Log("SetSliderRect(" + RectText(rect) + ")");
+    sliderRect = rect;
+}
+
 COutputFrame* RecordingServices::AsGraphWindow(ui::FrameWindow* frame) {
     return graphFrames.count(frame) ? reinterpret_cast<COutputFrame*>(frame) : nullptr;
 }
 
 void RecordingServices::ParamChanged(CQuorvelDoc&, symbol* sym) { Log("ParamChanged(" + sym->name + ")"); }
+void RecordingServices::DatasetRemoved(COutputFrame*, int id) { Call("DatasetRemoved", std::to_string(id)); }
+
+void RecordingServices::ShowRunSet(CQuorvelDoc&, const std::vector<VarID*>& vars) {
+    std::string texts;
+    for (const VarID* var : vars) texts += (texts.empty() ? "" : ",") + var->text();
+    Call("ShowRunSet", texts);
+}
 
 bool RecordingServices::ConfirmClose(COutputFrame*) {
     Log("ConfirmClose");

@@ -77,12 +77,28 @@ public:
     void RefreshGraphWindow(COutputFrame*) override { Log("RefreshGraphWindow"); }
     void SetGraphFont(COutputFrame*, const FontSpec&) override { Log("SetGraphFont"); }
     RCPtr<Run> GetLatestRun(const CQuorvelDoc&) override { return latestRun; }
+    // Logged as "DatasetRemoved(id)", and "ShowRunSet(TEXT,...)" with the
+    // variables' texts; each may be scripted to fail.
+    void DatasetRemoved(COutputFrame* frame, int id) override;
+    void ShowRunSet(CQuorvelDoc& doc, const std::vector<VarID*>& vars) override;
     void DestroySliderBar(SliderBar*) override { Log("DestroySliderBar"); }
     // Logged as "ShowSliderBar(bar,show)" with the bar's address as a number.
     void ShowSliderBar(SliderBar* bar, bool show) override;
     void UpdateSliderTitle(SliderBar*) override { Log("UpdateSliderTitle"); }
     void RepaintSliderBar(SliderBar*) override { Log("RepaintSliderBar"); }
     void EndRunningState(CQuorvelDoc&) override { Log("EndRunningState"); }
+    // Logged as "CreateParamWindow(left,top,right,bottom)"; makes no window.
+    CChildFrame* CreateParamWindow(CQuorvelDoc& doc, const ui::Rect& rect) override;
+    void FillParameters(CChildFrame*) override { Log("FillParameters"); }
+    void EnableParamControls(CChildFrame*, bool enable) override;
+    // Answers with the address of sliderBarToken (never dereferenced).
+    SliderBar* CreateSliderBar(CQuorvelDoc& doc) override;
+    void RebuildSliderBar(SliderBar*) override { Log("RebuildSliderBar"); }
+    void EnableSliderBar(SliderBar*, bool enable) override;
+    ui::Rect GetSliderRect(SliderBar*) override { return sliderRect; }
+    // Logged as "SetSliderRect(left,top,right,bottom)"; the rectangle is kept.
+    void SetSliderRect(SliderBar*, const ui::Rect& rect) override;
+    void ModelReplaced(COutputFrame*) override { Log("ModelReplaced"); }
     // Logged with the symbol's name.
     void ParamChanged(CQuorvelDoc&, symbol* sym) override;
     void AddRunLive(COutputFrame*, const RCPtr<Run>&) override { Log("AddRunLive"); }
@@ -98,6 +114,8 @@ public:
     std::string equations;          // GetEquations' answer
     std::string modelData;          // GetModelData's answer; SetModelData's bytes
     std::string modelDataText;      // GetModelDataText's answer
+    ui::Rect sliderRect;            // the slider bar's rectangle
+    char sliderBarToken = 0;        // what CreateSliderBar's bar points at
 
     std::vector<std::string> calls;
     std::vector<void*> flowchartsClosed;  // the objects CloseDocument got

@@ -61,6 +61,17 @@ std::string ReadWholeFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string WrittenToStream(const std::function<void(FILE*)>& write) {
+  FILE* file = std::tmpfile();
+  if (!file) return {};
+  write(file);
+  std::rewind(file);
+  std::string text;
+  for (int c; (c = std::fgetc(file)) != EOF;) text += char(c);
+  std::fclose(file);
+  return text;
+}
+
 int RunInChild(const std::function<int()>& body) {
   pid_t pid = fork();
   if (pid < 0) return -1;

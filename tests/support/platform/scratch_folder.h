@@ -3,6 +3,7 @@
 // process (optionally as an unprivileged user).
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -33,6 +34,8 @@ class ScratchFolder {
 
 // The whole content of a file; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
+// What `write` puts into a fresh temporary stream.
+std::string WrittenToStream(const std::function<void(FILE*)>& write);
 
 // Runs `body` in a forked child and returns its exit code, or -1 when the
 // child did not exit normally. The child ends with _exit, running no

@@ -6,14 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
+#include "desktop/document/datasets/dataset_import.h"
 #include "desktop/document/file/item_stream.h"
 #include "desktop/document/quorvel_doc.h"
 #include "engine/model.h"
 #include "tests/support/desktop/model_file_fixture.h"
 #include "tests/support/desktop/recording_services.h"
+#include "tests/support/platform/scratch_folder.h"
 #include "tests/support/platform/scripted_message_boxes.h"
 #include "tests/support/platform/temp_profile.h"
 
@@ -226,6 +230,43 @@ TEST_F(DatasetManagerTest, LoadingRenumbersTheIdsInFileOrder) {
     EXPECT_EQ(loaded.add("#e"), 2);
 }
 
+TEST_F(DatasetManagerTest, PuttingNamesAndStoresTheBodyInOneStep) {
+    const matrix<float> table = Table(2, 3, {0, 1, 2, 3, 4, 5});
+    const int d = datasets.put1D(-1, "#d", table, 0, 2);
+    EXPECT_EQ(d, 3);
+    EXPECT_EQ(datasets.get1D(d)->y(1), 5);
+    // A rename with a new body keeps the id.
+    EXPECT_EQ(datasets.put2D(c, "#C2", table), c);
+    EXPECT_EQ(datasets.name(c), "#C2");
+    EXPECT_TRUE(datasets.is2D(c));
+
+    // Every failure leaves the manager as it was: no name, no id used, the
+    // old spelling and body.
+    const std::string before = StoredBytes(datasets);
+    EXPECT_EQ(ErrorOf([&] { datasets.put1D(-1, "#new", table, 0, 3); }), "invalid dataset column");
+    EXPECT_EQ(ErrorOf([&] { datasets.put1D(-1, "#D", table, 0, 1); }), "dataset name already exists");
+    EXPECT_EQ(ErrorOf([&] { datasets.put1D(a, "#a2", table, 3, 1); }), "invalid dataset column");
+    EXPECT_EQ(ErrorOf([&] { datasets.put1D(a, "#b", table, 0, 1); }), "dataset name already exists");
+    EXPECT_EQ(ErrorOf([&] { datasets.put2D(b + 10, "#x", table); }), "invalid dataset id");
+    EXPECT_EQ(StoredBytes(datasets), before);
+    EXPECT_EQ(datasets.find("#new"), -1);
+    EXPECT_EQ(datasets.name(a), "#a");
+    EXPECT_EQ(datasets.add("#e"), 4);
+}
+
+TEST_F(DatasetManagerTest, ASnapshotPutsBackSpellingAndBody) {
+    const DatasetManager::Lookup saved = datasets.snapshot(a);
+    const RCObj* body = saved.body.get();
+    datasets.put2D(a, "#A", Table(2, 2, {1, 2, 3, 4}));
+    datasets.restore(saved, "#a");
+    EXPECT_EQ(datasets.name(a), "#a");
+    EXPECT_EQ(datasets.get1D(a).get(), body);
+    EXPECT_EQ(datasets.lookup("#A").id, a);
+    EXPECT_EQ(datasets.lookup("#A").body.get(), body);
+    EXPECT_EQ(datasets.lookup("#none").id, -1);
+    EXPECT_EQ(datasets.lookup("#c").body.get(), nullptr);
+}
+
 TEST(DatasetManagerRecord, ReadsTheFixturesRecords) {
     DatasetManager loaded;
     Load(loaded, FixtureBytes({Dataset::Vector("#v", {{0, 1}, {2, 3}, {4, 5}}), Dataset::NameOnly("#n"),
@@ -372,6 +413,49 @@ TEST_F(DocumentDatasetsTest, AModelReadsTheDatasetsWhileItRuns) {
     matrix<float> out;
     ::model::run_info info;
     EXPECT_EQ(ErrorOf([&] { doc.model->run(out, info, false); }), "DatasetError: Dataset \"#data\" not found");
+}
+
+// The engine asks for datasets on the worker thread while the main thread
+// imports, renames and discards them.
+using DocumentDatasetsThreads = DocumentDatasetsTest;
+
+TEST_F(DocumentDatasetsThreads, TheEngineReadsWhileTheMainThreadChangesTheDatasets) {
+    platform_test::ScratchFolder folder;
+    folder.write("new.txt", "0 1\n1 2\n2 3\n");
+    std::atomic<bool> done{false};
+    std::atomic<int> found{0};
+    std::atomic<int> rounds{0};
+    std::thread worker([&] {
+        for (; !done.load(); rounds.fetch_add(1)) {
+            for (const char* name : {"#data", "#grid", "#new0", "#DATA"}) {
+                try {
+                    RCPtr<XYDataset> v = doc.get_vector(name);
+                    if (v->count() > 0) found.fetch_add(1);
+                } catch (const std::exception&) {
+                    // Renamed, removed or of the other shape just now.
+                }
+                try {
+                    RCPtr<XYZDataset> g = doc.get_matrix(name);
+                    if (g->rows() > 0) found.fetch_add(1);
+                } catch (const std::exception&) {
+                }
+            }
+        }
+    });
+    // The worker reads before, during and after the changes.
+    while (rounds.load() < 1) std::this_thread::yield();
+    for (int i = 0; i < 200; ++i) {
+        doc.datasets.put1D(vector, i % 2 ? "#DATA" : "#data", Table(2, 2, {0, float(i), 4, 40}), 0, 1);
+        doc.datasets.rename(grid, i % 2 ? "#grid" : "#Grid2");
+        const std::string name = "new" + std::to_string(i);
+        const int id = ImportDatasetFile(doc, folder.file("new.txt"), name);
+        EXPECT_GE(id, 0);
+        if (i % 2) doc.datasets.remove(id);
+    }
+    for (const int seen = rounds.load(); rounds.load() < seen + 2;) std::this_thread::yield();
+    done = true;
+    worker.join();
+    EXPECT_GT(found.load(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,335 @@
+// Saving native model files: the items in the file's order, a round trip
+// that keeps every item, saving in place against Save As, strings stored
+// once, open windows' texts and rectangles, and saves made to fail (a full
+// disk, a target another handle shuts writers out of, a read-only file, a
+// missing folder) leaving the old bytes and the document modified.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "desktop/document/common/window_helpers.h"
+#include "desktop/document/editor/chem_rxn_interface.h"
+#include "desktop/document/editor/equation_frame.h"
+#include "desktop/document/editor/equation_view.h"
+#include "desktop/document/file/item_stream.h"
+#include "desktop/document/file/model_file.h"
+#include "desktop/document/quorvel_doc.h"
+#include "platform/ui/app.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/message_loop.h"
+#include "resources/resource_ids.h"
+#include "tests/support/desktop/document_snapshot.h"
+#include "tests/support/desktop/model_file_fixture.h"
+#include "tests/support/desktop/recording_services.h"
+#include "tests/support/platform/scratch_folder.h"
+#include "tests/support/platform/scripted_message_boxes.h"
+#include "tests/support/platform/temp_profile.h"
+
+namespace {
+
+// A file with something in every item.
+fixture::ModelFile RichFile() {
+    fixture::ModelFile m;
+    m.equations.text = "A\r\n \r\nk = 1\r\n";
+    m.equations.runs = {{3, 0}, {1, 1}, {9, 0}};
+    m.equations.styles = {{"Courier New", 200}, {"Courier New", 200, true}};
+    m.equations.objects = {fixture::Object::Rxn(3, {1, "2 A", "B", 0.5f, 0.25f})};
+    m.equations.inits = {{"A", 3}, {"B", 0}};
+    m.equationFont = {"Courier New", 200, false, true, false, 0x336699, 49, 0};
+    m.notes.text = "first\r\nsecond";
+    m.notes.runs = {{7, 0}, {6, 1}};
+    m.notes.styles = {{"Arial", 240}, {"Arial", 240, false, true}};
+    m.stopOnException = false;
+    m.fastExecution = false;
+    m.equationsRect = {1, 2, 301, 202};
+    m.notesRect = {3, 4, 303, 204};
+    m.parametersRect = {5, 6, 305, 206};
+    m.datasetsRect = {7, 8, 307, 208};
+    m.slidersRect = {9, 10, 309, 210};
+    m.datasets = {fixture::Dataset::Vector("#data", {{0, 1}, {1, 3}, {2, 5}}),
+                  fixture::Dataset::Table("#grid", 2, 3, {0, 1, 2, 10, 11, 12}),
+                  fixture::Dataset::NameOnly("#later")};
+    fixture::Settings settings;
+    settings.parameters = {{"k", 3}};
+    settings.batchKind = 2;
+    m.settings = fixture::SettingsText(settings);
+    m.reactionDisplay[0] = false;
+    m.reactionDisplay[2] = false;
+    return m;
+}
+
+// The ids of the top-level record in the order their items stand.
+std::vector<int> IdsInFileOrder(const std::string& bytes) {
+    std::istringstream in(bytes);
+    const ItemReader top(in);
+    std::vector<ItemReader::Entry> entries = top.Entries();
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ItemReader::Entry& a, const ItemReader::Entry& b) { return a.offset < b.offset; });
+    std::vector<int> ids;
+    for (const ItemReader::Entry& e : entries) ids.push_back(e.id);
+    return ids;
+}
+
+size_t Occurrences(const std::string& haystack, const std::string& needle) {
+    size_t n = 0;
+    for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+    return n;
+}
+
+class ModelFileSaving : public testing::Test {
+protected:
+    ~ModelFileSaving() override { delete doc; }
+
+    // A new document reading the file at path.
+    void Reopen(const std::string& path) {
+        delete doc;
+        doc = new CQuorvelDoc;
+        ASSERT_TRUE(doc->OnOpenDocument(path));
+        doc->SetPathName(path, false);
+    }
+    std::string CantSave(const std::string& path, const std::string& reason) const {
+        return "Can't save file " + path + " (" + reason + ")";
+    }
+
+    test_support::TempProfile profile;
+    test_support::ScriptedMessageBoxes boxes;
+    desktop_test::TestApp app;
+    desktop_test::RecordingServices services;
+    platform_test::ScratchFolder folder;
+    CQuorvelDoc* doc = nullptr;
+};
+
+TEST_F(ModelFileSaving, OpenSaveAndReopenKeepsEveryItemInTheFilesOrder) {
+    fixture::WriteModelFile(folder.file("a.qvl"), RichFile());
+    Reopen(folder.file("a.qvl"));
+    const std::string before = desktop_test::DescribeDocument(*doc);
+    ASSERT_TRUE(doc->OnSaveDocument(folder.file("b.qvl")));
+    const std::string bytes = folder.read("b.qvl");
+    ASSERT_EQ(bytes.substr(0, kModelMagicSize), std::string(kModelMagic, kModelMagicSize));
+    // Equations with objects: record 17 and no string 0.
+    EXPECT_EQ(IdsInFileOrder(bytes),
+              (std::vector<int>{1, 2, 3, 4, 10, 5, 6, 17, 13, 12, 11, 7, 8, 16, 15, 14, 22, 23, 9, 18, 19, 20, 21}));
+
+    Reopen(folder.file("b.qvl"));
+    EXPECT_EQ(desktop_test::DescribeDocument(*doc), before);
+    EXPECT_EQ(doc->equations->objects.size(), 1u);
+
+    // Without objects the equations are string 0.
+    doc->equations->objects.clear();
+    ASSERT_TRUE(doc->OnSaveDocument(folder.file("c.qvl")));
+    const std::vector<int> ids = IdsInFileOrder(folder.read("c.qvl"));
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 17), 0);
+    EXPECT_EQ(ids[7], 0);
+}
+
+TEST_F(ModelFileSaving, SavingInPlaceKeepsTheFileAndItsPath) {
+    fixture::WriteModelFile(folder.file("a.qvl"), RichFile());
+    Reopen(folder.file("a.qvl"));
+    doc->stopOnException = true;
+    doc->SetModifiedFlag();
+    ASSERT_TRUE(doc->OnSaveDocument(folder.file("a.qvl")));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->GetPathName(), folder.file("a.qvl"));
+    EXPECT_TRUE(doc->file.isOpen());
+    EXPECT_TRUE(doc->file.canWrite());
+    EXPECT_TRUE(sys::SharedFile::WriteWouldClash(folder.file("a.qvl")));
+    // Nothing is left beside it.
+    EXPECT_EQ(folder.listing(), "a.qvl");
+    // The kept handle is on the new content.
+    EXPECT_EQ(ReadWholeStream(doc->file.get()), folder.read("a.qvl"));
+    Reopen(folder.file("a.qvl"));
+    EXPECT_TRUE(doc->stopOnException);
+}
+
+TEST_F(ModelFileSaving, SaveAsSwitchesTheKeptFileAndThePathOnlyOnSuccess) {
+    fixture::WriteModelFile(folder.file("a.qvl"), RichFile());
+    Reopen(folder.file("a.qvl"));
+    ASSERT_TRUE(doc->OnSaveDocument(folder.file("b.qvl")));
+    EXPECT_EQ(doc->GetPathName(), folder.file("b.qvl"));
+    EXPECT_EQ(doc->GetTitle(), "b.qvl");
+    EXPECT_FALSE(sys::SharedFile::WriteWouldClash(folder.file("a.qvl")));  // closed
+    EXPECT_TRUE(sys::SharedFile::WriteWouldClash(folder.file("b.qvl")));
+
+    // A path that only looks different is the same file: saved in place.
+    ASSERT_TRUE(doc->OnSaveDocument(folder.path() + "./b.qvl"));
+    EXPECT_EQ(doc->GetPathName(), folder.file("b.qvl"));
+
+    const std::string kept = folder.read("b.qvl");
+    doc->SetModifiedFlag();
+    const std::string missing = folder.file("missing/c.qvl");
+    boxes.Expect(CantSave(missing, "_fsopen failed"), ui::Button::Ok);
+    EXPECT_FALSE(doc->OnSaveDocument(missing));
+    EXPECT_EQ(doc->GetPathName(), folder.file("b.qvl"));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(sys::SharedFile::WriteWouldClash(folder.file("b.qvl")));
+    EXPECT_EQ(folder.read("b.qvl"), kept);
+}
+
+TEST_F(ModelFileSaving, IdenticalStringsAreStoredOnce) {
+    fixture::ModelFile m;
+    m.equations.text = "unique_name = 1\r\n";
+    m.notes.text = "unique_name = 1\r\n";
+    fixture::WriteModelFile(folder.file("a.qvl"), m);
+    Reopen(folder.file("a.qvl"));
+    ASSERT_TRUE(doc->OnSaveDocument(folder.file("b.qvl")));
+    EXPECT_EQ(Occurrences(folder.read("b.qvl"), "unique_name"), 1u);
+    Reopen(folder.file("b.qvl"));
+    EXPECT_EQ(doc->notes->text, "unique_name = 1\r\n");
+}
+
+TEST_F(ModelFileSaving, AFullDiskLeavesTheOldBytesAndTheDocumentModified) {
+    fixture::WriteModelFile(folder.file("a.qvl"), RichFile());
+    Reopen(folder.file("a.qvl"));
+    const std::string old = folder.read("a.qvl");
+    doc->notes->text = std::string(20000, 'n');
+    doc->SetModifiedFlag();
+
+    // Writes past the limit fail as on a full disk.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = old.size() + 1000;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    boxes.Expect(CantSave(folder.file("a.qvl"), "fflush failed"), ui::Button::Ok);
+    const bool saved_ok = doc->OnSaveDocument(folder.file("a.qvl"));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(saved_ok);
+    EXPECT_EQ(folder.read("a.qvl"), old);
+    EXPECT_EQ(folder.listing(), "a.qvl");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(sys::SharedFile::WriteWouldClash(folder.file("a.qvl")));
+    // With room again the same save succeeds.
+    ASSERT_TRUE(doc->OnSaveDocument(folder.file("a.qvl")));
+    Reopen(folder.file("a.qvl"));
+    EXPECT_EQ(doc->notes->text.size(), 20000u);
+}
+
+TEST_F(ModelFileSaving, ATargetAnotherHandleShutsWritersOutOfStaysAsItWas) {
+    fixture::WriteModelFile(folder.file("a.qvl"), RichFile());
+    folder.write("other.qvl", "someone else's");
+    Reopen(folder.file("a.qvl"));
+    sys::SharedFile other = sys::SharedFile::Open(folder.file("other.qvl"), "rb", sys::ShareMode::DenyWrite);
+    ASSERT_TRUE(other);
+    doc->SetModifiedFlag();
+    boxes.Expect(CantSave(folder.file("other.qvl"), "_fsopen failed"), ui::Button::Ok);
+    EXPECT_FALSE(doc->OnSaveDocument(folder.file("other.qvl")));
+    EXPECT_EQ(folder.read("other.qvl"), "someone else's");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetPathName(), folder.file("a.qvl"));
+    EXPECT_TRUE(sys::SharedFile::WriteWouldClash(folder.file("a.qvl"), &other));
+}
+
+TEST_F(ModelFileSaving, AReadOnlyFileOpensButDoesNotSaveUnderItsOwnPath) {
+    if (platform_test::RunningAsRoot()) GTEST_SKIP() << "root writes read-only files";
+    fixture::WriteModelFile(folder.file("ro.qvl"), RichFile());
+    ASSERT_EQ(chmod(folder.file("ro.qvl").c_str(), 0400), 0);
+    Reopen(folder.file("ro.qvl"));
+    EXPECT_FALSE(doc->file.canWrite());
+    const std::string old = folder.read("ro.qvl");
+    doc->SetModifiedFlag();
+    boxes.Expect(CantSave(folder.file("ro.qvl"), "file is read-only"), ui::Button::Ok);
+    EXPECT_FALSE(doc->OnSaveDocument(folder.file("ro.qvl")));
+    EXPECT_EQ(folder.read("ro.qvl"), old);
+    EXPECT_TRUE(doc->IsModified());
+    // Saved elsewhere it is writable again.
+    ASSERT_TRUE(doc->OnSaveDocument(folder.file("rw.qvl")));
+    EXPECT_TRUE(doc->file.canWrite());
+}
+
+// Saving with the document's windows open, in a hidden main frame.
+class ModelFileSavingWindows : public ModelFileSaving {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(RegisterChemRxnClass(), 0);
+        main = new ui::MdiFrame;
+        ASSERT_TRUE(main->LoadFrame(IDR_MAIN_FRAME, ui::kWsOverlappedWindow, nullptr, nullptr));
+        uiApp.SetMainWnd(main);
+    }
+    void TearDown() override {
+        main->DestroyWindow();
+        ui::MessageLoop::Main().Reset();
+    }
+
+    ui::App uiApp;
+    ui::MdiFrame* main = nullptr;
+};
+
+TEST_F(ModelFileSavingWindows, OpenWindowsGiveTheirTextsAndRectanglesAndKeepThem) {
+    fixture::ModelFile m = RichFile();
+    m.equationsOpen = m.notesOpen = true;
+    fixture::WriteModelFile(folder.file("a.qvl"), m);
+    Reopen(folder.file("a.qvl"));
+    ASSERT_NE(doc->equationsWindow, nullptr);
+    ASSERT_NE(doc->notesWindow, nullptr);
+    CEquationView* view = doc->EquationsView();
+    view->SelectRange(view->Control().GetTextLength(), 0);
+    view->Control().ReplaceSel("z = 4\r\n");
+    ApplySavedPlacement(*doc->notesWindow, {{40, 40, 440, 340}, 0}, false);
+    services.sliderRect = {60, 60, 360, 160};
+    ASSERT_TRUE(doc->OnSaveDocument(folder.file("b.qvl")));
+    // The windows still hold the texts; the storages stay empty.
+    EXPECT_EQ(doc->equations->text, "");
+    EXPECT_EQ(doc->notes->text, "");
+    EXPECT_NE(view->Control().GetText().find("z = 4"), std::string::npos);
+
+    std::istringstream in(folder.read("b.qvl"));
+    const ItemReader top(in);
+    EXPECT_TRUE(top.GetBool(kModelEquationsOpen, false));
+    EXPECT_TRUE(top.GetBool(kModelNotesOpen, false));
+    EXPECT_FALSE(top.GetBool(kModelSlidersOpen, true));
+    ui::Rect notesRect;
+    ASSERT_TRUE(top.GetRect(kModelNotesRect, notesRect));
+    EXPECT_EQ(notesRect, (ui::Rect{40, 40, 440, 340}));
+    TWStorage saved;
+    saved.Load(ItemReader(top, kModelRichEquations));
+    EXPECT_EQ(saved.text, "A\r\n \r\nk = 1\r\nz = 4\r\n");
+    EXPECT_EQ(saved.objects.size(), 1u);
+    TWStorage notes;
+    notes.Load(ItemReader(top, kModelNotes));
+    EXPECT_EQ(notes.text, "first\r\nsecond");
+
+    // An open slider bar gives its rectangle.
+    doc->CreateSliderBar();
+    services.sliderRect = {60, 60, 360, 160};
+    ASSERT_TRUE(doc->OnSaveDocument(folder.file("b.qvl")));
+    std::istringstream again(folder.read("b.qvl"));
+    const ItemReader top2(again);
+    EXPECT_TRUE(top2.GetBool(kModelSlidersOpen, false));
+    ui::Rect slider;
+    ASSERT_TRUE(top2.GetRect(kModelSlidersRect, slider));
+    EXPECT_EQ(slider, (ui::Rect{60, 60, 360, 160}));
+}
+
+TEST_F(ModelFileSaving, AFlowchartDocumentStoresItsModelData) {
+    fixture::ModelFile m;
+    m.flowchart = true;
+    m.equations.text = std::string("flow\0data", 9);
+    fixture::WriteModelFile(folder.file("f.qvl"), m);
+    Reopen(folder.file("f.qvl"));
+    services.modelData = std::string("new\0data", 8);
+    ASSERT_TRUE(doc->OnSaveDocument(folder.file("g.qvl")));
+    std::istringstream in(folder.read("g.qvl"));
+    const ItemReader top(in);
+    EXPECT_TRUE(top.GetBool(kModelHasFlowchart, false));
+    EXPECT_EQ(top.GetString(kModelEquationText), std::string("new\0data", 8));
+    EXPECT_EQ(doc->equations->text, "");
+    // A failing front end fails the save.
+    services.failures["GetModelData"] = "front end gone";
+    doc->SetModifiedFlag();
+    boxes.Expect(CantSave(folder.file("g.qvl"), "front end gone"), ui::Button::Ok);
+    const std::string old = folder.read("g.qvl");
+    EXPECT_FALSE(doc->OnSaveDocument(folder.file("g.qvl")));
+    EXPECT_EQ(folder.read("g.qvl"), old);
+}
+
+}  // namespace
