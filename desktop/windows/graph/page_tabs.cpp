@@ -7,6 +7,7 @@
 #include "desktop/document/common/app_services.h"
 #include "desktop/document/common/format_number.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/runs/batch_runs.h"
 #include "desktop/runs/run.h"
 #include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/output_view.h"
@@ -292,9 +293,14 @@ void COutputTab::OnZoomOut(COutputView& page) {
 }
 
 void COutputTab::OnRunModel() {
-    // A parameter-plot window starts its parametric run with the batch runs.
-    if (owner_.paramPlot) return;
-    owner_.doc->RunModel();
+    if (!owner_.paramPlot) {
+        owner_.doc->RunModel();
+        return;
+    }
+    if (!owner_.doc->EnsureCompiled(false)) return;
+    // A page without a Y variable is set up in the Parameter Plot dialog,
+    // which this build does not have yet: nothing starts.
+    if (current_ && !current_->yVars.empty()) ParametricRun(*owner_.doc, owner_.paramPlot);
 }
 
 // --- button states

@@ -213,4 +213,39 @@ TEST_F(AnalysisThreads, MonteCarloShowsWhyTheFrontEndCannotStart) {
     EXPECT_FALSE(app.worker->IsBusy());
 }
 
+TEST_F(AnalysisThreads, TheRunButtonOfAParameterPlotWindowPlotsTheDecayExampleOverK) {
+    ASSERT_TRUE(doc->OnOpenDocument(std::string(QUORVEL_SOURCE_DIR) + "/examples/exponential-decay.qvl"));
+    ASSERT_TRUE(doc->EnsureCompiled(false));
+    const ParamRecord* k = doc->FindParam("k");
+    ASSERT_NE(k, nullptr);
+    Series("k", 3, 0.5, 1.5);
+    COutputFrame* frame = PlotWindow(k, "amount", {1});
+    frame->tab.OnCmdMsg({ID_GRAPH_RUN_MODEL, 0, ui::CmdRequest::kExecute, nullptr});
+    EXPECT_EQ(app.runningDoc, doc);
+    Finish();
+    ASSERT_EQ(Numbers(frame), (std::vector<int>{1}));
+    const ::Run& run = RunAt(frame, 0);
+    ASSERT_EQ(run.matrix.rows, 3);
+    for (int row = 0; row < 3; ++row) {
+        const std::vector<float> values = Row(run, row);
+        EXPECT_NEAR(values[1], 100 * std::exp(-values[0] * 10), 1e-3) << row;
+    }
+    const std::string caption = frame->GetWindowText();
+    const std::string suffix = "Run 1: amount(final) vs. k";
+    ASSERT_GE(caption.size(), suffix.size());
+    EXPECT_EQ(caption.substr(caption.size() - suffix.size()), suffix) << caption;
+    EXPECT_EQ(Symbol("k").param(), 0.5);
+}
+
+TEST_F(AnalysisThreads, AStartRefusedInTheRunningStateLeavesIt) {
+    Compile("x' = -x\nINIT x = 1\n");
+    run_test::Latch latch;
+    ASSERT_TRUE(StartJob(new run_test::LatchedJob(latch)));
+    EXPECT_FALSE(StartInRunState(*doc, new RunCheckDT(doc), nullptr));
+    EXPECT_EQ(app.runningDoc, nullptr);
+    EXPECT_FALSE(app.runDialog->IsVisibleFlag());
+    latch.Open();
+    Finish();
+}
+
 }  // namespace
