@@ -217,6 +217,8 @@ public:
     virtual void BeginRunningState(CQuorvelDoc&, const ParamRecord*) {}
     // The Parameters window and the slider bar show the parameter's value.
     virtual void ParamChanged(CQuorvelDoc&, symbol*) {}
+    // Parameters > Parameter Plot: the dialog, and on Run the plot.
+    virtual void ParameterPlotCommand(CQuorvelDoc&) {}
 };
 
 // The installed services (the defaults above while none is installed).

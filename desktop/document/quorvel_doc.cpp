@@ -61,6 +61,8 @@ CQuorvelDoc::CQuorvelDoc()
         ui.Enable(model && !TheRuns().WorkerBusy() && seriesParam && IsBatchKindAllowed(batchKind, *seriesParam));
     });
     MapCommand(ID_FILE_SAVE_XML, [this] { OnFileSaveModelXml(); });
+    MapCommand(ID_PARAMETER_PLOT, [this] { TheWindows().ParameterPlotCommand(*this); });
+    MapUpdate(ID_PARAMETER_PLOT, [this](ui::CmdUI& ui) { OnUpdateRunCommand(ui); });
     MapEditorCommands();
     MapDatasetCommands();
     MapReactionCommands();

@@ -9,6 +9,7 @@
 #include "desktop/windows/graph/output_view.h"
 #include "desktop/windows/params/param_commands.h"
 #include "desktop/windows/params/param_frame.h"
+#include "desktop/windows/params/parameter_plot_dialog.h"
 #include "desktop/windows/params/slider_bar.h"
 #include "engine/symbol.h"
 
@@ -106,6 +107,8 @@ void DocumentWindows::ParamChanged(CQuorvelDoc& doc, symbol* sym) {
     if (CParamView* view = ParamViewOf(doc)) view->ParamChanged(sym);
     if (doc.sliderBar) doc.sliderBar->ParamChanged(sym);
 }
+
+void DocumentWindows::ParameterPlotCommand(CQuorvelDoc& doc) { RunParameterPlot(doc, nullptr); }
 
 WindowServices::GraphRunInfo DocumentWindows::DescribeGraphWindow(COutputFrame* frame) {
     GraphRunInfo info;

@@ -54,6 +54,7 @@ public:
     void DropLiveCurves(COutputFrame* frame) override;
     void BeginRunningState(CQuorvelDoc& doc, const ParamRecord* setting) override;
     void ParamChanged(CQuorvelDoc& doc, symbol* sym) override;
+    void ParameterPlotCommand(CQuorvelDoc& doc) override;
 
 private:
     // The Parameters window, the slider bar and the graph windows' run

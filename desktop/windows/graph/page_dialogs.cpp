@@ -5,6 +5,7 @@
 #include "desktop/windows/choosers/variable_chooser.h"
 #include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/output_view.h"
+#include "desktop/windows/params/parameter_plot_dialog.h"
 
 namespace {
 
@@ -19,8 +20,11 @@ void COutputView::ChooseVariables() {
     CQuorvelDoc* doc = Doc();
     if (!doc || !doc->EnsureCompiled(false)) return;
     COutputFrame* frame = Frame();
-    // A parameter-plot window's Parameter Plot dialog is not built yet.
-    if (!frame || frame->paramPlot) return;
+    if (!frame) return;
+    if (frame->paramPlot) {
+        RunParameterPlot(*doc, frame);
+        return;
+    }
     CChooseData dialog(*doc, *this);
     if (dialog.DoModal() != ui::kIdOk) return;
     Update(kUpdateData);

@@ -11,6 +11,7 @@
 #include "desktop/runs/run.h"
 #include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/output_view.h"
+#include "desktop/windows/params/parameter_plot_dialog.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/drawing_objects.h"
 #include "platform/gfx/raster_dc.h"
@@ -298,9 +299,10 @@ void COutputTab::OnRunModel() {
         return;
     }
     if (!owner_.doc->EnsureCompiled(false)) return;
-    // A page without a Y variable is set up in the Parameter Plot dialog,
-    // which this build does not have yet: nothing starts.
-    if (current_ && !current_->yVars.empty()) ParametricRun(*owner_.doc, owner_.paramPlot);
+    if (current_ && !current_->yVars.empty())
+        ParametricRun(*owner_.doc, owner_.paramPlot);
+    else
+        RunParameterPlot(*owner_.doc, &owner_);
 }
 
 // --- button states
