@@ -1,6 +1,6 @@
 #include "kestrix/model_fields.h"
 
-#include "kestrix/handle_table.h"
+#include "desktop/java/handle_table.h"
 #include "kestrix/java_pending.h"
 #include "kestrix/jni_string.h"
 #include "kestrix/model_instance.h"

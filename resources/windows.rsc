@@ -3,6 +3,8 @@
 
 commands {
   IDR_GRAPH_FRAME   103
+  // The frame id of a flowchart window, which embeds the front end's.
+  IDR_FLOWCHART_FRAME 135
   // The run strip of a graph window's tab control.
   IDC_RUN_STRIP     65535
 }

@@ -1,10 +1,14 @@
 // The preferences and the printer selection as the start-up reads them from
 // the profile.
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "desktop/app/quorvel_app.h"
 #include "desktop/document/common/preferences.h"
+#include "platform/gfx/printer_description.h"
+#include "platform/sys/global_memory.h"
 #include "platform/sys/profile_key.h"
 
 namespace {
@@ -25,6 +29,17 @@ constexpr int kMissing = INT_MIN;
 // Reads a boolean stored as an integer (non-zero is true).
 bool GetBool(const ui::App& app, const char* section, const char* entry, bool fallback) {
     return app.GetProfileInt(section, entry, fallback ? 1 : 0) != 0;
+}
+
+// The bytes of a printer block; none for no block.
+std::vector<uint8_t> BlockBytes(sys::HGlobal block) {
+    std::vector<uint8_t> bytes;
+    if (!block) return bytes;
+    if (const auto* p = static_cast<const uint8_t*>(sys::GlobalLock(block))) {
+        bytes.assign(p, p + sys::GlobalSize(block));
+        sys::GlobalUnlock(block);
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -105,4 +120,6 @@ void CQuorvelApp::SelectPrinter(sys::HGlobal devMode, sys::HGlobal devNames) {
     if (printerDevNames) sys::GlobalFree(printerDevNames);
     printerDevMode = devMode;
     printerDevNames = devNames;
+    // Printing uses the printer the blocks describe, else the default one.
+    SetPrinter(gfx::PrinterDescription::FromStoredOrDefault(BlockBytes(devMode), BlockBytes(devNames)));
 }

@@ -1,4 +1,4 @@
-// CQuorvelDoc's datasets: File > Import Dataset, the Datasets window, the
+// CQuorvelDoc's datasets: File > Import Dataset and Model > Datasets, the
 // rename and removal of a dataset, and telling the windows of a change.
 #include <vector>
 

@@ -35,6 +35,7 @@ void JavaServices::OpenIconFromEquations(const GlobalRef&, int) { NoBridge(); }
 GlobalRef JavaServices::ShowJythonConsole() { NoBridge(); }
 void JavaServices::StartScript(CQuorvelDoc&, const std::string&) { NoBridge(); }
 void JavaServices::StartSimpleScript(CQuorvelDoc&, const std::string&) { NoBridge(); }
+void JavaServices::StartViewer(CQuorvelDoc&, const std::string&) { NoBridge(); }
 
 void RunServices::LeaveRunState(CQuorvelDoc&, bool) {
     if (AppServices* app = TheApp()) app->SetRunningDoc(nullptr);

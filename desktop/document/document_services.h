@@ -66,6 +66,9 @@ public:
     // the document.
     virtual void StartScript(CQuorvelDoc& doc, const std::string& className);
     virtual void StartSimpleScript(CQuorvelDoc& doc, const std::string& path);
+    // The 3D viewer on a table file (the path may be empty); its failures
+    // are shown, not thrown.
+    virtual void StartViewer(CQuorvelDoc& doc, const std::string& path);
 
     // Whether the view is one of the front end's flowchart windows; never
     // without a bridge.
@@ -163,6 +166,11 @@ public:
     // The caption: the document's title and " - Sliders".
     virtual void UpdateSliderTitle(SliderBar*) {}
     virtual void RepaintSliderBar(SliderBar*) {}
+    // The bar's rows are enabled as their parameters apply to the method.
+    virtual void UpdateSliderEnabled(SliderBar*) {}
+    // The Sliders dialog with that slider selected first (-1: none); true
+    // when it ended with OK, having replaced the document's definitions.
+    virtual bool RunSliderDialog(CQuorvelDoc&, int) { return false; }
 
     // The Parameters window, the slider bar and the graph windows of the
     // document leave their running state: their controls work again.

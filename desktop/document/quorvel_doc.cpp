@@ -28,8 +28,8 @@ constexpr uint32_t kRunCommands[] = {ID_MODEL_RUN, ID_BATCH_RUNS,       ID_MODUL
                                      ID_CURVE_FIT, ID_COMPUTE_CHECK_DT, ID_OPTIMIZE};
 
 // The run tools' commands, which the worker's side carries out.
-constexpr uint32_t kRunToolCommands[] = {ID_BATCH_RUNS, ID_REPEAT_BATCH_RUNS, ID_MONTE_CARLO, ID_SENSITIVITY,
-                                         ID_COMPUTE_CHECK_DT};
+constexpr uint32_t kRunToolCommands[] = {ID_BATCH_RUNS,       ID_REPEAT_BATCH_RUNS,     ID_MONTE_CARLO, ID_SENSITIVITY,
+                                         ID_COMPUTE_CHECK_DT, ID_MODULE_BOUNDARY_VALUE, ID_OPTIMIZE,    ID_CURVE_FIT};
 
 // Replaces (or creates) an owned settings object with a copy.
 template <class T>
@@ -56,11 +56,11 @@ CQuorvelDoc::CQuorvelDoc()
     MapCommand(ID_MODEL_RUN, [this] { RunModel(); });
     MapCommand(ID_COMPUTE_CONTINUE, [this] { ContinueRun(); });
     MapUpdate(ID_COMPUTE_CONTINUE, [this](ui::CmdUI& ui) { ui.Enable(TheRuns().CanContinue(*this)); });
+    MapCommand(ID_FILE_SAVE_XML, [this] { OnFileSaveModelXml(); });
     for (uint32_t id : kRunToolCommands) MapCommand(id, [this, id] { TheRuns().RunToolCommand(*this, id); });
     MapUpdate(ID_REPEAT_BATCH_RUNS, [this](ui::CmdUI& ui) {
         ui.Enable(model && !TheRuns().WorkerBusy() && seriesParam && IsBatchKindAllowed(batchKind, *seriesParam));
     });
-    MapCommand(ID_FILE_SAVE_XML, [this] { OnFileSaveModelXml(); });
     MapCommand(ID_PARAMETER_PLOT, [this] { TheWindows().ParameterPlotCommand(*this); });
     MapUpdate(ID_PARAMETER_PLOT, [this](ui::CmdUI& ui) { OnUpdateRunCommand(ui); });
     MapEditorCommands();

@@ -19,6 +19,7 @@
 #include "desktop/document/file/font_spec.h"
 #include "desktop/document/file/text_storage.h"
 #include "desktop/document/global_ref.h"
+#include "desktop/java/handle_table.h"
 #include "desktop/document/run_settings.h"
 #include "engine/dataset.h"
 #include "engine/rcptr.h"
@@ -187,6 +188,37 @@ public:
     void SetOptimizeInfo(const OptimizeInfo& info);
     void SetSensitivityInfo(const SensitivityInfo& info);
 
+    // --- run tools (their bodies live with the tools, desktop/runs/tools)
+    // After a solve: shows the solved variables and runs the model once.
+    class QMRunAfter;
+    class QMRunAfterBVP;
+    class QMRunAfterCurveFit;
+    // Model > Modules > Boundary Value ODE...
+    void OnBoundaryValueODE();
+    // Parameters > Optimize...
+    void OnOptimize();
+    // Parameters > Curve Fit...
+    void OnCurveFit();
+    // The curve fit of the Java front end, called on the main thread. The
+    // adds create settings with tolerance 0.001 when there are none.
+    // New settings with the defaults and this tolerance.
+    void DefineCurveFitInfo(double tolerance);
+    // The single fit's variable (null unless it qualifies) and dataset (-1
+    // when there is none of the name).
+    void AddSingleFitToCurveFitInfo(const std::string& var, const std::string& dataset);
+    // Appends a fitted parameter; OptParm::Exception when the name is no
+    // parameter, BadRange or BadGuess when the values are refused.
+    void AddParamToCurveFitInfo(const std::string& name, float minimum, float maximum, float guess1, float guess2);
+    // Appends a fit when both names resolve; always switches to multiple
+    // fits.
+    void AddMultipleFitToCurveFitInfo(const std::string& var, const std::string& dataset, float weight);
+    // Starts the fit of the stored settings (nothing without them); its
+    // failures are shown in a message box.
+    void DoCurveFit();
+    // The variable of that name when it can be fitted: displayed, and with
+    // no dimensions unless arrays are allowed; else null.
+    symbol* FindFitSymbol(const std::string& name, bool arraysAllowed);
+
     // --- windows
     // Graph > New Window: a new graph window once the model is compiled.
     void OnNewWindow();
@@ -281,6 +313,8 @@ public:
     std::unique_ptr<OptimizeInfo> optimizeInfo;
     std::unique_ptr<SensitivityInfo> sensitivityInfo;
     GlobalRef flowchart;  // the Java flowchart; empty for none
+    // The document as the front end's threads and natives name it.
+    owned_handle<CQuorvelDoc> javaHandle{this};
     bool flowchartChanged = false;
     std::vector<SliderDef> sliders;
     int batchKind = 0;

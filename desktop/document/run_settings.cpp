@@ -15,7 +15,8 @@ void OptParm::setRange(double minimum, double maximum) {
 void OptParm::set(double minimum, double maximum, double g1, double g2) {
     if (minimum > maximum) throw BadRange();
     auto outside = [&](double g) { return !(g >= minimum && g <= maximum); };
-    if (outside(g1) || outside(g2)) throw BadGuess();
+    if (outside(g1)) throw BadGuess(1);
+    if (outside(g2)) throw BadGuess(2);
     min = minimum;
     max = maximum;
     guess1 = g1;

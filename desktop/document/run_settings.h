@@ -3,7 +3,6 @@
 // curve-fit, optimisation and sensitivity settings.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,30 +22,31 @@ struct SeriesSpec {
     double value(int i) const;
 };
 
+// How the dialogs and the Java front end word OptParm's two refusals.
+inline constexpr const char kBadRangeText[] = "Minimum must be less than or equal to maximum.";
+inline constexpr const char kBadGuessText[] = "Guess must be between minimum and maximum.";
+
 // A parameter that a solver varies between a minimum and a maximum, with
-// two guesses inside that range.
+// two starting guesses. Its errors stand outside the standard exception
+// family, so that a handler for standard exceptions never takes them.
 class OptParm {
 public:
-    class Exception : public std::runtime_error {
-    public:
-        using std::runtime_error::runtime_error;
-    };
+    struct Exception {};
     // The minimum is greater than the maximum.
-    class BadRange : public Exception {
-    public:
-        BadRange() : Exception("minimum is greater than maximum") {}
-    };
-    // A guess lies outside [minimum, maximum].
-    class BadGuess : public Exception {
-    public:
-        BadGuess() : Exception("guess lies outside the range") {}
+    struct BadRange : Exception {};
+    // Guess 1 or 2 lies outside [minimum, maximum].
+    struct BadGuess : Exception {
+        explicit BadGuess(int which_) : which(which_) {}
+        int which;
     };
 
     explicit OptParm(symbol* sym_ = nullptr) : sym(sym_) {}
 
-    // Both limits; the guesses become the minimum and the maximum.
+    // Both limits; guess 1 becomes the minimum and guess 2 the maximum.
+    // BadRange (nothing changes) when minimum > maximum.
     void setRange(double minimum, double maximum);
-    // All four; nothing changes when they are refused.
+    // All four, tested in this order: BadRange, BadGuess(1), BadGuess(2);
+    // nothing changes when they are refused. The symbol stays.
     void set(double minimum, double maximum, double guess1, double guess2);
 
     symbol* sym;

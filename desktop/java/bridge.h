@@ -7,6 +7,7 @@
 
 #include <jni.h>
 
+#include <cstdint>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -95,9 +96,12 @@ public:
     // The application's flowchart preferences (defaults without one).
     void ApplyDiagramPrefs();
     void ApplyDiagramPrefs(const DiagramPrefs& prefs);
-    // Script threads for a document, which the front end gets as an int.
-    void StartScript(CQuorvelDoc* doc, const std::string& className);
-    void StartSimpleScript(CQuorvelDoc* doc, const std::string& path);
+    // Threads of the front end working for a document, which they get as
+    // its handle: a script class, a script file, and the 3D viewer on a
+    // data file (whose failures are shown in a message box, not thrown).
+    void StartScript(std::int32_t document, const std::string& className);
+    void StartSimpleScript(std::int32_t document, const std::string& path);
+    void StartViewer(std::int32_t document, const std::string& path);
     // The class loads through the system class loader and is a qz/Script;
     // throws std::runtime_error "Class.forName() returned null".
     bool IsScriptClass(const std::string& className);

@@ -7,13 +7,9 @@
 #include "desktop/document/common/app_services.h"
 #include "desktop/document/common/preferences.h"
 #include "desktop/java/bridge.h"
+#include "platform/ui/message_box.h"
 
 namespace {
-
-// The document as the front end's threads receive it.
-jint DocumentInt(CQuorvelDoc* doc) {
-    return static_cast<jint>(reinterpret_cast<std::uintptr_t>(doc));
-}
 
 jboolean Flag(bool value) { return value ? JNI_TRUE : JNI_FALSE; }
 
@@ -74,12 +70,23 @@ void Java::ApplyDiagramPrefs(const DiagramPrefs& prefs) {
     CallVoidMethod(mainObject, setSmallIconsID, Flag(prefs.smallIcons));
 }
 
-void Java::StartScript(CQuorvelDoc* doc, const std::string& className) {
-    NewObject(scriptThreadClass, scriptThreadCtor, NewString(className).get(), DocumentInt(doc));
+void Java::StartScript(std::int32_t document, const std::string& className) {
+    NewObject(scriptThreadClass, scriptThreadCtor, NewString(className).get(), static_cast<jint>(document));
 }
 
-void Java::StartSimpleScript(CQuorvelDoc* doc, const std::string& path) {
-    NewObject(simpleScriptThreadClass, simpleScriptThreadCtor, NewString(path).get(), DocumentInt(doc));
+void Java::StartSimpleScript(std::int32_t document, const std::string& path) {
+    NewObject(simpleScriptThreadClass, simpleScriptThreadCtor, NewString(path).get(), static_cast<jint>(document));
+}
+
+void Java::StartViewer(std::int32_t document, const std::string& path) {
+    try {
+        // Looked up at every start: the viewer's archive may be left out.
+        GlobalRef viewer = FindClass("JavaViewThread");
+        jmethodID ctor = GetMethodID(viewer, "<init>", "(Ljava/lang/String;I)V");
+        NewObject(viewer, ctor, NewString(path).get(), static_cast<jint>(document));
+    } catch (const std::exception& e) {
+        ui::AfxMessageBox(e.what(), ui::MbOk);
+    }
 }
 
 bool Java::IsScriptClass(const std::string& className) {

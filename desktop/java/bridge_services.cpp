@@ -1,14 +1,31 @@
 // The document's calls into the Java bridge.
 #include "desktop/java/bridge_services.h"
 
+#include "desktop/document/quorvel_doc.h"
 #include "desktop/java/bridge.h"
+#include "desktop/java/java_view.h"
+
+namespace {
+
+const BridgeServices* installed = nullptr;  // main thread
+
+}  // namespace
 
 BridgeServices::BridgeServices(std::function<void()> startJava, const std::atomic<Java*>* bridge)
     : startJava_(std::move(startJava)), bridge_(bridge) {
     InstallJavaServices(this);
+    installed = this;
 }
 
-BridgeServices::~BridgeServices() { InstallJavaServices(nullptr); }
+BridgeServices::~BridgeServices() {
+    installed = nullptr;
+    InstallJavaServices(nullptr);
+}
+
+Java& BridgeServices::TheBridge() {
+    if (!installed) throw Java::Exception("Java bridge not available");
+    return installed->Bridge();
+}
 
 Java& BridgeServices::Bridge() const {
     Java* bridge = bridge_->load(std::memory_order_acquire);
@@ -49,9 +66,15 @@ void BridgeServices::OpenIconFromEquations(const GlobalRef& flowchart, int posit
 GlobalRef BridgeServices::ShowJythonConsole() { return Bridge().ShowJythonConsole(); }
 
 void BridgeServices::StartScript(CQuorvelDoc& doc, const std::string& className) {
-    Bridge().StartScript(&doc, className);
+    Bridge().StartScript(doc.javaHandle.get(), className);
 }
 
 void BridgeServices::StartSimpleScript(CQuorvelDoc& doc, const std::string& path) {
-    Bridge().StartSimpleScript(&doc, path);
+    Bridge().StartSimpleScript(doc.javaHandle.get(), path);
 }
+
+void BridgeServices::StartViewer(CQuorvelDoc& doc, const std::string& path) {
+    Bridge().StartViewer(doc.javaHandle.get(), path);
+}
+
+bool BridgeServices::IsFlowchartView(const ui::View* view) { return dynamic_cast<const JavaView*>(view) != nullptr; }

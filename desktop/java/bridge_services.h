@@ -31,6 +31,12 @@ public:
     GlobalRef ShowJythonConsole() override;
     void StartScript(CQuorvelDoc& doc, const std::string& className) override;
     void StartSimpleScript(CQuorvelDoc& doc, const std::string& path) override;
+    void StartViewer(CQuorvelDoc& doc, const std::string& path) override;
+    bool IsFlowchartView(const ui::View* view) override;
+
+    // The installed services' bridge; throws Java::Exception "Java bridge
+    // not available" when there is none. Main thread.
+    static Java& TheBridge();
 
 private:
     // The bridge; throws Java::Exception when there is none.

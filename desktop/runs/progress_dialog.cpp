@@ -30,9 +30,11 @@ RunDialog::RunDialog(Thread& worker) : ui::Dialog(IDD_RUN_PROGRESS), worker_(wor
     BindControl(IDC_RUN_STATUS, statusText);
     BindControl(IDC_RUN_PROGRESS, progress);
     CreateModeless();
+    worker_.dialog = this;
 }
 
 RunDialog::~RunDialog() {
+    if (worker_.dialog == this) worker_.dialog = nullptr;
     Hide();
     DestroyWindow();
 }

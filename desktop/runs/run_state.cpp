@@ -7,6 +7,7 @@
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/runs/batch_runs.h"
 #include "desktop/runs/run_commands.h"
+#include "desktop/runs/tools/tool_runs.h"
 #include "desktop/runs/worker.h"
 #include "platform/ui/wait_cursor.h"
 
@@ -75,4 +76,6 @@ bool WorkerServices::ContinueRun(CQuorvelDoc& doc) { return ContinueRunCommand(d
 
 bool WorkerServices::CanContinue(CQuorvelDoc& doc) { return CanContinueRun(doc); }
 
-void WorkerServices::RunToolCommand(CQuorvelDoc& doc, uint32_t id) { ::RunToolCommand(doc, id); }
+void WorkerServices::RunToolCommand(CQuorvelDoc& doc, uint32_t id) {
+    if (!RunSolverCommand(doc, id)) ::RunToolCommand(doc, id);
+}

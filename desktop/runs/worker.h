@@ -11,6 +11,7 @@
 #include "platform/sys/thread.h"
 
 class Process;
+class RunDialog;
 
 namespace ui {
 class App;
@@ -51,6 +52,9 @@ public:
     std::atomic<Process*> current{nullptr};
     // Set exactly while no job is current.
     sys::Event idle{sys::Event::Reset::Manual, true};
+    // The run dialog that shows this worker's jobs (set while it exists),
+    // through which a job counts its runs and shows its status.
+    RunDialog* dialog = nullptr;
 
 private:
     // The thread procedure: one job per start event, until a start without

@@ -11,17 +11,9 @@
 #include "desktop/windows/params/param_frame.h"
 #include "desktop/windows/params/parameter_plot_dialog.h"
 #include "desktop/windows/params/slider_bar.h"
+#include "desktop/windows/params/slider_dialog.h"
 #include "engine/symbol.h"
 
-namespace {
-
-// The view of a Parameters window; null for any other frame.
-CParamView* ParamView(CChildFrame* frame) {
-    auto* params = dynamic_cast<CParamFrame*>(frame);
-    return params ? params->GetParamView() : nullptr;
-}
-
-}  // namespace
 
 DocumentWindows::DocumentWindows() { InstallWindowServices(this); }
 
@@ -91,6 +83,12 @@ void DocumentWindows::UpdateSliderTitle(SliderBar* bar) { bar->UpdateTitle(); }
 
 void DocumentWindows::RepaintSliderBar(SliderBar* bar) { bar->Invalidate(); }
 
+void DocumentWindows::UpdateSliderEnabled(SliderBar* bar) { bar->UpdateEnabled(); }
+
+bool DocumentWindows::RunSliderDialog(CQuorvelDoc& doc, int selectFirst) {
+    return SliderDialog(doc, selectFirst).DoModal() == ui::kIdOk;
+}
+
 void DocumentWindows::EndRunningState(CQuorvelDoc& doc) { SetRunningState(doc, false, nullptr); }
 
 void DocumentWindows::BeginRunningState(CQuorvelDoc& doc, const ParamRecord* setting) {
@@ -103,10 +101,7 @@ void DocumentWindows::SetRunningState(CQuorvelDoc& doc, bool running, const Para
     for (COutputFrame* frame : doc.graphWindows) frame->tab.UpdateRunButtons(setting);
 }
 
-void DocumentWindows::ParamChanged(CQuorvelDoc& doc, symbol* sym) {
-    if (CParamView* view = ParamViewOf(doc)) view->ParamChanged(sym);
-    if (doc.sliderBar) doc.sliderBar->ParamChanged(sym);
-}
+void DocumentWindows::ParamChanged(CQuorvelDoc& doc, symbol* sym) { ::ParamChanged(doc, sym); }
 
 void DocumentWindows::ParameterPlotCommand(CQuorvelDoc& doc) { RunParameterPlot(doc, nullptr); }
 
@@ -154,11 +149,11 @@ CChildFrame* DocumentWindows::CreateParamWindow(CQuorvelDoc& doc, const ui::Rect
 }
 
 void DocumentWindows::FillParameters(CChildFrame* frame) {
-    if (CParamView* view = ParamView(frame)) view->FillParameters();
+    if (CParamView* view = CParamFrame::ViewOf(frame)) view->FillParameters();
 }
 
 void DocumentWindows::EnableParamControls(CChildFrame* frame, bool enable) {
-    if (CParamView* view = ParamView(frame)) view->EnableControls(enable);
+    if (CParamView* view = CParamFrame::ViewOf(frame)) view->EnableControls(enable);
 }
 
 SliderBar* DocumentWindows::CreateSliderBar(CQuorvelDoc& doc) { return new SliderBar(&doc); }

@@ -33,6 +33,9 @@ public:
     void UpdateSliderTitle(SliderBar* bar) override;
     void RepaintSliderBar(SliderBar* bar) override;
 
+    void UpdateSliderEnabled(SliderBar* bar) override;
+    bool RunSliderDialog(CQuorvelDoc& doc, int selectFirst) override;
+
     void EndRunningState(CQuorvelDoc& doc) override;
 
     CChildFrame* CreateParamWindow(CQuorvelDoc& doc, const ui::Rect& rect) override;

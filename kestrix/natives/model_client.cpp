@@ -4,7 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "kestrix/handle_table.h"
+#include "desktop/java/handle_table.h"
 #include "kestrix/jni_guard.h"
 #include "kestrix/jni_throw.h"
 #include "kestrix/model_errors.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/model.h"
-#include "kestrix/handle_table.h"
+#include "desktop/java/handle_table.h"
 #include "kestrix/jni_string.h"
 #include "kestrix/model_errors.h"
 #include "kestrix/model_fields.h"

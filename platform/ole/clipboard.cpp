@@ -3,6 +3,7 @@
 #include "platform/ole/clipboard.h"
 
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/sys/profile_file.h"
@@ -15,6 +16,9 @@ struct ClipboardState {
   std::mutex lock;
   std::vector<std::string> names;  // index = format - kFirstRegisteredFormat
   ComPtr<IDataObject> data;
+  bool open = false;
+  uint32_t owner = 0;
+  ComPtr<MemoryDataObject> filling;  // the content being handed over since EmptyClipboard
 };
 
 ClipboardState& State() {
@@ -68,6 +72,62 @@ bool IsClipboardFormatAvailable(ClipFormat format) {
   ComPtr<IDataObject> data;
   if (Failed(GetClipboard(data.Put()))) return false;
   return data->QueryGetData(format) == S_OK;
+}
+
+bool OpenClipboard(uint32_t owner) {
+  ClipboardState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  if (s.open && s.owner != owner) return false;
+  s.open = true;
+  s.owner = owner;
+  return true;
+}
+
+bool CloseClipboard() {
+  ClipboardState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  if (!s.open) return false;
+  s.open = false;
+  s.owner = 0;
+  s.filling = ComPtr<MemoryDataObject>();
+  return true;
+}
+
+uint32_t GetOpenClipboardOwner() {
+  ClipboardState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.open ? s.owner : 0;
+}
+
+bool EmptyClipboard() {
+  ComPtr<MemoryDataObject> content = MakeObject<MemoryDataObject>();
+  ClipboardState& s = State();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (!s.open) return false;
+    s.filling = content;
+  }
+  SetClipboard(content.Get());
+  return true;
+}
+
+bool SetClipboardData(ClipFormat format, sys::HGlobal block) {
+  ClipboardState& s = State();
+  ComPtr<MemoryDataObject> content;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (!s.open || !s.filling) return false;
+    content = s.filling;
+  }
+  std::string bytes;
+  {
+    sys::GlobalLocked locked(block);
+    if (!locked) return false;  // none or stale
+    bytes.assign(reinterpret_cast<const char*>(locked.bytes()), locked.size());
+  }
+  content->SetData(format, std::move(bytes));
+  sys::GlobalFree(block);  // the clipboard keeps the bytes
+  return true;
 }
 
 }  // namespace ole

@@ -17,6 +17,7 @@ using ClipFormat = uint16_t;
 inline constexpr ClipFormat CF_TEXT = 1;
 inline constexpr ClipFormat CF_BITMAP = 2;
 inline constexpr ClipFormat CF_DIB = 8;
+inline constexpr ClipFormat CF_ENHMETAFILE = 14;
 // Formats registered by name are numbered from here on.
 inline constexpr ClipFormat kFirstRegisteredFormat = 0xC000;
 

@@ -42,6 +42,11 @@ public:
     uint32_t GetFlags() const { return flags_; }
     void AddFilter(const std::string& name, const std::string& pattern) { filters_.push_back({name, pattern}); }
     const std::vector<Filter>& GetFilters() const { return filters_; }
+    // The chosen filter, from 1. A handler may choose one; when it does
+    // not, the first filter whose pattern ends in the chosen path's
+    // extension counts as chosen, else the first.
+    void SetFilterIndex(int index) { filterIndex_ = index; }
+    int GetFilterIndex() const { return filterIndex_; }
 
     // kIdOk with a chosen path, or kIdCancel.
     int DoModal();
@@ -52,6 +57,8 @@ public:
     std::string GetFileName() const;
 
 private:
+    int FilterOfPath() const;
+
     bool open_;
     std::string title_;
     std::string defaultExt_;
@@ -59,6 +66,7 @@ private:
     uint32_t flags_ = 0;
     std::vector<Filter> filters_;
     std::string path_;
+    int filterIndex_ = 0;
 };
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include "platform/ui/doc_template.h"
 #include "platform/ui/document.h"
 #include "platform/ui/menu_resources.h"
+#include "platform/ui/message_loop.h"
 #include "platform/ui/recent_file_list.h"
 #include "platform/ui/resource_table.h"
 #include "platform/ui/status_bar.h"
@@ -194,7 +195,10 @@ void FrameWindow::OnIdleUpdateCmdUI() {
         if (auto* bar = dynamic_cast<ControlBar*>(child)) bar->OnUpdateCmdUI(*this);
 }
 
-bool FrameWindow::PreTranslateMessage(const Message& msg) {
+bool FrameWindow::PreTranslateMessage(const Message& msg) { return TranslateAccelerator(msg); }
+
+bool FrameWindow::TranslateAccelerator(const Message& msg) {
+    if (!OnOwnerThread()) return OwnerLoop().Invoke([&] { return intptr_t(TranslateAccelerator(msg)); }) != 0;
     if (msg.id != kMsgKeyDown || accelerators_.Empty()) return false;
     auto command = accelerators_.Translate(static_cast<uint32_t>(msg.wParam), static_cast<uint32_t>(msg.lParam));
     if (!command) return false;

@@ -93,7 +93,12 @@ public:
 
     // A key-down that matches an accelerator sends its command (unless the
     // command's update handler disables it).
+    // A key down of the accelerator table runs its command (when its update
+    // rule enables it) and is swallowed.
     bool PreTranslateMessage(const Message& msg) override;
+    // The same for a key message taken by any thread: the command runs on
+    // the frame's thread while the caller waits.
+    bool TranslateAccelerator(const Message& msg);
     // The active view (and through it the document), then the frame; then
     // the application.
     bool OnCmdMsg(const CmdRequest& request) override;

@@ -6,6 +6,7 @@
 
 #include "platform/ui/document.h"
 #include "platform/ui/mdi_child.h"
+#include "platform/ui/message_loop.h"
 #include "resources/resource_ids.h"
 
 namespace ui {
@@ -92,6 +93,20 @@ MdiChild* MdiFrame::MDIGetActive(bool* maximized) const {
 }
 
 void MdiFrame::MDIActivate(Window* child) { client_.Activate(dynamic_cast<MdiChild*>(child)); }
+
+bool MdiFrame::TranslateMdiSysAccel(const Message& msg) {
+    if (!OnOwnerThread()) return OwnerLoop().Invoke([&] { return intptr_t(TranslateMdiSysAccel(msg)); }) != 0;
+    const uint32_t key = static_cast<uint32_t>(msg.wParam);
+    if (msg.id != kMsgKeyDown || static_cast<uint32_t>(msg.lParam) != kModCtrl || (key != kKeyF4 && key != kKeyF6))
+        return false;
+    MdiChild* active = client_.GetActive();
+    if (!active) return false;
+    if (key == kKeyF4)
+        active->PostMessage(kMsgClose);
+    else
+        MDINext();
+    return true;
+}
 
 FrameWindow* MdiFrame::GetActiveFrame() {
     MdiChild* active = client_.GetActive();

@@ -42,6 +42,9 @@ public:
     MdiChild* MDIGetActive(bool* maximized = nullptr) const;
     void MDIActivate(Window* child);
     void MDINext() { client_.ActivateNext(); }
+    // The MDI keys, from any thread (they act on the frame's): Ctrl+F4
+    // closes the active child, Ctrl+F6 activates the next one.
+    bool TranslateMdiSysAccel(const Message& msg);
 
     // The frame's own active document is none; the active child's document
     // is GetActiveFrame()->GetActiveDocument().

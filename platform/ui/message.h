@@ -80,6 +80,8 @@ enum Key : uint32_t {
     kKeyInsert = 0x2D,
     kKeyDelete = 0x2E,
     kKeyF1 = 0x70,
+    kKeyF4 = 0x73,
+    kKeyF6 = 0x75,
 };
 
 struct Message {

@@ -158,6 +158,11 @@ void MessageLoop::AddGetMessageHook(GetMessageHook hook) {
     hooks_.insert(hooks_.begin(), std::move(hook));
 }
 
+std::size_t MessageLoop::HookCount() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return hooks_.size();
+}
+
 void MessageLoop::ApplyHooks(Message& msg) {
     std::vector<GetMessageHook> hooks;
     {

@@ -57,6 +57,7 @@ public:
     // thread may add one.
     using GetMessageHook = std::function<void(Message&)>;
     void AddGetMessageHook(GetMessageHook hook);
+    std::size_t HookCount() const;
 
     // From any thread. A message to a window handle, or a thread message
     // (window 0), appended in posting order; the waiting loop wakes.

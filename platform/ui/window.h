@@ -233,6 +233,8 @@ public:
     // --- threads and subclassing
     // The loop of the thread that created the window.
     MessageLoop& OwnerLoop() const { return *owner_; }
+    // The same, kept alive for a caller that may outlive the window.
+    std::shared_ptr<MessageLoop> OwnerLoopShared() const { return owner_; }
     bool OnOwnerThread() const;
     // Installs proc as the window's procedure and returns the one it
     // replaces (empty: the window's own WindowProc). Any thread.

@@ -138,11 +138,11 @@ int AnnounceImport(CQuorvelDoc& doc, const StoredImport& stored) {
         doc.DatasetChanged(stored.id);
         return stored.id;
     } catch (const std::exception& e) {
-        if (stored.added)
-            doc.datasets.remove(stored.id);
-        else
-            doc.datasets.restore(stored.replaced, stored.replacedName);
         try {
+            if (stored.added)
+                doc.datasets.remove(stored.id);
+            else
+                doc.datasets.restore(stored.replaced, stored.replacedName);
             doc.DatasetChanged(stored.id);
         } catch (const std::exception&) {
             // The first failure is the one the user hears of.

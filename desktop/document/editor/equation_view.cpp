@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "desktop/document/common/app_services.h"
+#include "desktop/document/common/preferences.h"
 #include "desktop/document/document_services.h"
 #include "desktop/document/editor/inert_object.h"
 #include "desktop/document/editor/object_callback.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/frame_window.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/print_dialog.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -101,6 +103,7 @@ void CEquationView::QMUpdateChemRxns::Execute() {
 CEquationView::CEquationView() {
     control.SetEvents(this);
     MapEditCommands();
+    MapPrintCommands();
 }
 
 CEquationView::~CEquationView() {
@@ -439,6 +442,20 @@ int CEquationView::BeginPrinting(gfx::Dc& attribute, const gfx::Rect& margins) {
     if (pageStarts.empty()) pageStarts.push_back(end);
     return static_cast<int>(pageStarts.size());
 }
+
+void CEquationView::MapPrintCommands() {
+    MapCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    MapCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
+}
+
+void CEquationView::OnBeginPrinting(gfx::Dc& dc, ui::PrintInfo& info) {
+    const ui::Rect m = TheApp() ? TheApp()->Prefs().margins : Preferences{}.margins;
+    info.SetMaxPage(static_cast<uint32_t>(BeginPrinting(dc, {m.left, m.top, m.right, m.bottom})));
+}
+
+void CEquationView::OnPrint(gfx::Dc& dc, ui::PrintInfo& info) { PrintPage(dc, static_cast<int>(info.curPage)); }
+
+void CEquationView::OnEndPrinting(gfx::Dc&, ui::PrintInfo&) { EndPrinting(); }
 
 void CEquationView::PrintPage(gfx::Dc& dc, int page) {
     if (page < 1 || page > static_cast<int>(pageStarts.size())) return;

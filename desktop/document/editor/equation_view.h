@@ -113,6 +113,11 @@ public:
     // Draws page (1-based) on dc.
     void PrintPage(gfx::Dc& dc, int page);
     void EndPrinting() { pageStarts.clear(); }
+    // The print protocol of File > Print and Print Preview: the pages laid
+    // out within the application's margins.
+    void OnBeginPrinting(gfx::Dc& dc, ui::PrintInfo& info) override;
+    void OnPrint(gfx::Dc& dc, ui::PrintInfo& info) override;
+    void OnEndPrinting(gfx::Dc& dc, ui::PrintInfo& info) override;
 
     // --- ChemRxnCallback
     chemrxn::generator* GetGenerator() override { return generator.get(); }
@@ -142,6 +147,7 @@ private:
     void OnTextLimit() override;
 
     void MapEditCommands();
+    void MapPrintCommands();
     void Undo();
     void ShowIcon();
     bool HasFlowchart() const;

@@ -423,7 +423,7 @@ OptParm ReadOptParmRecord(const ItemReader& parent, int id, CQuorvelDoc& doc, bo
     const ItemReader sub(parent, id);
     const std::string name = sub.GetString(kRangeName);
     const ParamRecord* rec = doc.FindParam(name);
-    if (!rec) throw OptParm::Exception("no parameter named " + name);
+    if (!rec) throw OptParm::Exception();
     OptParm parm(rec->sym);
     const double minimum = sub.GetDouble(kRangeMin, 0.0);
     const double maximum = sub.GetDouble(kRangeMax, 0.0);

@@ -1,5 +1,4 @@
-// A graph page's variable buttons: ToolBarEx, a tool bar that remembers the
-// keys held at its last click, the page's bar of one check button per Y
+// A graph page's variable buttons: the page's bar of one check button per Y
 // variable, its place below the graph and what a click on it does.
 #include "desktop/windows/graph/output_view.h"
 
@@ -16,11 +15,6 @@ constexpr uint32_t kClickKeys = ui::kMkShift | ui::kMkControl;
 
 }  // namespace
 
-intptr_t ToolBarEx::DefWindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) {
-    if (msg == ui::kMsgLButtonUp) lastKeys = uint32_t(wParam) & kClickKeys;
-    return ui::ToolBarCtrl::DefWindowProc(msg, wParam, lParam);
-}
-
 void COutputView::SetYVars(std::vector<YVarID> vars) {
     yVars = std::move(vars);
     DestroyVariableButtons();
@@ -28,7 +22,7 @@ void COutputView::SetYVars(std::vector<YVarID> vars) {
 
 void COutputView::CreateVariableButtons() {
     if (!IsWindow()) return;
-    buttons_ = std::make_unique<ToolBarEx>();
+    buttons_ = std::make_unique<ui::ToolBarEx>();
     if (!buttons_->Create(this, "", ui::kWsChild | ui::kWsVisible | ui::kCcsNoDivider | ui::kCcsNoResize, ui::Rect{},
                           0)) {
         buttons_.reset();
@@ -63,7 +57,7 @@ void COutputView::LayoutChildren() {
 bool COutputView::OnCommand(uint32_t id, uint32_t code) {
     if (code != 0 || id >= yVars.size()) return ui::View::OnCommand(id, code);
     YVarID& entry = yVars[id];
-    const uint32_t keys = buttons_ ? buttons_->lastKeys : 0;
+    const uint32_t keys = buttons_ ? buttons_->LastKeyFlags() & kClickKeys : 0;
     const bool shift = keys & ui::kMkShift, control = keys & ui::kMkControl;
     if (!entry.shown || tableMode_ || !(shift || control)) {
         entry.shown = !entry.shown;

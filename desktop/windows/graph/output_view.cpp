@@ -140,6 +140,7 @@ void COutputView::MapCommandUpdates() {
     MapUpdate(ID_FILE_PRINT_PREVIEW, [this](ui::CmdUI& ui) { ui.Enable(!IsEmpty()); });
     MapUpdate(ID_GRAPH_AXIS_SETTINGS, [this](ui::CmdUI& ui) { ui.Enable(!tableMode_); });
     MapPrintCommands();
+    MapExportCommands();
 }
 
 symbol* COutputView::TimeSymbol() const {

@@ -18,6 +18,7 @@
 #include "platform/ui/controls/tool_bar_ctrl.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/print_dialog.h"
+#include "platform/sys/global_memory.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window_surface.h"
 
@@ -32,16 +33,6 @@ class Table;
 namespace gfx {
 class RasterDc;
 }
-
-// A tool bar that records the Shift and Ctrl keys held at the click that
-// sent its last command, for handlers that act on them.
-class ToolBarEx : public ui::ToolBarCtrl {
-public:
-    uint32_t lastKeys = 0;  // kMkShift and kMkControl of the last click
-
-protected:
-    intptr_t DefWindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) override;
-};
 
 class COutputView : public ui::View {
 public:
@@ -142,6 +133,31 @@ public:
     void AxisSettings(int page);
     static int AxisSettingsPage();
 
+    // --- export
+    // The layout rectangle with the shown boxes, page coordinates.
+    ui::Rect ExportRect() const;
+    // The graph and its shown boxes drawn on dc over rect (page coordinates).
+    void Render(gfx::Dc& dc, const ui::Rect& rect);
+    // The export rectangle as a packed RLE8 bitmap in a movable block, with
+    // the size of its header and colour table; none after a message box.
+    sys::HGlobal MakeDIB(uint32_t* headerSize);
+    // The export rectangle as an enhanced metafile: the block of its bytes,
+    // or none after a message box.
+    sys::HGlobal MakeMetafile();
+    // Edit > Copy: the graph as a bitmap and a metafile, or the table as
+    // tab-separated text ending in a zero byte.
+    void OnEditCopy();
+    // File > Save Window As: .bmp or .emf, or the table as .txt or .csv.
+    void OnFileSaveWindowAs();
+    // The proposed name: the document's path less its file's extension,
+    // with " graph" or " table".
+    std::string ProposedExportName() const;
+    // The page's series written tab-separated into a new temporary file
+    // whose path is appended to paths; nothing without a series with points.
+    void WriteTableFile(std::string& paths);
+    // The tab control's 3D Graph: the table file handed to the 3D viewer.
+    void Show3DGraph();
+
     // --- printing: one sheet for a graph, the table's pages in table mode
     bool OnPreparePrinting(ui::PrintInfo& info) override;
     void OnBeginPrinting(gfx::Dc& dc, ui::PrintInfo& info) override;
@@ -193,7 +209,7 @@ public:
 
     // The bar of one check button per Y variable (command id = its index),
     // while it is wanted and made; null otherwise.
-    ToolBarEx* GetVariableButtons() const { return buttons_.get(); }
+    ui::ToolBarEx* GetVariableButtons() const { return buttons_.get(); }
 
     // Refreshes the page (0 all, 1 data, 2 layout, 3 repaint); rebuilds only
     // what is stale for the mode shown.
@@ -255,6 +271,10 @@ private:
     COutputFrame* Frame() const;
     void MapCommandUpdates();
     void MapPrintCommands();
+    void MapExportCommands();
+    // The file of Save Window As for the chosen filter (from 1); empty
+    // after a message box.
+    std::string ExportBytes(int filter);
     // Print Preview, with the graph window's preview flag set meanwhile.
     void OnFilePrintPreview();
     // The rubber band of a zoom drag, inverting: drawn twice it is gone.
@@ -324,7 +344,7 @@ private:
     int curveCount_ = 0;   // curves of this rebuild; the next dash index
     int firstLive_ = -1;   // the first curve drawn live, -1 when none
     std::unique_ptr<Table> table_;
-    std::unique_ptr<ToolBarEx> buttons_;
+    std::unique_ptr<ui::ToolBarEx> buttons_;
     std::unique_ptr<Plot::Legend> legend_;
     std::unique_ptr<Params> params_;
     ui::Rect layoutRect_;

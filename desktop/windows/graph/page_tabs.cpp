@@ -96,6 +96,9 @@ void COutputTab::MapButtons() {
     MapCommand(ID_PAGE_DATA_POINTS, [this] { OnPageCommand(&COutputTab::OnDataPoints); });
     MapCommand(ID_PAGE_ZOOM_OUT, [this] { OnPageCommand(&COutputTab::OnZoomOut); });
     MapCommand(ID_GRAPH_RUN_MODEL, [this] { OnRunModel(); });
+    MapCommand(ID_PAGE_3D_GRAPH, [this] {
+        if (current_) current_->Show3DGraph();
+    });
     for (const StyleButton& b : kStyleButtons)
         MapCommand(b.command, [this, bits = b.bits] {
             if (!current_) return;

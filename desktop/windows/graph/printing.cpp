@@ -64,9 +64,11 @@ void COutputView::OnPrint(gfx::Dc& dc, ui::PrintInfo& info) {
     plot_.style |= Plot::kPrinting;
     plot_.Layout(dc, printRect_);
     plot_.Draw(dc);
-    // The screen lays the page out again when it next paints.
+    // The screen lays the page out again, and paints it at once: until then
+    // the plot's rectangles are the printer's, not the window's.
     layoutStale_ = true;
     readout_.Invalidate();
+    if (IsWindow()) Invalidate();
     if (legendShown_) legend_->DrawTo(dc, printRect_);
     if (paramsShown_) params_->DrawTo(dc, printRect_);
     plot_.style = style;

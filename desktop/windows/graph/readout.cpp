@@ -26,10 +26,6 @@ constexpr char kPeriodLabel[] = "Period";
 constexpr char kLabelSeparator[] = " = ";
 constexpr char kNoValue[] = "?";
 
-// A parameter takes a value the user chose; the windows that show
-// parameters read it when they next draw.
-void SetParamNow(symbol& sym, double value) { sym.param() = value; }
-
 }  // namespace
 
 double Readout::Linear(const AxisMap& map, double v) { return map.logarithmic ? std::log(std::fabs(v)) : v; }
@@ -239,7 +235,7 @@ bool Readout::SetInitialConditions(bool apply) {
     CQuorvelDoc* doc = page_.Doc();
     if (!xs || !ys || !doc || !doc->IsParam(xs) || !doc->IsParam(ys)) return false;
     if (!apply) return true;
-    SetParamNow(*xs, page_.readoutPoint.x);
-    SetParamNow(*ys, page_.readoutPoint.y);
+    doc->SetParam(xs, page_.readoutPoint.x, false);
+    doc->SetParam(ys, page_.readoutPoint.y, false);
     return true;
 }

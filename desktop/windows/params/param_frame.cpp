@@ -17,3 +17,8 @@ CParamFrame* CParamFrame::Create(CQuorvelDoc* doc, const ui::Rect& saved) {
 }
 
 CParamView* CParamFrame::GetParamView() const { return dynamic_cast<CParamView*>(GetActiveView()); }
+
+CParamView* CParamFrame::ViewOf(CChildFrame* frame) {
+    auto* params = dynamic_cast<CParamFrame*>(frame);
+    return params ? params->GetParamView() : nullptr;
+}

@@ -16,6 +16,8 @@ public:
     static CParamFrame* Create(CQuorvelDoc* doc, const ui::Rect& saved);
 
     CParamView* GetParamView() const;
+    // The view of a Parameters window; null for any other frame or none.
+    static CParamView* ViewOf(CChildFrame* frame);
 
     bool noSavedRect = false;  // created with an empty rectangle
 };

@@ -8,7 +8,7 @@
 #include "desktop/document/common/format_number.h"
 #include "desktop/document/common/window_helpers.h"
 #include "desktop/document/file/document_settings.h"
-#include "desktop/windows/params/param_commands.h"
+#include "desktop/document/param_value.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/device_caps.h"
 #include "platform/gfx/focus_rect.h"
@@ -58,7 +58,7 @@ void CParamList::DrawItem(ui::DrawItemInfo& info) {
     const int32_t oldMode = dc.SetBkMode(gfx::TRANSPARENT);
     const int32_t left = info.rect.left + kIndent;
     dc.TextOut(left, info.rect.top, SymbolDisplayName(*rec->sym));
-    const double value = ParamValue(*rec);
+    const double value = LoadParam(*rec->sym);
     if (!SameDouble(value, rec->defaultValue)) dc.TextOut(left + markColumn, info.rect.top, "*");
     const std::string number = FormatNumber(value, 6);
     dc.TextOut(left + (number[0] == '-' ? negativeColumn : valueColumn), info.rect.top, number);

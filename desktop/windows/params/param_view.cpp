@@ -12,6 +12,7 @@
 #include "desktop/document/common/window_helpers.h"
 #include "desktop/document/editor/clipboard_stream.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/document/param_value.h"
 #include "desktop/windows/params/param_commands.h"
 #include "desktop/windows/params/param_frame.h"
 #include "engine/model.h"
@@ -123,7 +124,7 @@ void CParamView::ParamChanged(const symbol* sym) {
 
 bool CParamView::CanReset() const {
     const ParamRecord* rec = paramList.GetRecord(selected);
-    return enabled && rec && !SameDouble(ParamValue(*rec), rec->defaultValue);
+    return enabled && rec && !SameDouble(LoadParam(*rec->sym), rec->defaultValue);
 }
 
 void CParamView::SelectParam(int index) {
@@ -139,7 +140,7 @@ void CParamView::SelectParam(int index) {
     }
     valueEdit.EnableWindow(enabled);
     if (!updating) {
-        valueEdit.SetWindowText(FormatNumber(ParamValue(*rec), 6));
+        valueEdit.SetWindowText(FormatNumber(LoadParam(*rec->sym), 6));
         valueEdit.SetSel(0, -1);
         valueEdit.ScrollCaret();
     }
@@ -153,7 +154,7 @@ void CParamView::OnValueChange() {
     updating = true;
     try {
         const double value = GetEditDouble(valueEdit);
-        SetParamNow(*doc, rec->sym, value);
+        doc->SetParam(rec->sym, value, false);
         doc->SetModifiedFlag();
         SetStatusText(nullptr);
     } catch (const InputError& e) {
@@ -165,7 +166,7 @@ void CParamView::OnValueChange() {
 void CParamView::OnReset() {
     ParamRecord* rec = paramList.GetRecord(selected);
     if (!rec || !doc) return;
-    SetParamNow(*doc, rec->sym, rec->defaultValue);
+    doc->SetParam(rec->sym, rec->defaultValue, false);
     doc->SetModifiedFlag();
     paramList.SetFocus();
 }
@@ -229,7 +230,7 @@ void CParamView::WriteParameters(std::ostream& out) const {
     if (!doc) return;
     for (const ParamRecord& rec : doc->params)
         if (doc->IsSymbolApplicable(rec))
-            out << SymbolDisplayName(*rec.sym) << '\t' << FormatNumber(ParamValue(rec), 6) << '\n';
+            out << SymbolDisplayName(*rec.sym) << '\t' << FormatNumber(LoadParam(*rec.sym), 6) << '\n';
 }
 
 void CParamView::OnEditCopy() {

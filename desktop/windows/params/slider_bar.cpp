@@ -11,6 +11,7 @@
 #include "desktop/document/common/window_helpers.h"
 #include "desktop/document/file/document_settings.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/document/param_value.h"
 #include "desktop/windows/params/param_commands.h"
 #include "engine/numerics.h"
 #include "platform/gfx/dc.h"
@@ -81,7 +82,7 @@ void SliderBar::Slider::Setup(const SliderDef& def) {
 }
 
 int SliderBar::Slider::Position() const {
-    double v = ParamValue(*param);
+    double v = LoadParam(*param->sym);
     if (logMode != 0) v = std::log(std::fabs(v));
     return round_int((v - rangeStart) / step);
 }
@@ -183,7 +184,7 @@ void SliderBar::ParamChanged(const symbol* sym) {
     for (const RCPtr<Slider>& row : rows) {
         if (row->param->sym != sym) continue;
         row->slider.SetPos(row->Position());
-        DrawValue(*row, ParamValue(*row->param));
+        DrawValue(*row, LoadParam(*row->param->sym));
         return;
     }
 }
@@ -222,10 +223,10 @@ void SliderBar::OnHScroll(uint32_t code, ui::Handle from) {
     if (!row) return;
     const double value = row->ValueAt(row->slider.GetPos());
     DrawValue(*row, value);
-    if (code != ui::kSbEndScroll || value == ParamValue(*row->param)) return;
+    if (code != ui::kSbEndScroll || value == LoadParam(*row->param->sym)) return;
     const uint32_t keyFlags = from == row->spin.GetSafeHwnd() ? row->spin.keyFlags : row->slider.keyFlags;
     CQuorvelDoc& document = *doc;
-    SetParamNow(document, row->param->sym, value);
+    document.SetParam(row->param->sym, value, false);
     if (!(keyFlags & ui::kMkControl))
         if (ui::Window* main = ui::AfxGetMainWnd()) main->PostMessage(ui::kMsgCommand, ui::PackCommand(ID_MODEL_RUN, 0));
     document.SetModifiedFlag();
@@ -252,7 +253,7 @@ void SliderBar::OnTenTimes(Slider& row, int index) {
         row.Setup(doc->sliders[index]);
         return;
     }
-    double v = ParamValue(*row.param);
+    double v = LoadParam(*row.param->sym);
     if (row.logMode != 0) v = std::log(std::fabs(v));
     row.step *= 0.1;
     row.rangeStart = v - row.slider.GetRangeMax() * row.step * 0.5;
@@ -291,7 +292,7 @@ void SliderBar::OnPaint(gfx::Dc& dc) {
     for (const RCPtr<Slider>& row : rows) {
         dc.SetTextColor(TextColour(*row));
         dc.TextOut(nameColumn, row->valueRect.top, row->label);
-        dc.TextOut(row->valueRect.left, row->valueRect.top, FormatNumber(ParamValue(*row->param), 6));
+        dc.TextOut(row->valueRect.left, row->valueRect.top, FormatNumber(LoadParam(*row->param->sym), 6));
     }
 }
 

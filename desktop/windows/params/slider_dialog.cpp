@@ -10,7 +10,7 @@
 #include "desktop/document/common/input_error.h"
 #include "desktop/document/file/document_settings.h"
 #include "desktop/document/quorvel_doc.h"
-#include "desktop/windows/params/param_commands.h"
+#include "desktop/document/param_value.h"
 #include "desktop/windows/params/param_list.h"
 #include "engine/symbol.h"
 #include "resources/resource_ids.h"
@@ -26,7 +26,7 @@ constexpr double kLogMultiplier = 1.1;
 void SliderDialog::PItem::GetText(std::string& text) const { text = SymbolDisplayName(*param->sym); }
 
 void SliderDialog::SItem::SetDefaults() {
-    const double v = ParamValue(*param);
+    const double v = LoadParam(*param->sym);
     if (logarithmic) {
         const double base = v == 0 ? 1.0 : v;
         min = base * 0.1;
@@ -195,10 +195,10 @@ void SliderDialog::OnRemove() {
 
 void SliderDialog::SetKind(bool logarithmic) {
     SItem* item = Current();
-    if (item && item->logarithmic != logarithmic) {
-        item->logarithmic = logarithmic;
-        item->SetDefaults();
-    }
+    // The kind already set keeps what the edits hold.
+    if (!item || item->logarithmic == logarithmic) return;
+    item->logarithmic = logarithmic;
+    item->SetDefaults();
     UpdateControls();
 }
 

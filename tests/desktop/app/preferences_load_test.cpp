@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "desktop/app/quorvel_app.h"
+#include "platform/gfx/printer_description.h"
 #include "platform/sys/profile_key.h"
 #include "tests/support/platform/temp_profile.h"
 
@@ -145,6 +146,22 @@ TEST_F(PreferencesLoad, ThePrinterBlocksComeFromBinaryValuesOnly) {
     EXPECT_EQ(sys::GlobalSize(old), 0u);
     EXPECT_EQ(BlockBytes(app.printerDevMode), mode);
     EXPECT_EQ(BlockBytes(app.printerDevNames), std::string("\x05", 1));
+}
+
+TEST_F(PreferencesLoad, PrintingUsesTheStoredPrinterOrTheDefaultOne) {
+    gfx::PrinterDescription stored;
+    stored.dpiX = stored.dpiY = 600;
+    stored.paperWidth = 21000;
+    const std::vector<uint8_t> mode = stored.DevModeBlock(), names = stored.DevNamesBlock();
+    ASSERT_TRUE(app.WriteProfileBinary("Settings\\Printer", "DevMode", std::string(mode.begin(), mode.end())));
+    ASSERT_TRUE(app.WriteProfileBinary("Settings\\Printer", "DevNames", std::string(names.begin(), names.end())));
+    app.LoadPrinterSettings();
+    EXPECT_EQ(app.GetPrinter().dpiX, 600);
+    EXPECT_EQ(app.GetPrinter().paperWidth, 21000);
+    // Blocks that describe no printer leave the default one.
+    ASSERT_TRUE(app.WriteProfileBinary("Settings\\Printer", "DevMode", "junk"));
+    app.LoadPrinterSettings();
+    EXPECT_EQ(app.GetPrinter().dpiX, gfx::PrinterDescription{}.dpiX);
 }
 
 TEST_F(PreferencesLoad, AnEmptyBinaryValueGivesAnEmptyBlock) {

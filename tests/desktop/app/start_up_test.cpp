@@ -24,6 +24,7 @@
 #include "platform/sys/tick_clock.h"
 #include "platform/ui/menu.h"
 #include "resources/resource_ids.h"
+#include "tests/support/desktop/model_file_fixture.h"
 #include "tests/support/platform/scratch_folder.h"
 #include "tests/support/platform/scripted_message_boxes.h"
 #include "tests/support/platform/temp_profile.h"
@@ -181,6 +182,30 @@ TEST_F(StartUp, TheTemplateOpensPlainTextUntitledInItsEquationsWindow) {
     boxes.Expect("Can't open file " + missing, ui::Button::Ok);
     EXPECT_EQ(app.docTemplate->OpenDocumentFile(&missing, false), nullptr);
     EXPECT_EQ(app.docTemplate->GetDocuments().size(), 2u);
+}
+
+TEST_F(StartUp, TheTemplateTitlesANativeFileByItsPathAndDropsADamagedOne) {
+    app.docTemplate = new CQuorvelDocTemplate;
+    app.AddDocTemplate(app.docTemplate);
+    fixture::ModelFile m;
+    m.equations.text = "x = 1\r\n";
+    fixture::WriteModelFile(home.file("m.qvl"), m);
+    const std::string path = home.file("m.qvl");
+    ui::Document* doc = app.docTemplate->OpenDocumentFile(&path, true);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "m.qvl");
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_TRUE(static_cast<CQuorvelDoc*>(doc)->file.isOpen());
+
+    // A damaged file: the document goes, and with it the file it opened.
+    const std::string bytes = fixture::ModelFileBytes(m);
+    home.write("cut.qvl", bytes.substr(0, bytes.size() - 1));
+    const std::string cut = home.file("cut.qvl");
+    test_support::ScriptedMessageBoxes boxes;
+    boxes.Expect("Can't open " + cut + " (int too large)", ui::Button::Ok);
+    EXPECT_EQ(app.docTemplate->OpenDocumentFile(&cut, true), nullptr);
+    EXPECT_EQ(app.docTemplate->GetDocuments().size(), 1u);
+    EXPECT_FALSE(sys::SharedFile::WriteWouldClash(cut));
 }
 
 TEST_F(StartUp, AnExamplesItemAndFileNewOpenDocuments) {

@@ -38,11 +38,10 @@ protected:
     std::string Method() const { return ::model::iml().get(doc.model->method)->name; }
 
     // The model replaced by one of the equations, its settings carried over.
+    // A compile carries the settings over to the new model by name.
     void Recompile(const std::string& equations) {
-        const std::string text = DocSettings::Write(doc, false);
         doc.equations->text = equations;
         ASSERT_TRUE(doc.Compile(true));
-        DocSettings::Read(text, doc);
     }
     // The fixture's text applied to the document's model.
     void ReadFixture(const fixture::Settings& s) { DocSettings::Read(fixture::SettingsText(s), doc); }

@@ -8,18 +8,14 @@
 #include <vector>
 
 #include "desktop/document/common/window_helpers.h"
-#include "desktop/document/editor/chem_rxn_interface.h"
 #include "desktop/document/datasets/datasets_window.h"
 #include "desktop/document/editor/equation_frame.h"
 #include "desktop/document/editor/equation_view.h"
 #include "desktop/document/file/model_file.h"
 #include "desktop/document/quorvel_doc.h"
 #include "engine/model.h"
-#include "platform/ui/app.h"
-#include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/message_loop.h"
-#include "resources/resource_ids.h"
+#include "tests/support/desktop/hidden_main_frame.h"
 #include "tests/support/desktop/model_file_fixture.h"
 #include "tests/support/desktop/recording_services.h"
 #include "tests/support/platform/scratch_folder.h"
@@ -296,23 +292,14 @@ TEST(NativeFileDamage, TruncatedAndAlteredFilesAreRefusedWithAReasonNeverACrash)
 // The windows a file asks for, in a hidden main frame.
 class NativeFileWindows : public NativeFileReading {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(RegisterChemRxnClass(), 0);
-        main = new ui::MdiFrame;
-        ASSERT_TRUE(main->LoadFrame(IDR_MAIN_FRAME, ui::kWsOverlappedWindow, nullptr, nullptr));
-        uiApp.SetMainWnd(main);
-    }
-    void TearDown() override {
-        main->DestroyWindow();
-        ui::MessageLoop::Main().Reset();
-    }
+    void SetUp() override { main = std::make_unique<desktop_test::HiddenMainFrame>(); }
+    void TearDown() override { main.reset(); }
     std::string EquationsText() const {
         CEquationView* view = doc->EquationsView();
         return view ? view->Control().GetText() : "<no window>";
     }
 
-    ui::App uiApp;
-    ui::MdiFrame* main = nullptr;
+    std::unique_ptr<desktop_test::HiddenMainFrame> main;
 };
 
 TEST_F(NativeFileWindows, TheFileReopensItsWindowsAtTheirRectangles) {

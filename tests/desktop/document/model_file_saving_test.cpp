@@ -11,21 +11,19 @@
 
 #include <algorithm>
 #include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "desktop/document/common/window_helpers.h"
-#include "desktop/document/editor/chem_rxn_interface.h"
 #include "desktop/document/editor/equation_frame.h"
 #include "desktop/document/editor/equation_view.h"
 #include "desktop/document/file/item_stream.h"
 #include "desktop/document/file/model_file.h"
 #include "desktop/document/quorvel_doc.h"
-#include "platform/ui/app.h"
-#include "platform/ui/mdi_frame.h"
-#include "platform/ui/message_loop.h"
-#include "resources/resource_ids.h"
+#include "platform/ui/message_box.h"
 #include "tests/support/desktop/document_snapshot.h"
+#include "tests/support/desktop/hidden_main_frame.h"
 #include "tests/support/desktop/model_file_fixture.h"
 #include "tests/support/desktop/recording_services.h"
 #include "tests/support/platform/scratch_folder.h"
@@ -230,38 +228,42 @@ TEST_F(ModelFileSaving, ATargetAnotherHandleShutsWritersOutOfStaysAsItWas) {
 }
 
 TEST_F(ModelFileSaving, AReadOnlyFileOpensButDoesNotSaveUnderItsOwnPath) {
-    if (platform_test::RunningAsRoot()) GTEST_SKIP() << "root writes read-only files";
-    fixture::WriteModelFile(folder.file("ro.qvl"), RichFile());
-    ASSERT_EQ(chmod(folder.file("ro.qvl").c_str(), 0400), 0);
-    Reopen(folder.file("ro.qvl"));
-    EXPECT_FALSE(doc->file.canWrite());
+    const std::string path = folder.file("ro.qvl");
+    fixture::WriteModelFile(path, RichFile());
+    // Where permissions apply (as "nobody" when the tests run as root).
+    ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     const std::string old = folder.read("ro.qvl");
-    doc->SetModifiedFlag();
-    boxes.Expect(CantSave(folder.file("ro.qvl"), "file is read-only"), ui::Button::Ok);
-    EXPECT_FALSE(doc->OnSaveDocument(folder.file("ro.qvl")));
+    const int result = platform_test::RunUnprivileged(folder.path(), [&] {
+        std::vector<std::string> texts;
+        ui::SetMessageBoxHandler([&](const ui::MessageBoxRequest& r) {
+            texts.push_back(r.text);
+            return ui::Button::Ok;
+        });
+        CQuorvelDoc ro;
+        if (!ro.OnOpenDocument(path)) return 1;
+        if (ro.file.canWrite()) return 2;  // opened read-only
+        ro.SetPathName(path, false);
+        ro.SetModifiedFlag();
+        if (ro.OnSaveDocument(path)) return 3;
+        if (texts.size() != 1 || texts.back() != CantSave(path, "file is read-only")) return 4;
+        if (platform_test::ReadWholeFile(path) != old || !ro.IsModified()) return 5;
+        // Saved elsewhere it is writable again.
+        if (!ro.OnSaveDocument(folder.file("rw.qvl")) || !ro.file.canWrite()) return 6;
+        return 0;
+    });
+    if (result == platform_test::kNoUnprivilegedRun) GTEST_SKIP() << "no unprivileged user";
+    EXPECT_EQ(result, 0);
     EXPECT_EQ(folder.read("ro.qvl"), old);
-    EXPECT_TRUE(doc->IsModified());
-    // Saved elsewhere it is writable again.
-    ASSERT_TRUE(doc->OnSaveDocument(folder.file("rw.qvl")));
-    EXPECT_TRUE(doc->file.canWrite());
 }
 
 // Saving with the document's windows open, in a hidden main frame.
 class ModelFileSavingWindows : public ModelFileSaving {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(RegisterChemRxnClass(), 0);
-        main = new ui::MdiFrame;
-        ASSERT_TRUE(main->LoadFrame(IDR_MAIN_FRAME, ui::kWsOverlappedWindow, nullptr, nullptr));
-        uiApp.SetMainWnd(main);
-    }
-    void TearDown() override {
-        main->DestroyWindow();
-        ui::MessageLoop::Main().Reset();
-    }
+    void SetUp() override { main = std::make_unique<desktop_test::HiddenMainFrame>(); }
+    void TearDown() override { main.reset(); }
 
-    ui::App uiApp;
-    ui::MdiFrame* main = nullptr;
+    std::unique_ptr<desktop_test::HiddenMainFrame> main;
 };
 
 TEST_F(ModelFileSavingWindows, OpenWindowsGiveTheirTextsAndRectanglesAndKeepThem) {

@@ -222,7 +222,8 @@ TEST_F(QuorvelDocTest, ARecompileDropsWhatPointedIntoTheOldModel) {
     doc->SetOptimizeInfo({{OptParm(a)}, "a", 0.1});
     doc->SetSensitivityInfo({{a}});
 
-    doc->equations->text = "a = 3\nx' = -a*x\nINIT x = 1\n";
+    // The new equations have no parameter a: nothing of it survives.
+    doc->equations->text = "b = 3\nx' = -b*x\nINIT x = 1\n";
     ASSERT_TRUE(doc->Compile(true));
     EXPECT_TRUE(doc->sliders.empty());
     EXPECT_TRUE(doc->series.empty());
@@ -235,7 +236,7 @@ TEST_F(QuorvelDocTest, ARecompileDropsWhatPointedIntoTheOldModel) {
     EXPECT_TRUE(doc->optimizeInfo->params.empty());
     EXPECT_EQ(doc->optimizeInfo->expression, "a");
     EXPECT_TRUE(doc->sensitivityInfo->symbols.empty());
-    EXPECT_EQ(doc->FindParam("a")->defaultValue, 3.0);
+    EXPECT_EQ(doc->FindParam("b")->defaultValue, 3.0);
 }
 
 TEST_F(QuorvelDocTest, SymbolsApplyByTheIntegrationSettings) {

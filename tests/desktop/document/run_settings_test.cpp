@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <exception>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "desktop/document/quorvel_doc.h"
@@ -14,39 +16,48 @@
 
 namespace {
 
-TEST(OptParm, RangesAndGuessesAreCheckedBeforeAnythingChanges) {
+TEST(OptParm, RangesAndGuessesAreTestedInOrderBeforeAnythingChanges) {
     const double nan = std::nan("");
     struct Case {
         const char* name;
         double min, max, g1, g2;
-        enum { kOk, kBadRange, kBadGuess } outcome;
+        int outcome;  // 0 stored, -1 BadRange, else the guess BadGuess names
     } cases[] = {
-        {"inside", 1, 5, 2, 4, Case::kOk},
-        {"guesses at the limits", 1, 5, 1, 5, Case::kOk},
-        {"one point", 3, 3, 3, 3, Case::kOk},
-        {"minimum above maximum", 5, 1, 2, 4, Case::kBadRange},
-        {"first guess below", 1, 5, 0.5, 4, Case::kBadGuess},
-        {"second guess above", 1, 5, 2, 6, Case::kBadGuess},
-        {"guess not a number", 1, 5, nan, 4, Case::kBadGuess},
+        {"inside", 1, 5, 2, 4, 0},
+        {"guesses at the limits", 1, 5, 1, 5, 0},
+        {"one point", 1, 1, 1, 1, 0},
+        {"second guess below the first", -10, 10, 3, -4, 0},
+        {"minimum above maximum, guesses not looked at", 5, 1, 100, 100, -1},
+        {"first guess below", 1, 5, 0.5, 4, 1},
+        {"second guess above", 1, 5, 2, 6, 2},
+        {"both outside: guess 1 first", 1, 5, 9, -9, 1},
+        {"guess not a number", 1, 5, 3, nan, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OptParm p;
+        static int marker;
+        symbol* const sym = reinterpret_cast<symbol*>(&marker);  // never read
+        OptParm p(sym);
         p.set(10, 20, 11, 19);
+        int outcome = 0;
         try {
             p.set(c.min, c.max, c.g1, c.g2);
-            EXPECT_EQ(c.outcome, Case::kOk);
+        } catch (const OptParm::BadRange&) {
+            outcome = -1;
+        } catch (const OptParm::BadGuess& e) {
+            outcome = e.which;
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(p.sym, sym);
+        if (c.outcome == 0) {
             EXPECT_EQ(p.min, c.min);
             EXPECT_EQ(p.max, c.max);
             EXPECT_EQ(p.guess1, c.g1);
             EXPECT_EQ(p.guess2, c.g2);
-        } catch (const OptParm::BadRange&) {
-            EXPECT_EQ(c.outcome, Case::kBadRange);
-        } catch (const OptParm::BadGuess&) {
-            EXPECT_EQ(c.outcome, Case::kBadGuess);
-        }
-        if (c.outcome != Case::kOk) {
+        } else {
             EXPECT_EQ(p.min, 10);
+            EXPECT_EQ(p.max, 20);
+            EXPECT_EQ(p.guess1, 11);
             EXPECT_EQ(p.guess2, 19);
         }
     }
@@ -54,13 +65,33 @@ TEST(OptParm, RangesAndGuessesAreCheckedBeforeAnythingChanges) {
 
 TEST(OptParm, ARangeSetsTheGuessesToItsLimits) {
     OptParm p;
-    p.setRange(-1, 2);
-    EXPECT_EQ(p.guess1, -1);
-    EXPECT_EQ(p.guess2, 2);
-    EXPECT_THROW(p.setRange(3, 2), OptParm::BadRange);
-    EXPECT_EQ(p.max, 2);
-    // Both refusals are the solver-parameter exception.
-    EXPECT_THROW(p.set(0, 1, 2, 0), OptParm::Exception);
+    p.setRange(2, 3);
+    EXPECT_EQ(p.min, 2);
+    EXPECT_EQ(p.max, 3);
+    EXPECT_EQ(p.guess1, 2);
+    EXPECT_EQ(p.guess2, 3);
+    EXPECT_THROW(p.setRange(4, 3.5), OptParm::BadRange);
+    EXPECT_EQ(p.min, 2);
+    EXPECT_EQ(p.max, 3);
+}
+
+TEST(OptParm, ItsErrorsAreNoStandardExceptions) {
+    // A handler for standard exceptions must let them pass to the dialog's
+    // own handler.
+    EXPECT_FALSE((std::is_base_of<std::exception, OptParm::Exception>::value));
+    EXPECT_TRUE((std::is_base_of<OptParm::Exception, OptParm::BadRange>::value));
+    EXPECT_TRUE((std::is_base_of<OptParm::Exception, OptParm::BadGuess>::value));
+    OptParm p;
+    bool passedStandardHandler = false;
+    try {
+        try {
+            p.set(0, 1, 2, 0);
+        } catch (const std::exception&) {
+        }
+    } catch (const OptParm::Exception&) {
+        passedStandardHandler = true;
+    }
+    EXPECT_TRUE(passedStandardHandler);
 }
 
 TEST(DocumentRunSettings, SeriesAreKeptPerParameterAndForNone) {

@@ -182,8 +182,8 @@ TEST_F(BridgeTest, ScriptClassesAndUnbuiltNatives) {
 }
 
 TEST_F(BridgeTest, ScriptThreadsRunByThemselves) {
-    bridge->StartScript(reinterpret_cast<CQuorvelDoc*>(42), "qz.MonteCarlo");
-    bridge->StartSimpleScript(reinterpret_cast<CQuorvelDoc*>(43), "Scripts/fit.py");
+    bridge->StartScript(42, "qz.MonteCarlo");
+    bridge->StartSimpleScript(43, "Scripts/fit.py");
     std::string calls;
     const auto bothRan = [&] {
         return calls.find("run Scripts/fit.py") != std::string::npos &&

@@ -23,26 +23,41 @@ constexpr bool kHaveFrontEnd = true;
 constexpr bool kHaveFrontEnd = false;
 #define QZ_JAR ""
 #define QZ_LACKING_CMD_JAR ""
+#define VIEWER_JAR ""
 #define TEST_JAVA_HOME ""
 #define TEST_JAVA_OPTIONS ""
 #endif
 
 class FrontEndFolder {
 public:
-    // The program folder with the archive (the full one by default).
-    explicit FrontEndFolder(const char* jar = QZ_JAR) {
+    // The program folder with the archive (the full one by default), and
+    // with the viewer's archive in its Java folder when asked.
+    explicit FrontEndFolder(const char* jar = QZ_JAR, bool viewer = false) : viewer_(viewer) {
         ::setenv("JAVA_HOME", TEST_JAVA_HOME, 0);
         ::setenv("QUORVEL_JAVA_OPTIONS", TEST_JAVA_OPTIONS, 0);
-        std::ifstream in(jar, std::ios::binary);
-        std::ofstream out(folder.file("qz.jar"), std::ios::binary);
-        out << in.rdbuf();
+        Copy(jar, folder.file("qz.jar"));
         ::mkdir(folder.file("Java").c_str(), 0700);
+        if (viewer) Copy(VIEWER_JAR, folder.file("Java/viewer.jar"));
     }
 
-    // What the application's start builds: the archive, then the Java folder.
-    std::string ClassPath() const { return folder.file("qz.jar") + ":" + folder.file("Java"); }
+    // What the application's start builds: the archive, the Java folder,
+    // then each archive in it.
+    std::string ClassPath() const {
+        std::string path = folder.file("qz.jar") + ":" + folder.file("Java");
+        if (viewer_) path += ":" + folder.file("Java/viewer.jar");
+        return path;
+    }
 
     platform_test::ScratchFolder folder;
+
+private:
+    static void Copy(const char* from, const std::string& to) {
+        std::ifstream in(from, std::ios::binary);
+        std::ofstream out(to, std::ios::binary);
+        out << in.rdbuf();
+    }
+
+    bool viewer_;
 };
 
 // The stand-in's switch (null clears it), set through JNI.

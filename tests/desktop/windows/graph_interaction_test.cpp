@@ -126,6 +126,18 @@ TEST_F(GraphInteractionTest, ZoomOutPopsOneLevelOrWithCtrlAllOfThem) {
     page->ZoomOut(true);
     EXPECT_FALSE(page->CanZoomOut());
     EXPECT_TRUE(SameScale(Axis(Plot::kX).scale, {4, 0, 4}));
+
+    // The graph bar's Zoom Out button, enabled while there is a level.
+    ui::ToolBarEx& bar = Frame()->tab.GetGraphBar();
+    EXPECT_FALSE(bar.IsButtonEnabled(ID_PAGE_ZOOM_OUT));
+    for (int i = 0; i < 3; ++i) Drag({p.left + 10, p.top + 10}, {p.right - 20, p.bottom - 20}, ui::kMkControl);
+    EXPECT_TRUE(bar.IsButtonEnabled(ID_PAGE_ZOOM_OUT));
+    bar.ClickButton(ID_PAGE_ZOOM_OUT);
+    EXPECT_EQ(page->GetZoomStack(page->PresentMode()).size(), 2u);
+    bar.ClickButton(ID_PAGE_ZOOM_OUT, ui::kMkControl);
+    EXPECT_FALSE(page->CanZoomOut());
+    EXPECT_FALSE(bar.IsButtonEnabled(ID_PAGE_ZOOM_OUT));
+    EXPECT_TRUE(SameScale(Axis(Plot::kX).scale, {4, 0, 4}));
 }
 
 TEST_F(GraphInteractionTest, CtrlClickOnTheTickLabelsMakesEveryAxisAutomatic) {

@@ -242,7 +242,7 @@ TEST_F(GraphPageInWindowTest, VariableButtonsShowHideMoveAndFit) {
     ShowDatasets(page, {{a, false}, {b, true}});
     EXPECT_EQ(page.GetVariableButtons(), nullptr);  // made again at the next update
     page.Update(COutputView::kUpdateData);
-    ToolBarEx* bar = page.GetVariableButtons();
+    ui::ToolBarEx* bar = page.GetVariableButtons();
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(bar->GetButtonCount(), 2);
     EXPECT_FALSE(bar->IsButtonChecked(0));
@@ -294,6 +294,20 @@ TEST_F(GraphPageInWindowTest, ARemovedDatasetLeavesThePage) {
     EXPECT_EQ(page.GetPlot().curves[0].legendName, "#b");
     EXPECT_EQ(page.GetPlot().curves[0].colour, gfx::PaletteRgb(0, 0, 0));
     EXPECT_EQ(page.GetVariableButtons()->GetButtonCount(), 1);
+}
+
+TEST_F(GraphPageInWindowTest, TheDocumentTellsItsGraphWindowsOfARemovedDataset) {
+    COutputView& page = *NewPage();
+    const int a = Dataset("#a"), b = Dataset("#b");
+    ShowDatasets(page, {{a, true}, {b, true}});
+    page.Update(COutputView::kUpdateData);
+    // Activation puts a window into the document's list.
+    doc->MoveFrameToFront(static_cast<COutputFrame*>(page.GetParentFrame()));
+    boxes.Expect("Are you sure you want to remove \"#a\"?", ui::Button::Yes);
+    doc->RemoveDataset(a);
+    ASSERT_EQ(page.yVars.size(), 1u);
+    EXPECT_EQ(page.GetPlot().curves.size(), 1u);
+    EXPECT_EQ(page.GetPlot().curves[0].legendName, "#b");
 }
 
 TEST_F(GraphPageRunsTest, AHiddenFirstVariableStillTakesTheFirstColour) {

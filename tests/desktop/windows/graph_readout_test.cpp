@@ -208,11 +208,17 @@ TEST_F(InitialConditionsTest, NothingHappensWhileBusyInFFTModeLockedOrOffAPhaseP
     page->ToggleFFT();
     EXPECT_FALSE(page->GetReadout().SetInitialConditions(true));
     page->ToggleFFT();
+    ui::ToolBarEx& bar = Frame()->tab.GetGraphBar();
+    EXPECT_TRUE(bar.IsButtonEnabled(ID_PAGE_INITIAL_CONDITIONS));
     page->xVar.reset(std::make_unique<SymID>(Sym("TIME")));
     page->Update(COutputView::kUpdateData);
     EXPECT_FALSE(page->GetReadout().SetInitialConditions(true));
     EXPECT_EQ(Init("Prey"), 10.0);
     EXPECT_EQ(Init("Predator"), 5.0);
+    // Off a phase plane the next layout switches the mode off.
+    page->UpdateWindow();
+    EXPECT_FALSE(page->IsInitialConditionsMode());
+    EXPECT_FALSE(bar.IsButtonEnabled(ID_PAGE_INITIAL_CONDITIONS));
 }
 
 }  // namespace

@@ -125,6 +125,8 @@ TEST_F(ParamWindowsTest, SelectingAParameterShowsItsValueSelected) {
     EXPECT_FALSE(view.resetButton.IsWindowEnabled());  // at its default
     EXPECT_EQ(Value("c"), 0.03);                        // showing it changed nothing
     EXPECT_FALSE(doc->IsModified());
+    view.paramList.DoubleClickByUser(IndexOf(view, "c"));
+    EXPECT_EQ(ui::Window::GetFocus(), &view.valueEdit);
 }
 
 TEST_F(ParamWindowsTest, EveryValidKeystrokeChangesTheParameterAndTheMarkFollows) {
@@ -167,7 +169,7 @@ TEST_F(ParamWindowsTest, ResetFollowsADifferenceInTheLastBit) {
     CParamView& view = Open();
     const int k = IndexOf(view, "k");
     view.paramList.SelectByUser(k);
-    SetParamNow(*doc, Param("k").sym, std::nextafter(5.0, 6.0));
+    doc->SetParam(Param("k").sym, std::nextafter(5.0, 6.0), false);
     EXPECT_TRUE(view.resetButton.IsWindowEnabled());
     EXPECT_EQ(view.valueEdit.GetWindowText(), "5");  // 6 digits hide the difference
     EXPECT_EQ(DrawnTexts(view.paramList, k), (std::vector<std::string>{"k", "*", "5"}));
@@ -183,9 +185,9 @@ TEST_F(ParamWindowsTest, AChangeMadeElsewhereRefreshesTheSelectedParametersEdit)
     Compile();
     CParamView& view = Open();
     view.paramList.SelectByUser(IndexOf(view, "k"));
-    SetParamNow(*doc, Param("c").sym, 0.5);  // not the selected one
+    doc->SetParam(Param("c").sym, 0.5, false);  // not the selected one
     EXPECT_EQ(view.valueEdit.GetWindowText(), "5");
-    SetParamNow(*doc, Param("k").sym, -7.25);
+    doc->SetParam(Param("k").sym, -7.25, false);
     EXPECT_EQ(view.valueEdit.GetWindowText(), "-7.25");
     EXPECT_EQ(view.selected, IndexOf(view, "k"));
 }
@@ -194,7 +196,7 @@ TEST_F(ParamWindowsTest, DuringARunOnlyTheListWorks) {
     Compile();
     CParamView& view = Open();
     view.paramList.SelectByUser(IndexOf(view, "k"));
-    SetParamNow(*doc, Param("k").sym, 6);
+    doc->SetParam(Param("k").sym, 6, false);
     view.EnableControls(false);
     EXPECT_FALSE(view.runButton.IsWindowEnabled());
     EXPECT_FALSE(view.methodCombo.IsWindowEnabled());
@@ -224,7 +226,7 @@ TEST_F(ParamWindowsTest, AWindowOpenedDuringARunStartsDisabledAndLeavesWithTheRu
 TEST_F(ParamWindowsTest, CopyPutsOneLinePerListedParameterWithANulAsText) {
     Compile();
     CParamView& view = Open();
-    SetParamNow(*doc, Param("c").sym, 1.0 / 3.0);
+    doc->SetParam(Param("c").sym, 1.0 / 3.0, false);
     view.ExecuteCommand(ID_EDIT_COPY);
     ole::IDataObject* data = nullptr;
     ASSERT_EQ(ole::GetClipboard(&data), ole::S_OK);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/document/param_value.h"
 #include "desktop/windows/document_windows.h"
 #include "desktop/windows/params/param_commands.h"
 #include "desktop/windows/params/param_frame.h"
@@ -76,7 +77,7 @@ protected:
         return -1;
     }
     ParamRecord& Param(const std::string& name) { return *doc->FindParam(name); }
-    double Value(const std::string& name) { return ParamValue(Param(name)); }
+    double Value(const std::string& name) { return LoadParam(*Param(name).sym); }
     std::string StatusText() const { return statusBar.GetPaneText(0); }
 
     test_support::TempProfile profile;

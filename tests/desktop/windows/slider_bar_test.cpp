@@ -41,7 +41,7 @@ protected:
     }
     SliderBar& Bar(std::vector<SliderDef> defs) {
         doc->sliders = std::move(defs);
-        CreateSliderBar(*doc);
+        doc->CreateSliderBar();
         return *doc->sliderBar;
     }
     // The Run commands posted to the main frame so far, taken off the queue.
@@ -269,11 +269,11 @@ TEST_F(SliderBarTest, RebuildingDropsTheRowsBeyondTheDefinitionsAndResetsTheOthe
 
 TEST_F(SliderBarTest, AChangeMadeElsewhereMovesTheSlider) {
     SliderBar& bar = Bar({Linear("k", 0, 10, 0.1)});
-    SetParamNow(*doc, Param("k").sym, 2.5);
+    doc->SetParam(Param("k").sym, 2.5, false);
     EXPECT_EQ(bar.rows[0]->slider.GetPos(), 25);
-    SetParamNow(*doc, Param("k").sym, 99);  // clamped by the control
+    doc->SetParam(Param("k").sym, 99, false);  // clamped by the control
     EXPECT_EQ(bar.rows[0]->slider.GetPos(), 100);
-    SetParamNow(*doc, Param("c").sym, 1);  // no row
+    doc->SetParam(Param("c").sym, 1, false);  // no row
     EXPECT_EQ(bar.rows[0]->slider.GetPos(), 100);
 }
 
@@ -301,7 +301,7 @@ TEST_F(SliderBarTest, ClosingTheBarLetsTheDocumentKeepItsPlace) {
     bar.DestroyWindow();
     EXPECT_EQ(doc->sliderBar, nullptr);
     EXPECT_EQ(doc->sliderRect, placed);
-    CreateSliderBar(*doc);
+    doc->CreateSliderBar();
     EXPECT_EQ(doc->sliderBar->GetRect(), placed);
 }
 

@@ -1,4 +1,4 @@
-#include "kestrix/handle_table.h"
+#include "desktop/java/handle_table.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 namespace {
 
-using kestrix::handle_error;
-using kestrix::handle_table;
+using ::handle_error;
+using ::handle_table;
 
 struct Thing {
     explicit Thing(int v) : value(v) {}

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "emf_player.h"
-#include "emf_reader.h"
+#include "tests/support/platform/emf_reader.h"
 #include "platform/gfx/emf_dc.h"
 #include "platform/gfx/png_codec.h"
 #include "platform/gfx/raster_dc.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "emf_reader.h"
+#include "tests/support/platform/emf_reader.h"
 #include "platform/gfx/cp1252.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/emf_dc.h"

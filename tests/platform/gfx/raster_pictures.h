@@ -10,6 +10,7 @@
 
 #include "platform/gfx/png_codec.h"
 #include "platform/gfx/raster.h"
+#include "tests/support/platform/pillow.h"
 
 namespace gfx::testing {
 
@@ -49,22 +50,7 @@ inline std::string TestFolder() {
   return dir;
 }
 
-// The Python that has Pillow, or empty when there is none.
-inline std::string PythonWithPillow() {
-  for (const char* python : {"/usr/bin/python3", "python3"}) {
-    std::string probe = std::string(python) + " -c 'import PIL' >/dev/null 2>&1";
-    if (std::system(probe.c_str()) == 0) return python;
-  }
-  return {};
-}
-
-// Runs a Python script written into dir with the given arguments; its exit status.
-inline int RunPythonScript(const std::string& python, const std::string& dir, const std::string& script,
-                           const std::string& arguments) {
-  std::string path = dir + "/check.py";
-  EXPECT_TRUE(WriteFileBytes(path, std::vector<uint8_t>(script.begin(), script.end())));
-  std::string command = python + " '" + path + "' " + arguments;
-  return std::system(command.c_str());
-}
+using test_support::PythonWithPillow;
+using test_support::RunPythonScript;
 
 }  // namespace gfx::testing

@@ -45,4 +45,42 @@ TEST(ClipboardTest, DataObjectOffersItsFormatsInOrderAndTheClipboardHoldsIt) {
   ole::SetClipboard(nullptr);
 }
 
+TEST(ClipboardTest, OneOwnerHandsOverBlocksThatTheClipboardThenOwns) {
+  ole::SetClipboard(nullptr);
+  EXPECT_FALSE(ole::EmptyClipboard());  // not open
+  sys::HGlobal early = ole::BlockFromBytes("x");
+  EXPECT_FALSE(ole::SetClipboardData(ole::CF_TEXT, early));
+  EXPECT_EQ(sys::GlobalSize(early), 1u);  // refused: still the caller's
+  sys::GlobalFree(early);
+
+  ASSERT_TRUE(ole::OpenClipboard(7));
+  EXPECT_TRUE(ole::OpenClipboard(7));  // the owner again
+  EXPECT_FALSE(ole::OpenClipboard(8));
+  EXPECT_EQ(ole::GetOpenClipboardOwner(), 7u);
+  ASSERT_TRUE(ole::EmptyClipboard());
+  EXPECT_FALSE(ole::IsClipboardFormatAvailable(ole::CF_TEXT));
+  sys::HGlobal text = ole::BlockFromBytes(std::string("abc\0", 4));
+  sys::HGlobal emf = ole::BlockFromBytes("EMF bytes");
+  EXPECT_TRUE(ole::SetClipboardData(ole::CF_TEXT, text));
+  EXPECT_TRUE(ole::SetClipboardData(ole::CF_ENHMETAFILE, emf));
+  EXPECT_EQ(sys::GlobalSize(text), 0u);  // the clipboard took and freed it
+  EXPECT_FALSE(ole::SetClipboardData(ole::CF_DIB, text));  // stale
+  EXPECT_FALSE(ole::SetClipboardData(ole::CF_DIB, sys::HGlobal{}));
+  EXPECT_TRUE(ole::CloseClipboard());
+  EXPECT_FALSE(ole::CloseClipboard());
+  EXPECT_EQ(ole::GetOpenClipboardOwner(), 0u);
+
+  ole::ComPtr<ole::IDataObject> held;
+  ASSERT_EQ(ole::GetClipboard(held.Put()), ole::S_OK);
+  std::string bytes;
+  ASSERT_TRUE(ole::GetDataBytes(held.Get(), ole::CF_TEXT, &bytes));
+  EXPECT_EQ(bytes, std::string("abc\0", 4));
+  ASSERT_TRUE(ole::GetDataBytes(held.Get(), ole::CF_ENHMETAFILE, &bytes));
+  EXPECT_EQ(bytes, "EMF bytes");
+  EXPECT_FALSE(ole::IsClipboardFormatAvailable(ole::CF_DIB));
+  EXPECT_TRUE(ole::OpenClipboard(8));  // closed: another owner may open it
+  ole::CloseClipboard();
+  ole::SetClipboard(nullptr);
+}
+
 }  // namespace

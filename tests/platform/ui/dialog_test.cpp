@@ -127,6 +127,24 @@ TEST_F(DialogTest, DialogKeysMoveTheFocusAndPressTheDefaultAndCancelButtons) {
     EXPECT_EQ(second.DoModal(), ui::kIdCancel);
 }
 
+TEST_F(DialogTest, TheDefaultButtonMovesAndReturnPressesIt) {
+    test_support::ScriptedDialogs dialogs;
+    dialogs.Expect(169, [](ui::Dialog& d) {
+        EXPECT_EQ(d.GetDefID(), 1u);
+        d.SetDefID(2);
+        EXPECT_EQ(d.GetDefID(), 2u);
+        EXPECT_EQ(d.GetControl<ui::ButtonCtrl>(1)->GetButtonType(), uint32_t(ui::kBsPushButton));
+        // A check box stays a check box.
+        d.SetDefID(kGrid);
+        EXPECT_EQ(d.GetControl<ui::ButtonCtrl>(kGrid)->GetButtonType(), uint32_t(ui::kBsAutoCheckBox));
+        EXPECT_EQ(d.GetDefID(), 1u);  // none: OK
+        d.SetDefID(2);
+        d.PreTranslateMessage({d.GetDlgItem(kSpacing)->GetSafeHwnd(), ui::kMsgKeyDown, ui::kKeyReturn, 0});
+    });
+    SettingsDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), ui::kIdCancel);
+}
+
 TEST_F(DialogTest, UnattendedModalDialogsReturnCancelUnshown) {
     struct Watch : SettingsDialog {
         void OnShowWindow(bool show) override { shown = shown || show; }
@@ -261,6 +279,24 @@ TEST_F(DialogTest, SaveAsAsksTheSaveFileDialogAndTakesTheChosenPath) {
     EXPECT_TRUE(app.ExecuteCommand(ID_FILE_OPEN));
     EXPECT_EQ(docs->GetDocuments().size(), 2u);
     EXPECT_EQ(docs->GetDocuments().back()->GetTitle(), "other.qvl");
+    // The filter counts as chosen by the path's extension unless the
+    // answer chooses one.
+    ui::FileDialog typed(false);
+    typed.AddFilter("Bitmap (*.bmp)", "*.bmp");
+    typed.AddFilter("Enhanced Metafile (*.emf)", "*.emf");
+    typed.SetDefaultExtension("bmp");
+    for (const auto& [path, filter] : {std::pair{"g.emf", 2}, {"g.bmp", 1}, {"g", 1}, {"g.txt", 1}}) {
+        dialogs.ExpectFile(true, profile.dir().file(path));
+        EXPECT_EQ(typed.DoModal(), ui::kIdOk);
+        EXPECT_EQ(typed.GetFilterIndex(), filter) << path;
+    }
+    ui::SetFileDialogHandler([](ui::FileDialog& d) {
+        d.SetPathName("/tmp/g.bmp");
+        d.SetFilterIndex(2);
+        return ui::kIdOk;
+    });
+    EXPECT_EQ(typed.DoModal(), ui::kIdOk);
+    EXPECT_EQ(typed.GetFilterIndex(), 2);
     // Unattended, the dialog is cancelled.
     ui::SetFileDialogHandler(nullptr);
     ui::FileDialog lone(false);

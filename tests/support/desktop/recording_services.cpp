@@ -24,7 +24,17 @@ TestApp::~TestApp() {
     for (QMsg* message : posted) delete message;
 }
 
-void TestApp::PostMsg(QMsg* message) { posted.push_back(message); }
+void TestApp::PostMsg(QMsg* message) {
+    std::lock_guard<std::mutex> hold(postLock);
+    posted.push_back(message);
+}
+
+std::vector<QMsg*> TestApp::TakePosted() {
+    std::lock_guard<std::mutex> hold(postLock);
+    std::vector<QMsg*> taken;
+    taken.swap(posted);
+    return taken;
+}
 
 RecordingServices::RecordingServices() {
     InstallJavaServices(this);
@@ -106,6 +116,8 @@ GlobalRef RecordingServices::ShowJythonConsole() {
 void RecordingServices::StartScript(CQuorvelDoc&, const std::string& className) { Call("StartScript", className); }
 
 void RecordingServices::StartSimpleScript(CQuorvelDoc&, const std::string& path) { Call("StartSimpleScript", path); }
+
+void RecordingServices::StartViewer(CQuorvelDoc&, const std::string& path) { Call("StartViewer", path); }
 
 void RecordingServices::LeaveRunState(CQuorvelDoc& doc, bool enableWindows) {
     Log(enableWindows ? "LeaveRunState(1)" : "LeaveRunState(0)");

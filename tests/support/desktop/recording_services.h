@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -21,7 +22,9 @@ public:
     TestApp();
     ~TestApp() override;
 
+    // Any thread; the messages so far, taken under the same lock.
     void PostMsg(QMsg* message) override;
+    std::vector<QMsg*> TakePosted();
     void DispatchMsgs() override {}
     void PurgeMsgs(CQuorvelDoc* doc) override { purged.push_back(doc); }
     void QueueErrorMsg(CQuorvelDoc* doc, const std::string& text) override { errors.push_back({doc, text}); }
@@ -34,7 +37,8 @@ public:
     tokenizer::locale locale{'.', ','};
     Preferences prefs;
     CQuorvelDoc* runningDoc = nullptr;
-    std::vector<QMsg*> posted;  // owned
+    std::vector<QMsg*> posted;  // owned; guarded by postLock
+    std::mutex postLock;
     std::vector<CQuorvelDoc*> purged;
     std::vector<std::pair<CQuorvelDoc*, std::string>> errors;  // queued error texts
     std::vector<CChildFrame*> closedFrames;
@@ -63,6 +67,8 @@ public:
     GlobalRef ShowJythonConsole() override;
     void StartScript(CQuorvelDoc& doc, const std::string& className) override;
     void StartSimpleScript(CQuorvelDoc& doc, const std::string& path) override;
+    // Logged as "StartViewer(path)".
+    void StartViewer(CQuorvelDoc& doc, const std::string& path) override;
 
     // --- runs
     bool WorkerBusy() const override { return busy; }

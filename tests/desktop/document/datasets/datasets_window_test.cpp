@@ -151,9 +151,12 @@ TEST_F(DatasetsWindow, RenamingChangesOnlyTheLetterCaseOrRefusesAnotherDatasetsN
     AddVector("#b", 2);
     CDatasetsView* view = Open();
     ASSERT_NE(view, nullptr);
+    boxes.Expect("Dataset \"#b\" already exists", ui::Button::Ok);
     boxes.Expect("Dataset \"#B\" already exists", ui::Button::Ok);
     dialogs.Expect(IDD_RENAME_DATASET, [](ui::Dialog& dialog) {
         auto& rename = static_cast<RenameDataset&>(dialog);
+        rename.nameEdit.SetWindowText("b");
+        dialog.PressButton(IDOK);
         rename.nameEdit.SetWindowText("B");
         dialog.PressButton(IDOK);
         EXPECT_FALSE(dialog.HasEnded());

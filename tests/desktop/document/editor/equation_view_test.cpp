@@ -10,6 +10,9 @@
 #include "platform/ole/memory_storage.h"
 #include "platform/ui/rich_text/text_format.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/print_dialog.h"
+#include "platform/ui/print_spooler.h"
+#include "tests/support/platform/scripted_dialogs.h"
 #include "tests/desktop/document/editor/editor_fixture.h"
 
 namespace {
@@ -266,6 +269,30 @@ TEST_F(EditorTest, PrintingPaginatesAndAlwaysAdvances) {
     EXPECT_EQ(view->pageStarts.back(), view->Control().GetTextLength());
     for (int p = 1; p <= pages; ++p) view->PrintPage(printer, p);
     view->EndPrinting();
+}
+
+TEST_F(EditorTest, PrintAndPreviewRunEveryPageOfTheText) {
+    CEquationView* view = OpenView(IDR_EQUATIONS);
+    std::string many;
+    for (int i = 0; i < 100; ++i) many += "line\r\n";
+    view->Control().SetText(many);
+    gfx::PrinterDc printer;
+    const int pages = view->BeginPrinting(printer, {2540, 2540, 2540, 2540});  // the default margins
+    view->EndPrinting();
+    ASSERT_GT(pages, 1);
+    ui::ClearSpooledDocuments();
+    {
+        test_support::ScriptedDialogs dialogs;
+        dialogs.Expect(ui::kPrintDialogTemplate, [](ui::Dialog& d) { d.PressButton(ui::kIdOk); });
+        EXPECT_TRUE(view->ExecuteCommand(ID_FILE_PRINT));
+        EXPECT_TRUE(view->ExecuteCommand(ID_FILE_PRINT_PREVIEW));
+    }
+    ASSERT_EQ(ui::SpooledDocuments().size(), 2u);
+    EXPECT_EQ(ui::SpooledDocuments()[0].pages.size(), size_t(pages));
+    EXPECT_FALSE(ui::SpooledDocuments()[0].preview);
+    EXPECT_EQ(ui::SpooledDocuments()[1].pages, ui::SpooledDocuments()[0].pages);
+    EXPECT_TRUE(view->pageStarts.empty());
+    ui::ClearSpooledDocuments();
 }
 
 }  // namespace

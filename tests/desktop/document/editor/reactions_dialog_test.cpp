@@ -71,7 +71,8 @@ TEST_F(ReactionsDialog, AddingAReactionNumbersItAndListsItsSubstances) {
                   EXPECT_FALSE(Enabled(d, IDOK));
                   EXPECT_EQ(d.GetDefID(), uint32_t(IDC_RXN_ADD));
                   Fill(d, "2 A + B", "C");
-                  d.PressButton(IDC_RXN_ADD);
+                  // Enter presses Add, the default button.
+                  d.PreTranslateMessage({d.reactants.GetSafeHwnd(), ui::kMsgKeyDown, ui::kKeyReturn, 0});
                   EXPECT_EQ(Entries(d.reactions), (Texts{"1: 2A+B <--> C"}));
                   EXPECT_EQ(Entries(d.inits), (Texts{"INIT A = 0", "INIT B = 0", "INIT C = 0"}));
                   EXPECT_EQ(d.reactions.GetCurSel(), -1);

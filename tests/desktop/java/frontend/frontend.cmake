@@ -29,6 +29,10 @@ endif()
 include(${PROJECT_SOURCE_DIR}/kestrix/jdk17.cmake)
 set(frontend_dir ${CMAKE_CURRENT_SOURCE_DIR}/java/frontend)
 file(GLOB_RECURSE frontend_sources CONFIGURE_DEPENDS ${frontend_dir}/*.java)
+# The 3D viewer's thread is an archive of its own (viewer.jar, which a
+# program folder keeps in its Java folder), so that a test can leave it out.
+set(viewer_source ${frontend_dir}/JavaViewThread.java)
+list(REMOVE_ITEM frontend_sources ${viewer_source})
 set(frontend_out ${CMAKE_CURRENT_BINARY_DIR}/frontend)
 set(javac_flags -encoding UTF-8 --add-exports java.desktop/java.awt.peer=ALL-UNNAMED)
 
@@ -52,8 +56,17 @@ foreach(variant "qz;frontend_sources" "qz_lacking_cmd;lacking_sources")
     COMMENT "Packing the stand-in front end ${jar}.jar"
     VERBATIM)
 endforeach()
-add_custom_target(desktop_java_frontend ALL DEPENDS ${frontend_out}/qz.jar ${frontend_out}/qz_lacking_cmd.jar)
+add_custom_command(OUTPUT ${frontend_out}/viewer.jar
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${frontend_out}/viewer_classes
+  COMMAND ${Java_JAVAC_EXECUTABLE} ${javac_flags} -cp ${frontend_out}/qz.jar -d ${frontend_out}/viewer_classes
+    ${viewer_source}
+  COMMAND ${Java_JAR_EXECUTABLE} cf ${frontend_out}/viewer.jar -C ${frontend_out}/viewer_classes .
+  DEPENDS ${viewer_source} ${frontend_out}/qz.jar
+  COMMENT "Packing the stand-in 3D viewer viewer.jar"
+  VERBATIM)
+add_custom_target(desktop_java_frontend ALL
+  DEPENDS ${frontend_out}/qz.jar ${frontend_out}/qz_lacking_cmd.jar ${frontend_out}/viewer.jar)
 add_dependencies(desktop_java_tests desktop_java_frontend)
 target_compile_definitions(desktop_java_tests PRIVATE QZ_JAR="${frontend_out}/qz.jar"
-  QZ_LACKING_CMD_JAR="${frontend_out}/qz_lacking_cmd.jar" TEST_JAVA_HOME="${KESTRIX_JDK}"
+  QZ_LACKING_CMD_JAR="${frontend_out}/qz_lacking_cmd.jar" VIEWER_JAR="${frontend_out}/viewer.jar" TEST_JAVA_HOME="${KESTRIX_JDK}"
   TEST_JAVA_OPTIONS="-Xcheck:jni --add-exports=java.desktop/java.awt.peer=ALL-UNNAMED")

@@ -18,5 +18,5 @@ public class Command {
         Stub.maybeThrow("execute");
     }
 
-    public String text() { return text; }
+    public String text() { return Stub.orNull("text", text); }
 }

@@ -1,3 +1,5 @@
+// handle_table: 32-bit numbers that Java objects hold for native objects,
+// shared by the desktop program's bridge and the Java-binding library.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -6,8 +8,6 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
-
-namespace kestrix {
 
 // A handle that names no live object of the kind asked for: never issued,
 // already released, or issued for another kind of object.
@@ -70,4 +70,26 @@ private:
     std::int32_t next = 1;
 };
 
-}  // namespace kestrix
+// The handle of an object that lives elsewhere (a member of the object
+// itself): issued on first use, naming the object without owning it, and
+// released with the holder, so that the object's handle goes with it.
+template <class T>
+class owned_handle {
+public:
+    explicit owned_handle(T* object) : object_(object) {}
+    ~owned_handle() {
+        if (h_) handle_table::instance().remove<T>(h_);
+    }
+    owned_handle(const owned_handle&) = delete;
+    owned_handle& operator=(const owned_handle&) = delete;
+
+    std::int32_t get() {
+        if (!h_) h_ = handle_table::instance().add<T>(std::shared_ptr<T>(object_, [](T*) {}));
+        return h_;
+    }
+
+private:
+    T* object_;
+    std::int32_t h_ = 0;
+};
+

@@ -1,8 +1,7 @@
-#include "kestrix/handle_table.h"
+// The process-wide table of native objects named by 32-bit handles.
+#include "desktop/java/handle_table.h"
 
 #include <climits>
-
-namespace kestrix {
 
 handle_table& handle_table::instance() {
     // Never destroyed: natives may still run while the process exits.
@@ -56,5 +55,3 @@ void handle_table::set_next_for_test(std::int32_t n) {
     std::lock_guard<std::mutex> hold(lock);
     next = n;
 }
-
-}  // namespace kestrix

@@ -1,0 +1,40 @@
+// CQuorvelDoc::QMRunAfter: the completion message of a solver job, which on
+// the main thread shows the solved variables and runs the model once more
+// with the solution.
+#pragma once
+
+#include <vector>
+
+#include "desktop/document/common/qmsg.h"
+#include "desktop/document/quorvel_doc.h"
+
+class VarID;
+
+class CQuorvelDoc::QMRunAfter : public QMsg {
+public:
+    explicit QMRunAfter(CQuorvelDoc* doc_) : QMsg(doc_) {}
+
+    // Shows the collected variables, waits for the worker to become idle
+    // (the solver posts this before it ends), then the final run.
+    void Execute() override;
+    // The variables to show, new objects the caller deletes.
+    virtual void collect(std::vector<VarID*>& vars) = 0;
+};
+
+// After a boundary-value solve: the condition variables.
+class CQuorvelDoc::QMRunAfterBVP : public CQuorvelDoc::QMRunAfter {
+public:
+    using QMRunAfter::QMRunAfter;
+    // One SymID per distinct condition variable, in symbol-table order.
+    void collect(std::vector<VarID*>& vars) override;
+};
+
+// After a curve fit: the datasets, then the fitted variables.
+class CQuorvelDoc::QMRunAfterCurveFit : public CQuorvelDoc::QMRunAfter {
+public:
+    using QMRunAfter::QMRunAfter;
+    // Multiple fits: a DatID per distinct dataset in ascending id order,
+    // then a SymID per distinct variable in symbol-table order; a single
+    // fit: its dataset and its variable.
+    void collect(std::vector<VarID*>& vars) override;
+};

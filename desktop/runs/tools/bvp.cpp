@@ -1,0 +1,89 @@
+// The boundary-value residuals and the Boundary Value ODE command.
+#include "desktop/runs/tools/bvp.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "desktop/document/file/var_ids.h"
+#include "desktop/document/quorvel_doc.h"
+#include "desktop/runs/run_after.h"
+#include "desktop/runs/tools/bvp_dialog.h"
+#include "desktop/runs/tools/newton.h"
+#include "desktop/runs/tools/solver_job.h"
+#include "desktop/runs/tools/tool_runs.h"
+#include "engine/model.h"
+
+namespace {
+
+symbol& System(::model* m, int index) { return m->symbols[index]; }
+
+}  // namespace
+
+BVPEval::BVPEval(CQuorvelDoc* doc, const BVPInfo& info)
+    : RootEval(doc->model), doc_(doc), info_(info), columns_(info.conds.size(), 0) {
+    model_->clear_results();
+    System(model_, model::SS_TIME).flags |= S_STORE;
+    for (const BVPInfo::Cond& c : info_.conds) c.var->flags |= S_STORE;
+
+    double stop = System(model_, model::SS_STARTTIME).param();
+    for (const BVPInfo::Cond& c : info_.conds) stop = std::max(stop, c.time);
+    symbol& stopTime = System(model_, model::SS_STOPTIME);
+    savedStop_ = stopTime.param();
+    doc_->SetParam(&stopTime, stop, true);
+
+    int column = 0;
+    for (symbol& s : model_->symbols) {
+        if (!(s.flags & S_STORE)) continue;
+        for (size_t k = 0; k < info_.conds.size(); ++k)
+            if (info_.conds[k].var == &s) columns_[k] = column;
+        ++column;
+    }
+}
+
+BVPEval::~BVPEval() { doc_->SetParam(&System(model_, model::SS_STOPTIME), savedStop_, true); }
+
+double BVPEval::ValueAt(int column, double t) const {
+    const int rows = results.rows;
+    if (rows == 0) return std::numeric_limits<double>::quiet_NaN();
+    int lo = 0, hi = rows - 1;
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (t >= results(mid, 0)) lo = mid;
+        else hi = mid;
+    }
+    if (hi == lo) return results(lo, column);
+    const double tLo = results(lo, 0), tHi = results(hi, 0);
+    const double yLo = results(lo, column), yHi = results(hi, column);
+    return (yLo * (tHi - t) + (t - tLo) * yHi) / (tHi - tLo);
+}
+
+void BVPEval::eval(double* residuals) {
+    run();
+    for (size_t k = 0; k < info_.conds.size(); ++k) {
+        const BVPInfo::Cond& c = info_.conds[k];
+        const double v = ValueAt(columns_[k], c.time);
+        residuals[k] = c.value != 0 ? (v - c.value) / c.value : v;
+    }
+}
+
+void CQuorvelDoc::QMRunAfterBVP::collect(std::vector<VarID*>& vars) {
+    const BVPInfo* info = doc->bvpInfo.get();
+    if (!info) return;
+    for (symbol& s : doc->model->symbols) {
+        for (const BVPInfo::Cond& c : info->conds) {
+            if (c.var != &s) continue;
+            vars.push_back(new SymID(&s));
+            break;
+        }
+    }
+}
+
+void CQuorvelDoc::OnBoundaryValueODE() {
+    if (!EnsureCompiled(false)) return;
+    BVPDialog dialog(*this);
+    if (dialog.DoModal() != ui::kIdOk) return;
+    auto* job = new RunNewton(this, bvpInfo->params, bvpInfo->tolerance, new BVPEval(this, *bvpInfo),
+                              new QMRunAfterBVP(this));
+    StartToolJob(*this, job);
+    SetModifiedFlag();
+}

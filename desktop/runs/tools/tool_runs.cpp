@@ -1,0 +1,44 @@
+// Starting a tool's job in the running state, the final run after it, and
+// the tools' commands.
+#include "desktop/runs/tools/tool_runs.h"
+
+#include "desktop/document/quorvel_doc.h"
+#include "desktop/runs/process.h"
+#include "desktop/runs/progress_dialog.h"
+#include "desktop/runs/run.h"
+#include "desktop/runs/run_commands.h"
+#include "desktop/runs/run_state.h"
+#include "desktop/runs/single_run.h"
+#include "resources/resource_ids.h"
+
+bool RunSolverCommand(CQuorvelDoc& doc, uint32_t id) {
+    switch (id) {
+        case ID_MODULE_BOUNDARY_VALUE:
+            doc.OnBoundaryValueODE();
+            return true;
+        case ID_OPTIMIZE:
+            doc.OnOptimize();
+            return true;
+        case ID_CURVE_FIT:
+            doc.OnCurveFit();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool StartToolJob(CQuorvelDoc& doc, Process* job) {
+    EnterRunState(&doc, nullptr, RunDialog::kStatusMode);
+    if (!StartJob(job)) {
+        LeaveRunState(&doc, true);
+        return false;
+    }
+    doc.continuableRun = 0;
+    return true;
+}
+
+void StartFinalRun(CQuorvelDoc& doc) {
+    if (!PrepareRun(&doc, nullptr)) return;
+    if (!StartJob(new RunSingle(&doc, doc.model, nullptr))) return;
+    if (RunDialog* dialog = TheRunDialog()) dialog->Start(nullptr, RunDialog::kProgressMode);
+}
