@@ -276,10 +276,16 @@ void CQuorvelApp::BeginExit() {
 
 int CQuorvelApp::ExitInstance() {
     services_.reset();
-    delete worker;
-    worker = nullptr;
+    // The dialog tells the worker it goes, so the worker outlives it; a job
+    // still running ends first, so that none reaches the dialog meanwhile.
+    if (worker) {
+        worker->Stop();
+        worker->idle.wait();
+    }
     delete runDialog;
     runDialog = nullptr;
+    delete worker;
+    worker = nullptr;
     delete java.exchange(nullptr, std::memory_order_acq_rel);
     return ui::App::ExitInstance();
 }
