@@ -241,7 +241,7 @@ public:
     virtual void ParamChanged(CQuorvelDoc&, symbol*) {}
 
     // --- what the document's commands open
-    // The Parameter Plot dialog; on OK the parameter-plot run starts.
+    // Parameters > Parameter Plot: the dialog, and on Run the plot.
     virtual void RunParameterPlot(CQuorvelDoc&) {}
 
     // --- graph pages, for showing a set of variables

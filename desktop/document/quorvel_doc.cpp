@@ -61,6 +61,7 @@ CQuorvelDoc::CQuorvelDoc()
     MapUpdate(ID_REPEAT_BATCH_RUNS, [this](ui::CmdUI& ui) {
         ui.Enable(model && !TheRuns().WorkerBusy() && seriesParam && IsBatchKindAllowed(batchKind, *seriesParam));
     });
+    MapUpdate(ID_PARAMETER_PLOT, [this](ui::CmdUI& ui) { OnUpdateRunCommand(ui); });
     MapEditorCommands();
     MapDocCommands();
     MapDatasetCommands();

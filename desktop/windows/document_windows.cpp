@@ -8,6 +8,7 @@
 #include "desktop/windows/graph/graph_frame_record.h"
 #include "desktop/windows/graph/output_view.h"
 #include "desktop/windows/params/param_frame.h"
+#include "desktop/windows/params/parameter_plot_dialog.h"
 #include "desktop/windows/params/slider_bar.h"
 #include "desktop/windows/params/slider_dialog.h"
 #include "engine/symbol.h"
@@ -103,6 +104,8 @@ void DocumentWindows::ParamChanged(CQuorvelDoc& doc, symbol* sym) {
     if (CParamView* view = CParamFrame::ViewOf(doc.paramWindow)) view->ParamChanged(sym);
     if (doc.sliderBar) doc.sliderBar->ParamChanged(sym);
 }
+
+void DocumentWindows::RunParameterPlot(CQuorvelDoc& doc) { ::RunParameterPlot(doc, nullptr); }
 
 WindowServices::GraphRunInfo DocumentWindows::DescribeGraphWindow(COutputFrame* frame) {
     GraphRunInfo info;

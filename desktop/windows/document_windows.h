@@ -57,6 +57,7 @@ public:
     void DropLiveCurves(COutputFrame* frame) override;
     void BeginRunningState(CQuorvelDoc& doc, const ParamRecord* setting) override;
     void ParamChanged(CQuorvelDoc& doc, symbol* sym) override;
+    void RunParameterPlot(CQuorvelDoc& doc) override;
 
     void ShowRunSet(CQuorvelDoc& doc, const std::vector<VarID*>& vars) override;
     bool TakesVariables(COutputFrame* frame) override;

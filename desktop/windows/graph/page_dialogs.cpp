@@ -2,7 +2,10 @@
 // window, the parameter plot) and the Axis Settings sheet, which opens on
 // the page it last showed unless the caller names one.
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/windows/choosers/variable_chooser.h"
+#include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/output_view.h"
+#include "desktop/windows/params/parameter_plot_dialog.h"
 
 namespace {
 
@@ -16,7 +19,17 @@ int COutputView::AxisSettingsPage() { return gAxisSettingsPage; }
 void COutputView::ChooseVariables() {
     CQuorvelDoc* doc = Doc();
     if (!doc || !doc->EnsureCompiled(false)) return;
-    // The chooser dialogs open here once they exist.
+    COutputFrame* frame = Frame();
+    if (!frame) return;
+    if (frame->paramPlot) {
+        RunParameterPlot(*doc, frame);
+        return;
+    }
+    CChooseData dialog(*doc, *this);
+    if (dialog.DoModal() != ui::kIdOk) return;
+    Update(kUpdateData);
+    frame->UpdateTitle();
+    doc->SetModifiedFlag();
 }
 
 void COutputView::AxisSettings(int page) {

@@ -7,9 +7,11 @@
 #include "desktop/document/common/app_services.h"
 #include "desktop/document/common/format_number.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/runs/batch_runs.h"
 #include "desktop/runs/run.h"
 #include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/output_view.h"
+#include "desktop/windows/params/parameter_plot_dialog.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/drawing_objects.h"
 #include "platform/gfx/raster_dc.h"
@@ -295,9 +297,15 @@ void COutputTab::OnZoomOut(COutputView& page) {
 }
 
 void COutputTab::OnRunModel() {
-    // A parameter-plot window starts its parametric run with the batch runs.
-    if (owner_.paramPlot) return;
-    owner_.doc->RunModel();
+    if (!owner_.paramPlot) {
+        owner_.doc->RunModel();
+        return;
+    }
+    if (!owner_.doc->EnsureCompiled(false)) return;
+    if (current_ && !current_->yVars.empty())
+        ParametricRun(*owner_.doc, owner_.paramPlot);
+    else
+        RunParameterPlot(*owner_.doc, &owner_);
 }
 
 // --- button states

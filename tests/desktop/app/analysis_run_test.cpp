@@ -10,6 +10,7 @@
 #include "desktop/runs/multi_run.h"
 #include "desktop/runs/run_commands.h"
 #include "desktop/runs/timestep_report.h"
+#include "desktop/windows/params/parameter_plot_dialog.h"
 #include "platform/ui/controls/combo_box_ctrl.h"
 #include "resources/resource_ids.h"
 #include "tests/desktop/app/run_fixture.h"
@@ -211,6 +212,68 @@ TEST_F(AnalysisThreads, MonteCarloShowsWhyTheFrontEndCannotStart) {
     boxes.Expect("qz.jar not found", ui::Button::Ok);
     doc->ExecuteCommand(ID_MONTE_CARLO);
     EXPECT_FALSE(app.worker->IsBusy());
+}
+
+TEST_F(AnalysisThreads, TheRunButtonOfAParameterPlotWindowPlotsTheDecayExampleOverK) {
+    ASSERT_TRUE(doc->OnOpenDocument(std::string(QUORVEL_SOURCE_DIR) + "/examples/exponential-decay.qvl"));
+    ASSERT_TRUE(doc->EnsureCompiled(false));
+    const ParamRecord* k = doc->FindParam("k");
+    ASSERT_NE(k, nullptr);
+    Series("k", 3, 0.5, 1.5);
+    COutputFrame* frame = PlotWindow(k, "amount", {1});
+    frame->tab.OnCmdMsg({ID_GRAPH_RUN_MODEL, 0, ui::CmdRequest::kExecute, nullptr});
+    EXPECT_EQ(app.runningDoc, doc);
+    Finish();
+    ASSERT_EQ(Numbers(frame), (std::vector<int>{1}));
+    const ::Run& run = RunAt(frame, 0);
+    ASSERT_EQ(run.matrix.rows, 3);
+    for (int row = 0; row < 3; ++row) {
+        const std::vector<float> values = Row(run, row);
+        EXPECT_NEAR(values[1], 100 * std::exp(-values[0] * 10), 1e-3) << row;
+    }
+    const std::string caption = frame->GetWindowText();
+    const std::string suffix = "Run 1: amount(final) vs. k";
+    ASSERT_GE(caption.size(), suffix.size());
+    EXPECT_EQ(caption.substr(caption.size() - suffix.size()), suffix) << caption;
+    EXPECT_EQ(Symbol("k").param(), 0.5);
+}
+
+TEST_F(AnalysisThreads, AStartRefusedInTheRunningStateLeavesIt) {
+    Compile("x' = -x\nINIT x = 1\n");
+    run_test::Latch latch;
+    ASSERT_TRUE(StartJob(new run_test::LatchedJob(latch)));
+    EXPECT_FALSE(StartInRunState(*doc, new RunCheckDT(doc), nullptr));
+    EXPECT_EQ(app.runningDoc, nullptr);
+    EXPECT_FALSE(app.runDialog->IsVisibleFlag());
+    latch.Open();
+    Finish();
+}
+
+TEST_F(AnalysisThreads, AnEmptyParameterPlotWindowSetsItsPlotUpInTheDialogAndRunsIt) {
+    ASSERT_TRUE(doc->OnOpenDocument(std::string(QUORVEL_SOURCE_DIR) + "/examples/exponential-decay.qvl"));
+    ASSERT_TRUE(doc->EnsureCompiled(false));
+    const ParamRecord* k = doc->FindParam("k");
+    Series("k", 3, 0.5, 1.5);
+    COutputFrame* frame = PlotWindow(k, "amount", {});
+    dialogs.Expect(IDD_PARAMETER_PLOT, [](ui::Dialog& dialog) {
+        auto& d = dynamic_cast<ParameterPlot&>(dialog);
+        for (int i = 0; i < d.yView.variables.GetCount(); ++i) {
+            std::string text;
+            d.yView.variables.GetItem(i)->GetText(text);
+            if (text == "amount") d.yView.variables.DoubleClickByUser(i);
+        }
+        d.PressButton(IDC_PLOT_FINAL);
+        d.PressButton(IDC_PLOT_RUN);
+    });
+    frame->tab.OnCmdMsg({ID_GRAPH_RUN_MODEL, 0, ui::CmdRequest::kExecute, nullptr});
+    Finish();
+    ASSERT_EQ(doc->graphWindows.size(), 1u);
+    ASSERT_EQ(Numbers(frame), (std::vector<int>{1}));
+    EXPECT_EQ(RunAt(frame, 0).matrix.rows, 3);
+    const std::string caption = frame->GetWindowText();
+    const std::string suffix = "Run 1: amount(final) vs. k";
+    ASSERT_GE(caption.size(), suffix.size());
+    EXPECT_EQ(caption.substr(caption.size() - suffix.size()), suffix) << caption;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Zoom Out, Ctrl-click automatic scaling, the double-clicks, the plot
 // area's cursors, and the capture's confinement and cursor visibility.
 #include "tests/desktop/windows/graph_interaction_fixture.h"
+#include "tests/support/platform/scripted_dialogs.h"
 
 namespace graph_page_test {
 namespace {
@@ -166,6 +167,15 @@ TEST_F(GraphInteractionTest, DoubleClicksOpenTheAxisSettingsOnScalesOrLabels) {
     EXPECT_EQ(COutputView::AxisSettingsPage(), 1);
     DoubleClick({plot.innerRect.left + 1, y});
     EXPECT_EQ(COutputView::AxisSettingsPage(), 0);
+}
+
+TEST_F(GraphInteractionTest, ADoubleClickOnThePlotOpensChooseVariables) {
+    Scales({4, 0, 4}, {5, 0, 1});
+    test_support::ScriptedDialogs dialogs;
+    dialogs.Expect(IDD_CHOOSE_VARIABLES, [](ui::Dialog& dialog) { dialog.PressButton(IDCANCEL); });
+    DoubleClick(Middle());
+    EXPECT_EQ(dialogs.Shown(), (std::vector<uint32_t>{IDD_CHOOSE_VARIABLES}));
+    EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(GraphInteractionTest, ThePlotAreaHasTheZoomOrTheReadoutCursor) {
