@@ -41,6 +41,9 @@ void CQuorvelApp::MapAppCommands() {
     MapCommandRange(ID_EXAMPLES_FIRST, ID_EXAMPLES_LAST, [this](uint32_t id) { OnFileMenu(id); });
     MapCommandRange(ID_HOW_DO_I_FIRST, ID_HOW_DO_I_LAST, [this](uint32_t id) { OnFileMenu(id); });
     MapCommand(ID_HELP_EQUATION_HELP, [this] { OnEquationHelp(); });
+    MapCommand(ID_FILE_PAGE_SETUP, [this] { OnFilePageSetup(); });
+    MapCommand(ID_EDIT_PREFERENCES, [this] { OnPreferences(); });
+    MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     MapUpdate(ID_EDIT_COPY, [](ui::CmdUI& ui) { ui.SetText(ui::LoadString(IDS_COPY)); });
     MapUpdate(ID_FILE_PRINT, [](ui::CmdUI& ui) { ui.SetText(ui::LoadString(IDS_PRINT)); });
     MapUpdate(ID_FILE_SAVE_WINDOW_AS, [](ui::CmdUI& ui) { ui.SetText(ui::LoadString(IDS_SAVE_WINDOW_AS)); });

@@ -1,5 +1,5 @@
-// The preferences and the printer selection as the start-up reads them from
-// the profile.
+// The preferences and the printer selection in the profile: read at
+// start-up, written at the interactive exit.
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -22,13 +22,76 @@ constexpr char kDiagramSection[] = "Settings\\Diagram";
 constexpr char kEquationHelpSection[] = "Settings\\EquationHelp";
 constexpr char kMainFrameSection[] = "Settings\\MainFrame";
 constexpr char kPrinterSection[] = "Settings\\Printer";
+constexpr char kDevMode[] = "DevMode";
+constexpr char kDevNames[] = "DevNames";
 
 // What a rectangle's value reads as when it is missing.
 constexpr int kMissing = INT_MIN;
 
-// Reads a boolean stored as an integer (non-zero is true).
-bool GetBool(const ui::App& app, const char* section, const char* entry, bool fallback) {
-    return app.GetProfileInt(section, entry, fallback ? 1 : 0) != 0;
+// Reads each value into its field; the field's value is the default.
+struct ProfileReader {
+    const ui::App& app;
+    void Int(const char* section, const char* entry, int& value) { value = app.GetProfileInt(section, entry, value); }
+    void Bool(const char* section, const char* entry, bool& value) {
+        value = app.GetProfileInt(section, entry, value ? 1 : 0) != 0;
+    }
+    void String(const char* section, const char* entry, std::string& value) {
+        value = app.GetProfileString(section, entry, value);
+    }
+    void Rect(const char* section, ui::Rect& value) { value = Preferences::GetRect(app, section, value); }
+};
+
+// Writes each field: booleans as 0 or 1.
+struct ProfileWriter {
+    ui::App& app;
+    void Int(const char* section, const char* entry, int value) { app.WriteProfileInt(section, entry, value); }
+    void Bool(const char* section, const char* entry, bool value) { app.WriteProfileInt(section, entry, value ? 1 : 0); }
+    void String(const char* section, const char* entry, const std::string& value) {
+        app.WriteProfileString(section, entry, value);
+    }
+    void Rect(const char* section, const ui::Rect& value) { Preferences::PutRect(app, section, value); }
+};
+
+// Every stored value of the record, in the profile's order.
+template <class Record, class Io>
+void TransferAll(Record& p, Io&& io) {
+    io.String(kFontSection, "Name", p.defaultFont.face);
+    io.Int(kFontSection, "Size", p.defaultFont.size);
+    io.Bool(kFontSection, "Bold", p.defaultFont.bold);
+    io.Bool(kFontSection, "Italic", p.defaultFont.italic);
+    io.Int(kFontSection, "Pitch&Family", p.defaultFont.pitchAndFamily);
+    io.Int(kFontSection, "CharacterSet", p.defaultFont.charset);
+    io.Rect(kMarginsSection, p.margins);
+
+    io.Bool(kSettings, "NewDoc", p.newDoc);
+    io.Bool(kSettings, "AutoRecomp", p.autoRecomp);
+    io.Bool(kSettings, "ConfRecomp", p.confRecomp);
+    io.Bool(kSettings, "UseRegional", p.useRegional);
+    io.Bool(kSettings, "PauseCurveFit", p.pauseCurveFit);
+
+    auto& g = p.graphDefaults;
+    io.Bool(kGraphSection, "TableView", g.tableView);
+    io.Bool(kGraphSection, "DataButtons", g.dataButtons);
+    io.Bool(kGraphSection, "Legend", g.legend);
+    io.Bool(kGraphSection, "Parameters", g.parameters);
+    io.Bool(kGraphSection, "ColoredLines", g.coloredLines);
+    io.Bool(kGraphSection, "DashedLines", g.dashedLines);
+    io.Bool(kGraphSection, "DataPoints", g.dataPoints);
+    io.Bool(kGraphSection, "Gridlines", g.gridlines);
+    io.Bool(kGraphSection, "ImportedDataCircles", g.importedDataCircles);
+
+    auto& d = p.diagram;
+    io.Int(kDiagramSection, "OwnerDistance", d.ownerDistance);
+    io.Int(kDiagramSection, "GridSpacing", d.gridSpacing);
+    io.Int(kDiagramSection, "ArcStyle", d.arcStyle);
+    io.Bool(kDiagramSection, "GridOn", d.gridOn);
+    io.Bool(kDiagramSection, "DragOutline", d.dragOutline);
+    io.Bool(kDiagramSection, "DragAlert", d.dragAlert);
+    io.Bool(kDiagramSection, "SmallIcons", d.smallIcons);
+
+    io.Rect(kEquationHelpSection, p.equationHelpRect);
+    io.Rect(kMainFrameSection, p.mainFrameRect);
+    io.Bool(kMainFrameSection, "Maximized", p.mainFrameMaximized);
 }
 
 // The bytes of a printer block; none for no block.
@@ -53,47 +116,21 @@ ui::Rect Preferences::GetRect(const ui::App& app, const std::string& section, co
     return read;
 }
 
-void Preferences::Load(const ui::App& app) {
-    const Preferences fresh;
-    defaultFont = fresh.defaultFont;
-    defaultFont.face = app.GetProfileString(kFontSection, "Name", fresh.defaultFont.face);
-    defaultFont.size = app.GetProfileInt(kFontSection, "Size", fresh.defaultFont.size);
-    defaultFont.bold = GetBool(app, kFontSection, "Bold", fresh.defaultFont.bold);
-    defaultFont.italic = GetBool(app, kFontSection, "Italic", fresh.defaultFont.italic);
-    defaultFont.pitchAndFamily = app.GetProfileInt(kFontSection, "Pitch&Family", fresh.defaultFont.pitchAndFamily);
-    defaultFont.charset = app.GetProfileInt(kFontSection, "CharacterSet", fresh.defaultFont.charset);
-    margins = GetRect(app, kMarginsSection, fresh.margins);
-
-    newDoc = GetBool(app, kSettings, "NewDoc", fresh.newDoc);
-    autoRecomp = GetBool(app, kSettings, "AutoRecomp", fresh.autoRecomp);
-    confRecomp = GetBool(app, kSettings, "ConfRecomp", fresh.confRecomp);
-    useRegional = GetBool(app, kSettings, "UseRegional", fresh.useRegional);
-    pauseCurveFit = GetBool(app, kSettings, "PauseCurveFit", fresh.pauseCurveFit);
-
-    const GraphDefaults& g = fresh.graphDefaults;
-    graphDefaults.tableView = GetBool(app, kGraphSection, "TableView", g.tableView);
-    graphDefaults.dataButtons = GetBool(app, kGraphSection, "DataButtons", g.dataButtons);
-    graphDefaults.legend = GetBool(app, kGraphSection, "Legend", g.legend);
-    graphDefaults.parameters = GetBool(app, kGraphSection, "Parameters", g.parameters);
-    graphDefaults.coloredLines = GetBool(app, kGraphSection, "ColoredLines", g.coloredLines);
-    graphDefaults.dashedLines = GetBool(app, kGraphSection, "DashedLines", g.dashedLines);
-    graphDefaults.dataPoints = GetBool(app, kGraphSection, "DataPoints", g.dataPoints);
-    graphDefaults.gridlines = GetBool(app, kGraphSection, "Gridlines", g.gridlines);
-    graphDefaults.importedDataCircles = GetBool(app, kGraphSection, "ImportedDataCircles", g.importedDataCircles);
-
-    const DiagramPrefs& d = fresh.diagram;
-    diagram.ownerDistance = app.GetProfileInt(kDiagramSection, "OwnerDistance", d.ownerDistance);
-    diagram.gridSpacing = app.GetProfileInt(kDiagramSection, "GridSpacing", d.gridSpacing);
-    diagram.arcStyle = app.GetProfileInt(kDiagramSection, "ArcStyle", d.arcStyle);
-    diagram.gridOn = GetBool(app, kDiagramSection, "GridOn", d.gridOn);
-    diagram.dragOutline = GetBool(app, kDiagramSection, "DragOutline", d.dragOutline);
-    diagram.dragAlert = GetBool(app, kDiagramSection, "DragAlert", d.dragAlert);
-    diagram.smallIcons = GetBool(app, kDiagramSection, "SmallIcons", d.smallIcons);
-
-    equationHelpRect = GetRect(app, kEquationHelpSection, fresh.equationHelpRect);
-    mainFrameRect = GetRect(app, kMainFrameSection, fresh.mainFrameRect);
-    mainFrameMaximized = GetBool(app, kMainFrameSection, "Maximized", fresh.mainFrameMaximized);
+void Preferences::PutRect(ui::App& app, const std::string& section, const ui::Rect& rect) {
+    app.WriteProfileInt(section, "Left", rect.left);
+    app.WriteProfileInt(section, "Top", rect.top);
+    app.WriteProfileInt(section, "Right", rect.right);
+    app.WriteProfileInt(section, "Bottom", rect.bottom);
 }
+
+void Preferences::Load(const ui::App& app) {
+    // The fresh record's values are the defaults (the default font's
+    // underline and colour among them, which are not stored).
+    *this = Preferences();
+    TransferAll(*this, ProfileReader{app});
+}
+
+void Preferences::Save(ui::App& app) const { TransferAll(*this, ProfileWriter{app}); }
 
 sys::HGlobal ReadBinaryValueToGlobal(const sys::ProfileKey& key, const std::string& name) {
     const std::optional<std::string> bytes = key.QueryBinary(name);
@@ -109,15 +146,33 @@ sys::HGlobal ReadBinaryValueToGlobal(const sys::ProfileKey& key, const std::stri
     return block;
 }
 
+void WriteGlobalToBinaryValue(sys::ProfileKey& key, const std::string& name, sys::HGlobal block) {
+    if (!block) {
+        key.DeleteValue(name);
+        return;
+    }
+    sys::GlobalLocked locked(block);
+    if (!locked) return;
+    key.SetBinary(name, std::string_view(reinterpret_cast<const char*>(locked.bytes()), locked.size()));
+}
+
 void CQuorvelApp::LoadPrinterSettings() {
     const std::optional<sys::ProfileKey> key = GetAppProfile().OpenSectionKey(kPrinterSection);
     if (!key) return;
-    SelectPrinter(ReadBinaryValueToGlobal(*key, "DevMode"), ReadBinaryValueToGlobal(*key, "DevNames"));
+    SelectPrinter(ReadBinaryValueToGlobal(*key, kDevMode), ReadBinaryValueToGlobal(*key, kDevNames));
+}
+
+void CQuorvelApp::SavePrinterSettings() {
+    std::optional<sys::ProfileKey> key = GetAppProfile().CreateSectionKey(kPrinterSection);
+    if (!key) return;
+    WriteGlobalToBinaryValue(*key, kDevNames, printerDevNames);
+    WriteGlobalToBinaryValue(*key, kDevMode, printerDevMode);
 }
 
 void CQuorvelApp::SelectPrinter(sys::HGlobal devMode, sys::HGlobal devNames) {
-    if (printerDevMode) sys::GlobalFree(printerDevMode);
-    if (printerDevNames) sys::GlobalFree(printerDevNames);
+    // A block that stays selected is not freed.
+    if (printerDevMode && printerDevMode != devMode) sys::GlobalFree(printerDevMode);
+    if (printerDevNames && printerDevNames != devNames) sys::GlobalFree(printerDevNames);
     printerDevMode = devMode;
     printerDevNames = devNames;
     // Printing uses the printer the blocks describe, else the default one.

@@ -275,9 +275,11 @@ void CQuorvelApp::BeginExit() {
 }
 
 int CQuorvelApp::ExitInstance() {
+    prefs.Save(*this);
+    SavePrinterSettings();
     services_.reset();
-    // The dialog tells the worker it goes, so the worker outlives it; a job
-    // still running ends first, so that none reaches the dialog meanwhile.
+    // The run dialog refers to the worker, and a running job to the dialog:
+    // the job ends first, then the dialog goes, then the worker.
     if (worker) {
         worker->Stop();
         worker->idle.wait();

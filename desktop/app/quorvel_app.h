@@ -73,8 +73,9 @@ public:
     // converted, 1 when one could not be opened or exported. Returns false
     // only when the main frame cannot be loaded.
     bool InitInstance() override;
-    // Stops the worker, deletes the run dialog and the Java bridge, then the
-    // framework's own exit; returns its exit code.
+    // Saves the preferences and the printer selection, stops the worker,
+    // deletes the run dialog and the Java bridge, then the framework's own
+    // exit; returns its exit code.
     int ExitInstance() override;
     // Creates the Java bridge once, on the program folder's "qz.jar" and
     // "Java/*.jar"; throws std::runtime_error "qz.jar not found" when the
@@ -117,7 +118,7 @@ public:
     void FillFileMenu(ui::Menu& popup, const std::string& pattern, uint32_t firstId, uint32_t lastId,
                       bool scriptFilter);
     // homeDir and the path behind the item; empty when it has none.
-    std::string GetMenuPath(uint32_t id) const;
+    std::string GetMenuPath(uint32_t id) const override;
     // An Examples or How Do I item: a new document read from its file.
     void OnFileMenu(uint32_t id);
     // File > New and New Flowchart (id 32800): a new document.
@@ -127,11 +128,23 @@ public:
     // Reads the stored printer blocks from "Settings\Printer" into the
     // printer selection.
     void LoadPrinterSettings();
+    // Writes the printer blocks into "Settings\Printer" ("DevNames", then
+    // "DevMode"); a block the selection lacks is deleted there.
+    void SavePrinterSettings();
     // Makes the blocks the printer selection (either may be none); the
-    // blocks held before are freed.
+    // blocks held before are freed unless they stay selected.
     void SelectPrinter(sys::HGlobal devMode, sys::HGlobal devNames);
     sys::HGlobal printerDevMode;
     sys::HGlobal printerDevNames;
+
+    // File > Page Setup...: the printer selection and the margins, in the
+    // user's measurement system.
+    void OnFilePageSetup();
+    // Edit > Preferences...: the sheet, on the page it was left at before.
+    void OnPreferences();
+    // Help > About: the About box.
+    void OnAppAbout();
+    int preferencesPage = 0;  // the sheet's page, for the process's lifetime
 
     // --- the cross-thread message queue
     // From any thread: appends the message (the queue owns it) and resets
@@ -177,6 +190,11 @@ public:
     // The closing help window's rectangle is remembered; other frames are
     // ignored.
     void OnChildFrameClosed(CChildFrame* frame) override;
+
+    // --- the main frame's Find and Replace, for the equation editor
+    void FindReplace(CEquationView* editor, bool replace) override;
+    void FindNext(CEquationView* editor) override;
+    bool HasFindText() const override;
 
     CMainFrame* mainFrame = nullptr;
     std::string windowClass;
@@ -236,6 +254,9 @@ private:
 // A stored printer block of the open key as a movable global memory block;
 // none when the value is missing, not binary or cannot be copied.
 sys::HGlobal ReadBinaryValueToGlobal(const sys::ProfileKey& key, const std::string& name);
+// Stores the block's whole size as a binary value of the open key; without
+// a block the value is deleted.
+void WriteGlobalToBinaryValue(sys::ProfileKey& key, const std::string& name, sys::HGlobal block);
 // The path up to the last '.' of its file name, and the text after it; a
 // file name without '.' gives the whole path and an empty extension, so
 // that an export always lands beside its input.
@@ -244,6 +265,8 @@ std::string GetPathExtension(const std::string& path);
 // Where a conversion writes the export of the path: stem, ".out.",
 // extension ("models/a.qvl" gives "models/a.out.qvl").
 std::string ConversionOutputPath(const std::string& path);
+// The user's locale measures in inches (the U.S. system).
+bool UsesInches();
 // The allocation-failure handler: throws std::bad_alloc.
 void NewHandler();
 

@@ -35,6 +35,9 @@ void JavaServices::OpenIconFromEquations(const GlobalRef&, int) { NoBridge(); }
 GlobalRef JavaServices::ShowJythonConsole() { NoBridge(); }
 void JavaServices::StartScript(CQuorvelDoc&, const std::string&) { NoBridge(); }
 void JavaServices::StartSimpleScript(CQuorvelDoc&, const std::string&) { NoBridge(); }
+std::string JavaServices::GetFlowchartVersion() { NoBridge(); }
+std::string JavaServices::GetJavaVersion() { NoBridge(); }
+void JavaServices::ApplyDiagramPrefs() { NoBridge(); }
 void JavaServices::StartViewer(CQuorvelDoc&, const std::string&) { NoBridge(); }
 
 void RunServices::LeaveRunState(CQuorvelDoc&, bool) {

@@ -22,6 +22,7 @@ class ItemReader;
 class ItemWriter;
 class Run;
 class SliderBar;
+class YVarID;
 class symbol;
 struct ParamRecord;
 class VarID;
@@ -73,6 +74,19 @@ public:
     // Whether the view is one of the front end's flowchart windows; never
     // without a bridge.
     virtual bool IsFlowchartView(const ui::View*) { return false; }
+
+    // --- the bridge itself, its versions and its windows
+    // Whether the bridge exists (was started).
+    virtual bool HasBridge() const { return false; }
+    // The front end's flowchart version and the Java runtime's version.
+    virtual std::string GetFlowchartVersion();
+    virtual std::string GetJavaVersion();
+    // Hands the application's flowchart preferences to the front end.
+    virtual void ApplyDiagramPrefs();
+    // Shows or hides the embedded window of a flowchart window's frame.
+    virtual void ShowJavaWindow(ui::FrameWindow*, bool) {}
+    // Sends a message to a flowchart window's embedded window.
+    virtual void SendToJavaWindow(ui::View*, uint32_t, uint64_t, int64_t) {}
 };
 
 // The worker thread and the running state; without one the worker is idle.
@@ -225,8 +239,23 @@ public:
     virtual void BeginRunningState(CQuorvelDoc&, const ParamRecord*) {}
     // The Parameters window and the slider bar show the parameter's value.
     virtual void ParamChanged(CQuorvelDoc&, symbol*) {}
-    // Parameters > Parameter Plot: the dialog, and on Run the plot.
-    virtual void ParameterPlotCommand(CQuorvelDoc&) {}
+
+    // --- what the document's commands open
+    // The Parameter Plot dialog; on OK the parameter-plot run starts.
+    virtual void RunParameterPlot(CQuorvelDoc&) {}
+
+    // --- graph pages, for showing a set of variables
+    // The window may take a set of variables: it is neither locked nor has
+    // a parameter-plot setting.
+    virtual bool TakesVariables(COutputFrame*) { return false; }
+    virtual int GetPageCount(COutputFrame*) { return 0; }
+    // The page's Y variables; null past the last page.
+    virtual const std::vector<YVarID>* GetPageYVars(COutputFrame*, int) { return nullptr; }
+    // Replaces the page's Y variables and rebuilds its data.
+    virtual void SetPageYVars(COutputFrame*, int, std::vector<YVarID>) {}
+    // Selects the page's tab, makes it the current page and activates the
+    // window.
+    virtual void ShowPage(COutputFrame*, int) {}
 };
 
 // The installed services (the defaults above while none is installed).

@@ -61,9 +61,9 @@ CQuorvelDoc::CQuorvelDoc()
     MapUpdate(ID_REPEAT_BATCH_RUNS, [this](ui::CmdUI& ui) {
         ui.Enable(model && !TheRuns().WorkerBusy() && seriesParam && IsBatchKindAllowed(batchKind, *seriesParam));
     });
-    MapCommand(ID_PARAMETER_PLOT, [this] { TheWindows().ParameterPlotCommand(*this); });
     MapUpdate(ID_PARAMETER_PLOT, [this](ui::CmdUI& ui) { OnUpdateRunCommand(ui); });
     MapEditorCommands();
+    MapDocCommands();
     MapDatasetCommands();
     MapReactionCommands();
     for (uint32_t id : kRunCommands) MapUpdate(id, [this](ui::CmdUI& ui) { OnUpdateRunCommand(ui); });

@@ -37,6 +37,7 @@ class OffsetMap;
 class SymID;
 class xerr_parse;
 class Run;
+class VarID;
 class SliderBar;
 struct GraphWindowSummary;
 class model;
@@ -285,6 +286,47 @@ public:
     // one lies in a visible frame.
     bool IsFlowchartShown(bool all) const;
 
+    // --- the document's commands and what other windows call back
+    // Parameters > Define Sliders...: the Sliders dialog with that
+    // parameter preselected (-1 none); on OK the bar follows the new
+    // definitions (none: it goes) and the document is modified.
+    void DefineSliders(int paramIndex);
+    // Parameters > Show Sliders / Hide Sliders; a bar without definitions
+    // has no rows.
+    void OnShowSliders();
+    // With restore the bar goes back to the saved rectangle, else the
+    // saved rectangle takes the bar's (both relative to the main frame).
+    void PlaceSliderBar(bool restore);
+    // Model > Jython...: the front end's console.
+    void OnJython();
+    // Flowchart > Discard Flowchart, after the user's Yes: the equations
+    // the Equations window shows become the document's own.
+    void OnDiscardFlowchart();
+    // Flowchart > Show Flowchart / Hide Flowchart.
+    void OnShowFlowchart();
+    bool HasFlowchartWindow();
+    // The front end changed the flowchart (and with equationsChanged its
+    // equations, which an open Equations window shows).
+    void FlowchartModified(bool equationsChanged);
+    // Selects the range in the open Equations window.
+    void SelectEquations(int start, int length);
+    // Model > Settings...: modified on OK.
+    void OnModelSettings();
+    void SetEquationFont(const FontSpec& font);
+    // Compute > Integration Method: the method of that index; choosing the
+    // current one changes nothing.
+    void SetIntegrationMethod(int index);
+    // Parameters > Parameter Plot...: once compiled, the dialog and its run.
+    void OnParameterPlot();
+    // Script items: a script class named after the item's file, a script
+    // file, once compiled.
+    void OnScriptCommand(uint32_t id);
+    void OnSimpleScriptCommand(uint32_t id);
+    // Shows the variables in a graph window: the unlocked time-plot page
+    // that shows most of them takes the others (a new window when none
+    // qualifies); then that page is shown. The pointers stay the caller's.
+    void ShowRunSet(const std::vector<const VarID*>& vars);
+
     // Members, in this order.
     DatasetManager datasets;
     bool stopOnException = true;  // copied into the model's stop_on_fpe
@@ -325,6 +367,9 @@ public:
 private:
     void OnUpdateRunCommand(ui::CmdUI& ui);
     void MapEditorCommands();
+    void MapDocCommands();
+    void OnUpdateShowFlowchart(ui::CmdUI& ui);
+    void OnUpdateIntegrationMethod(ui::CmdUI& ui);
     void MapDatasetCommands();
     void MapReactionCommands();
     // A closing Equations or Notes window hands its text and rectangle

@@ -15,7 +15,7 @@
 #include "desktop/document/global_ref.h"
 
 class CQuorvelDoc;
-struct DiagramPrefs;
+struct DiagramSettings;
 
 class Java {
 public:
@@ -95,7 +95,7 @@ public:
     void ExecuteCommand(GlobalRef window, int id);
     // The application's flowchart preferences (defaults without one).
     void ApplyDiagramPrefs();
-    void ApplyDiagramPrefs(const DiagramPrefs& prefs);
+    void ApplyDiagramPrefs(const DiagramSettings& prefs);
     // Threads of the front end working for a document, which they get as
     // its handle: a script class, a script file, and the 3D viewer on a
     // data file (whose failures are shown in a message box, not thrown).

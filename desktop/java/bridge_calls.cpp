@@ -57,10 +57,10 @@ void Java::ExecuteCommand(GlobalRef window, int id) {
 
 void Java::ApplyDiagramPrefs() {
     AppServices* app = TheApp();
-    ApplyDiagramPrefs(app ? app->Prefs().diagram : DiagramPrefs());
+    ApplyDiagramPrefs(app ? app->Prefs().diagram : DiagramSettings());
 }
 
-void Java::ApplyDiagramPrefs(const DiagramPrefs& prefs) {
+void Java::ApplyDiagramPrefs(const DiagramSettings& prefs) {
     CallVoidMethod(mainObject, setOwnerDistanceID, static_cast<jint>(prefs.ownerDistance));
     CallVoidMethod(mainObject, setGridSpacingID, static_cast<jint>(prefs.gridSpacing));
     CallVoidMethod(mainObject, setArcStyleID, static_cast<jint>(prefs.arcStyle));

@@ -3,6 +3,7 @@
 
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/java/bridge.h"
+#include "desktop/java/java_frame.h"
 #include "desktop/java/java_view.h"
 
 namespace {
@@ -78,3 +79,17 @@ void BridgeServices::StartViewer(CQuorvelDoc& doc, const std::string& path) {
 }
 
 bool BridgeServices::IsFlowchartView(const ui::View* view) { return dynamic_cast<const JavaView*>(view) != nullptr; }
+
+std::string BridgeServices::GetFlowchartVersion() { return Bridge().getVersion(); }
+
+std::string BridgeServices::GetJavaVersion() { return Bridge().GetJavaVersion(); }
+
+void BridgeServices::ApplyDiagramPrefs() { Bridge().ApplyDiagramPrefs(); }
+
+void BridgeServices::ShowJavaWindow(ui::FrameWindow* frame, bool show) {
+    if (auto* java = dynamic_cast<JavaFrame*>(frame)) java->ShowJavaWindow(show);
+}
+
+void BridgeServices::SendToJavaWindow(ui::View* view, uint32_t msg, uint64_t wParam, int64_t lParam) {
+    if (auto* java = dynamic_cast<JavaView*>(view)) java->SendToJavaWindow(msg, wParam, lParam);
+}

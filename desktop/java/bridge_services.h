@@ -31,6 +31,12 @@ public:
     GlobalRef ShowJythonConsole() override;
     void StartScript(CQuorvelDoc& doc, const std::string& className) override;
     void StartSimpleScript(CQuorvelDoc& doc, const std::string& path) override;
+    bool HasBridge() const override { return bridge_->load(std::memory_order_acquire) != nullptr; }
+    std::string GetFlowchartVersion() override;
+    std::string GetJavaVersion() override;
+    void ApplyDiagramPrefs() override;
+    void ShowJavaWindow(ui::FrameWindow* frame, bool show) override;
+    void SendToJavaWindow(ui::View* view, uint32_t msg, uint64_t wParam, int64_t lParam) override;
     void StartViewer(CQuorvelDoc& doc, const std::string& path) override;
     bool IsFlowchartView(const ui::View* view) override;
 

@@ -103,7 +103,7 @@ void DocumentWindows::SetRunningState(CQuorvelDoc& doc, bool running, const Para
 
 void DocumentWindows::ParamChanged(CQuorvelDoc& doc, symbol* sym) { ::ParamChanged(doc, sym); }
 
-void DocumentWindows::ParameterPlotCommand(CQuorvelDoc& doc) { RunParameterPlot(doc, nullptr); }
+void DocumentWindows::RunParameterPlot(CQuorvelDoc& doc) { ::RunParameterPlot(doc, nullptr); }
 
 WindowServices::GraphRunInfo DocumentWindows::DescribeGraphWindow(COutputFrame* frame) {
     GraphRunInfo info;
@@ -169,4 +169,35 @@ void DocumentWindows::SetSliderRect(SliderBar* bar, const ui::Rect& rect) { bar-
 void DocumentWindows::ModelReplaced(COutputFrame* frame) {
     frame->runs.clear();
     frame->tab.UpdateOscButton();
+}
+
+
+// --- a set of variables in a graph page
+
+void DocumentWindows::ShowRunSet(CQuorvelDoc& doc, const std::vector<VarID*>& vars) {
+    doc.ShowRunSet(std::vector<const VarID*>(vars.begin(), vars.end()));
+}
+
+// --- graph pages
+
+bool DocumentWindows::TakesVariables(COutputFrame* frame) { return !frame->locked && !frame->paramPlot; }
+
+int DocumentWindows::GetPageCount(COutputFrame* frame) { return frame->tab.GetPageCount(); }
+
+const std::vector<YVarID>* DocumentWindows::GetPageYVars(COutputFrame* frame, int page) {
+    COutputView* view = frame->tab.GetPage(page);
+    return view ? &view->yVars : nullptr;
+}
+
+void DocumentWindows::SetPageYVars(COutputFrame* frame, int page, std::vector<YVarID> vars) {
+    COutputView* view = frame->tab.GetPage(page);
+    if (!view) return;
+    view->SetYVars(std::move(vars));
+    view->Update(COutputView::kUpdateData);
+}
+
+void DocumentWindows::ShowPage(COutputFrame* frame, int page) {
+    frame->tab.SetCurSel(page);
+    frame->tab.SelectPage();
+    frame->MDIActivate();
 }

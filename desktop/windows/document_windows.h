@@ -57,7 +57,14 @@ public:
     void DropLiveCurves(COutputFrame* frame) override;
     void BeginRunningState(CQuorvelDoc& doc, const ParamRecord* setting) override;
     void ParamChanged(CQuorvelDoc& doc, symbol* sym) override;
-    void ParameterPlotCommand(CQuorvelDoc& doc) override;
+    void RunParameterPlot(CQuorvelDoc& doc) override;
+
+    void ShowRunSet(CQuorvelDoc& doc, const std::vector<VarID*>& vars) override;
+    bool TakesVariables(COutputFrame* frame) override;
+    int GetPageCount(COutputFrame* frame) override;
+    const std::vector<YVarID>* GetPageYVars(COutputFrame* frame, int page) override;
+    void SetPageYVars(COutputFrame* frame, int page, std::vector<YVarID> vars) override;
+    void ShowPage(COutputFrame* frame, int page) override;
 
 private:
     // The Parameters window, the slider bar and the graph windows' run

@@ -22,6 +22,8 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 
 namespace {
 std::string BarEntry(uint32_t id) { return "Bar" + std::to_string(id) + "Visible"; }
+// The side a bar is docked at: 0 the top, 1 the bottom.
+std::string DockEntry(uint32_t id) { return "Bar" + std::to_string(id) + "Dock"; }
 }  // namespace
 
 FrameWindow::FrameWindow() {
@@ -170,8 +172,11 @@ void FrameWindow::SaveBarState(const std::string& section) const {
     App* app = App::Get();
     if (!app) return;
     for (Window* child : GetChildren())
-        if (auto* bar = dynamic_cast<ControlBar*>(child))
+        if (auto* bar = dynamic_cast<ControlBar*>(child)) {
             app->WriteProfileInt(section, BarEntry(bar->GetDlgCtrlID()), bar->IsVisibleFlag() ? 1 : 0);
+            const int dock = bar->GetDock() == ControlBar::kDockTop ? 0 : 1;
+            app->WriteProfileInt(section, DockEntry(bar->GetDlgCtrlID()), dock);
+        }
 }
 
 void FrameWindow::LoadBarState(const std::string& section) {
@@ -181,6 +186,9 @@ void FrameWindow::LoadBarState(const std::string& section) {
         if (auto* bar = dynamic_cast<ControlBar*>(child)) {
             const int visible = app->GetProfileInt(section, BarEntry(bar->GetDlgCtrlID()), -1);
             if (visible >= 0) bar->ShowWindow(visible ? kSwShowNA : kSwHide);
+            const int dock = app->GetProfileInt(section, DockEntry(bar->GetDlgCtrlID()), -1);
+            if (dock == 0 && (bar->GetDockingSides() & kCbrsAlignTop)) bar->SetDock(ControlBar::kDockTop);
+            if (dock == 1 && (bar->GetDockingSides() & kCbrsAlignBottom)) bar->SetDock(ControlBar::kDockBottom);
         }
     RecalcLayout();
 }

@@ -85,7 +85,9 @@ public:
     void EnableDocking(uint32_t sides) { dockSides_ = sides; }
     uint32_t GetDockingSides() const { return dockSides_; }
     void DockControlBar(ControlBar* bar);
-    // Which bars are shown, in the profile section (one value per bar id).
+    // Which bars are shown and the side each is docked at, in the profile
+    // section (two values per bar id); a side the bar may not dock at is
+    // not taken.
     void SaveBarState(const std::string& section) const;
     void LoadBarState(const std::string& section);
     // The text of the status bar's message pane (the idle prompt when empty).

@@ -3,12 +3,14 @@
 // object implements it and installs itself for its lifetime.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "desktop/document/file/font_spec.h"
 #include "engine/tokenizer.h"
 
 class CChildFrame;
+class CEquationView;
 class CQuorvelDoc;
 class QMsg;
 struct Preferences;
@@ -43,6 +45,17 @@ public:
     // A document window is being destroyed (the Equation Help window's
     // rectangle is remembered); other frames are ignored.
     virtual void OnChildFrameClosed(CChildFrame*) {}
+
+    // The program-folder path behind a file-menu item; empty when none.
+    virtual std::string GetMenuPath(uint32_t) const { return {}; }
+
+    // --- the main frame's Find and Replace for an equation editor view
+    // Edit > Find... (Replace... with replace set) for the view.
+    virtual void FindReplace(CEquationView*, bool) {}
+    // Edit > Find Next in the view.
+    virtual void FindNext(CEquationView*) {}
+    // Something was searched for (Find Next has a text).
+    virtual bool HasFindText() const { return false; }
 };
 
 // The installed application object, or null while there is none.

@@ -29,7 +29,7 @@ struct GraphDefaults {
 enum ArcStyle : int { kArcStraight = 0, kArcSingleBezier = 1, kArcDoubleBezier = 2 };
 
 // Settings handed to the flowchart front end.
-struct DiagramPrefs {
+struct DiagramSettings {
     int ownerDistance = 10;  // pixels
     int gridSpacing = 30;    // pixels
     int arcStyle = kArcSingleBezier;
@@ -57,7 +57,7 @@ struct Preferences {
     FontSpec defaultFont = DefaultArialFont();
     ui::Rect margins{kDefaultMargin, kDefaultMargin, kDefaultMargin, kDefaultMargin};
     GraphDefaults graphDefaults;
-    DiagramPrefs diagram;
+    DiagramSettings diagram;
     ui::Rect equationHelpRect;  // empty: none remembered
     ui::Rect mainFrameRect;     // empty: none remembered
     bool mainFrameMaximized = false;
@@ -67,7 +67,12 @@ struct Preferences {
     // default font's underline and colour are not stored and become 0.
     // Reading writes nothing.
     void Load(const ui::App& app);
+    // Writes the same values in the same order: booleans as 0 or 1, the
+    // face as a string, each rectangle with PutRect.
+    void Save(ui::App& app) const;
     // The section's "Left", "Top", "Right" and "Bottom"; the fallback as a
     // whole unless all four are present.
     static ui::Rect GetRect(const ui::App& app, const std::string& section, const ui::Rect& fallback);
+    // Writes the four values.
+    static void PutRect(ui::App& app, const std::string& section, const ui::Rect& rect);
 };

@@ -409,6 +409,17 @@ void CEquationView::MapEditCommands() {
     MapUpdate(ID_EDIT_CLEAR, editable);
     MapCommand(ID_EDIT_SELECT_ALL, [this] { SelectRange(0, -1); });
     MapCommand(ID_EDIT_BALANCE, [this] { OnBalance(); });
+    MapCommand(ID_EDIT_FIND, [this] {
+        if (AppServices* app = TheApp()) app->FindReplace(this, false);
+    });
+    MapCommand(ID_EDIT_FIND_NEXT, [this] {
+        if (AppServices* app = TheApp()) app->FindNext(this);
+    });
+    MapUpdate(ID_EDIT_FIND_NEXT, [](ui::CmdUI& ui) { ui.Enable(TheApp() && TheApp()->HasFindText()); });
+    MapCommand(ID_EDIT_REPLACE, [this] {
+        if (AppServices* app = TheApp()) app->FindReplace(this, true);
+    });
+    MapUpdate(ID_EDIT_REPLACE, [this](ui::CmdUI& ui) { ui.Enable(!control.IsReadOnly()); });
     MapCommand(ID_EDIT_SHOW_ICON, [this] { ShowIcon(); });
     MapUpdate(ID_EDIT_SHOW_ICON, [this](ui::CmdUI& ui) { ui.Enable(HasFlowchart()); });
 }

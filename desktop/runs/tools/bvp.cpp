@@ -6,7 +6,7 @@
 
 #include "desktop/document/file/var_ids.h"
 #include "desktop/document/quorvel_doc.h"
-#include "desktop/runs/run_after.h"
+#include "desktop/runs/tools/run_after.h"
 #include "desktop/runs/tools/bvp_dialog.h"
 #include "desktop/runs/tools/newton.h"
 #include "desktop/runs/tools/solver_job.h"

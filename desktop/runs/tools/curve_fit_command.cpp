@@ -6,7 +6,7 @@
 
 #include "desktop/document/file/var_ids.h"
 #include "desktop/document/quorvel_doc.h"
-#include "desktop/runs/run_after.h"
+#include "desktop/runs/tools/run_after.h"
 #include "desktop/runs/tools/curve_fit.h"
 #include "desktop/runs/tools/curve_fit_dialog.h"
 #include "desktop/runs/tools/simplex.h"

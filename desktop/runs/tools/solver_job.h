@@ -3,9 +3,6 @@
 // counter, status and value, parameter writes and the completion message.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "desktop/runs/process.h"
 #include "engine/model.h"
 
@@ -15,9 +12,8 @@ class RunDialog;
 class symbol;
 
 namespace Evaluator {
-class BaseEval;
 class Exception;
-}  // namespace Evaluator
+}
 
 class SolverJob : public Process, public model::notify {
 public:

@@ -1,11 +1,14 @@
-// Starting a tool's job in the running state, the final run after it, and
-// the tools' commands.
+// Starting a tool's job in the running state, the completion message with
+// the final run after it, and the tools' commands.
 #include "desktop/runs/tools/tool_runs.h"
 
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/runs/process.h"
 #include "desktop/runs/progress_dialog.h"
+#include "desktop/document/document_services.h"
+#include "desktop/document/file/var_ids.h"
 #include "desktop/runs/run.h"
+#include "desktop/runs/tools/run_after.h"
 #include "desktop/runs/run_commands.h"
 #include "desktop/runs/run_state.h"
 #include "desktop/runs/single_run.h"
@@ -41,4 +44,13 @@ void StartFinalRun(CQuorvelDoc& doc) {
     if (!PrepareRun(&doc, nullptr)) return;
     if (!StartJob(new RunSingle(&doc, doc.model, nullptr))) return;
     if (RunDialog* dialog = TheRunDialog()) dialog->Start(nullptr, RunDialog::kProgressMode);
+}
+
+void CQuorvelDoc::QMRunAfter::Execute() {
+    std::vector<VarID*> vars;
+    collect(vars);
+    TheWindows().ShowRunSet(*doc, vars);
+    TheRuns().WaitWorkerIdle();
+    StartFinalRun(*doc);
+    for (VarID* v : vars) delete v;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/numerics.h"
 #include "platform/gfx/recording_dc.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/display.h"
 #include "platform/ui/resource_table.h"
 #include "resources/resource_ids.h"
@@ -88,19 +89,20 @@ void PlotObj::Place() {
 // As the system sets a bar: the page fits the range and the position the
 // range less the page.
 void PlotObj::SetScrollBar(Bar bar, int max, int page, int pos) {
-    ScrollBar& b = bars_[bar];
-    b.max = std::max(b.min, max);
-    b.page = std::min(std::max(page, 0), b.max - b.min + 1);
-    b.pos = std::max(b.min, std::min(pos, b.max - std::max(b.page - 1, 0)));
-    b.trackPos = b.pos;
+    ui::ScrollInfo info;
+    info.mask = ui::kSifRange | ui::kSifPage | ui::kSifPos;
+    info.max = std::max(0, max);
+    info.page = uint32_t(std::max(page, 0));
+    info.pos = pos;
+    bars_[bar].SetTrackPos(bars_[bar].SetScrollInfo(info));
 }
 
 gfx::Size PlotObj::ClientSize() const {
     ui::Rect r = GetWindowRect();
     int cx = r.Width() - 2 * Metric(ui::kSmCxBorder);
     int cy = r.Height() - 2 * Metric(ui::kSmCyBorder);
-    if (bars_[kVertical].Visible()) cx -= Metric(ui::kSmCxVScroll);
-    if (bars_[kHorizontal].Visible()) cy -= Metric(ui::kSmCyHScroll);
+    if (bars_[kVertical].IsShown()) cx -= Metric(ui::kSmCxVScroll);
+    if (bars_[kHorizontal].IsShown()) cy -= Metric(ui::kSmCyHScroll);
     return {std::max(cx, 0), std::max(cy, 0)};
 }
 
@@ -111,9 +113,11 @@ intptr_t PlotObj::WindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) {
     case kMsgEraseBkgnd:
         if (wParam) EraseBackground(*reinterpret_cast<gfx::Dc*>(wParam));
         return 1;
-    case kMsgHScroll: OnScroll(kHorizontal, static_cast<uint32_t>(wParam)); return 0;
-    case kMsgVScroll: OnScroll(kVertical, static_cast<uint32_t>(wParam)); return 0;
-    case kMsgSetCursor: return 1;  // the arrow, always
+    case ui::kMsgHScroll: OnScroll(kHorizontal, ui::ScrollCodeOf(wParam)); return 0;
+    case ui::kMsgVScroll: OnScroll(kVertical, ui::ScrollCodeOf(wParam)); return 0;
+    case ui::kMsgSetCursor:  // the arrow, always
+        ui::SetCursor(ui::LoadStandardCursor(ui::kIdcArrow));
+        return 1;
     case kMsgNcHitTest: {
         // A press anywhere in the client area starts the system's move.
         int hit = HitTest(lParam);
@@ -137,8 +141,8 @@ int PlotObj::HitTest(int64_t lParam) const {
     gfx::Size c = ClientSize();
     int x = p.x - r.left - Metric(ui::kSmCxBorder), y = p.y - r.top - Metric(ui::kSmCyBorder);
     if (x >= 0 && y >= 0 && x < c.cx && y < c.cy) return kHtClient;
-    if (bars_[kVertical].Visible() && x >= c.cx && y < c.cy && x < c.cx + Metric(ui::kSmCxVScroll)) return kHtVScroll;
-    if (bars_[kHorizontal].Visible() && y >= c.cy && x < c.cx && y < c.cy + Metric(ui::kSmCyHScroll)) return kHtHScroll;
+    if (bars_[kVertical].IsShown() && x >= c.cx && y < c.cy && x < c.cx + Metric(ui::kSmCxVScroll)) return kHtVScroll;
+    if (bars_[kHorizontal].IsShown() && y >= c.cy && x < c.cx && y < c.cy + Metric(ui::kSmCyHScroll)) return kHtHScroll;
     return kHtBorder;
 }
 
@@ -154,28 +158,24 @@ void PlotObj::AfterDrag() {
 }
 
 void PlotObj::TrackThumb(Bar bar, int pos) {
-    bars_[bar].trackPos = pos;
-    SendMessage(bar == kHorizontal ? kMsgHScroll : kMsgVScroll, kSbThumbTrack);
+    bars_[bar].SetTrackPos(pos);
+    SendMessage(bar == kHorizontal ? ui::kMsgHScroll : ui::kMsgVScroll, ui::PackScroll(ui::kSbThumbTrack, pos));
 }
 
 void PlotObj::OnScroll(Bar bar, uint32_t request) {
-    ScrollBar& b = bars_[bar];
-    int line = bar == kHorizontal ? 1 : rowHeight;
-    int pos = b.pos;
-    switch (request & 0xFFFFu) {
-    case kSbLineUp: pos -= line; break;
-    case kSbLineDown: pos += line; break;
-    case kSbPageUp: pos -= b.page; break;
-    case kSbPageDown: pos += b.page; break;
-    case kSbThumbTrack: pos = b.trackPos; break;
-    default: return;
-    }
-    int old = b.pos;
-    SetScrollBar(bar, b.max, b.page, pos);
-    if (b.pos != old) Invalidate(true);  // the contents move by the difference
+    // The line, page and thumb-tracking requests move the contents; the
+    // others change nothing.
+    if (request > ui::kSbThumbTrack || request == ui::kSbThumbPosition) return;
+    ui::ScrollBar& b = bars_[bar];
+    const int line = bar == kHorizontal ? 1 : rowHeight;
+    const int pos = b.RequestedPos(request, line, b.GetTrackPos());
+    const int old = b.GetScrollPos();
+    b.SetScrollPos(pos);
+    b.SetTrackPos(b.GetScrollPos());
+    if (b.GetScrollPos() != old) Invalidate(true);  // the contents move by the difference
     gfx::Size c = ClientSize();
     int extent = bar == kHorizontal ? contentWidth - c.cx : contentHeight - c.cy;
-    float fraction = b.pos == 0 || extent <= 0 ? 0.0f : float(b.pos) / float(extent);
+    float fraction = b.GetScrollPos() == 0 || extent <= 0 ? 0.0f : float(b.GetScrollPos()) / float(extent);
     (bar == kHorizontal ? scrollX : scrollY) = fraction;
 }
 

@@ -8,6 +8,7 @@
 
 #include "desktop/windows/graph/axes.h"
 #include "platform/gfx/dc.h"
+#include "platform/ui/scroll_bar.h"
 #include "platform/ui/window.h"
 
 class PlotObj : public ui::Window {
@@ -16,39 +17,13 @@ public:
     // message carries the device context in wParam; the hit test and the
     // non-client press carry a point of the owner's client area in lParam.
     enum Message : uint32_t {
-        kMsgSetCursor = 0x0020,
         kMsgEraseBkgnd = 0x0014,
         kMsgNcHitTest = 0x0084,
         kMsgNcLButtonDown = 0x00A1,
-        kMsgHScroll = 0x0114,
-        kMsgVScroll = 0x0115,
     };
     // Answers of the non-client hit test.
     enum HitTest : int { kHtNowhere = 0, kHtClient = 1, kHtCaption = 2, kHtHScroll = 6, kHtVScroll = 7, kHtBorder = 18 };
-    // Requests of a scroll message (the low half of its wParam).
-    enum ScrollRequest : uint32_t {
-        kSbLineUp = 0,
-        kSbLineDown = 1,
-        kSbPageUp = 2,
-        kSbPageDown = 3,
-        kSbThumbPosition = 4,
-        kSbThumbTrack = 5,
-        kSbTop = 6,
-        kSbBottom = 7,
-        kSbEndScroll = 8,
-    };
     enum Bar { kHorizontal = 0, kVertical = 1 };
-
-    // A scroll bar's state; the system hides a bar whose page covers its
-    // range.
-    struct ScrollBar {
-        int min = 0;
-        int max = 0;
-        int page = 0;
-        int pos = 0;
-        int trackPos = 0;
-        bool Visible() const { return page <= max - min; }
-    };
 
     PlotObj(ui::Window* owner, gfx::Color background);
     ~PlotObj() override;
@@ -63,7 +38,7 @@ public:
     // Draws the box into target as it would float over a page covering area.
     void DrawTo(gfx::Dc& target, const gfx::Rect& area);
 
-    const ScrollBar& GetScrollBar(Bar bar) const { return bars_[bar]; }
+    const ui::ScrollBar& GetScrollBar(Bar bar) const { return bars_[bar]; }
     // The client area: the window less its border and visible bars.
     gfx::Size ClientSize() const;
     // Thumb tracking as the system reports it: the position the user drags
@@ -107,7 +82,7 @@ private:
     void AfterDrag();
     void DrawRows(gfx::Dc& dc, int x, int y, int height, int first, int last);
 
-    ScrollBar bars_[2];
+    ui::ScrollBar bars_[2];
     bool paletteDisplay_ = false;
 };
 

@@ -39,7 +39,7 @@ void Readout::Show(bool on) {
     if (!on) {
         if (visible_) DrawCrosshair(nullptr);
         visible_ = false;
-    } else if (!visible_ && ValueToPixel()) {
+    } else if (!visible_ && page_.IsWindow() && ValueToPixel()) {
         DrawCrosshair(nullptr);
         visible_ = true;
     }
@@ -111,7 +111,8 @@ void Readout::ComputeMapping() {
         AxisMap& map = maps_[k];
         Plot::Axis& axis = plot.axes[k];
         const ScaleSpec& s = axis.GetScale();
-        map.valid = s.divisions > 0;
+        // A plot too small to hold two pixels a side maps nothing.
+        map.valid = s.divisions > 0 && r.right - r.left > 1 && r.bottom - r.top > 1;
         if (!map.valid) continue;
         map.logarithmic = axis.logarithmic;
         const double lo = map.logarithmic ? std::log(s.min) : s.min;

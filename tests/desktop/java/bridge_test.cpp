@@ -53,7 +53,7 @@ TEST_F(BridgeTest, ConstructionMakesTheMainObjectAndHandsOverThePreferences) {
     EXPECT_EQ(bridge->getVersion(), "59");
     EXPECT_EQ(bridge->GetJavaVersion(), "17");
 
-    DiagramPrefs prefs;
+    DiagramSettings prefs;
     prefs.ownerDistance = 7;
     prefs.gridOn = true;
     bridge->ApplyDiagramPrefs(prefs);

@@ -105,16 +105,22 @@ protected:
             return reinterpret_cast<intptr_t>(w);
         }));
     }
-    // A flowchart window of the front end whose Group command is enabled.
+    // A flowchart window of the front end whose Group and Delete commands
+    // are enabled, Delete's text a single letter.
     GlobalRef NewModelWindow() {
         GlobalRef cls = java->FindClass("qz/ModelWindow");
         GlobalRef window = java->NewObject(cls, java->GetMethodID(cls, "<init>", "()V"));
-        GlobalRef command = java->FindClass("qz/Command");
-        GlobalRef group = java->NewObject(command, java->GetMethodID(command, "<init>", "(Ljava/lang/String;Z)V"),
-                                          java->NewString("Group").get(), JNI_TRUE);
-        env->SetObjectField(static_cast<jobject>(window.get()), java->GetFieldID(cls, "cmd_Group", "Lqz/Command;"),
-                            static_cast<jobject>(group.get()));
+        SetCommand(window, "cmd_Group", "Group");
+        SetCommand(window, "cmd_Delete", "D");
         return window;
+    }
+    void SetCommand(const GlobalRef& window, const char* field, const char* text) {
+        GlobalRef cls = java->FindClass("qz/ModelWindow");
+        GlobalRef command = java->FindClass("qz/Command");
+        GlobalRef made = java->NewObject(command, java->GetMethodID(command, "<init>", "(Ljava/lang/String;Z)V"),
+                                         java->NewString(text).get(), JNI_TRUE);
+        env->SetObjectField(static_cast<jobject>(window.get()), java->GetFieldID(cls, field, "Lqz/Command;"),
+                            static_cast<jobject>(made.get()));
     }
     // Serves the sends made to the main thread until done says so.
     template <class Done>
@@ -184,6 +190,11 @@ TEST_F(JavaFrameThreads, TheAdoptedWindowFillsAFrameCaptionedAfterItsTitle) {
     EXPECT_EQ(awt->GetWindowRect().Height(), view->GetClientRect().Height());
     EXPECT_EQ(awt->GetWindowRect().left, 0);
 
+    // Show and Hide Flowchart reach the Java window.
+    frame->ShowJavaWindow(false);
+    frame->ShowJavaWindow(true);
+    EXPECT_EQ(TakeCalls(env), "setVisible false\nsetVisible true\n");
+
     // A new title reaches the caption through the queue, without a separator.
     toolkit.Run([awt] {
         awt->SetWindowText("Other");
@@ -206,6 +217,7 @@ TEST_F(JavaFrameThreads, CommandsReachTheJavaWindowsCommandObjects) {
         std::string text;
     };
     for (const Case& c : {Case{ID_FLOWCHART_GROUP, true, "G&roup"}, Case{ID_EDIT_CUT, true, "C&u&t"},
+                          Case{ID_EDIT_CLEAR, true, "D&"},
                           Case{ID_EDIT_PASTE, false, "item"}, Case{ID_EDIT_FIND, false, "item"},
                           Case{ID_EDIT_REPLACE, false, "item"}, Case{ID_FLOWCHART_UNGROUP, false, "item"}}) {
         const ui::CmdUI ui = Update(c.id);
@@ -216,6 +228,13 @@ TEST_F(JavaFrameThreads, CommandsReachTheJavaWindowsCommandObjects) {
     SetSwitch(env, "null.text", "");
     EXPECT_EQ(Update(ID_EDIT_COPY, "Copy Diagram").text().value_or(""), "&Copy\tCtrl+C");
     SetSwitch(env, "null.text", nullptr);
+    // A Java failure while asking disables the item quietly, its text kept.
+    SetSwitch(env, "throw.enabled", "");
+    const ui::CmdUI failed = Update(ID_FLOWCHART_GROUP);
+    EXPECT_FALSE(failed.enabled());
+    EXPECT_EQ(failed.text().value_or(""), "item");
+    SetSwitch(env, "throw.enabled", nullptr);
+    EXPECT_TRUE(boxes.Shown().empty());
 
     main->OnCommand(ID_FLOWCHART_GROUP, 0);
     EXPECT_EQ(TakeCalls(env), "execute Group\n");
@@ -242,6 +261,8 @@ TEST_F(JavaFrameThreads, ActivationIsSentToTheWindowOnItsThreadWhichTakesTheFocu
     JavaFrame* first = JavaFrame::Create(doc, awt->GetSafeHwnd(), NewModelWindow());
     AwtWindow* other = MakeAwtWindow("Two");
     JavaFrame* second = JavaFrame::Create(doc, other->GetSafeHwnd(), NewModelWindow());
+    AwtWindow* third = MakeAwtWindow("Three");
+    ASSERT_NE(JavaFrame::Create(doc, third->GetSafeHwnd(), NewModelWindow()), nullptr);
     ASSERT_TRUE(first && second);
     first->MDIActivate();
     second->MDIActivate();
@@ -249,7 +270,7 @@ TEST_F(JavaFrameThreads, ActivationIsSentToTheWindowOnItsThreadWhichTakesTheFocu
     EXPECT_GE(awt->deactivations, 1);
     EXPECT_TRUE(awt->activatedOnOwner);
     EXPECT_EQ(ui::Window::GetFocus(), other);
-    // Two views, one hook on the toolkit's thread.
+    // Three views, one hook on the toolkit's thread.
     EXPECT_EQ(toolkit.Loop().HookCount(), 1u);
 }
 

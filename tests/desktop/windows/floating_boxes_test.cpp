@@ -7,6 +7,7 @@
 #include "desktop/windows/graph/floating_boxes.h"
 #include "plot_fixture.h"
 #include "platform/gfx/raster_dc.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/display.h"
 
 namespace {
@@ -93,8 +94,8 @@ TEST_F(FloatingBoxes, ASmallLegendFitsWithoutScrollBars) {
     EXPECT_EQ(legend->rowHeight, kRow);
     int w = cw + 2 * kBorder, h = ch + 2 * kBorder;
     EXPECT_EQ(legend->GetWindowRect(), ui::Rect::FromSize(180 - w / 2, 200 - h / 2, w, h));
-    EXPECT_FALSE(legend->GetScrollBar(PlotObj::kHorizontal).Visible());
-    EXPECT_FALSE(legend->GetScrollBar(PlotObj::kVertical).Visible());
+    EXPECT_FALSE(legend->GetScrollBar(PlotObj::kHorizontal).IsShown());
+    EXPECT_FALSE(legend->GetScrollBar(PlotObj::kVertical).IsShown());
     EXPECT_EQ(legend->ClientSize(), (gfx::Size{cw, ch}));
 
     std::vector<gfx::RecordedCall> texts = PaintTexts();
@@ -108,13 +109,13 @@ TEST_F(FloatingBoxes, AFortyCurveLegendIsCutAndScrollsByRows) {
     AddCurves(40);
     legend->Show(true);
     int ch = 40 * kRow + 2 * kFrame;
-    const PlotObj::ScrollBar& v = legend->GetScrollBar(PlotObj::kVertical);
+    const ui::ScrollBar& v = legend->GetScrollBar(PlotObj::kVertical);
     EXPECT_EQ(legend->ClientSize().cy, 300);  // three quarters of the page
-    EXPECT_TRUE(v.Visible());
-    EXPECT_EQ(v.max, ch - 1);
-    EXPECT_EQ(v.page, 300);
-    EXPECT_EQ(v.pos, 0);
-    EXPECT_FALSE(legend->GetScrollBar(PlotObj::kHorizontal).Visible());
+    EXPECT_TRUE(v.IsShown());
+    EXPECT_EQ(v.GetScrollInfo().max, ch - 1);
+    EXPECT_EQ(int(v.GetScrollInfo().page), 300);
+    EXPECT_EQ(v.GetScrollPos(), 0);
+    EXPECT_FALSE(legend->GetScrollBar(PlotObj::kHorizontal).IsShown());
     EXPECT_EQ(legend->GetWindowRect().Width(), legend->contentWidth + 2 * kBorder + kVScroll);
     EXPECT_EQ(legend->GetWindowRect().Height(), 300 + 2 * kBorder);
 
@@ -122,32 +123,32 @@ TEST_F(FloatingBoxes, AFortyCurveLegendIsCutAndScrollsByRows) {
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(before[0].text, "curve 1");
     EXPECT_EQ(before[0].args[1], kFrame);
-    legend->SendMessage(PlotObj::kMsgVScroll, PlotObj::kSbLineDown);
-    EXPECT_EQ(v.pos, kRow);
+    legend->SendMessage(ui::kMsgVScroll, ui::kSbLineDown);
+    EXPECT_EQ(v.GetScrollPos(), kRow);
     EXPECT_FLOAT_EQ(legend->scrollY, float(kRow) / float(ch - 300));
     std::vector<gfx::RecordedCall> after = PaintTexts();
     ASSERT_GE(after.size(), 2u);
     EXPECT_EQ(after[1].text, "curve 2");  // one row up
     EXPECT_EQ(after[1].args[1], kFrame);
 
-    legend->SendMessage(PlotObj::kMsgVScroll, PlotObj::kSbPageDown);  // clamped by the system
-    EXPECT_EQ(v.pos, ch - 300);
+    legend->SendMessage(ui::kMsgVScroll, ui::kSbPageDown);  // clamped by the system
+    EXPECT_EQ(v.GetScrollPos(), ch - 300);
     EXPECT_FLOAT_EQ(legend->scrollY, 1.0f);
-    legend->SendMessage(PlotObj::kMsgVScroll, PlotObj::kSbBottom);  // not a request the box takes
-    EXPECT_EQ(v.pos, ch - 300);
+    legend->SendMessage(ui::kMsgVScroll, ui::kSbBottom);  // not a request the box takes
+    EXPECT_EQ(v.GetScrollPos(), ch - 300);
     legend->TrackThumb(PlotObj::kVertical, 26);
-    EXPECT_EQ(v.pos, 26);
-    legend->SendMessage(PlotObj::kMsgVScroll, PlotObj::kSbLineUp);
-    legend->SendMessage(PlotObj::kMsgVScroll, PlotObj::kSbLineUp);
-    legend->SendMessage(PlotObj::kMsgVScroll, PlotObj::kSbLineUp);
-    EXPECT_EQ(v.pos, 0);
+    EXPECT_EQ(v.GetScrollPos(), 26);
+    legend->SendMessage(ui::kMsgVScroll, ui::kSbLineUp);
+    legend->SendMessage(ui::kMsgVScroll, ui::kSbLineUp);
+    legend->SendMessage(ui::kMsgVScroll, ui::kSbLineUp);
+    EXPECT_EQ(v.GetScrollPos(), 0);
     EXPECT_EQ(legend->scrollY, 0.0f);
 
     // The fraction survives hiding and showing.
     legend->TrackThumb(PlotObj::kVertical, 114);
     legend->Show(false);
     legend->Show(true);
-    EXPECT_EQ(legend->GetScrollBar(PlotObj::kVertical).pos, 114);
+    EXPECT_EQ(legend->GetScrollBar(PlotObj::kVertical).GetScrollPos(), 114);
 }
 
 TEST_F(FloatingBoxes, ADraggedBoxKeepsItsCentreClampedToThePage) {
@@ -158,7 +159,9 @@ TEST_F(FloatingBoxes, ADraggedBoxKeepsItsCentreClampedToThePage) {
     EXPECT_EQ(legend->SendMessage(PlotObj::kMsgNcHitTest, 0, ui::PackPoint(inside.x, inside.y)), PlotObj::kHtCaption);
     EXPECT_EQ(legend->SendMessage(PlotObj::kMsgNcHitTest, 0, ui::PackPoint(r.left, r.top)), PlotObj::kHtBorder);
     EXPECT_EQ(legend->SendMessage(PlotObj::kMsgNcHitTest, 0, ui::PackPoint(r.left - 5, r.top)), PlotObj::kHtNowhere);
-    EXPECT_EQ(legend->SendMessage(PlotObj::kMsgSetCursor), 1);
+    ui::SetCursor(ui::LoadCursor(164));
+    EXPECT_EQ(legend->SendMessage(ui::kMsgSetCursor), 1);
+    EXPECT_EQ(ui::GetCursor(), ui::LoadStandardCursor(ui::kIdcArrow));
 
     // The system moved the box half off the page's left edge and below it.
     legend->MoveWindow(ui::Rect::FromSize(-200, 350, r.Width(), r.Height()));

@@ -129,6 +129,16 @@ TEST_F(GraphExportTest, TheExportRectangleTakesInALegendDraggedPartlyOutside) {
     EXPECT_EQ(I32(bytes, 8), r.Height());
 }
 
+TEST_F(GraphExportTest, AnEmptyRectangleGivesNoBitmapButTheMetafileIsStillOffered) {
+    page->MoveWindow(ui::Rect{0, 0, 0, 0});
+    ASSERT_TRUE(page->ExportRect().IsEmpty());
+    boxes.Expect("::CreateDIBSection() failed", ui::Button::Ok);
+    page->ExecuteCommand(ID_EDIT_COPY);
+    EXPECT_EQ(boxes.Pending(), 0u);
+    EXPECT_TRUE(Clipboard(ole::CF_DIB).empty());
+    EXPECT_FALSE(Clipboard(ole::CF_ENHMETAFILE).empty());
+}
+
 TEST_F(GraphExportTest, ACopyNeedsTheClipboardAndATableCopiesAsTextWithAZero) {
     ASSERT_TRUE(ole::OpenClipboard(12345));  // another window holds it open
     page->ExecuteCommand(ID_EDIT_COPY);

@@ -151,6 +151,20 @@ TEST_F(GraphReadoutTest, TheStripShowsTheReadoutText) {
     EXPECT_GT(dark, 20);  // the labels and values drawn
 }
 
+TEST_F(GraphPageTest, APageNotLaidOutMapsNothingAndShowsNoCrosshair) {
+    COutputView page;  // no window: an empty plot rectangle
+    page.GetPlot().axes[Plot::kX].SetScale({4, 0, 4});
+    page.GetPlot().axes[Plot::kLeftY].SetScale({5, 0, 1});
+    page.xVar.reset(std::make_unique<IdxID>());
+    page.yVars.emplace_back(std::make_unique<IdxID>(), true, false);
+    page.ToggleReadout();
+    Readout& r = page.GetReadout();
+    EXPECT_FALSE(r.IsVisible());
+    EXPECT_FALSE(r.ValueToPixel());
+    EXPECT_EQ(r.AxisSymbol(0), nullptr);
+    EXPECT_FALSE(r.SetInitialConditions(false));
+}
+
 // A phase plane of the predator-prey example: Prey against Predator.
 class InitialConditionsTest : public GraphReadoutTest {
 protected:

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "desktop/document/common/qmsg.h"
+#include "platform/ui/frame_window.h"
 #include "engine/symbol.h"
 #include "desktop/document/file/var_ids.h"
 
@@ -56,7 +57,30 @@ void RecordingServices::Call(const std::string& name, const std::string& argumen
     if (it != failures.end()) throw std::runtime_error(it->second);
 }
 
-void RecordingServices::StartJava() { Call("StartJava"); }
+void RecordingServices::StartJava() {
+    Call("StartJava");
+    bridge = true;
+}
+
+std::string RecordingServices::GetFlowchartVersion() {
+    Call("GetFlowchartVersion");
+    return flowchartVersion;
+}
+
+std::string RecordingServices::GetJavaVersion() {
+    Call("GetJavaVersion");
+    return javaVersion;
+}
+
+void RecordingServices::ShowJavaWindow(ui::FrameWindow* frame, bool show) {
+    Log(show ? "ShowJavaWindow(1)" : "ShowJavaWindow(0)");
+    frame->ShowWindow(show ? ui::kSwShowNA : ui::kSwHide);
+}
+
+void RecordingServices::SendToJavaWindow(ui::View*, uint32_t message, uint64_t wParam, int64_t lParam) {
+    Log("SendToJavaWindow(" + std::to_string(message) + "," + std::to_string(wParam) + "," + std::to_string(lParam) +
+        ")");
+}
 
 GlobalRef RecordingServices::NewObject() {
     // The objects are numbers; the handle counts their releases.

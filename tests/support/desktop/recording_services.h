@@ -33,6 +33,10 @@ public:
     CQuorvelDoc* RunningDoc() const override { return runningDoc; }
     void SetRunningDoc(CQuorvelDoc* doc) override { runningDoc = doc; }
     void OnChildFrameClosed(CChildFrame* frame) override { closedFrames.push_back(frame); }
+    std::string GetMenuPath(uint32_t id) const override {
+        auto it = menuPaths.find(id);
+        return it == menuPaths.end() ? std::string() : it->second;
+    }
 
     tokenizer::locale locale{'.', ','};
     Preferences prefs;
@@ -42,6 +46,7 @@ public:
     std::vector<CQuorvelDoc*> purged;
     std::vector<std::pair<CQuorvelDoc*, std::string>> errors;  // queued error texts
     std::vector<CChildFrame*> closedFrames;
+    std::map<uint32_t, std::string> menuPaths;  // file-menu items' paths
 };
 
 // The calls of all three services go into one log, as "Name" or
@@ -67,6 +72,17 @@ public:
     GlobalRef ShowJythonConsole() override;
     void StartScript(CQuorvelDoc& doc, const std::string& className) override;
     void StartSimpleScript(CQuorvelDoc& doc, const std::string& path) override;
+    // The bridge exists once StartJava succeeded (or the test says so).
+    bool HasBridge() const override { return bridge; }
+    std::string GetFlowchartVersion() override;
+    std::string GetJavaVersion() override;
+    void ApplyDiagramPrefs() override { Call("ApplyDiagramPrefs"); }
+    bool IsFlowchartView(const ui::View* view) override { return javaViews.count(view) != 0; }
+    // Logged as "ShowJavaWindow(1)" or "(0)"; the frame is shown or hidden
+    // with its Java window.
+    void ShowJavaWindow(ui::FrameWindow* frame, bool show) override;
+    // Logged as "SendToJavaWindow(message,wParam,lParam)".
+    void SendToJavaWindow(ui::View* view, uint32_t message, uint64_t wParam, int64_t lParam) override;
     // Logged as "StartViewer(path)".
     void StartViewer(CQuorvelDoc& doc, const std::string& path) override;
 
@@ -120,6 +136,10 @@ public:
     std::string equations;          // GetEquations' answer
     std::string modelData;          // GetModelData's answer; SetModelData's bytes
     std::string modelDataText;      // GetModelDataText's answer
+    bool bridge = false;
+    std::string flowchartVersion;   // GetFlowchartVersion's answer
+    std::string javaVersion;        // GetJavaVersion's answer
+    std::set<const ui::View*> javaViews;  // views that count as flowchart windows
     ui::Rect sliderRect;            // the slider bar's rectangle
     char sliderBarToken = 0;        // what CreateSliderBar's bar points at
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "desktop/document/file/var_ids.h"
-#include "desktop/runs/run_after.h"
+#include "desktop/runs/tools/run_after.h"
 #include "desktop/runs/run_state.h"
 #include "desktop/runs/tools/bvp_dialog.h"
 #include "resources/resource_ids.h"

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include "desktop/runs/tools/run_after.h"
+#include "desktop/runs/run_state.h"
 #include "desktop/runs/tools/newton.h"
 #include "tests/desktop/runs/solver_fixture.h"
 
@@ -21,16 +23,34 @@ protected:
     void Condition(const std::string& var, double value, double time) {
         info.conds.push_back({Sym(var), value, time});
     }
-    // Shoots for the unknowns; true when the solve converged.
+    // Shoots for the unknowns as the document's settings; true when the
+    // solve converged and its completion message made the final run, to
+    // STOPTIME again.
     bool Shoot(std::vector<OptParm> unknowns, double tolerance = 1e-6) {
         info.params = std::move(unknowns);
         info.tolerance = tolerance;
-        const int before = PostedOf<runs_test::NoteMsg>();
+        doc.SetBVPInfo(info);
+        const BVPInfo& stored = *doc.bvpInfo;
+        const size_t before = app.posted.size();
         {
-            RunNewton job(&doc, info.params, info.tolerance, new BVPEval(&doc, info), new runs_test::NoteMsg);
+            RunNewton job(&doc, stored.params, stored.tolerance, new BVPEval(&doc, stored),
+                          new CQuorvelDoc::QMRunAfterBVP(&doc));
             RunHere(job);
         }
-        return PostedOf<runs_test::NoteMsg>() == before + 1;
+        CQuorvelDoc::QMRunAfter* done = nullptr;
+        for (size_t k = before; k < app.posted.size(); ++k)
+            if (auto* d = dynamic_cast<CQuorvelDoc::QMRunAfter*>(app.posted[k])) done = d;
+        if (!done) return false;
+        WorkerServices runs(*worker, *dialog);
+        const size_t next = app.posted.size();
+        done->Execute();
+        EXPECT_TRUE(worker->idle.wait(20000));
+        const RCPtr<::Run> final = ExecuteUntilPendingRun(next);
+        EXPECT_TRUE(final && final->ok);
+        if (final) {
+            EXPECT_NEAR(final->matrix(final->matrix.rows - 1, 0), 10, 1e-3);
+        }
+        return true;
     }
     std::vector<double> Residuals() {
         BVPEval eval(&doc, info);
@@ -79,7 +99,10 @@ TEST_F(BVPTest, AConditionAtStartTimeRunsOneRow) {
     EXPECT_DOUBLE_EQ(r[0], -0.5);
 }
 
-TEST_F(BVPTest, ShootsTheHarmonicOscillator) {
+// Shooting ends with the final run on the worker.
+using BVPShootingThreads = BVPTest;
+
+TEST_F(BVPShootingThreads, ShootsTheHarmonicOscillator) {
     Model("y' = v\nv' = -y\nINIT y = 0\nINIT v = 1\n");
     Condition("y", 1, 1);
     ASSERT_TRUE(Shoot({Range("v", 0, 10)}));
@@ -87,14 +110,14 @@ TEST_F(BVPTest, ShootsTheHarmonicOscillator) {
     EXPECT_EQ(Param("STOPTIME"), 10);
 }
 
-TEST_F(BVPTest, ShootsAThrowWithAZeroTarget) {
+TEST_F(BVPShootingThreads, ShootsAThrowWithAZeroTarget) {
     Model("h' = v\nv' = -9.81\nINIT h = 0\nINIT v = 1\n");
     Condition("h", 0, 2);
     ASSERT_TRUE(Shoot({Range("v", 0, 50)}));
     EXPECT_NEAR(Param("v"), 9.81, 9.81 * 1e-5);
 }
 
-TEST_F(BVPTest, FindsEitherSolutionOfTheExponentialProblemByItsRange) {
+TEST_F(BVPShootingThreads, FindsEitherSolutionOfTheExponentialProblemByItsRange) {
     Model("y' = v\nv' = -EXP(y)\nINIT y = 0\nINIT v = 1\n");
     Condition("y", 0, 1);
     ASSERT_TRUE(Shoot({Range("v", 0, 2)}));
@@ -103,7 +126,7 @@ TEST_F(BVPTest, FindsEitherSolutionOfTheExponentialProblemByItsRange) {
     EXPECT_NEAR(Param("v"), 10.8469, 10.8469 * 1e-5);
 }
 
-TEST_F(BVPTest, ShootsTwoUnknownsForTwoConditions) {
+TEST_F(BVPShootingThreads, ShootsTwoUnknownsForTwoConditions) {
     Model("y' = v\nv' = -y\nINIT y = 1\nINIT v = 1\n");
     Condition("y", 1, 1);
     Condition("y", 0, 2);

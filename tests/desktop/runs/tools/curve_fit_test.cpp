@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "desktop/document/file/var_ids.h"
-#include "desktop/runs/run_after.h"
+#include "desktop/runs/tools/run_after.h"
 #include "desktop/runs/run_state.h"
 #include "desktop/runs/tools/simplex.h"
 #include "tests/desktop/runs/solver_fixture.h"

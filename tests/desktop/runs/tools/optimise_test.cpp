@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/runs/run_after.h"
+#include "desktop/runs/tools/run_after.h"
 #include "desktop/runs/run_state.h"
 #include "desktop/runs/tools/simplex.h"
 #include "resources/resource_ids.h"

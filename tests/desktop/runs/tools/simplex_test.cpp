@@ -183,6 +183,25 @@ TEST_F(SimplexTest, AFailureDuringTheInitialSimplexLeavesTheBestVertexEvaluated)
     EXPECT_EQ(Param("b"), 2);
 }
 
+TEST_F(SimplexTest, AFailureDuringACollapseLeavesTheLowestVertex) {
+    // Vertex 0 (a = 4) scores 1, vertex 1 (a = 0) 5; the reflection to 8 and
+    // the contraction to 2 score 10, so vertex 1 collapses to 2, whose run
+    // fails.
+    const double scores[] = {1, 5, 10, 10};
+    Minimise({Guesses("a", -10, 10, 0, 4)}, 1e-6, [&] {
+        const size_t k = points.size() - 1;
+        if (k == 4) throw Evaluator::ExFail("engine trouble");
+        return scores[k];
+    });
+    ASSERT_EQ(points.size(), 5u);
+    EXPECT_EQ(points[2].first, 8);
+    EXPECT_EQ(points[3].first, 2);
+    EXPECT_EQ(statuses[4], IDS_SIMPLEX_COLLAPSING);
+    EXPECT_EQ(points[4].first, 2);
+    EXPECT_EQ(Param("a"), 4);
+    EXPECT_FALSE(Completed());
+}
+
 TEST_F(SimplexTest, StopEndsWithTheLowestVertexAndNoCompletion) {
     int calls = 0;
     Minimise({Guesses("a", -10, 10, 0, 1)}, 1e-6, [&] {

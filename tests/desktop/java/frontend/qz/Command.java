@@ -11,7 +11,10 @@ public class Command {
         this.enabled = enabled;
     }
 
-    public boolean enabled() { return enabled; }
+    public boolean enabled() {
+        Stub.maybeThrow("enabled");
+        return enabled;
+    }
 
     public void execute() {
         Stub.record("execute " + text);

@@ -1,6 +1,6 @@
 // CQuorvelDoc::QMRunAfter: the completion message of a solver job, which on
 // the main thread shows the solved variables and runs the model once more
-// with the solution.
+// with the solution (Execute lives with the final run, in tool_runs.cpp).
 #pragma once
 
 #include <vector>
