@@ -8,6 +8,7 @@
 #include <jni.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -77,6 +78,10 @@ public:
     // std::runtime_error with the text the message failed with. Not on the
     // main thread ("synchronous call on the main thread").
     static void SendSync(QMSync* message);
+    // The same for a message of the document of the handle, made by make
+    // and posted on the main thread, so that the document cannot close
+    // between its lookup and the posting ("docPtr is null" as DocumentOf).
+    static void SendSync(std::int32_t handle, const std::function<QMSync*(CQuorvelDoc&)>& make);
     // Wakes the main thread to run the queue.
     static void WakeMainThread();
 

@@ -39,17 +39,53 @@ COutputFrame& Java::ActiveGraphOf(CQuorvelDoc& doc) {
 
 void Java::WakeMainThread() { ui::MessageLoop::Main().Post({0, ui::kMsgUser, 0, 0}); }
 
-void Java::SendSync(QMSync* message) {
-    std::unique_ptr<QMSync> owned(message);
-    if (ui::MessageLoop::IsMainThread()) throw std::runtime_error("synchronous call on the main thread");
+namespace {
+
+constexpr const char* kSyncOnMain = "synchronous call on the main thread";
+
+// Wakes the main thread, waits for the ticket and reports the failure the
+// message left in error.
+void AwaitSync(AppServices& app, DrainGate::Ticket ticket, const std::string& error) {
+    Java::WakeMainThread();
+    app.WaitDrained(ticket);
+    if (!error.empty()) throw std::runtime_error(error);
+}
+
+AppServices& TheAppOrThrow() {
     AppServices* app = TheApp();
     if (!app) throw std::runtime_error("no application");
+    return *app;
+}
+
+}  // namespace
+
+void Java::SendSync(QMSync* message) {
+    std::unique_ptr<QMSync> owned(message);
+    if (ui::MessageLoop::IsMainThread()) throw std::runtime_error(kSyncOnMain);
+    AppServices& app = TheAppOrThrow();
     std::string error;
     owned->error = &error;
-    const DrainGate::Ticket ticket = app->PostMsgTicketed(owned.release());
-    WakeMainThread();
-    app->WaitDrained(ticket);
-    if (!error.empty()) throw std::runtime_error(error);
+    AwaitSync(app, app.PostMsgTicketed(owned.release()), error);
+}
+
+void Java::SendSync(std::int32_t handle, const std::function<QMSync*(CQuorvelDoc&)>& make) {
+    if (ui::MessageLoop::IsMainThread()) {
+        DocumentOf(handle);
+        throw std::runtime_error(kSyncOnMain);
+    }
+    AppServices& app = TheAppOrThrow();
+    std::string error;
+    DrainGate::Ticket ticket = 0;
+    bool posted = false;
+    ui::MessageLoop::Main().Invoke([&]() -> intptr_t {
+        std::unique_ptr<QMSync> message(make(DocumentOf(handle)));
+        message->error = &error;
+        ticket = app.PostMsgTicketed(message.release());
+        posted = true;
+        return 0;
+    });
+    if (!posted) throw std::runtime_error("the main thread has ended");
+    AwaitSync(app, ticket, error);
 }
 
 // --- the messages

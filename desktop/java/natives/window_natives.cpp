@@ -96,10 +96,7 @@ void JNICALL PostError(JNIEnv* env, jobject model, jstring text) {
 
 void JNICALL ViewNotes(JNIEnv* env, jobject model) {
     Guarded<int>(env, [&] {
-        const std::int32_t handle = Java::DocHandleOf(env, model);
-        CQuorvelDoc* doc = nullptr;
-        OnMainThread([&] { doc = &Java::DocumentOf(handle); });
-        Java::SendSync(new QMViewNotes(doc));
+        Java::SendSync(Java::DocHandleOf(env, model), [](CQuorvelDoc& doc) { return new QMViewNotes(&doc); });
         return 0;
     });
 }

@@ -143,4 +143,27 @@ TEST_F(SyncMessagesThreads, AFrameMessageDroppedUnexecutedReleasesItsWaiter) {
     EXPECT_TRUE(done.isSet());
 }
 
+TEST_F(SyncMessagesThreads, AMessageOfAMissingDocumentIsNeitherMadeNorPosted) {
+    std::atomic<int> made{0};
+    std::string result;
+    std::atomic<bool> done{false};
+    std::thread caller([&] {
+        try {
+            Java::SendSync(0, [&](CQuorvelDoc&) -> QMSync* {
+                ++made;
+                return nullptr;
+            });
+            result = "returned";
+        } catch (const std::exception& e) {
+            result = e.what();
+        }
+        done = true;
+    });
+    RunUntil([&] { return done.load(); });
+    caller.join();
+    EXPECT_EQ(result, "docPtr is null");
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(app.TakePosted().empty());
+}
+
 }  // namespace
