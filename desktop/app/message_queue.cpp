@@ -9,6 +9,7 @@
 #include "desktop/runs/worker.h"
 #include "platform/sys/tick_clock.h"
 #include "platform/ui/mdi_frame.h"
+#include "platform/ui/message_loop.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/resource_table.h"
 
@@ -38,10 +39,17 @@ CQuorvelApp::QMErrorMsg::QMErrorMsg(CQuorvelDoc* doc_, unsigned stringId)
 
 void CQuorvelApp::QMErrorMsg::Execute() { ui::AfxMessageBox(text, ui::MbOk, 0); }
 
-void CQuorvelApp::PostMsg(QMsg* message) {
+void CQuorvelApp::PostMsg(QMsg* message) { PostMsgTicketed(message); }
+
+DrainGate::Ticket CQuorvelApp::PostMsgTicketed(QMsg* message) {
     sys::SectionLock lock(queueLock);
     queue.push_back(message);
     drained.reset();
+    return drainGate.Posted();
+}
+
+void CQuorvelApp::WaitDrained(DrainGate::Ticket ticket) {
+    drainGate.Wait(ticket, [] { ui::MessageLoop::Current().ServeSends(); });
 }
 
 void CQuorvelApp::QueueErrorMsg(CQuorvelDoc* doc, const std::string& text) { PostMsg(new QMErrorMsg(doc, text)); }
@@ -86,7 +94,9 @@ void CQuorvelApp::SetDrainedIfEmpty() {
     // Under the lock, so that a message posted after the pump's last look
     // keeps the event reset.
     sys::SectionLock lock(queueLock);
-    if (queue.empty()) drained.set();
+    if (!queue.empty()) return;
+    drained.set();
+    drainGate.Drained(drainGate.Seen());
 }
 
 bool CQuorvelApp::WorkerBusy() const { return worker && worker->IsBusy(); }

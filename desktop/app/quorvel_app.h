@@ -160,6 +160,11 @@ public:
     void PurgeMsgs(CQuorvelDoc* doc) override;
     // From any thread: posts a QMErrorMsg with the text for the document.
     void QueueErrorMsg(CQuorvelDoc* doc, const std::string& text) override;
+    // From any thread: PostMsg with the posting's ticket, and the wait for
+    // an idle pass that drained the queue after it (serving the sends made
+    // to the waiting thread meanwhile).
+    DrainGate::Ticket PostMsgTicketed(QMsg* message) override;
+    void WaitDrained(DrainGate::Ticket ticket) override;
     // Runs the queue after the framework's idle work, sets `drained` when the
     // queue is empty and the worker idle, and ends a pending exit.
     bool OnIdle(long count) override;
@@ -216,6 +221,7 @@ public:
     bool dispatching = false;  // the pump is running (main thread only)
     CEquationFrame* helpFrame = nullptr;
     sys::Event drained{sys::Event::Reset::Manual, true};  // queue empty, worker idle
+    DrainGate drainGate;  // postings' tickets; posted under queueLock
     std::map<uint32_t, std::string> menuPaths;  // Examples and How Do I items
 
 protected:

@@ -8,13 +8,16 @@
 #include <jni.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
 
 #include "desktop/document/global_ref.h"
 
+class COutputFrame;
 class CQuorvelDoc;
+class QMSync;
 struct DiagramSettings;
 
 class Java {
@@ -60,6 +63,27 @@ public:
     // handle. The handle's last copy deletes the global reference through the
     // releasing thread's environment.
     static GlobalRef NewRef(JNIEnv* env, jobject local);
+
+    // --- what the natives share (native_support.cpp)
+    // The receiver's int field docPtr of qz/Model: the document's handle.
+    static std::int32_t DocHandleOf(JNIEnv* env, jobject model);
+    // Main thread: the open document of the handle; Java::Exception "docPtr
+    // is null" for 0, a made-up handle and a closed document.
+    static CQuorvelDoc& DocumentOf(std::int32_t handle);
+    // The document's most recently activated graph window; std::runtime_error
+    // "no graph windows are open" when it has none. Main thread.
+    static COutputFrame& ActiveGraphOf(CQuorvelDoc& doc);
+    // Queues the message, wakes the main thread and waits until it has run
+    // the queue empty after it with the worker idle; throws
+    // std::runtime_error with the text the message failed with. Not on the
+    // main thread ("synchronous call on the main thread").
+    static void SendSync(QMSync* message);
+    // The same for a message of the document of the handle, made by make
+    // and posted on the main thread, so that the document cannot close
+    // between its lookup and the posting ("docPtr is null" as DocumentOf).
+    static void SendSync(std::int32_t handle, const std::function<QMSync*(CQuorvelDoc&)>& make);
+    // Wakes the main thread to run the queue.
+    static void WakeMainThread();
 
     // --- member wrappers: main thread, the bridge's environment (jni.cpp)
     GlobalRef FindClass(const char* name);

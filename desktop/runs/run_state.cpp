@@ -3,6 +3,7 @@
 #include "desktop/runs/run_state.h"
 
 #include "desktop/document/common/app_services.h"
+#include "desktop/document/common/drain_gate.h"
 #include "desktop/document/editor/equation_frame.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/runs/batch_runs.h"
@@ -60,7 +61,7 @@ bool WorkerServices::WorkerBusy() const { return worker.IsBusy(); }
 
 void WorkerServices::StopWorker() { worker.Stop(); }
 
-void WorkerServices::WaitWorkerIdle() { worker.idle.wait(); }
+void WorkerServices::WaitWorkerIdle() { WaitServingMain(worker.idle); }
 
 void WorkerServices::LeaveRunState(CQuorvelDoc& doc, bool enableWindows) {
     RunServices::LeaveRunState(doc, enableWindows);

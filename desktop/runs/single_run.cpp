@@ -6,6 +6,7 @@
 #include <string>
 
 #include "desktop/document/common/app_services.h"
+#include "desktop/document/common/drain_gate.h"
 #include "desktop/document/common/expression_helpers.h"
 #include "desktop/document/param_value.h"
 #include "desktop/document/quorvel_doc.h"
@@ -96,7 +97,7 @@ void QMRetry::Retry() {
     doc->SetParam(sym, newValue, false);
     doc->SetModifiedFlag();
     Thread* worker = TheWorker();
-    if (worker) worker->idle.wait();
+    if (worker) WaitServingMain(worker->idle);
     if (!worker || !worker->Start(job)) {
         ui::AfxMessageBox("Error retrying process", ui::MbIconError);
         return;

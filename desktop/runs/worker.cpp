@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "desktop/document/common/drain_gate.h"
 #include "desktop/runs/process.h"
 #include "desktop/runs/queued_errors.h"
 #include "platform/ui/app.h"
@@ -14,7 +15,7 @@ Thread::Thread(ui::App* owner)
 
 Thread::~Thread() {
     Stop();
-    idle.wait();
+    WaitServingMain(idle);
     // A start with no current job ends the thread procedure.
     start_.set();
     thread_.join();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "desktop/document/common/drain_gate.h"
 #include "desktop/document/file/font_spec.h"
 #include "engine/tokenizer.h"
 
@@ -30,6 +31,13 @@ public:
     // when the main thread next runs the queue (never after its document
     // closed). It does not wake the main thread.
     virtual void QueueErrorMsg(CQuorvelDoc* doc, const std::string& text) = 0;
+
+    // --- waiting for the queue (threads other than the main one)
+    // Appends a message as PostMsg does and returns its ticket.
+    virtual DrainGate::Ticket PostMsgTicketed(QMsg* message) = 0;
+    // Blocks until the main thread has run the queue empty, with the worker
+    // idle, after the ticket's posting; later postings do not hold it back.
+    virtual void WaitDrained(DrainGate::Ticket ticket) = 0;
 
     // Decimal point and list separator of all number text.
     virtual const tokenizer::locale& NumberLocale() const = 0;

@@ -6,6 +6,8 @@
 
 #include <jni.h>
 
+#include "desktop/java/natives/natives.h"
+
 namespace natives {
 namespace {
 
@@ -42,6 +44,12 @@ void* const D = reinterpret_cast<void*>(&UnbuiltDouble);
 void* const Z = reinterpret_cast<void*>(&UnbuiltBoolean);
 void* const L = reinterpret_cast<void*>(&UnbuiltObject);
 
+// A built native as the registration takes it.
+template <class F>
+void* Fn(F* function) {
+    return reinterpret_cast<void*>(function);
+}
+
 }  // namespace
 
 const NativeEntry kNatives[] = {
@@ -49,16 +57,16 @@ const NativeEntry kNatives[] = {
     {"qz/Document", "selectEquations", "(II)V", V},
     {"Kestrix/Parser", "parse", "(Ljava/lang/String;)[LKestrix/Token;", L},
     {"Kestrix/Parser", "reserved", "(Ljava/lang/String;)Z", Z},
-    {"qz/Quorvel", "copyPixels", "([III)V", V},
-    {"qz/Quorvel", "updateMenus", "()V", V},
+    {"qz/Quorvel", "copyPixels", "([III)V", Fn(&CopyPixels)},
+    {"qz/Quorvel", "updateMenus", "()V", Fn(&UpdateMenus)},
     {"qz/ModelWindow", "getWinRect", "()Ljava/awt/Rectangle;", L},
     {"qz/Quorvel", "defaultWindowBounds", "()Ljava/awt/Rectangle;", L},
-    {"qz/Model", "postError", "(Ljava/lang/String;)V", V},
-    {"qz/Model", "viewNotes", "()V", V},
+    {"qz/Model", "postError", "(Ljava/lang/String;)V", Fn(&PostError)},
+    {"qz/Model", "viewNotes", "()V", Fn(&ViewNotes)},
     {"qz/Model", "countParameters", "()I", I},
     {"qz/Model", "findParameter", "(Ljava/lang/String;)I", I},
     {"qz/Model", "parameterName", "(I)Ljava/lang/String;", L},
-    {"qz/Model", "getGraphWindowTitle", "()Ljava/lang/String;", L},
+    {"qz/Model", "getGraphWindowTitle", "()Ljava/lang/String;", Fn(&GetGraphWindowTitle)},
     {"qz/Model", "getQuorvelHomeDir", "()Ljava/lang/String;", L},
     {"qz/Model", "getModelName", "()Ljava/lang/String;", L},
     {"qz/Model", "getData", "()Ljava/lang/String;", L},
@@ -72,8 +80,8 @@ const NativeEntry kNatives[] = {
     {"qz/Model", "appendEquations", "(Ljava/lang/String;)V", V},
     {"qz/Model", "doRun", "()V", V},
     {"qz/Model", "doContinue", "()V", V},
-    {"qz/Model", "lockWindow", "(Z)V", V},
-    {"qz/Model", "setGraphTitle", "(Ljava/lang/String;)V", V},
+    {"qz/Model", "lockWindow", "(Z)V", Fn(&LockWindow)},
+    {"qz/Model", "setGraphTitle", "(Ljava/lang/String;)V", Fn(&SetGraphTitle)},
     {"qz/Model", "importVectorDataset", "(Ljava/lang/String;Ljava/lang/String;)V", V},
     {"qz/Model", "defineCurveFitInfo", "(D)V", V},
     {"qz/Model", "addSingleFitToCurveFitInfo", "(Ljava/lang/String;Ljava/lang/String;)V", V},

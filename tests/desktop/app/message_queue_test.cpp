@@ -249,4 +249,31 @@ TEST(MessageQueueThreads, ARequesterWaitingOnDrainedWakesOnlyWhenTheWorkerIsIdle
     EXPECT_TRUE(woke.load());
 }
 
+TEST(MessageQueueThreads, ATicketWaiterWakesOnlyAfterAPassThatSawItsPosting) {
+    TestApp app;
+    Journal journal;
+    app.busy = true;
+    std::atomic<bool> executed{false};
+    std::atomic<bool> woke{false};
+    std::thread requester([&] {
+        const DrainGate::Ticket ticket =
+            app.PostMsgTicketed(new RecordMsg(&journal, "request", nullptr, [&] { executed = true; }));
+        app.WaitDrained(ticket);
+        woke = true;
+    });
+    while (!executed.load()) {
+        app.OnIdle(1);
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(woke.load());  // the worker is busy
+    app.busy = false;
+    // A posting after the request's: the next pass executes it too and
+    // releases the requester; the later posting does not hold it back.
+    app.PostMsg(new RecordMsg(&journal, "later"));
+    app.OnIdle(1);
+    requester.join();
+    EXPECT_TRUE(woke.load());
+    EXPECT_EQ(journal.executed, (std::vector<std::string>{"request", "later"}));
+}
+
 }  // namespace

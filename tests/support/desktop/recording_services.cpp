@@ -2,6 +2,7 @@
 // document floor.
 #include "tests/support/desktop/recording_services.h"
 
+#include <memory>
 #include <stdexcept>
 
 #include "desktop/document/common/qmsg.h"
@@ -25,9 +26,29 @@ TestApp::~TestApp() {
     for (QMsg* message : posted) delete message;
 }
 
-void TestApp::PostMsg(QMsg* message) {
+void TestApp::PostMsg(QMsg* message) { PostMsgTicketed(message); }
+
+DrainGate::Ticket TestApp::PostMsgTicketed(QMsg* message) {
     std::lock_guard<std::mutex> hold(postLock);
     posted.push_back(message);
+    return gate.Posted();
+}
+
+void TestApp::RunPosted() {
+    for (;;) {
+        QMsg* next = nullptr;
+        {
+            std::lock_guard<std::mutex> hold(postLock);
+            if (posted.empty()) {
+                gate.Drained(gate.Seen());
+                return;
+            }
+            next = posted.front();
+            posted.erase(posted.begin());
+        }
+        std::unique_ptr<QMsg> message(next);
+        message->Execute();
+    }
 }
 
 std::vector<QMsg*> TestApp::TakePosted() {

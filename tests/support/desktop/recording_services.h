@@ -25,6 +25,12 @@ public:
     // Any thread; the messages so far, taken under the same lock.
     void PostMsg(QMsg* message) override;
     std::vector<QMsg*> TakePosted();
+    DrainGate::Ticket PostMsgTicketed(QMsg* message) override;
+    void WaitDrained(DrainGate::Ticket ticket) override { gate.Wait(ticket); }
+    // An idle pass: executes and deletes the posted messages, oldest first
+    // (those posted meanwhile too), then reports the queue drained.
+    void RunPosted();
+    DrainGate gate;  // tickets of the postings, taken under postLock
     void DispatchMsgs() override {}
     void PurgeMsgs(CQuorvelDoc* doc) override { purged.push_back(doc); }
     void QueueErrorMsg(CQuorvelDoc* doc, const std::string& text) override { errors.push_back({doc, text}); }

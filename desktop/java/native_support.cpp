@@ -1,0 +1,120 @@
+// What the natives share: the document of a qz/Model receiver (by handle),
+// the active graph window, the synchronous road to the main thread and its
+// messages.
+#include <memory>
+#include <stdexcept>
+
+#include "desktop/document/common/app_services.h"
+#include "desktop/document/quorvel_doc.h"
+#include "desktop/java/bridge.h"
+#include "desktop/java/handle_table.h"
+#include "desktop/java/java_frame.h"
+#include "desktop/java/sync_messages.h"
+#include "platform/sys/event.h"
+#include "platform/ui/message_loop.h"
+#include "resources/resource_ids.h"
+
+std::int32_t Java::DocHandleOf(JNIEnv* env, jobject model) {
+    jclass cls = FindClassOrThrow(env, "qz/Model");
+    jfieldID field = env->GetFieldID(cls, "docPtr", "I");
+    env->DeleteLocalRef(cls);
+    CheckException(env, field ? nullptr : "GetFieldID() failed");
+    return env->GetIntField(model, field);
+}
+
+CQuorvelDoc& Java::DocumentOf(std::int32_t handle) {
+    std::shared_ptr<CQuorvelDoc> doc;
+    try {
+        doc = handle_table::instance().find<CQuorvelDoc>(handle);
+    } catch (const handle_error&) {
+    }
+    if (!doc) throw Exception("docPtr is null");
+    return *doc;
+}
+
+COutputFrame& Java::ActiveGraphOf(CQuorvelDoc& doc) {
+    if (doc.graphWindows.empty()) throw std::runtime_error("no graph windows are open");
+    return *doc.graphWindows.front();
+}
+
+void Java::WakeMainThread() { ui::MessageLoop::Main().Post({0, ui::kMsgUser, 0, 0}); }
+
+namespace {
+
+constexpr const char* kSyncOnMain = "synchronous call on the main thread";
+
+// Wakes the main thread, waits for the ticket and reports the failure the
+// message left in error.
+void AwaitSync(AppServices& app, DrainGate::Ticket ticket, const std::string& error) {
+    Java::WakeMainThread();
+    app.WaitDrained(ticket);
+    if (!error.empty()) throw std::runtime_error(error);
+}
+
+AppServices& TheAppOrThrow() {
+    AppServices* app = TheApp();
+    if (!app) throw std::runtime_error("no application");
+    return *app;
+}
+
+}  // namespace
+
+void Java::SendSync(QMSync* message) {
+    std::unique_ptr<QMSync> owned(message);
+    if (ui::MessageLoop::IsMainThread()) throw std::runtime_error(kSyncOnMain);
+    AppServices& app = TheAppOrThrow();
+    std::string error;
+    owned->error = &error;
+    AwaitSync(app, app.PostMsgTicketed(owned.release()), error);
+}
+
+void Java::SendSync(std::int32_t handle, const std::function<QMSync*(CQuorvelDoc&)>& make) {
+    if (ui::MessageLoop::IsMainThread()) {
+        DocumentOf(handle);
+        throw std::runtime_error(kSyncOnMain);
+    }
+    AppServices& app = TheAppOrThrow();
+    std::string error;
+    DrainGate::Ticket ticket = 0;
+    bool posted = false;
+    ui::MessageLoop::Main().Invoke([&]() -> intptr_t {
+        std::unique_ptr<QMSync> message(make(DocumentOf(handle)));
+        message->error = &error;
+        ticket = app.PostMsgTicketed(message.release());
+        posted = true;
+        return 0;
+    });
+    if (!posted) throw std::runtime_error("the main thread has ended");
+    AwaitSync(app, ticket, error);
+}
+
+// --- the messages
+
+QMSync::~QMSync() {
+    if (!executed_ && error) *error = "document closed";
+}
+
+void QMSync::Execute() {
+    executed_ = true;
+    try {
+        Perform();
+    } catch (const std::exception& e) {
+        *error = e.what();
+    } catch (...) {
+        *error = "unknown failure";
+    }
+}
+
+void QMViewNotes::Perform() { doc->ExecuteCommand(ID_MODEL_NOTES); }
+
+QMCreateJavaFrame::QMCreateJavaFrame(CQuorvelDoc* doc_, ui::Handle awtWindow, const GlobalRef& javaWindow,
+                                     sys::Event& done)
+    : QMsg(doc_), awtWindow_(awtWindow), javaWindow_(javaWindow), done_(done) {}
+
+QMCreateJavaFrame::~QMCreateJavaFrame() {
+    // Release the reference before the waiter may go on and end its thread.
+    javaWindow_ = GlobalRef();
+    done_.set();
+}
+
+void QMCreateJavaFrame::Execute() { JavaFrame::Create(doc, awtWindow_, javaWindow_); }

@@ -1,0 +1,39 @@
+// The failure frame every native runs its body in, and the road of a
+// native's body to the main thread, which owns documents and windows.
+#pragma once
+
+#include <jni.h>
+
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace natives {
+
+// Throws a new instance of the Java class with the message into the calling
+// Java thread, replacing a pending exception; nothing when the class cannot
+// be found (its lookup failure is then pending).
+void ThrowJava(JNIEnv* env, const char* className, const std::string& message);
+
+// Runs body, giving its result; a std::exception, or anything else thrown,
+// becomes a java/lang/Exception with the failure's text ("unknown failure"
+// for a throw that is no std::exception) and the zero result. Nothing
+// thrown by the program's own code passes out into the virtual machine.
+template <class Result, class Body>
+Result Guarded(JNIEnv* env, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        ThrowJava(env, "java/lang/Exception", e.what());
+    } catch (...) {
+        ThrowJava(env, "java/lang/Exception", "unknown failure");
+    }
+    return Result{};
+}
+
+// Runs fn on the main thread: at once when the caller is the main thread,
+// else as a call sent to it (served by every main-thread loop and wait),
+// with fn's exception thrown again here.
+void OnMainThread(const std::function<void()>& fn);
+
+}  // namespace natives

@@ -1,0 +1,56 @@
+// The bridge's messages to the main thread that a Java thread waits for:
+// QMSync and its subclasses, sent with Java::SendSync, which returns once
+// the main thread has run the queue empty after the message, with the
+// worker idle; and the message that hosts an AWT frame off the main thread.
+#pragma once
+
+#include <string>
+
+#include "desktop/document/common/qmsg.h"
+#include "desktop/document/global_ref.h"
+#include "platform/ui/message.h"
+
+namespace sys {
+class Event;
+}
+
+// A message whose failure travels back to the thread that waits for it.
+// Execute runs Perform and copies the text of a std::exception (or "unknown
+// failure") into the waiter's error text. Deleted without having been
+// executed (its document closed), it leaves "document closed" there, so
+// the waiter does not report success for work that never ran.
+class QMSync : public QMsg {
+public:
+    explicit QMSync(CQuorvelDoc* doc_) : QMsg(doc_) {}
+    ~QMSync() override;
+    void Execute() final;
+    // The work on the main thread; throws on failure.
+    virtual void Perform() = 0;
+
+    std::string* error = nullptr;  // the waiter's, set by Java::SendSync
+
+private:
+    bool executed_ = false;
+};
+
+// The document's Notes command: opens the Notes window or activates it.
+class QMViewNotes : public QMSync {
+public:
+    using QMSync::QMSync;
+    void Perform() override;
+};
+
+// Hosts an AWT frame in the workbench (JavaFrame::Create), then sets the
+// waiter's event; deleted unexecuted, it sets the event too, so that the
+// waiter never hangs.
+class QMCreateJavaFrame : public QMsg {
+public:
+    QMCreateJavaFrame(CQuorvelDoc* doc_, ui::Handle awtWindow, const GlobalRef& javaWindow, sys::Event& done);
+    ~QMCreateJavaFrame() override;
+    void Execute() override;
+
+private:
+    ui::Handle awtWindow_;
+    GlobalRef javaWindow_;
+    sys::Event& done_;
+};

@@ -1,0 +1,169 @@
+// The synchronous road without a virtual machine: Java::SendSync from other
+// threads against a main thread that runs the queue, its failures, the
+// refusal on the main thread, and the messages dropped with their document.
+#include "desktop/java/sync_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "desktop/java/bridge.h"
+#include "platform/sys/event.h"
+#include "platform/ui/message_loop.h"
+#include "tests/support/desktop/recording_services.h"
+
+namespace {
+
+// A message that records its execution, or fails with its text.
+class Probe : public QMSync {
+public:
+    Probe(std::atomic<int>& runs, std::string failure = {}) : QMSync(nullptr), runs_(runs), failure_(failure) {}
+    void Perform() override {
+        ++runs_;
+        if (!failure_.empty()) throw std::runtime_error(failure_);
+    }
+
+private:
+    std::atomic<int>& runs_;
+    std::string failure_;
+};
+
+// What SendSync threw, or "returned".
+std::string Sent(QMSync* message) {
+    try {
+        Java::SendSync(message);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "returned";
+}
+
+class SyncMessagesThreads : public ::testing::Test {
+protected:
+    void TearDown() override { ui::MessageLoop::Main().Reset(); }
+
+    // The main thread's idle passes until done says so.
+    template <class Done>
+    void RunUntil(Done done) {
+        while (!done()) {
+            ui::MessageLoop::Main().ServeSends();
+            app.RunPosted();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // Waits until the queue holds count messages, without running it.
+    void WaitPosted(std::size_t count) {
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> hold(app.postLock);
+                if (app.posted.size() >= count) return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    desktop_test::TestApp app;
+};
+
+TEST_F(SyncMessagesThreads, TwoThreadsEachReturnAfterTheirOwnMessage) {
+    std::atomic<int> runsA{0}, runsB{0};
+    std::atomic<int> seenA{-1}, seenB{-1};
+    std::thread a([&] {
+        Java::SendSync(new Probe(runsA));
+        seenA = runsA.load();
+    });
+    std::thread b([&] {
+        Java::SendSync(new Probe(runsB));
+        seenB = runsB.load();
+    });
+    RunUntil([&] { return seenA >= 0 && seenB >= 0; });
+    a.join();
+    b.join();
+    EXPECT_EQ(seenA, 1);
+    EXPECT_EQ(seenB, 1);
+}
+
+TEST_F(SyncMessagesThreads, BothQueuedBeforeOnePassReturnAfterBoth) {
+    std::atomic<int> runs{0};
+    std::atomic<int> returned{0}, seenFirst{-1}, seenSecond{-1};
+    std::thread a([&] {
+        Java::SendSync(new Probe(runs));
+        seenFirst = runs.load();
+        ++returned;
+    });
+    std::thread b([&] {
+        Java::SendSync(new Probe(runs));
+        seenSecond = runs.load();
+        ++returned;
+    });
+    WaitPosted(2);
+    app.RunPosted();
+    a.join();
+    b.join();
+    EXPECT_EQ(seenFirst, 2);
+    EXPECT_EQ(seenSecond, 2);
+}
+
+TEST_F(SyncMessagesThreads, AFailureOnTheMainThreadComesBackWithItsText) {
+    std::atomic<int> runs{0};
+    std::string result;
+    std::thread caller([&] { result = Sent(new Probe(runs, "dataset not found")); });
+    RunUntil([&] { return runs == 1; });
+    caller.join();
+    EXPECT_EQ(result, "dataset not found");
+}
+
+TEST_F(SyncMessagesThreads, OnTheMainThreadTheCallFailsAtOnce) {
+    std::atomic<int> runs{0};
+    EXPECT_EQ(Sent(new Probe(runs)), "synchronous call on the main thread");
+    EXPECT_TRUE(app.TakePosted().empty());
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(SyncMessagesThreads, AMessageDroppedWithItsDocumentReportsIt) {
+    std::atomic<int> runs{0};
+    std::string result;
+    std::thread caller([&] { result = Sent(new Probe(runs)); });
+    WaitPosted(1);
+    for (QMsg* dropped : app.TakePosted()) delete dropped;  // its document closed
+    app.RunPosted();
+    caller.join();
+    EXPECT_EQ(result, "document closed");
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(SyncMessagesThreads, AFrameMessageDroppedUnexecutedReleasesItsWaiter) {
+    sys::Event done(sys::Event::Reset::Manual, false);
+    std::thread waiter([&] { done.wait(); });
+    delete new QMCreateJavaFrame(nullptr, 0, GlobalRef(), done);
+    waiter.join();
+    EXPECT_TRUE(done.isSet());
+}
+
+TEST_F(SyncMessagesThreads, AMessageOfAMissingDocumentIsNeitherMadeNorPosted) {
+    std::atomic<int> made{0};
+    std::string result;
+    std::atomic<bool> done{false};
+    std::thread caller([&] {
+        try {
+            Java::SendSync(0, [&](CQuorvelDoc&) -> QMSync* {
+                ++made;
+                return nullptr;
+            });
+            result = "returned";
+        } catch (const std::exception& e) {
+            result = e.what();
+        }
+        done = true;
+    });
+    RunUntil([&] { return done.load(); });
+    caller.join();
+    EXPECT_EQ(result, "docPtr is null");
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(app.TakePosted().empty());
+}
+
+}  // namespace
