@@ -14,6 +14,7 @@
 #include "desktop/app/program_services.h"
 #include "desktop/app/quorvel_doc_template.h"
 #include "desktop/app/program_libraries.h"
+#include "desktop/document/common/drain_gate.h"
 #include "desktop/document/common/window_helpers.h"
 #include "desktop/document/editor/equation_frame.h"
 #include "desktop/document/editor/equation_view.h"
@@ -282,7 +283,7 @@ int CQuorvelApp::ExitInstance() {
     // the job ends first, then the dialog goes, then the worker.
     if (worker) {
         worker->Stop();
-        worker->idle.wait();
+        WaitServingMain(worker->idle);
     }
     delete runDialog;
     runDialog = nullptr;
