@@ -6,7 +6,6 @@
 
 #include <jni.h>
 
-#include "desktop/java/natives/natives.h"
 
 namespace natives {
 namespace {

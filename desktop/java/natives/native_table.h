@@ -1,6 +1,10 @@
 // The one table of the natives the desktop program serves to the Java front
-// end: class, method, signature and the function that implements it.
+// end (class, method, signature and the function that implements it), and
+// the natives built so far, by the Java class that declares them, each with
+// the JNI signature its entry in the table gives.
 #pragma once
+
+#include <jni.h>
 
 #include <cstddef>
 
@@ -17,5 +21,16 @@ struct NativeEntry {
 // end's AWT toolkit class.
 extern const NativeEntry kNatives[];
 extern const std::size_t kNativeCount;
+
+// qz/Quorvel (static)
+void JNICALL CopyPixels(JNIEnv* env, jclass, jintArray pixels, jint width, jint height);
+void JNICALL UpdateMenus(JNIEnv* env, jclass);
+
+// qz/Model
+void JNICALL PostError(JNIEnv* env, jobject model, jstring text);
+void JNICALL ViewNotes(JNIEnv* env, jobject model);
+jstring JNICALL GetGraphWindowTitle(JNIEnv* env, jobject model);
+void JNICALL SetGraphTitle(JNIEnv* env, jobject model, jstring text);
+void JNICALL LockWindow(JNIEnv* env, jobject model, jboolean lock);
 
 }  // namespace natives

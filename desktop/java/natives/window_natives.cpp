@@ -10,7 +10,7 @@
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/java/bridge.h"
 #include "desktop/java/natives/native_frame.h"
-#include "desktop/java/natives/natives.h"
+#include "desktop/java/natives/native_table.h"
 #include "desktop/java/sync_messages.h"
 #include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/output_view.h"
