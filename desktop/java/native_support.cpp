@@ -122,14 +122,19 @@ void QMSync::Execute() {
 
 void QMViewNotes::Perform() { doc->ExecuteCommand(ID_MODEL_NOTES); }
 
-QMCreateJavaFrame::QMCreateJavaFrame(CQuorvelDoc* doc_, ui::Handle awtWindow, const GlobalRef& javaWindow,
+QMCreateJavaFrame::QMCreateJavaFrame(const GlobalRef& flowchart, ui::Handle awtWindow, const GlobalRef& javaWindow,
                                      sys::Event& done)
-    : QMsg(doc_), awtWindow_(awtWindow), javaWindow_(javaWindow), done_(done) {}
+    : QMsg(nullptr), flowchart_(flowchart), awtWindow_(awtWindow), javaWindow_(javaWindow), done_(done) {}
 
 QMCreateJavaFrame::~QMCreateJavaFrame() {
-    // Release the reference before the waiter may go on and end its thread.
+    // Release the references before the waiter may go on and end its thread.
+    flowchart_ = GlobalRef();
     javaWindow_ = GlobalRef();
     done_.set();
 }
 
-void QMCreateJavaFrame::Execute() { JavaFrame::Create(doc, awtWindow_, javaWindow_); }
+void QMCreateJavaFrame::Execute() {
+    CQuorvelDoc* owner =
+        flowchart_ ? Java::FindDocument(Java::AttachThread(), static_cast<jobject>(flowchart_.get())) : nullptr;
+    JavaFrame::Create(owner, awtWindow_, javaWindow_);
+}

@@ -58,8 +58,8 @@ const NativeEntry kNatives[] = {
     {"Kestrix/Parser", "reserved", "(Ljava/lang/String;)Z", Z},
     {"qz/Quorvel", "copyPixels", "([III)V", Fn(&CopyPixels)},
     {"qz/Quorvel", "updateMenus", "()V", Fn(&UpdateMenus)},
-    {"qz/ModelWindow", "getWinRect", "()Ljava/awt/Rectangle;", L},
-    {"qz/Quorvel", "defaultWindowBounds", "()Ljava/awt/Rectangle;", L},
+    {"qz/ModelWindow", "getWinRect", "()Ljava/awt/Rectangle;", Fn(&GetWinRect)},
+    {"qz/Quorvel", "defaultWindowBounds", "()Ljava/awt/Rectangle;", Fn(&DefaultWindowBounds)},
     {"qz/Model", "postError", "(Ljava/lang/String;)V", Fn(&PostError)},
     {"qz/Model", "viewNotes", "()V", Fn(&ViewNotes)},
     {"qz/Model", "countParameters", "()I", I},
@@ -87,10 +87,10 @@ const NativeEntry kNatives[] = {
     {"qz/Model", "addParamToCurveFitInfo", "(Ljava/lang/String;DDDD)V", Fn(&AddParamToCurveFitInfo)},
     {"qz/Model", "addMultipleFitToCurveFitInfo", "(Ljava/lang/String;Ljava/lang/String;D)V", Fn(&AddMultipleFitToCurveFitInfo)},
     {"qz/Model", "doCurveFit", "()V", Fn(&DoCurveFit)},
-    {"sun/awt/windows/MyToolkit", "embedFrame", "(Ljava/awt/Frame;Ljava/awt/peer/FramePeer;)V", V},
-    {"sun/awt/windows/MyToolkit", "enableMainWindow", "(Z)V", V},
-    {"sun/awt/windows/MyToolkit", "activateFrame", "(Ljava/awt/peer/FramePeer;)V", V},
-    {"sun/awt/windows/MyToolkit", "showFrame", "(Ljava/awt/peer/FramePeer;Z)V", V},
+    {"sun/awt/windows/MyToolkit", "embedFrame", "(Ljava/awt/Frame;Ljava/awt/peer/FramePeer;)V", Fn(&EmbedFrame)},
+    {"sun/awt/windows/MyToolkit", "enableMainWindow", "(Z)V", Fn(&EnableMainWindow)},
+    {"sun/awt/windows/MyToolkit", "activateFrame", "(Ljava/awt/peer/FramePeer;)V", Fn(&ActivateFrame)},
+    {"sun/awt/windows/MyToolkit", "showFrame", "(Ljava/awt/peer/FramePeer;Z)V", Fn(&ShowFrame)},
 };
 const std::size_t kNativeCount = sizeof(kNatives) / sizeof(kNatives[0]);
 

@@ -45,4 +45,13 @@ void JNICALL AddMultipleFitToCurveFitInfo(JNIEnv* env, jobject model, jstring va
                                           jdouble weight);
 void JNICALL DoCurveFit(JNIEnv* env, jobject model);
 
+// sun/awt/windows/MyToolkit (static), qz/ModelWindow and qz/Quorvel
+// (static): hosting and placing the front end's frames
+void JNICALL EmbedFrame(JNIEnv* env, jclass, jobject frame, jobject peer);
+void JNICALL EnableMainWindow(JNIEnv* env, jclass, jboolean enable);
+void JNICALL ActivateFrame(JNIEnv* env, jclass, jobject peer);
+void JNICALL ShowFrame(JNIEnv* env, jclass, jobject peer, jboolean show);
+jobject JNICALL GetWinRect(JNIEnv* env, jobject window);
+jobject JNICALL DefaultWindowBounds(JNIEnv* env, jclass);
+
 }  // namespace natives

@@ -34,7 +34,8 @@ file(GLOB_RECURSE frontend_sources CONFIGURE_DEPENDS ${frontend_dir}/*.java)
 set(viewer_source ${frontend_dir}/JavaViewThread.java)
 list(REMOVE_ITEM frontend_sources ${viewer_source})
 set(frontend_out ${CMAKE_CURRENT_BINARY_DIR}/frontend)
-set(javac_flags -encoding UTF-8 --add-exports java.desktop/java.awt.peer=ALL-UNNAMED)
+set(javac_flags -encoding UTF-8 --add-exports java.desktop/java.awt.peer=ALL-UNNAMED
+  --add-exports java.desktop/sun.java2d.pipe=ALL-UNNAMED)
 
 # The variant's window source: the full one without its last command field.
 file(READ ${frontend_dir}/qz/ModelWindow.java window_source)
