@@ -8,9 +8,9 @@
 
 namespace kestrix {
 
-std::unique_ptr<enode> parse_expression(const std::string& text) {
+std::unique_ptr<enode> parse_expression(const std::string& text, const tokenizer::locale* numbers) {
     std::istringstream in(text);
-    tokenizer tk(in, 0, nullptr);
+    tokenizer tk(in, 0, numbers);
     parser p(tk);
     std::unique_ptr<enode> tree = p.parse_expr();
     const token& next = tk[0];

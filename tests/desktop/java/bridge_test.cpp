@@ -177,8 +177,9 @@ TEST_F(BridgeTest, ScriptClassesAndUnbuiltNatives) {
     GlobalRef object = bridge->NewObject(model, bridge->GetMethodID(model, "<init>", "(I)V"), 5);
     EXPECT_EQ(Failure([&] { bridge->CallVoidMethod(object, bridge->GetMethodID(model, "doRun", "()V")); }),
               "java.lang.Exception: not implemented");
+    // A built native answers for itself: 5 names no document.
     EXPECT_EQ(Failure([&] { bridge->CallBooleanMethod(object, bridge->GetMethodID(model, "countParameters", "()I")); }),
-              "java.lang.Exception: not implemented");
+              "java.lang.Exception: docPtr is null");
 }
 
 TEST_F(BridgeTest, ScriptThreadsRunByThemselves) {
