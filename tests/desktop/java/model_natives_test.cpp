@@ -22,6 +22,7 @@
 #include "desktop/windows/params/param_frame.h"
 #include "desktop/windows/params/param_view.h"
 #include "desktop/windows/params/slider_bar.h"
+#include "engine/matrix.h"
 #include "engine/symbol.h"
 #include "platform/sys/program_paths.h"
 #include "tests/desktop/java/natives_fixture.h"
@@ -293,6 +294,59 @@ TEST_F(ModelNativesThreads, ImportVectorDatasetAsksBeforeReplacingAndNoLeavesThe
     boxes.Expect("X column data are not monotonically increasing", ui::Button::Ok);
     EXPECT_EQ(import(bad, other), "none");  // reported on the main thread
     EXPECT_EQ(points("#other"), -1);
+}
+
+TEST_F(ModelNativesThreads, PlotVariableShowsAVariableOrAVectorAndNamesWhatItCannotPlot) {
+    GlobalRef model = DocModel();
+    const auto plot = [&](const char* name) {
+        GlobalRef text = name ? java->NewString(name) : GlobalRef();
+        std::string thrown;
+        OnJavaThread([&](JNIEnv* threadEnv) {
+            thrown = CallVoidOn(threadEnv, model, "plotVariable", "(Ljava/lang/String;)V", text.get());
+        });
+        return thrown;
+    };
+    // Without a compiled model there are no symbols.
+    EXPECT_EQ(plot("x"), "java.lang.Exception: symbol not found");
+
+    Compile(kDecay);
+    matrix<float> table(2, 2);
+    table(0, 0) = 0, table(0, 1) = 1, table(1, 0) = 1, table(1, 1) = 2;
+    ASSERT_GE(doc->datasets.put1D(-1, "#vector", table, 0, 1), 0);
+    ASSERT_GE(doc->datasets.put2D(-1, "#grid", table), 0);
+    struct Case {
+        const char* name;
+        const char* thrown;
+    };
+    const Case refused[] = {
+        {"#none", "dataset not found"},
+        {"#grid", "2D dataset cannot be plotted"},
+        {"nothing", "symbol not found"},
+        {"", "symbol not found"},
+        {nullptr, "symbol not found"},
+        {"k", "symbol is not a variable"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name ? c.name : "null");
+        EXPECT_EQ(plot(c.name), std::string("java.lang.Exception: ") + c.thrown);
+    }
+    EXPECT_TRUE(doc->graphWindows.empty());  // nothing plotted
+
+    EXPECT_EQ(plot("x"), "none");
+    ASSERT_EQ(doc->graphWindows.size(), 1u);
+    COutputView* page = doc->graphWindows.front()->tab.GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    const auto shown = [&] {
+        std::vector<std::string> texts;
+        for (const YVarID& y : page->yVars) texts.push_back(y.get()->text());
+        return texts;
+    };
+    EXPECT_EQ(shown(), (std::vector<std::string>{"x"}));
+    EXPECT_EQ(plot("#VECTOR"), "none");  // dataset names in any letter case
+    EXPECT_EQ(shown(), (std::vector<std::string>{"x", "#vector"}));
+    EXPECT_EQ(plot("x"), "none");  // shown already
+    EXPECT_EQ(shown(), (std::vector<std::string>{"x", "#vector"}));
+    EXPECT_EQ(doc->graphWindows.size(), 1u);
 }
 
 }  // namespace
