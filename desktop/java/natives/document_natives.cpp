@@ -1,69 +1,36 @@
 // The natives of the front end's flowchart document: it reports that the
 // flowchart (and perhaps its equations) changed, and asks for equation text
 // to be selected. The document is the open one whose flowchart is the
-// receiver; JNI calls stay on the calling thread.
-#include <cstdint>
-#include <utility>
-#include <vector>
+// receiver, found and used on the main thread.
+#include <functional>
 
+#include "desktop/document/common/app_services.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/java/bridge.h"
 #include "desktop/java/model_messages.h"
 #include "desktop/java/natives/native_frame.h"
 #include "desktop/java/natives/native_table.h"
-#include "desktop/document/common/app_services.h"
-#include "platform/ui/app.h"
-#include "platform/ui/doc_template.h"
 
 namespace natives {
 namespace {
 
-// The open documents' handles with their flowcharts, in the templates'
-// order; main thread.
-std::vector<std::pair<std::int32_t, GlobalRef>> OpenFlowcharts() {
-    std::vector<std::pair<std::int32_t, GlobalRef>> found;
-    ui::App* app = ui::App::Get();
-    if (!app) return found;
-    for (const auto& docTemplate : app->GetDocTemplates())
-        for (ui::Document* document : docTemplate->GetDocuments())
-            if (auto* doc = dynamic_cast<CQuorvelDoc*>(document))
-                if (doc->flowchart) found.emplace_back(doc->javaHandle.get(), doc->flowchart);
-    return found;
-}
-
-// The handle of the open document whose flowchart is the object; 0 for none
-// and for a null object. The comparison runs on the calling thread, with
-// its own environment, over references that keep the flowcharts alive.
-std::int32_t FlowchartDocHandle(JNIEnv* env, jobject flowchart) {
-    if (!flowchart) return 0;
-    std::vector<std::pair<std::int32_t, GlobalRef>> open;
-    OnMainThread([&] { open = OpenFlowcharts(); });
-    for (const auto& entry : open)
-        if (env->IsSameObject(static_cast<jobject>(entry.second.get()), flowchart)) return entry.first;
-    return 0;
-}
-
-// Main thread: the open document of the handle; null once it has closed.
-CQuorvelDoc* StillOpen(std::int32_t handle) {
-    try {
-        return &Java::DocumentOf(handle);
-    } catch (const Java::Exception&) {
-        return nullptr;
-    }
+// Runs fn on the main thread with the open document whose flowchart is the
+// object, null for none. The object crosses as a global reference, which
+// the main thread's environment may use.
+void OnFlowchartDocument(JNIEnv* env, jobject flowchart, const std::function<void(CQuorvelDoc*)>& fn) {
+    const GlobalRef object = flowchart ? Java::NewRef(env, env->NewLocalRef(flowchart)) : GlobalRef();
+    OnMainThread([&] { fn(Java::FindDocument(Java::AttachThread(), static_cast<jobject>(object.get()))); });
 }
 
 }  // namespace
 
 void JNICALL DocModified(JNIEnv* env, jobject flowchart, jboolean equationsChanged) {
     Guarded<int>(env, [&] {
-        const std::int32_t handle = FlowchartDocHandle(env, flowchart);
         bool found = false;
-        if (handle)
-            OnMainThread([&] {
-                CQuorvelDoc* doc = StillOpen(handle);
-                found = doc != nullptr;
-                if (doc) doc->FlowchartModified(equationsChanged == JNI_TRUE);
-            });
+        OnFlowchartDocument(env, flowchart, [&](CQuorvelDoc* doc) {
+            found = doc != nullptr;
+            if (doc) doc->FlowchartModified(equationsChanged == JNI_TRUE);
+        });
         if (!found) ThrowJava(env, "java/lang/NullPointerException", "QuorvelDoc object not found");
         return 0;
     });
@@ -73,11 +40,8 @@ void JNICALL DocModified(JNIEnv* env, jobject flowchart, jboolean equationsChang
 // is dropped.
 void JNICALL SelectEquations(JNIEnv* env, jobject flowchart, jint start, jint end) {
     try {
-        const std::int32_t handle = FlowchartDocHandle(env, flowchart);
-        if (!handle) return;
         bool posted = false;
-        OnMainThread([&] {
-            CQuorvelDoc* doc = StillOpen(handle);
+        OnFlowchartDocument(env, flowchart, [&](CQuorvelDoc* doc) {
             AppServices* app = TheApp();
             if (!doc || !app) return;
             app->PostMsg(new QMSelectEquations(doc, start, end));

@@ -107,4 +107,30 @@ TEST_F(DocumentNativesTest, SelectionsAreQueuedAndSelectFromStartToEnd) {
     EXPECT_TRUE(app.TakePosted().empty());
 }
 
+// --- from a Java thread
+
+class DocumentNativesThreads : public DocumentNativesTest {};
+
+TEST_F(DocumentNativesThreads, TheFlowchartIsFoundAndServedOnTheMainThread) {
+    java_test::SetSwitch(env, "equations", "q = 3\r\n");
+    doc->OnEquations();
+    ASSERT_NE(doc->EquationsView(), nullptr);
+    GlobalRef stranger = NewFlowchart();
+    jmethodID modified = java->GetMethodID(documentClass, "docModified", "(Z)V");
+    jmethodID select = java->GetMethodID(documentClass, "selectEquations", "(II)V");
+    std::string thrown;
+    OnJavaThread([&](JNIEnv* threadEnv) {
+        threadEnv->CallVoidMethod(static_cast<jobject>(doc->flowchart.get()), modified, JNI_TRUE);
+        thrown = Thrown(threadEnv);
+        threadEnv->CallVoidMethod(static_cast<jobject>(stranger.get()), modified, JNI_TRUE);
+        thrown += " / " + Thrown(threadEnv);
+        threadEnv->CallVoidMethod(static_cast<jobject>(doc->flowchart.get()), select, 1, 3);
+        thrown += " / " + Thrown(threadEnv);
+    });
+    EXPECT_EQ(thrown, "none / java.lang.NullPointerException: QuorvelDoc object not found / none");
+    EXPECT_EQ(Equations().GetText(), "q = 3\r\n");
+    EXPECT_EQ(Equations().SelStart(), 1);
+    EXPECT_EQ(Equations().SelEnd(), 3);
+}
+
 }  // namespace

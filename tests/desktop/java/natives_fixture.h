@@ -28,22 +28,6 @@
 
 namespace java_test {
 
-// The pending Java exception as "class: message" (cleared), or "none".
-inline std::string Thrown(JNIEnv* env) {
-    jthrowable thrown = env->ExceptionOccurred();
-    if (!thrown) return "none";
-    env->ExceptionClear();
-    jclass cls = env->GetObjectClass(thrown);
-    jmethodID toString = env->GetMethodID(cls, "toString", "()Ljava/lang/String;");
-    auto text = static_cast<jstring>(env->CallObjectMethod(thrown, toString));
-    std::string result = env->ExceptionCheck() ? "toString failed" : Java::JStringToString(env, text);
-    env->ExceptionClear();
-    env->DeleteLocalRef(text);
-    env->DeleteLocalRef(cls);
-    env->DeleteLocalRef(thrown);
-    return result;
-}
-
 // A native's result and what it threw.
 template <class T>
 struct Answer {
