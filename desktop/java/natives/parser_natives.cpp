@@ -1,23 +1,20 @@
 // The natives of the front end's expression parser: the symbol references
 // of one expression as tokens over the caller's own string, and whether a
-// word is reserved by the equation language. They share the Java-binding
-// library's parsing and reserved words, scanning numbers with the
-// application's number locale, and touch no document.
+// word is reserved by the equation language. They parse as the Java-binding
+// library's natives do, but scan numbers with the application's number
+// locale, and touch no document.
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "desktop/document/common/app_services.h"
 #include "desktop/java/bridge.h"
+#include "desktop/java/expression_parsing.h"
+#include "desktop/java/local_ref.h"
 #include "desktop/java/natives/native_frame.h"
 #include "desktop/java/natives/native_table.h"
 #include "engine/enode.h"
 #include "engine/xerr.h"
-#include "kestrix/expression.h"
-#include "kestrix/local_ref.h"
-#include "kestrix/reserved_word.h"
-
-using kestrix::local_ref;
 
 namespace natives {
 namespace {
@@ -73,7 +70,7 @@ jobjectArray JNICALL Parse(JNIEnv* env, jclass, jstring jtext) {
         const std::string text = Java::JStringToString(env, jtext);
         std::unique_ptr<enode> tree;
         try {
-            tree = kestrix::parse_expression(text, &CurrentNumberLocale());
+            tree = ParseOneExpression(text, &CurrentNumberLocale());
         } catch (const xerr_parse& e) {
             ThrowParseException(env, token, jtext, e);
             return nullptr;
@@ -87,7 +84,7 @@ jobjectArray JNICALL Parse(JNIEnv* env, jclass, jstring jtext) {
 jboolean JNICALL Reserved(JNIEnv* env, jclass, jstring jword) {
     return Guarded<jboolean>(env, [&] {
         if (!jword) throw std::runtime_error(kNullText);
-        return kestrix::is_reserved(Java::JStringToString(env, jword)) ? JNI_TRUE : JNI_FALSE;
+        return IsReservedWord(Java::JStringToString(env, jword)) ? JNI_TRUE : JNI_FALSE;
     });
 }
 
