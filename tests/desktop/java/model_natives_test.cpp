@@ -158,6 +158,10 @@ TEST_F(ModelNativesTest, EveryModelNativeRefusesAHandleOfNoDocument) {
     EXPECT_EQ(CallString(model, "getModelName", "()Ljava/lang/String;").thrown, refused);
     EXPECT_EQ(CallVoid(model, "setEquations", "(Ljava/lang/String;)V", text.get()), refused);
     EXPECT_EQ(CallVoid(model, "appendEquations", "(Ljava/lang/String;)V", text.get()), refused);
+    EXPECT_EQ(CallVoid(model, "plotVariable", "(Ljava/lang/String;)V", text.get()), refused);
+    EXPECT_EQ(CallVoid(model, "importVectorDataset", "(Ljava/lang/String;Ljava/lang/String;)V", text.get(), text.get()),
+              refused);
+    EXPECT_TRUE(app.TakePosted().empty());
     // The program folder needs no document.
     const auto home = CallString(model, "getQuorvelHomeDir", "()Ljava/lang/String;");
     EXPECT_EQ(home.thrown, "none");
