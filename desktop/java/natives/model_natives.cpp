@@ -28,15 +28,9 @@ constexpr const char* kOutOfRange = "parameter index out of range";
 // Room the path of a table file starts with.
 constexpr std::size_t kPathBuffer = 2048;
 
-// Runs fn on the main thread with the receiver's document. A document
-// without a compiled model has no parameter records, so it answers as a
-// model without symbols.
-void OnDocument(JNIEnv* env, jobject model, const std::function<void(CQuorvelDoc&)>& fn) {
-    const std::int32_t handle = Java::DocHandleOf(env, model);
-    OnMainThread([&] { fn(Java::DocumentOf(handle)); });
-}
-
-// The parameter record at the position of the document's table.
+// The parameter record at the position of the document's table. A document
+// without a compiled model has no records, so it answers as a model without
+// symbols.
 ParamRecord& ParamAt(CQuorvelDoc& doc, jint index) {
     if (index < 0 || static_cast<std::size_t>(index) >= doc.params.size()) throw std::runtime_error(kOutOfRange);
     return doc.params[static_cast<std::size_t>(index)];
