@@ -18,12 +18,6 @@ namespace {
 
 constexpr const char kParameterNotFound[] = "parameter not found";
 
-// Runs fn on the main thread with the receiver's document.
-void OnDocument(JNIEnv* env, jobject model, const std::function<void(CQuorvelDoc&)>& fn) {
-    const std::int32_t handle = Java::DocHandleOf(env, model);
-    OnMainThread([&] { fn(Java::DocumentOf(handle)); });
-}
-
 // The nearest single-precision value; beyond the largest float, infinity
 // (the conversion itself is undefined there).
 float ToSingle(double value) {

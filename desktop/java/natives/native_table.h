@@ -33,6 +33,29 @@ jstring JNICALL GetGraphWindowTitle(JNIEnv* env, jobject model);
 void JNICALL SetGraphTitle(JNIEnv* env, jobject model, jstring text);
 void JNICALL LockWindow(JNIEnv* env, jobject model, jboolean lock);
 
+// --- models, parameters, equations, datasets and plots
+// qz/Document (the receiver is the flowchart object)
+void JNICALL DocModified(JNIEnv* env, jobject flowchart, jboolean equationsChanged);
+void JNICALL SelectEquations(JNIEnv* env, jobject flowchart, jint start, jint end);
+// Kestrix/Parser (static)
+jobjectArray JNICALL Parse(JNIEnv* env, jclass, jstring text);
+jboolean JNICALL Reserved(JNIEnv* env, jclass, jstring word);
+// qz/Model
+jint JNICALL CountParameters(JNIEnv* env, jobject model);
+jint JNICALL FindParameter(JNIEnv* env, jobject model, jstring name);
+jstring JNICALL ParameterName(JNIEnv* env, jobject model, jint index);
+jstring JNICALL GetQuorvelHomeDir(JNIEnv* env, jobject model);
+jstring JNICALL GetModelName(JNIEnv* env, jobject model);
+jstring JNICALL GetData(JNIEnv* env, jobject model);
+jdouble JNICALL GetParameter(JNIEnv* env, jobject model, jint index);
+jdouble JNICALL GetParameterByName(JNIEnv* env, jobject model, jstring name);
+void JNICALL SetParameter(JNIEnv* env, jobject model, jint index, jdouble value);
+void JNICALL SetParameterByName(JNIEnv* env, jobject model, jstring name, jdouble value);
+void JNICALL PlotVariable(JNIEnv* env, jobject model, jstring name);
+void JNICALL SetEquations(JNIEnv* env, jobject model, jstring text);
+void JNICALL AppendEquations(JNIEnv* env, jobject model, jstring text);
+void JNICALL ImportVectorDataset(JNIEnv* env, jobject model, jstring path, jstring name);
+
 // qz/Model: runs, batch runs and curve fits
 void JNICALL DoRun(JNIEnv* env, jobject model);
 void JNICALL DoContinue(JNIEnv* env, jobject model);
