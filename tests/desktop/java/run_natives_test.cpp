@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,32 +20,13 @@
 #include "desktop/runs/run.h"
 #include "desktop/windows/graph/graph_frame.h"
 #include "engine/model.h"
-#include "platform/ui/app.h"
-#include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_loop.h"
-#include "resources/resource_ids.h"
 #include "tests/desktop/java/frontend_folder.h"
 #include "tests/desktop/java/worker_app.h"
-#include "tests/support/platform/scripted_message_boxes.h"
-#include "tests/support/platform/temp_profile.h"
 
 namespace {
 
-// The pending Java exception as "class: message" (cleared), or "none".
-std::string Thrown(JNIEnv* env) {
-    jthrowable thrown = env->ExceptionOccurred();
-    if (!thrown) return "none";
-    env->ExceptionClear();
-    jclass cls = env->GetObjectClass(thrown);
-    jmethodID toString = env->GetMethodID(cls, "toString", "()Ljava/lang/String;");
-    auto text = static_cast<jstring>(env->CallObjectMethod(thrown, toString));
-    std::string result = env->ExceptionCheck() ? "toString failed" : Java::JStringToString(env, text);
-    env->ExceptionClear();
-    env->DeleteLocalRef(text);
-    env->DeleteLocalRef(cls);
-    env->DeleteLocalRef(thrown);
-    return result;
-}
+using java_test::Thrown;
 
 constexpr const char kDecay[] = "METHOD RK4\nSTARTTIME = 0\nSTOPTIME = 4\nDT = 0.1\ny' = -k * y\nINIT y = 1\nk = 0.5\n";
 constexpr const char kRefused[] = "java.lang.Exception: docPtr is null";
@@ -63,32 +43,8 @@ private:
     std::atomic<bool>& open_;
 };
 
-class RunNativesTest : public ::testing::Test {
+class RunNativesTest : public java_test::WorkerFixture {
 protected:
-    void SetUp() override {
-        SKIP_WITHOUT_FRONT_END();
-        ui::MessageLoop::Main().Reset();
-        java = std::make_unique<Java>(front.ClassPath());
-        env = java->Env();
-        main = new ui::MdiFrame;
-        ASSERT_TRUE(main->LoadFrame(IDR_MAIN_FRAME, ui::kWsOverlappedWindow, nullptr, nullptr));
-        uiApp.SetMainWnd(main);
-        app = std::make_unique<java_test::WorkerApp>();
-        doc = new CQuorvelDoc;
-        doc->SetTitle("Model1");
-        modelClass = java->FindClass("qz/Model");
-        java_test::TakeCalls(env);  // the bridge's start
-    }
-    void TearDown() override {
-        if (!java) return;
-        app->Finish();
-        main->DestroyWindow();
-        if (doc) doc->DeleteContents();
-        delete doc;
-        app.reset();
-        ui::MessageLoop::Main().Reset();
-    }
-
     void Compile(const char* text = kDecay) {
         doc->equations->text = text;
         ASSERT_TRUE(doc->Compile(true));
@@ -103,10 +59,6 @@ protected:
         doc->datasets.set1D(id, table, 0, 1);
         return id;
     }
-    GlobalRef Model(std::int32_t handle) {
-        return java->NewObject(modelClass, java->GetMethodID(modelClass, "<init>", "(I)V"), handle);
-    }
-    GlobalRef DocModel() { return Model(doc->javaHandle.get()); }
     // A recording batch of the model (null: none).
     GlobalRef Batch(const GlobalRef& model) {
         GlobalRef cls = java->FindClass("qz/RecordingBatch");
@@ -145,17 +97,6 @@ protected:
             runs.push_back(std::to_string(run->number) + (run->title.empty() ? "" : " " + run->title));
         return runs;
     }
-
-    test_support::TempProfile profile;
-    test_support::ScriptedMessageBoxes boxes;
-    ui::App uiApp;
-    java_test::FrontEndFolder front;
-    std::unique_ptr<Java> java;
-    JNIEnv* env = nullptr;
-    ui::MdiFrame* main = nullptr;
-    std::unique_ptr<java_test::WorkerApp> app;
-    CQuorvelDoc* doc = nullptr;
-    GlobalRef modelClass;
 };
 
 TEST_F(RunNativesTest, EveryNativeRefusesANullMadeUpOrClosedHandle) {

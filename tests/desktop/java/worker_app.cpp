@@ -8,9 +8,12 @@
 #include <thread>
 
 #include "desktop/document/common/qmsg.h"
+#include "desktop/document/quorvel_doc.h"
 #include "desktop/java/bridge.h"
+#include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/message_loop.h"
+#include "resources/resource_ids.h"
 
 namespace java_test {
 namespace {
@@ -94,5 +97,36 @@ void WorkerApp::OnJavaThread(const std::function<void(JNIEnv*)>& body) {
     IdleUntil([&] { return done.load(); });
     thread.join();
 }
+
+void WorkerFixture::SetUp() {
+    SKIP_WITHOUT_FRONT_END();
+    ui::MessageLoop::Main().Reset();
+    java = std::make_unique<Java>(front.ClassPath());
+    env = java->Env();
+    main = new ui::MdiFrame;
+    ASSERT_TRUE(main->LoadFrame(IDR_MAIN_FRAME, ui::kWsOverlappedWindow, nullptr, nullptr));
+    uiApp.SetMainWnd(main);
+    app = std::make_unique<WorkerApp>();
+    doc = new CQuorvelDoc;
+    doc->SetTitle("Model1");
+    modelClass = java->FindClass("qz/Model");
+    TakeCalls(env);  // the bridge's start
+}
+
+void WorkerFixture::TearDown() {
+    if (!java) return;
+    app->Finish();
+    main->DestroyWindow();
+    if (doc) doc->DeleteContents();
+    delete doc;
+    app.reset();
+    ui::MessageLoop::Main().Reset();
+}
+
+GlobalRef WorkerFixture::Model(std::int32_t handle) {
+    return java->NewObject(modelClass, java->GetMethodID(modelClass, "<init>", "(I)V"), handle);
+}
+
+GlobalRef WorkerFixture::DocModel() { return Model(doc->javaHandle.get()); }
 
 }  // namespace java_test
