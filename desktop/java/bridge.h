@@ -73,6 +73,10 @@ public:
     // The document's most recently activated graph window; std::runtime_error
     // "no graph windows are open" when it has none. Main thread.
     static COutputFrame& ActiveGraphOf(CQuorvelDoc& doc);
+    // Main thread: the open document (of the application's templates, in
+    // their order) whose flowchart is this very Java object; null for a
+    // null object and for no match. Throws nothing.
+    static CQuorvelDoc* FindDocument(JNIEnv* env, jobject object) noexcept;
     // Queues the message, wakes the main thread and waits until it has run
     // the queue empty after it with the worker idle; throws
     // std::runtime_error with the text the message failed with. Not on the

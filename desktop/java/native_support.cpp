@@ -1,6 +1,6 @@
-// What the natives share: the document of a qz/Model receiver (by handle),
-// the active graph window, the synchronous road to the main thread and its
-// messages.
+// What the natives share: the document of a qz/Model receiver (by handle)
+// and of a flowchart object, the active graph window, the synchronous road
+// to the main thread and its messages.
 #include <memory>
 #include <stdexcept>
 
@@ -11,6 +11,8 @@
 #include "desktop/java/java_frame.h"
 #include "desktop/java/sync_messages.h"
 #include "platform/sys/event.h"
+#include "platform/ui/app.h"
+#include "platform/ui/doc_template.h"
 #include "platform/ui/message_loop.h"
 #include "resources/resource_ids.h"
 
@@ -35,6 +37,19 @@ CQuorvelDoc& Java::DocumentOf(std::int32_t handle) {
 COutputFrame& Java::ActiveGraphOf(CQuorvelDoc& doc) {
     if (doc.graphWindows.empty()) throw std::runtime_error("no graph windows are open");
     return *doc.graphWindows.front();
+}
+
+CQuorvelDoc* Java::FindDocument(JNIEnv* env, jobject object) noexcept {
+    ui::App* app = ui::AfxGetApp();
+    if (!object || !app) return nullptr;
+    for (const auto& docTemplate : app->GetDocTemplates())
+        for (ui::Document* open : docTemplate->GetDocuments()) {
+            auto* doc = dynamic_cast<CQuorvelDoc*>(open);
+            if (!doc) continue;
+            const GlobalRef flowchart = doc->flowchart;  // released at the end of the turn
+            if (flowchart && env->IsSameObject(static_cast<jobject>(flowchart.get()), object)) return doc;
+        }
+    return nullptr;
 }
 
 void Java::WakeMainThread() { ui::MessageLoop::Main().Post({0, ui::kMsgUser, 0, 0}); }

@@ -33,4 +33,16 @@ jstring JNICALL GetGraphWindowTitle(JNIEnv* env, jobject model);
 void JNICALL SetGraphTitle(JNIEnv* env, jobject model, jstring text);
 void JNICALL LockWindow(JNIEnv* env, jobject model, jboolean lock);
 
+// qz/Model: runs, batch runs and curve fits
+void JNICALL DoRun(JNIEnv* env, jobject model);
+void JNICALL DoContinue(JNIEnv* env, jobject model);
+void JNICALL DoBatchRuns(JNIEnv* env, jobject model, jint count, jint kind, jobject batch);
+void JNICALL DefineCurveFitInfo(JNIEnv* env, jobject model, jdouble tolerance);
+void JNICALL AddSingleFitToCurveFitInfo(JNIEnv* env, jobject model, jstring variable, jstring dataset);
+void JNICALL AddParamToCurveFitInfo(JNIEnv* env, jobject model, jstring name, jdouble minimum, jdouble maximum,
+                                    jdouble guess1, jdouble guess2);
+void JNICALL AddMultipleFitToCurveFitInfo(JNIEnv* env, jobject model, jstring variable, jstring dataset,
+                                          jdouble weight);
+void JNICALL DoCurveFit(JNIEnv* env, jobject model);
+
 }  // namespace natives

@@ -11,7 +11,7 @@ namespace {
 
 using namespace x86;
 
-void trial_symbol(codegen& cg, model& m, symbol& s) {
+void trial_symbol(codegen& cg, model& m, const state_slots& slots, symbol& s) {
     if (s.rootfinder) {
         root_solve_code(cg, m, s);
     } else if (s.flags & S_CONVERTER) {
@@ -22,7 +22,7 @@ void trial_symbol(codegen& cg, model& m, symbol& s) {
         cg.use_trial = true;
         clamp_code(cg, s, target::next);
     } else if (s.flags & S_RESERVOIR) {
-        reservoir_step_code(cg, s, target::next, rbx);
+        reservoir_code(cg, slots, s, target::next, rbx);
     } else {
         throw xerr("internal error");
     }
@@ -33,7 +33,8 @@ void trial_symbol(codegen& cg, model& m, symbol& s) {
 std::unique_ptr<codebuf> gen_derivs(model& m, codegen& cg) {
     routine_frame frame(cg, {rbx, rbp, r12, r13, r14}, true);
     step_routine_entry(cg);
-    for (symbol* s : m.deriv_list) trial_symbol(cg, m, *s);
+    const state_slots slots(m);
+    for (symbol* s : m.deriv_list) trial_symbol(cg, m, slots, *s);
     cg.emit(insn::of(x86::op::MOV_RM_R, r14).wide().rm(rbx));  // mov rbx, r14: f
     flows_code(cg, m);
     return frame.finish();

@@ -84,6 +84,26 @@ void update_steps_code(codegen& cg, const symbol& s);
 // address is in rbx (which walks it).
 void flows_code(codegen& cg, model& m);
 
+// Where a routine may address a reservoir's entry of the state-sized
+// vectors (slopes, flows) by a constant displacement. The initial-values
+// routine assigns the entries in index order at every fresh run, and arrays
+// are laid out afresh then, so an entry is constant exactly when every
+// reservoir before it is a scalar.
+class state_slots {
+public:
+    explicit state_slots(const model& m);
+    // The byte offset of scalar reservoir s's entry, -1 when it can move.
+    int32_t of(const symbol& s) const;
+
+private:
+    const symbol* first;
+    std::vector<int32_t> offsets;  // by symbol index
+};
+
+// reservoir_step_code, with a scalar's slope read at its constant entry
+// when it has one.
+void reservoir_code(codegen& cg, const state_slots& slots, const symbol& s, target t, int slope_reg);
+
 // Every element: t = value + step * slope at the reservoir's state, where
 // the slope vector's address is in slope_reg; then the clamp.
 void reservoir_step_code(codegen& cg, const symbol& s, target t, int slope_reg);

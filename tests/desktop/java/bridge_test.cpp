@@ -176,7 +176,7 @@ TEST_F(BridgeTest, ScriptClassesAndUnbuiltNatives) {
     GlobalRef model = bridge->FindClass("qz/Model");
     GlobalRef object = bridge->NewObject(model, bridge->GetMethodID(model, "<init>", "(I)V"), 5);
     EXPECT_EQ(Failure([&] { bridge->CallVoidMethod(object, bridge->GetMethodID(model, "doRun", "()V")); }),
-              "java.lang.Exception: not implemented");
+              "java.lang.Exception: docPtr is null");
     EXPECT_EQ(Failure([&] { bridge->CallBooleanMethod(object, bridge->GetMethodID(model, "countParameters", "()I")); }),
               "java.lang.Exception: not implemented");
 }

@@ -1,0 +1,53 @@
+// The application double of the tests that run models from Java: the
+// recording application with the program's worker thread, run dialog and
+// graph-window seam, whose idle pass runs the queue as the program's does,
+// and a way to run a body on a Java thread while the main thread keeps
+// going through idle passes.
+#pragma once
+
+#include <jni.h>
+
+#include <functional>
+#include <string>
+
+#include "desktop/runs/progress_dialog.h"
+#include "desktop/runs/run_state.h"
+#include "desktop/runs/worker.h"
+#include "desktop/windows/document_windows.h"
+#include "tests/support/desktop/recording_services.h"
+
+namespace java_test {
+
+class WorkerApp : public desktop_test::TestApp {
+public:
+    // Stops a job still running and waits for it before the queue goes.
+    ~WorkerApp() override;
+
+    // A closing document's messages are deleted unexecuted.
+    void PurgeMsgs(CQuorvelDoc* doc) override;
+    // The text is shown in a message box when the queue next runs.
+    void QueueErrorMsg(CQuorvelDoc* doc, const std::string& text) override;
+
+    // One idle pass of the main thread: serves the calls sent to it, runs
+    // the queue empty and, with the worker idle, reports the queue drained
+    // and ends the running state.
+    void Idle();
+    // Idle passes until done holds.
+    void IdleUntil(const std::function<bool()>& done);
+    // Idle passes until the worker is idle and the queue empty.
+    void Finish();
+    // Runs body on a new thread attached to the virtual machine while the
+    // main thread makes idle passes; returns once the body has.
+    void OnJavaThread(const std::function<void(JNIEnv*)>& body);
+
+    Thread worker{nullptr};
+    RunDialog dialog{worker};
+    WorkerServices runs{worker, dialog};
+    DocumentWindows windows;
+
+private:
+    // The oldest queued message, taken off the queue; null when empty.
+    QMsg* TakeFirst();
+};
+
+}  // namespace java_test
