@@ -229,6 +229,27 @@ TEST_F(AxisSettingsTest, LeavingTheScalesPageChecksEveryAxisThatIsNotAutomatic) 
     }
 }
 
+TEST_F(AxisSettingsTest, TextThatIsNoNumberIsRefusedOnItsEdit) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {{"1 +", "expect 'identifier'"}, {"1e999", "value is not finite"}, {"", "expect 'identifier'"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Run(kScales, [&](ui::PropertySheet& sheet) {
+            AxisScales& s = ScalesPage(sheet);
+            s.autoBox[Plot::kX].Click();
+            s.maxEdit[Plot::kX].SetWindowText(c.text);
+            boxes.Expect(c.message, ui::Button::Ok);
+            sheet.PressButton(IDOK);
+            EXPECT_FALSE(sheet.HasEnded());
+            EXPECT_EQ(ui::Window::GetFocus(), &s.maxEdit[Plot::kX]);
+            sheet.PressButton(IDCANCEL);
+        });
+        EXPECT_TRUE(Axis(Plot::kX).automatic);
+    }
+}
+
 TEST_F(AxisSettingsTest, AutomaticAxesAreNeverChecked) {
     Run(kScales, [&](ui::PropertySheet& sheet) {
         AxisScales& s = ScalesPage(sheet);
