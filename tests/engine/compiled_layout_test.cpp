@@ -1,7 +1,9 @@
 // Compiled routines whose reservoirs' places in the state vector change
 // between fresh runs: an array reservoir sized by a parameter moves every
 // reservoir after it, so compiled runs must still match interpreted ones
-// after the parameter changes and the model runs afresh.
+// after the parameter changes and the model runs afresh. And flows that are
+// prime-notation converters, stored into the flow vector with the converter,
+// under methods that pass one vector as both slope and flows.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -62,6 +64,31 @@ TEST(CompiledLayout, ReservoirsAfterAResizedArrayMatchTheInterpreter) {
             }
         }
     }
+}
+
+// Flows that are converters: x' read by its own flow only, by other
+// converters and by a second reservoir; a converter computed before its
+// reservoir's trial value (x' = -y); a clamped converter; NETFLOW of a
+// reservoir whose flow is a converter, in a converter and in a NEXT
+// expression (compiled first in the trial routine); a difference equation
+// between them.
+const char* const converter_flow_models[] = {
+    "STOPTIME = 3\nDT = 0.125\ns = 10\nr = 28\nb = 8/3\nINIT x = 1\nINIT y = 1\nINIT z = 1\n"
+    "x' = s*(y - x)\ny' = x*(r - z) - y\nz' = x*y - b*z\n",
+    "STOPTIME = 4\nDT = 0.25\nINIT x = 1\nINIT y = 0\nx' = -y\ny' = x\nd/dt(w) = x' + y'\nINIT w = 0\n"
+    "q = x' * 2\n",
+    "STOPTIME = 4\nDT = 0.25\nINIT x = 1\nc = 1 - x * TIME\nLIMIT c <= 0.5\nd/dt(x) = c\nINIT y = 2\ny' = -y + c\n",
+    "STOPTIME = 4\nDT = 0.25\nINIT x = 1\nx' = -x\nINIT y = 1\ny' = NETFLOW(x) - y\n",
+    "STOPTIME = 4\nDT = 0.25\nINIT x = 1\nx' = -x\nINIT d = 0\nNEXT d = NETFLOW(x)\nINIT y = 0\ny' = d - y\n",
+    "STOPTIME = 4\nDT = 0.25\nINIT d = 1\nNEXT d = d * 0.9 + x\nINIT x = 1\nx' = d - x\nINIT y = 0\ny' = x' - y\n",
+};
+
+TEST(CompiledLayout, FlowsThatAreConvertersMatchTheInterpreter) {
+    for (const char* text : converter_flow_models)
+        for (const char* method : {"euler", "rk2", "rk4", "auto", "stiff"}) {
+            SCOPED_TRACE(std::string(method) + ": " + text);
+            compiled_test::expect_compiled_like_interpreted(text, method);
+        }
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ void catch_up(codegen& cg, int32_t& walked) {
 
 }  // namespace
 
-void flows_code(codegen& cg, model& m) {
+void flows_code(codegen& cg, model& m, const flow_copies& copied) {
     using namespace x86;
     // Scalar flows go to [rbx + walked]; rbx itself moves only where an
     // array's element count, known at run time, follows.
@@ -45,8 +45,10 @@ void flows_code(codegen& cg, model& m) {
             cg.emit(insn::of(x86::op::ADD_R_RM, rbx).wide().rm(r10));              // add rbx, r10
         } else {
             if (walked > INT32_MAX - 8) catch_up(cg, walked);
-            s.step_eq.front().expr->gencode(cg);
-            cg.store_based(rbx, walked);
+            if (!copied.stored(s)) {
+                s.step_eq.front().expr->gencode(cg);
+                cg.store_based(rbx, walked);
+            }
             walked += 8;
         }
     }
