@@ -60,7 +60,12 @@ void add_imm(codegen& cg, int reg, int32_t v, bool wide) {
 
 }  // namespace
 
-element_proof::element_proof(const symbol& sym, const eqn_elem& e, int range_rec, int reg)
+int32_t element_values(const codegen& cg, const symbol& s) {
+    const bool trial = cg.use_trial && !(s.flags & S_CONSTANT);
+    return trial ? fields::nexts(s) : fields::values(s);
+}
+
+element_proof::element_proof(const codegen& cg, const symbol& sym, const eqn_elem& e, int range_rec, int reg)
     : s(sym), eq(e), range(range_rec), reg_dim(reg) {
     inode_list found;
     eq.expr->symrefs(found);
@@ -70,6 +75,44 @@ element_proof::element_proof(const symbol& sym, const eqn_elem& e, int range_rec
         linear_index l;
         if (linear(*x->indexes[0].get(), s.ndims, l)) refs.push_back({x, l.dim, int32_t(l.offset)});
     }
+    choose_walk(cg);
+}
+
+// The walked array: the one with most references along the loop index
+// (ties: the first referenced).
+void element_proof::choose_walk(const codegen& cg) {
+    if (reg_dim < 0) return;
+    int best = 0;
+    for (const reference& r : refs) {
+        if (r.dim != reg_dim) continue;
+        int n = 0;
+        for (const reference& o : refs) n += o.dim == reg_dim && o.node->sym == r.node->sym;
+        if (n <= best) continue;
+        best = n;
+        walked = r.node->sym;
+        walked_values = element_values(cg, *walked);
+    }
+}
+
+bool element_proof::walked_by(const reference& r, int32_t values) const {
+    return walked && r.dim == reg_dim && r.node->sym == walked && values == walked_values &&
+           fits32(8 * int64_t(r.offset));
+}
+
+void element_proof::start_walk(codegen& cg) const {
+    if (!walked) return;
+    cg.emit(insn::of(x86::op::MOVSXD_R_RM, rax).wide().rm(loop_index_register));           // movsxd rax, r15d
+    cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, fields::extent_first(*walked, 0)));  // movsxd r10, [first]
+    cg.emit(insn::of(x86::op::SUB_R_RM, rax).wide().rm(r10));                                // sub rax, r10
+    cg.emit(insn::of(x86::op::SHL_RM_IMM8).wide().rm(rax).imm8(3));                         // shl rax, 3
+    cg.emit(insn::of(x86::op::ADD_R_RM, rax).wide().mem(rbp, walked_values));                // add rax, [values]
+    cg.emit(insn::of(x86::op::MOV_RM_R, rax).wide().rm(walk_register));                      // mov r13, rax
+}
+
+void element_proof::step_walk(codegen& cg) const {
+    if (!walked) return;
+    cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, fields::dim_dir(s, range, reg_dim)));  // movsxd r10, [dir]
+    cg.emit(insn::of(x86::op::LEA_R_M, walk_register).wide().mem(walk_register, r10, 8, 0));         // lea r13, [r13 + r10*8]
 }
 
 // rax = the loop's first or last index of dimension dim, sign-extended. The
@@ -120,6 +163,11 @@ bool element_proof::emit_load(codegen& cg, const ixnode& node, int32_t values) c
     // As before the checked load's branch: the x87 registers go to their
     // spill slots, so every value keeps the bits it has there.
     cg.spill_all();
+    if (walked_by(*r, values)) {
+        cg.push_based(walk_register, 8 * r->offset);
+        cg.to_register();
+        return true;
+    }
     if (r->dim >= 0 && r->dim == reg_dim) {
         cg.emit(insn::of(x86::op::LEA_R_M, rax).mem(loop_index_register, r->offset));  // lea eax, [r15 + offset]
     } else if (r->dim >= 0) {

@@ -24,14 +24,34 @@ struct eqn_elem;
 // (callee-saved, so calls out of the loop body keep it).
 const int loop_index_register = x86::r15;
 
+// The register that walks one array along the innermost loop index in a
+// proved loop, pointing at the element whose index equals the loop index.
+// Element numbers of multi-dimensional references inside the loop save it
+// (codegen::index_depth counts the walk as a level).
+const int walk_register = x86::r13;
+
+// The data-block field that holds the pointer to the values an element
+// reference to s reads: the trial values while the code computes a trial
+// step, unless s is constant.
+int32_t element_values(const codegen& cg, const symbol& s);
+
 class element_proof {
 public:
     // The references of eq's expression (an equation of s, range record
     // `range`) that the proof can cover; the index of dimension reg_dim
     // lives in loop_index_register while the proved loop runs.
-    element_proof(const symbol& s, const eqn_elem& eq, int range, int reg_dim);
+    element_proof(const codegen& cg, const symbol& s, const eqn_elem& eq, int range, int reg_dim);
 
     bool empty() const { return refs.empty(); }
+    // Whether the proved loop walks an array with walk_register.
+    bool walks() const { return walked != nullptr; }
+
+    // Where the loop over dimension reg_dim starts (loop_index_register
+    // holds its first index): walk_register = the walked values + 8 *
+    // (index - the array's first index). Uses rax, r10.
+    void start_walk(codegen& cg) const;
+    // After each element: walk_register moves by the loop's direction.
+    void step_walk(codegen& cg) const;
 
     // Emits the checks: each failing one jumps to a handle appended to
     // `fails`. Uses rax, rdx, r10; moves no stack.
@@ -55,6 +75,11 @@ private:
     int range;
     int reg_dim;
     std::vector<reference> refs;
+    const symbol* walked = nullptr;  // the array walk_register walks
+    int32_t walked_values = 0;      // the field of its values pointer
+
+    void choose_walk(const codegen& cg);
+    bool walked_by(const reference& r, int32_t values) const;
 
     void emit_check(codegen& cg, const reference& r, bool last_index, std::vector<int>& fails) const;
     void loop_end_index(codegen& cg, int dim, bool last_index) const;

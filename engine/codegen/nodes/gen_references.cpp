@@ -19,8 +19,7 @@ void isnode::gencode(codegen& cg) {
 void ixnode::gencode(codegen& cg) {
     using namespace x86;
     if (!sym) error("symbol not resolved");
-    const bool trial = cg.use_trial && !(sym->flags & S_CONSTANT);
-    const int32_t values = trial ? fields::nexts(*sym) : fields::values(*sym);
+    const int32_t values = element_values(cg, *sym);
     if (plain_element_load(cg, *this, values)) return;
     const int in_range = nan_unless_element(cg, *sym, indexes);
     cg.emit(insn::of(x86::op::ADD_R_RM, rax).wide().mem(rbp, values));

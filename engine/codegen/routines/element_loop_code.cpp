@@ -46,7 +46,7 @@ struct equation_code {
             cg.emit(insn::of(x86::op::MOV_R_RM, rax).mem(rbp, fields::dim_first(s, range, d)));  // mov eax, [first]
             cg.emit(insn::of(x86::op::MOV_RM_R, rax).mem(rbp, fields::index(d)));               // mov [index d], eax
         }
-        const element_proof proof(s, eq, range, innermost());
+        const element_proof proof(cg, s, eq, range, innermost());
         if (proof.empty())
             dimension(0);
         else
@@ -71,10 +71,12 @@ struct equation_code {
         std::vector<int> fails;
         proof.emit_checks(cg, fails);
         cg.push_reg(loop_index_register);
+        if (proof.walks()) cg.push_reg(walk_register);
         {
             const proof_scope scope(*this, proof);
             dimension(0);
         }
+        if (proof.walks()) cg.pop_reg(walk_register);
         cg.pop_reg(loop_index_register);
         const int done = cg.emit_jump(insn::jmp(false));
         for (int f : fails) cg.patch(f);
@@ -83,16 +85,20 @@ struct equation_code {
         cg.patch(done);
     }
 
-    // The proof in force while the proved loop is generated.
+    // The proof in force while the proved loop is generated; a walk counts
+    // as a level of element numbers, so nested ones save its register.
     struct proof_scope {
         equation_code& code;
-        proof_scope(equation_code& c, const element_proof& p) : code(c) {
+        const element_proof& proof;
+        proof_scope(equation_code& c, const element_proof& p) : code(c), proof(p) {
             code.proved = true;
             code.cg.proven = &p;
+            if (proof.walks()) ++code.cg.index_depth;
         }
         ~proof_scope() {
             code.proved = false;
             code.cg.proven = nullptr;
+            if (proof.walks()) --code.cg.index_depth;
         }
     };
 
@@ -106,13 +112,16 @@ struct equation_code {
         while (d < s.ndims && !ranged(d)) ++d;
         if (d == s.ndims) return body();
         // The proved loop keeps its innermost index in a register too.
-        const int reg = proved && d == innermost() ? loop_index_register : rax;
+        const bool walking = proved && d == innermost();
+        const int reg = walking ? loop_index_register : rax;
         cg.emit(insn::of(x86::op::MOV_R_RM, reg).mem(rbp, fields::dim_first(s, range, d)));
+        if (walking) cg.proven->start_walk(cg);
         // Each pass starts from the same state: nothing in x87 registers,
         // no stack adjustment pending.
         const int top = cg.label();
         cg.emit(insn::of(x86::op::MOV_RM_R, reg).mem(rbp, fields::index(d)));
         dimension(d + 1);
+        if (walking) cg.proven->step_walk(cg);
         if (reg == rax) cg.emit(insn::of(x86::op::MOV_R_RM, rax).mem(rbp, fields::index(d)));
         cg.emit(insn::of(x86::op::ADD_R_RM, reg).mem(rbp, fields::dim_dir(s, range, d)));  // add eax, [dir]
         if (store) {
@@ -128,7 +137,10 @@ struct equation_code {
             eq.expr->gencode(cg);
             cg.store_based(r12, 0);
         }
-        cg.emit(insn::of(x86::op::INC_RM).mem(rbp, fields::element()));  // inc dword [element]
+        // Only stateful nodes read the element counter; the proved loop of
+        // an equation without any leaves it at 0, where the loop's end puts it.
+        if (!proved || !eq.stateful.empty())
+            cg.emit(insn::of(x86::op::INC_RM).mem(rbp, fields::element()));  // inc dword [element]
     }
 };
 
