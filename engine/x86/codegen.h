@@ -131,6 +131,7 @@
 #include "x86/insn.h"
 #include "x86/unwind.h"
 
+class element_proof;
 class f1node;
 class f2node;
 
@@ -177,6 +178,10 @@ public:
     int stack_offset;
     int pending_adjust;
     int index_depth;  // nesting of element-number computations
+
+    // The element references that the element loop being generated has
+    // proved in range (null outside such a loop).
+    const element_proof* proven = nullptr;
 
     void reset();
 
