@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "desktop/java/bridge.h"
 #include "platform/ui/main_thread_loan.h"
 
 namespace natives {
@@ -18,6 +19,11 @@ void ThrowJava(JNIEnv* env, const char* className, const std::string& message) {
 
 void OnMainThread(const std::function<void()>& fn) {
     if (!ui::MainThreadLoan::RunOnMain(fn)) throw std::runtime_error("the main thread has ended");
+}
+
+void OnDocument(JNIEnv* env, jobject model, const std::function<void(CQuorvelDoc&)>& fn) {
+    const std::int32_t handle = Java::DocHandleOf(env, model);
+    OnMainThread([&] { fn(Java::DocumentOf(handle)); });
 }
 
 }  // namespace natives

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+class CQuorvelDoc;
+
 namespace natives {
 
 // Throws a new instance of the Java class with the message into the calling
@@ -37,5 +39,10 @@ Result Guarded(JNIEnv* env, Body&& body) noexcept {
 // for this very thread), on the caller holding the main thread's part;
 // with fn's exception thrown again here.
 void OnMainThread(const std::function<void()>& fn);
+
+// Runs fn on the main thread with the document of the qz/Model receiver
+// (its docPtr handle read on the calling thread); "docPtr is null" when the
+// handle names no open document.
+void OnDocument(JNIEnv* env, jobject model, const std::function<void(CQuorvelDoc&)>& fn);
 
 }  // namespace natives
