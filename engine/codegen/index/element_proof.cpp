@@ -127,8 +127,9 @@ void element_proof::loop_end_index(codegen& cg, int dim, bool last_index) const 
     cg.emit(insn::of(x86::op::MOVSXD_R_RM, rax).wide().rm(rax));                         // movsxd rax, eax
 }
 
-// The reference's index at one end of the loop must be a 32-bit integer (so
-// that the index needs no saturation) whose element lies in the array.
+// The reference's index at one end of the loop, in 64 bits, must name an
+// element of the array. No array reaches past the 32-bit index range, so an
+// index proved in range needs no saturation.
 void element_proof::emit_check(codegen& cg, const reference& r, bool last_index, std::vector<int>& fails) const {
     if (r.dim < 0) {
         cg.emit(insn::of(x86::op::MOV_RM_IMM32).wide().rm(rax).imm32(r.offset));  // mov rax, offset
@@ -136,9 +137,6 @@ void element_proof::emit_check(codegen& cg, const reference& r, bool last_index,
         loop_end_index(cg, r.dim, last_index);
         add_imm(cg, rax, r.offset, true);  // add rax, offset
     }
-    cg.emit(insn::of(x86::op::MOVSXD_R_RM, rdx).wide().rm(rax));  // movsxd rdx, eax
-    cg.emit(insn::of(x86::op::CMP_R_RM, rdx).wide().rm(rax));     // cmp rdx, rax
-    fails.push_back(cg.emit_jump(insn::jcc(cc::ne, false)));
     const symbol& t = *r.node->sym;
     cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, fields::extent_first(t, 0)));  // movsxd r10, [first]
     cg.emit(insn::of(x86::op::SUB_R_RM, rax).wide().rm(r10));                                 // sub rax, r10

@@ -54,7 +54,7 @@ public:
     void step_walk(codegen& cg) const;
 
     // Emits the checks: each failing one jumps to a handle appended to
-    // `fails`. Uses rax, rdx, r10; moves no stack.
+    // `fails`. Uses rax, r10; moves no stack.
     void emit_checks(codegen& cg, std::vector<int>& fails) const;
 
     // When the proof covers `node`, emits its load from the values whose
