@@ -26,7 +26,7 @@
 //
 // Encoder API (what code generation calls):
 //   reset()                      start a routine (counters to -80, lists empty;
-//                                use_trial, int_regs kept; double build: engine
+//                                use_trial, int_regs, flow_reads kept; double build: engine
 //                                information "X86")
 //   emit(insn) -> position       append one instruction; a RIP-relative pool
 //                                reference (insn::rip) records its relocation
@@ -165,6 +165,7 @@ public:
 
     bool use_trial;  // symbol loads read trial values
     int int_regs;    // integer registers (eax, ecx, edx) held by index code
+    int flow_reads;  // NETFLOW reads of the header's flow vector compiled so far
     std::vector<uint8_t> code;
     std::vector<uint64_t> consts;
     std::vector<int32_t> relocs;  // RIP-relative pool fields in code
