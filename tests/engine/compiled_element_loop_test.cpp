@@ -114,6 +114,9 @@ TEST(CompiledElementLoop, IndexesOutsideTheArrayGiveNaNAndTheInvalidFlagAsBefore
         {x4 + "y[1..4] = x[i - 2147483647 - 3]", {nan, nan, nan, nan}},
         {x4 + "y[4..1] = x[i] + x[i - 3]", {nan, nan, nan, 7.5}},
         {x4 + "y[1..4] = x[5 - i]", {6, 4.5, 3, 1.5}},
+        // The loop index read as a value and by checked index code.
+        {x4 + "y[1..4] = x[i]*i", {1.5, 6, 13.5, 24}},
+        {x4 + "y[1..4] = x[i] + x[2*i - 3]", {nan, 4.5, 9, nan}},
         {x4 + "y[1..4] = x[i + 0.5]", {3, 3, 6, 6}},
         {x4 + "y[1..3] = x[i + 1] - x[i]\ny[4] = x[4]", {1.5, 1.5, 1.5, 6}},
         // Past the int limit the index saturates onto the last element.

@@ -109,8 +109,12 @@ void element_proof::start_walk(codegen& cg) const {
     cg.emit(insn::of(x86::op::MOV_RM_R, rax).wide().rm(walk_register));                      // mov r13, rax
 }
 
-void element_proof::step_walk(codegen& cg) const {
+void element_proof::step_walk(codegen& cg, bool step_in_r10) const {
     if (!walked) return;
+    if (step_in_r10 && s.ndims == 1) {
+        cg.emit(insn::of(x86::op::ADD_R_RM, walk_register).wide().rm(r10));  // add r13, r10
+        return;
+    }
     cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, fields::dim_dir(s, range, reg_dim)));  // movsxd r10, [dir]
     cg.emit(insn::of(x86::op::LEA_R_M, walk_register).wide().mem(walk_register, r10, 8, 0));         // lea r13, [r13 + r10*8]
 }
@@ -185,4 +189,9 @@ bool element_proof::emit_load(codegen& cg, const ixnode& node, int32_t values) c
 
 bool plain_element_load(codegen& cg, const ixnode& node, int32_t values) {
     return cg.proven && cg.proven->emit_load(cg, node, values);
+}
+
+void index_to_header(codegen& cg, int dim) {
+    if (cg.proven && cg.proven->index_in_register(dim))
+        cg.emit(insn::of(x86::op::MOV_RM_R, loop_index_register).mem(rbp, fields::index(dim)));  // mov [index], r15d
 }

@@ -50,8 +50,13 @@ public:
     // holds its first index): walk_register = the walked values + 8 *
     // (index - the array's first index). Uses rax, r10.
     void start_walk(codegen& cg) const;
-    // After each element: walk_register moves by the loop's direction.
-    void step_walk(codegen& cg) const;
+    // After each element: walk_register moves by the loop's direction; by
+    // r10 when it holds the element pointer's step, which in a
+    // one-dimensional equation is 8 times the direction.
+    void step_walk(codegen& cg, bool step_in_r10) const;
+
+    // Whether index `dim` lives in loop_index_register, not in the header.
+    bool index_in_register(int dim) const { return dim >= 0 && dim == reg_dim; }
 
     // Emits the checks: each failing one jumps to a handle appended to
     // `fails`. Uses rax, r10; moves no stack.
@@ -88,3 +93,8 @@ private:
 // The load of an element reference that the loop being generated proved in
 // range (codegen::proven), or false when no proof covers it.
 bool plain_element_load(codegen& cg, const ixnode& node, int32_t values);
+
+// Code about to read loop index `dim` from the header: the proved loop
+// keeps its innermost index in loop_index_register only, so it is stored
+// there first.
+void index_to_header(codegen& cg, int dim);

@@ -119,15 +119,17 @@ struct equation_code {
         // Each pass starts from the same state: nothing in x87 registers,
         // no stack adjustment pending.
         const int top = cg.label();
-        cg.emit(insn::of(x86::op::MOV_RM_R, reg).mem(rbp, fields::index(d)));
+        // The proved loop's code stores the register index where it reads
+        // the header (index_to_header).
+        if (!walking) cg.emit(insn::of(x86::op::MOV_RM_R, reg).mem(rbp, fields::index(d)));
         dimension(d + 1);
-        if (walking) cg.proven->step_walk(cg);
         if (reg == rax) cg.emit(insn::of(x86::op::MOV_R_RM, rax).mem(rbp, fields::index(d)));
         cg.emit(insn::of(x86::op::ADD_R_RM, reg).mem(rbp, fields::dim_dir(s, range, d)));  // add eax, [dir]
         if (store) {
             cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, fields::dim_step(s, range, d)));
             cg.emit(insn::of(x86::op::ADD_R_RM, r12).wide().rm(r10));  // add r12, step
         }
+        if (walking) cg.proven->step_walk(cg, store);
         cg.loop_back(insn::of(x86::op::CMP_R_RM, reg).mem(rbp, fields::dim_end(s, range, d)), top);  // cmp eax, [end]
     }
 
