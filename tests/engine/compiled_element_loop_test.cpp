@@ -22,7 +22,8 @@ const double nan = std::numeric_limits<double>::quiet_NaN();
 // A chain of reservoirs x[1..n], with converters that read it through loop
 // indexes plus constants, a constant index, a downward range, another
 // array whose end the index passes when n > 3, a two-dimensional equation
-// and a two-dimensional reference inside a one-dimensional loop.
+// and a two-dimensional reference inside a one-dimensional loop; and
+// reservoirs q[1..n] whose rates run downward.
 const char* const layout_model =
     "METHOD rk4\nDT = 0.25\nSTOPTIME = 1\nn = 3\nk = 0.5\n"
     "INIT x[1..n] = i\n"
@@ -31,7 +32,9 @@ const char* const layout_model =
     "z[1..4] = i*10\n"
     "y[n..1] = x[i]*2 + x[1] + z[i + 1]\n"
     "w[1..2, 1..n] = x[j] + x[i] + 0.5*y[j]\n"
-    "v[1..n] = w[1, i] + x[i] - x[n + 1 - i]\n";
+    "v[1..n] = w[1, i] + x[i] - x[n + 1 - i]\n"
+    "INIT q[1..n] = i\n"
+    "q'[n..1] = -0.1*q[i]\n";
 
 // One fresh run of m (with n set when n > 0), every symbol stored,
 // floating-point exceptions not stopping the run.
@@ -63,7 +66,7 @@ double last(const outcome& r, const model& m, const std::string& column) {
 struct layout_case {
     int n;
     int fpflags;
-    double v_first, v_last, y_last;  // v[1], v[n], y[n] at the end
+    double v_first, v_last, y_last, q_last;  // v[1], v[n], y[n], q[n] at the end
 };
 
 TEST(CompiledElementLoop, LayoutsThatChangeBetweenFreshRunsGiveTheResultsTheyAlwaysGave) {
@@ -75,11 +78,11 @@ TEST(CompiledElementLoop, LayoutsThatChangeBetweenFreshRunsGiveTheResultsTheyAlw
     // Growing, shrinking, then past z's end (y[4], y[5] and what reads them
     // are NaN there) and back inside it.
     const std::vector<layout_case> cases = {
-        {3, 0, 10.22696550241138, 27.810542316469558, 45.611382440679883},
-        {2, 0, 11.21229721521642, 19.854547178054439, 33.640719015069806},
-        {5, 1, 8.2302558072747836, nan, nan},
-        {4, 1, 9.2295512539785136, nan, nan},
-        {3, 0, 10.22696550241138, 27.810542316469558, 45.611382440679883},
+        {3, 0, 10.22696550241138, 27.810542316469558, 45.611382440679883, 2.7145122550101166},
+        {2, 0, 11.21229721521642, 19.854547178054439, 33.640719015069806, 1.809674836673411},
+        {5, 1, 8.2302558072747836, nan, nan, 4.5241870916835278},
+        {4, 1, 9.2295512539785136, nan, nan, 3.619349673346822},
+        {3, 0, 10.22696550241138, 27.810542316469558, 45.611382440679883, 2.7145122550101166},
     };
     for (const layout_case& c : cases) {
         SCOPED_TRACE("n = " + std::to_string(c.n));
@@ -93,6 +96,7 @@ TEST(CompiledElementLoop, LayoutsThatChangeBetweenFreshRunsGiveTheResultsTheyAlw
         EXPECT_TRUE(same_value(last(b, *compiled, "v[1]"), result_t(c.v_first)));
         EXPECT_TRUE(same_value(last(b, *compiled, "v[" + n + "]"), result_t(c.v_last)));
         EXPECT_TRUE(same_value(last(b, *compiled, "y[" + n + "]"), result_t(c.y_last)));
+        EXPECT_TRUE(same_value(last(b, *compiled, "q[" + n + "]"), result_t(c.q_last)));
     }
 }
 

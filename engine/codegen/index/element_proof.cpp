@@ -99,6 +99,17 @@ bool element_proof::walked_by(const reference& r, int32_t values) const {
            fits32(8 * int64_t(r.offset));
 }
 
+bool element_proof::reads_walk(const codegen& cg, const enode& e, int32_t& disp) const {
+    const ixnode* x = dynamic_cast<const ixnode*>(&e);
+    if (!x) return false;
+    for (const reference& r : refs)
+        if (r.node == x && walked_by(r, element_values(cg, *x->sym))) {
+            disp = 8 * r.offset;
+            return true;
+        }
+    return false;
+}
+
 void element_proof::start_walk(codegen& cg) const {
     if (!walked) return;
     cg.emit(insn::of(x86::op::MOVSXD_R_RM, rax).wide().rm(loop_index_register));           // movsxd rax, r15d

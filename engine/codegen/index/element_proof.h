@@ -16,6 +16,7 @@
 #include "x86/insn.h"
 
 class codegen;
+class enode;
 class ixnode;
 class symbol;
 struct eqn_elem;
@@ -54,6 +55,10 @@ public:
     // r10 when it holds the element pointer's step, which in a
     // one-dimensional equation is 8 times the direction.
     void step_walk(codegen& cg, bool step_in_r10) const;
+
+    // Whether `e` is a walked reference, whose displacement from the walk
+    // it returns in disp.
+    bool reads_walk(const codegen& cg, const enode& e, int32_t& disp) const;
 
     // Whether index `dim` lives in loop_index_register, not in the header.
     bool index_in_register(int dim) const { return dim >= 0 && dim == reg_dim; }
