@@ -1,0 +1,250 @@
+// Building an interpreted routine's flat step list from the model's trees:
+// the same operations in the same order as the tree walk and the
+// per-symbol steps, with every scalar's address resolved once. Whatever the
+// list does not take apart (arrays, stateful nodes, root finders, builtins)
+// is one step that calls the tree or the per-symbol step.
+#include <algorithm>
+#include <typeinfo>
+
+#include "engine/model.h"
+#include "engine/symbol.h"
+#include "nodes/operators.h"
+#include "run/interpreter_program.h"
+
+namespace interp {
+
+namespace {
+
+// The binary operators the list computes itself, by node type.
+struct binary_kind {
+    const std::type_info& type;
+    code mm;
+};
+
+const binary_kind binary_kinds[] = {
+    {typeid(fnode_add), code::add_mm},   {typeid(fnode_sub), code::sub_mm},   {typeid(fnode_mul), code::mul_mm},
+    {typeid(fnode_div), code::div_mm},   {typeid(fnode_pow), code::pow_mm},   {typeid(fnode_lt), code::lt_mm},
+    {typeid(fnode_lteq), code::lteq_mm}, {typeid(fnode_gt), code::gt_mm},     {typeid(fnode_gteq), code::gteq_mm},
+    {typeid(fnode_eq), code::eq_mm},     {typeid(fnode_neq), code::neq_mm},
+};
+
+const binary_kind* binary_of(const enode& n) {
+    for (const binary_kind& k : binary_kinds)
+        if (typeid(n) == k.type) return &k;
+    return nullptr;
+}
+
+step make_step(code op) {
+    step s;
+    s.op = op;
+    s.slot = 0;
+    s.a = nullptr;
+    s.b = nullptr;
+    return s;
+}
+
+class list_builder {
+public:
+    list_builder(model& m, bool trial, step_list& l) : mdl(m), trial(trial), list(l) {}
+    list_builder(const list_builder&) = delete;
+    list_builder& operator=(const list_builder&) = delete;
+
+    // Sizes the operand stack for the deepest point of the steps.
+    void finish() { list.stack.assign(size_t(std::max(max_depth, 1)), 0.0); }
+
+    // Steps that push the expression's value.
+    void push(enode* n) {
+        if (const double* a = leaf(n)) {
+            step s = make_step(code::load);
+            s.a = a;
+            add(s, +1);
+        } else if (typeid(*n) == typeid(fnode_neg) || typeid(*n) == typeid(fnode_not)) {
+            push(static_cast<f1node*>(n)->arg.get());
+            add(make_step(typeid(*n) == typeid(fnode_neg) ? code::neg : code::not_), 0);
+        } else if (const binary_kind* k = binary_of(*n)) {
+            push_binary(*static_cast<f2node*>(n), k->mm);
+        } else {
+            step s = make_step(code::call);
+            s.node = n;
+            add(s, +1);
+        }
+    }
+
+    // Pops the value into *dest, then applies the symbol's LIMIT bounds.
+    void store(symbol& s, double* dest) {
+        step st = make_step(code::store);
+        st.dest = dest;
+        add(st, -1);
+        clamp(s, dest);
+    }
+
+    void clamp(symbol& s, double* dest) {
+        if (!s.lower && !s.upper) return;
+        step st = make_step(code::clamp);
+        st.sym = &s;
+        st.dest = dest;
+        add(st, 0);
+    }
+
+    // The expression's value into out[slot].
+    void flow(enode* n, int slot) {
+        step s = make_step(code::flow_load);
+        s.slot = slot;
+        s.a = leaf(n);
+        if (s.a) {
+            add(s, 0);
+            return;
+        }
+        push(n);
+        s.op = code::flow;
+        add(s, -1);
+    }
+
+    void reservoir(code op, scalar_record* rec) {
+        step s = make_step(op);
+        s.rec = rec;
+        s.slot = rec->state / 8;
+        add(s, 0);
+    }
+
+    void whole_symbol(code op, symbol& sym) {
+        step s = make_step(op);
+        s.sym = &sym;
+        add(s, 0);
+    }
+
+private:
+    void add(const step& s, int stack_change) {
+        list.steps.push_back(s);
+        depth += stack_change;
+        max_depth = std::max(max_depth, depth);
+    }
+
+    // The address a constant or a scalar reference reads, else null.
+    const double* leaf(enode* n) const {
+        if (typeid(*n) == typeid(cnode)) return &static_cast<cnode*>(n)->value;
+        if (typeid(*n) != typeid(isnode)) return nullptr;
+        const symbol* sym = static_cast<isnode*>(n)->sym;
+        if (!sym || sym->owner != &mdl) return nullptr;
+        const scalar_record* r = mdl.scalar(*sym);
+        return trial && sym->trial_reads_next() ? &r->next : &r->value;
+    }
+
+    // Whether the subtree becomes steps that only compute on the operand
+    // stack: then the left operand of its parent may be read after it.
+    bool computed_only(enode* n) const {
+        if (leaf(n)) return true;
+        if (typeid(*n) == typeid(fnode_neg) || typeid(*n) == typeid(fnode_not))
+            return computed_only(static_cast<f1node*>(n)->arg.get());
+        if (!binary_of(*n)) return false;
+        const f2node* f = static_cast<f2node*>(n);
+        return computed_only(f->first.get()) && computed_only(f->second.get());
+    }
+
+    void push_binary(f2node& n, code mm) {
+        const double* a = leaf(n.first.get());
+        const double* b = leaf(n.second.get());
+        step s = make_step(mm);
+        s.a = a;
+        s.b = b;
+        if (a && b) {
+            add(s, +1);
+        } else if (b) {
+            push(n.first.get());
+            s.op = code(int(mm) + FORM_SM);
+            add(s, 0);
+        } else if (a && computed_only(n.second.get())) {
+            push(n.second.get());
+            s.op = code(int(mm) + FORM_MS);
+            add(s, 0);
+        } else {
+            push(n.first.get());
+            push(n.second.get());
+            s.op = code(int(mm) + FORM_SS);
+            s.a = nullptr;
+            add(s, -1);
+        }
+    }
+
+    model& mdl;
+    const bool trial;
+    step_list& list;
+    int depth = 0;
+    int max_depth = 0;
+};
+
+// A scalar definition the list can compute itself: no stateful node to
+// start or advance first (an evaluation moves none).
+bool plain_definition(const symbol& s, bool stateful_allowed) {
+    return !s.is_array() && !s.rootfinder && !s.value_eq.empty() &&
+           (stateful_allowed || s.value_eq.front().stateful.empty());
+}
+
+void build_trial(model& m, list_builder& b) {
+    for (symbol* s : m.deriv_list) {
+        if (s->rootfinder || s->is_array()) {
+            b.whole_symbol(code::symbol_trial, *s);
+        } else if ((s->flags & S_CONVERTER) && plain_definition(*s, true)) {
+            b.push(s->value_eq.front().expr.get());
+            b.store(*s, &m.scalar(*s)->next);
+        } else if (!(s->flags & (S_CONVERTER | S_DIFFERENCE)) && (s->flags & S_RESERVOIR)) {
+            b.reservoir(code::trial_reservoir, m.scalar(*s));
+            b.clamp(*s, &m.scalar(*s)->next);
+        } else {
+            b.whole_symbol(code::symbol_trial, *s);
+        }
+    }
+}
+
+void build_advance(model& m, list_builder& b) {
+    const int count = int(m.symbols.size());
+    // Every NEXT value from the values before the step.
+    for (int i = model::FIRST_USER_SYMBOL; i < count; ++i)
+        if (m.symbols[i].flags & S_DIFFERENCE) b.whole_symbol(code::symbol_next, m.symbols[i]);
+    for (symbol* s : m.step_list) {
+        if (s->rootfinder || s->is_array()) {
+            b.whole_symbol(code::symbol_advance, *s);
+        } else if ((s->flags & S_CONVERTER) && plain_definition(*s, false)) {
+            b.push(s->value_eq.front().expr.get());
+            b.store(*s, &m.scalar(*s)->value);
+        } else if (!(s->flags & (S_CONVERTER | S_DIFFERENCE)) && (s->flags & S_RESERVOIR)) {
+            b.reservoir(code::advance_reservoir, m.scalar(*s));
+            b.clamp(*s, &m.scalar(*s)->value);
+        } else {
+            b.whole_symbol(code::symbol_advance, *s);
+        }
+    }
+    // Stateful nodes of the step equations advance; a scalar equation
+    // without any has nothing to do.
+    for (int i = model::FIRST_USER_SYMBOL; i < count; ++i) {
+        symbol& s = m.symbols[i];
+        if (!(s.flags & (S_RESERVOIR | S_DIFFERENCE))) continue;
+        if (s.is_array() || s.step_eq.empty() || !s.step_eq.front().stateful.empty())
+            b.whole_symbol(code::symbol_update, s);
+    }
+}
+
+void build_flows(model& m, list_builder& b) {
+    for (symbol& s : m.symbols) {
+        if (!(s.flags & S_RESERVOIR)) continue;
+        if (s.is_array() || s.step_eq.empty()) {
+            b.whole_symbol(code::symbol_flow, s);
+        } else {
+            b.flow(s.step_eq.front().expr.get(), m.scalar(s)->state / 8);
+        }
+    }
+}
+
+}  // namespace
+
+void build(model& m, routine r, bool trial, step_list& list) {
+    list_builder b(m, trial, list);
+    switch (r) {
+    case routine::trial: build_trial(m, b); break;
+    case routine::advance: build_advance(m, b); break;
+    case routine::flows: build_flows(m, b); break;
+    }
+    b.finish();
+}
+
+}  // namespace interp
