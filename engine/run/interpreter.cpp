@@ -120,8 +120,7 @@ void model::interp_trial(double h, const double* k, double* f) {
     hd->flows = const_cast<double*>(k);
     hd->step = h;
     trial_scope scope(*this);
-    interp::run(*this, interp::list_for(*this, interp::routine::trial), h, k, nullptr);
-    interp_flows(f);
+    interp::run(*this, interp::list_for(*this, interp::routine::trial), h, k, f);
 }
 
 namespace {
@@ -180,9 +179,8 @@ bool model::interp_advance(double h, const double* s, double* k) {
         dt = dt_rule->third->eval();
         return false;
     }
-    // The NEXT values, the step, the stateful nodes' advance.
-    interp::run(*this, interp::list_for(*this, interp::routine::advance), h, s, nullptr);
-    interp_flows(k);
+    // The NEXT values, the step, the stateful nodes' advance, the flows.
+    interp::run(*this, interp::list_for(*this, interp::routine::advance), h, s, k);
     if (dt_rule) dt = dt_rule->second->eval();
     return true;
 }

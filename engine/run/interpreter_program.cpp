@@ -11,7 +11,7 @@ void interp_programs_release::operator()(interp_programs* p) const { delete p; }
 
 namespace interp {
 
-step_list& list_for(model& m, routine r) {
+step_list& built_list_for(model& m, routine r) {
     if (!m.programs) m.programs.reset(new interp_programs);
     interp_programs& p = *m.programs;
     if (p.data != m.data) {
@@ -34,68 +34,114 @@ void forget_lists(model& m) {
 }
 
 void run(model& m, step_list& list, double h, const double* in, double* out) {
+    // Each step jumps straight to the next one's code (the table holds the
+    // code of every step code, in the order of the enumeration).
+#define INTERP_BINARY_LABELS(NAME) \
+    &&NAME##_mm, &&NAME##_sm, &&NAME##_ms, &&NAME##_ss, &&NAME##_mmd, &&NAME##_smd, &&NAME##_msd, &&NAME##_ssd,
+#define INTERP_STEP_LABEL(NAME) &&do_##NAME,
+    static const void* const code_of[] = {INTERP_STEP_CODES(INTERP_BINARY_LABELS, INTERP_STEP_LABEL)};
+#undef INTERP_BINARY_LABELS
+#undef INTERP_STEP_LABEL
     // The top of the operand stack stays in `top`; the values below it are
     // in the list's stack, sp one past the last (a push moves the old top
     // there, so the first push moves a dummy and the stack needs as many
     // places as the deepest point of the list).
     double top = 0.0;
     double* sp = list.stack.data();
-    for (const step& s : list.steps) {
-        switch (s.op) {
-#define INTERP_BINARY_CASES(NAME)                          \
-    case code::NAME##_mm:                                  \
-        *sp++ = top;                                       \
-        top = arith::NAME(*s.a, *s.b);                     \
-        break;                                             \
-    case code::NAME##_sm: top = arith::NAME(top, *s.b); break; \
-    case code::NAME##_ms: top = arith::NAME(*s.a, top); break; \
-    case code::NAME##_ss:                                  \
-        --sp;                                              \
-        top = arith::NAME(*sp, top);                       \
-        break;
-            INTERP_BINARY_CASES(add)
-            INTERP_BINARY_CASES(sub)
-            INTERP_BINARY_CASES(mul)
-            INTERP_BINARY_CASES(div)
-            INTERP_BINARY_CASES(pow)
-            INTERP_BINARY_CASES(lt)
-            INTERP_BINARY_CASES(lteq)
-            INTERP_BINARY_CASES(gt)
-            INTERP_BINARY_CASES(gteq)
-            INTERP_BINARY_CASES(eq)
-            INTERP_BINARY_CASES(neq)
+    const step* s = list.steps.data();
+#define NEXT_STEP goto* code_of[unsigned((++s)->op)]
+    goto* code_of[unsigned(s->op)];
+
+#define INTERP_BINARY_CASES(NAME)                         \
+    NAME##_mm:                                            \
+    *sp++ = top;                                          \
+    top = arith::NAME(*s->a, *s->b);                      \
+    NEXT_STEP;                                            \
+    NAME##_sm:                                            \
+    top = arith::NAME(top, *s->b);                        \
+    NEXT_STEP;                                            \
+    NAME##_ms:                                            \
+    top = arith::NAME(*s->a, top);                        \
+    NEXT_STEP;                                            \
+    NAME##_ss:                                            \
+    --sp;                                                 \
+    top = arith::NAME(*sp, top);                          \
+    NEXT_STEP;                                            \
+    NAME##_mmd:                                           \
+    *s->dest = arith::NAME(*s->a, *s->b);                 \
+    NEXT_STEP;                                            \
+    NAME##_smd:                                           \
+    *s->dest = arith::NAME(top, *s->b);                   \
+    top = *--sp;                                          \
+    NEXT_STEP;                                            \
+    NAME##_msd:                                           \
+    *s->dest = arith::NAME(*s->a, top);                   \
+    top = *--sp;                                          \
+    NEXT_STEP;                                            \
+    NAME##_ssd:                                           \
+    --sp;                                                 \
+    *s->dest = arith::NAME(*sp, top);                     \
+    top = *--sp;                                          \
+    NEXT_STEP;
+#define INTERP_NO_STEP(NAME)
+    INTERP_STEP_CODES(INTERP_BINARY_CASES, INTERP_NO_STEP)
 #undef INTERP_BINARY_CASES
-        case code::load:
-            *sp++ = top;
-            top = *s.a;
-            break;
-        case code::call: {
-            const double v = s.node->eval();
-            *sp++ = top;
-            top = v;
-            break;
-        }
-        case code::neg: top = arith::neg(top); break;
-        case code::not_: top = arith::logical_not(top); break;
-        case code::store:
-            *s.dest = top;
-            top = *--sp;
-            break;
-        case code::clamp: clamp_to_limits(*s.sym, s.dest, 1); break;
-        case code::flow:
-            out[s.slot] = top;
-            top = *--sp;
-            break;
-        case code::flow_load: out[s.slot] = *s.a; break;
-        case code::trial_reservoir: s.rec->next = s.rec->value + h * in[s.slot]; break;
-        case code::advance_reservoir: s.rec->value += h * in[s.slot]; break;
-        case code::symbol_trial: trial_symbol(m, *s.sym, h, in); break;
-        case code::symbol_advance: advance_symbol(m, *s.sym, h, in); break;
-        case code::symbol_next: compute_next(m, *s.sym); break;
-        case code::symbol_update: update_step_equations(m, *s.sym); break;
-        case code::symbol_flow: flow_symbol(m, *s.sym, out); break;
-        }
-    }
+#undef INTERP_NO_STEP
+
+do_load:
+    *sp++ = top;
+    top = *s->a;
+    NEXT_STEP;
+do_call : {
+    const double v = s->node->eval();
+    *sp++ = top;
+    top = v;
+    NEXT_STEP;
+}
+do_neg:
+    top = arith::neg(top);
+    NEXT_STEP;
+do_not_:
+    top = arith::logical_not(top);
+    NEXT_STEP;
+do_store:
+    *s->dest = top;
+    top = *--sp;
+    NEXT_STEP;
+do_clamp:
+    clamp_to_limits(*s->sym, s->dest, 1);
+    NEXT_STEP;
+do_flow:
+    out[s->slot] = top;
+    top = *--sp;
+    NEXT_STEP;
+do_flow_load:
+    out[s->slot] = *s->a;
+    NEXT_STEP;
+do_trial_reservoir:
+    s->rec->next = s->rec->value + h * in[s->slot];
+    NEXT_STEP;
+do_advance_reservoir:
+    s->rec->value += h * in[s->slot];
+    NEXT_STEP;
+do_symbol_trial:
+    trial_symbol(m, *s->sym, h, in);
+    NEXT_STEP;
+do_symbol_advance:
+    advance_symbol(m, *s->sym, h, in);
+    NEXT_STEP;
+do_symbol_next:
+    compute_next(m, *s->sym);
+    NEXT_STEP;
+do_symbol_update:
+    update_step_equations(m, *s->sym);
+    NEXT_STEP;
+do_symbol_flow:
+    flow_symbol(m, *s->sym, out);
+    NEXT_STEP;
+#undef NEXT_STEP
+do_end:
+    return;
 }
 
 }  // namespace interp

@@ -5,51 +5,45 @@
 #include <cstdint>
 #include <vector>
 
-class enode;
-class model;
-class symbol;
-struct scalar_record;
+#include "engine/model.h"
+
 
 namespace interp {
 
-// What one step does. The binary operators come in four forms, always in
-// this order: both operands in memory (_mm), the left one on the operand
-// stack and the right one in memory (_sm), the other way round (_ms), both
-// on the stack (_ss).
+// Every step code: the binary operators B(name), each in eight forms, and
+// the other steps S(name). The forms: both operands in memory (_mm), the
+// left one on the operand stack and the right one in memory (_sm), the
+// other way round (_ms), both on the stack (_ss); then the same four storing
+// the result to *dest instead of pushing it (_mmd, _smd, _msd, _ssd).
+#define INTERP_STEP_CODES(B, S)                                                                                 \
+    B(add) B(sub) B(mul) B(div) B(pow) B(lt) B(lteq) B(gt) B(gteq) B(eq) B(neq)                                 \
+    S(load)              /* push *a */                                                                          \
+    S(call)              /* push node->eval(): a subtree the list does not take apart */                        \
+    S(neg)               /* top = -top */                                                                       \
+    S(not_)              /* top = NOT top */                                                                    \
+    S(store)             /* *dest = pop */                                                                      \
+    S(clamp)             /* the LIMIT bounds of sym on *dest */                                                 \
+    S(flow)              /* out[slot] = pop */                                                                  \
+    S(flow_load)         /* out[slot] = *a */                                                                   \
+    S(trial_reservoir)   /* rec->next = rec->value + h * in[slot] */                                            \
+    S(advance_reservoir) /* rec->value += h * in[slot] */                                                       \
+    S(symbol_trial)      /* trial_symbol(sym, h, in) */                                                         \
+    S(symbol_advance)    /* advance_symbol(sym, h, in) */                                                       \
+    S(symbol_next)       /* compute_next(sym) */                                                                \
+    S(symbol_update)     /* update_step_equations(sym) */                                                      \
+    S(symbol_flow)       /* flow_symbol(sym, out) */                                                            \
+    S(end)               /* the last step of every list */
+
 enum class code : uint8_t {
-#define INTERP_BINARY_CODES(NAME) NAME##_mm, NAME##_sm, NAME##_ms, NAME##_ss
-    INTERP_BINARY_CODES(add),
-    INTERP_BINARY_CODES(sub),
-    INTERP_BINARY_CODES(mul),
-    INTERP_BINARY_CODES(div),
-    INTERP_BINARY_CODES(pow),
-    INTERP_BINARY_CODES(lt),
-    INTERP_BINARY_CODES(lteq),
-    INTERP_BINARY_CODES(gt),
-    INTERP_BINARY_CODES(gteq),
-    INTERP_BINARY_CODES(eq),
-    INTERP_BINARY_CODES(neq),
-#undef INTERP_BINARY_CODES
-    load,   // push *a
-    call,   // push node->eval(): a subtree the list does not take apart
-    neg,    // top = -top
-    not_,   // top = NOT top
-    store,  // *dest = pop
-    clamp,  // the LIMIT bounds of sym on *dest
-    flow,   // out[slot] = pop
-    flow_load,  // out[slot] = *a
-    trial_reservoir,    // rec->next = rec->value + h * in[slot]
-    advance_reservoir,  // rec->value += h * in[slot]
-    // Whole symbols through the interpreter's per-symbol steps.
-    symbol_trial,    // trial_symbol(sym, h, in)
-    symbol_advance,  // advance_symbol(sym, h, in)
-    symbol_next,     // compute_next(sym)
-    symbol_update,   // update_step_equations(sym)
-    symbol_flow,     // flow_symbol(sym, out)
+#define INTERP_BINARY_CODE(NAME) NAME##_mm, NAME##_sm, NAME##_ms, NAME##_ss, NAME##_mmd, NAME##_smd, NAME##_msd, NAME##_ssd,
+#define INTERP_STEP_CODE(NAME) NAME,
+    INTERP_STEP_CODES(INTERP_BINARY_CODE, INTERP_STEP_CODE)
+#undef INTERP_BINARY_CODE
+#undef INTERP_STEP_CODE
 };
 
 // The forms of a binary operator, added to its _mm code.
-enum operand_form : uint8_t { FORM_MM = 0, FORM_SM = 1, FORM_MS = 2, FORM_SS = 3 };
+enum operand_form : uint8_t { FORM_MM = 0, FORM_SM = 1, FORM_MS = 2, FORM_SS = 3, FORM_STORES = 4 };
 
 struct step {
     code op;
@@ -60,10 +54,8 @@ struct step {
         symbol* sym;
         scalar_record* rec;
     };
-    union {
-        const double* b;  // right operand
-        double* dest;
-    };
+    const double* b;  // right operand
+    double* dest;
 };
 
 // One routine's steps and the operand stack they need, sized when built so
@@ -74,12 +66,14 @@ struct step_list {
     std::vector<double> stack;
 };
 
-// The routines the lists stand for.
+// The routines the lists stand for; the trial and the advance end with the
+// flows at their new values, as the routines do.
 enum class routine { trial, advance, flows };
 
 // The list of a routine as the model's trial flag now reads references
 // (next or current values), built first if stale.
 step_list& list_for(model& m, routine r);
+step_list& built_list_for(model& m, routine r);
 
 // Makes every list stale: a fresh run start lays the data out anew.
 void forget_lists(model& m);
@@ -98,3 +92,12 @@ struct interp_programs {
     const char* data = nullptr;  // the data block the lists were built for
     interp::step_list lists[3][2];  // by routine, then trial flag
 };
+
+inline interp::step_list& interp::list_for(model& m, routine r) {
+    interp_programs* p = m.programs.get();
+    if (p && p->data == m.data) {
+        step_list& list = p->lists[int(r)][m.trial != 0];
+        if (list.built) return list;
+    }
+    return built_list_for(m, r);
+}

@@ -40,7 +40,13 @@ step make_step(code op) {
     s.slot = 0;
     s.a = nullptr;
     s.b = nullptr;
+    s.dest = nullptr;
     return s;
+}
+
+// A binary operator's step in a form that pushes its result.
+bool pushing_binary(const step& s) {
+    return int(s.op) < int(code::load) && (int(s.op) & FORM_STORES) == 0;
 }
 
 class list_builder {
@@ -49,8 +55,11 @@ public:
     list_builder(const list_builder&) = delete;
     list_builder& operator=(const list_builder&) = delete;
 
-    // Sizes the operand stack for the deepest point of the steps.
-    void finish() { list.stack.assign(size_t(std::max(max_depth, 1)), 0.0); }
+    // Ends the list and sizes the operand stack for its deepest point.
+    void finish() {
+        add(make_step(code::end), 0);
+        list.stack.assign(size_t(std::max(max_depth, 1)), 0.0);
+    }
 
     // Steps that push the expression's value.
     void push(enode* n) {
@@ -72,9 +81,17 @@ public:
 
     // Pops the value into *dest, then applies the symbol's LIMIT bounds.
     void store(symbol& s, double* dest) {
-        step st = make_step(code::store);
-        st.dest = dest;
-        add(st, -1);
+        step& last = list.steps.back();
+        if (pushing_binary(last)) {
+            // The expression's last operator stores its result itself.
+            last.op = code(int(last.op) + FORM_STORES);
+            last.dest = dest;
+            depth -= 1;
+        } else {
+            step st = make_step(code::store);
+            st.dest = dest;
+            add(st, -1);
+        }
         clamp(s, dest);
     }
 
@@ -239,11 +256,13 @@ void build_flows(model& m, list_builder& b) {
 
 void build(model& m, routine r, bool trial, step_list& list) {
     list_builder b(m, trial, list);
+    // The trial and the advance end with the flows at their new values.
     switch (r) {
     case routine::trial: build_trial(m, b); break;
     case routine::advance: build_advance(m, b); break;
-    case routine::flows: build_flows(m, b); break;
+    case routine::flows: break;
     }
+    build_flows(m, b);
     b.finish();
 }
 
