@@ -23,6 +23,7 @@ step_list& built_list_for(model& m, routine r) {
     step_list& list = p.lists[int(r)][trial];
     if (!list.built) {
         list.steps.clear();
+        list.threaded = false;
         build(m, r, trial, list);
         list.built = true;
     }
@@ -45,12 +46,18 @@ void run(model& m, step_list& list, double h, const double* in, double* out) {
     // The top of the operand stack stays in `top`; the values below it are
     // in the list's stack, sp one past the last (a push moves the old top
     // there, so the first push moves a dummy and the stack needs as many
-    // places as the deepest point of the list).
+    // places as the deepest point of the list). A step that stores a value
+    // ends its expression and leaves the stack empty: it only moves sp back,
+    // reading nothing the step before has just written.
+    if (!list.threaded) {
+        for (step& st : list.steps) st.handler = code_of[unsigned(st.op)];
+        list.threaded = true;
+    }
     double top = 0.0;
     double* sp = list.stack.data();
     const step* s = list.steps.data();
-#define NEXT_STEP goto* code_of[unsigned((++s)->op)]
-    goto* code_of[unsigned(s->op)];
+#define NEXT_STEP goto*(++s)->handler
+    goto* s->handler;
 
 #define INTERP_BINARY_CASES(NAME)                         \
     NAME##_mm:                                            \
@@ -72,16 +79,16 @@ void run(model& m, step_list& list, double h, const double* in, double* out) {
     NEXT_STEP;                                            \
     NAME##_smd:                                           \
     *s->dest = arith::NAME(top, *s->b);                   \
-    top = *--sp;                                          \
+    --sp;                                                 \
     NEXT_STEP;                                            \
     NAME##_msd:                                           \
     *s->dest = arith::NAME(*s->a, top);                   \
-    top = *--sp;                                          \
+    --sp;                                                 \
     NEXT_STEP;                                            \
     NAME##_ssd:                                           \
     --sp;                                                 \
     *s->dest = arith::NAME(*sp, top);                     \
-    top = *--sp;                                          \
+    --sp;                                                 \
     NEXT_STEP;
 #define INTERP_NO_STEP(NAME)
     INTERP_STEP_CODES(INTERP_BINARY_CASES, INTERP_NO_STEP)
@@ -106,18 +113,26 @@ do_not_:
     NEXT_STEP;
 do_store:
     *s->dest = top;
-    top = *--sp;
+    --sp;
     NEXT_STEP;
 do_clamp:
     clamp_to_limits(*s->sym, s->dest, 1);
     NEXT_STEP;
 do_flow:
     out[s->slot] = top;
-    top = *--sp;
+    --sp;
     NEXT_STEP;
 do_flow_load:
     out[s->slot] = *s->a;
     NEXT_STEP;
+do_flow_loads : {
+    const step* last = s + s->slot;
+    while (s != last) {
+        ++s;
+        out[s->slot] = *s->a;
+    }
+    NEXT_STEP;
+}
 do_trial_reservoir:
     s->rec->next = s->rec->value + h * in[s->slot];
     NEXT_STEP;

@@ -25,6 +25,7 @@ namespace interp {
     S(clamp)             /* the LIMIT bounds of sym on *dest */                                                 \
     S(flow)              /* out[slot] = pop */                                                                  \
     S(flow_load)         /* out[slot] = *a */                                                                   \
+    S(flow_loads)        /* the next `slot` steps are flow_load steps: all of them */                           \
     S(trial_reservoir)   /* rec->next = rec->value + h * in[slot] */                                            \
     S(advance_reservoir) /* rec->value += h * in[slot] */                                                       \
     S(symbol_trial)      /* trial_symbol(sym, h, in) */                                                         \
@@ -46,8 +47,10 @@ enum class code : uint8_t {
 enum operand_form : uint8_t { FORM_MM = 0, FORM_SM = 1, FORM_MS = 2, FORM_SS = 3, FORM_STORES = 4 };
 
 struct step {
-    code op;
-    int32_t slot;  // entry of the state and derivative vectors
+    union {
+        code op;              // what the step does, while the list is built
+        const void* handler;  // where the loop finds its code, once it runs
+    };
     union {
         const double* a;  // left operand, or the value loaded
         enode* node;
@@ -55,13 +58,17 @@ struct step {
         scalar_record* rec;
     };
     const double* b;  // right operand
-    double* dest;
+    union {
+        double* dest;
+        int32_t slot;  // entry of the state and derivative vectors
+    };
 };
 
 // One routine's steps and the operand stack they need, sized when built so
 // that running them allocates nothing.
 struct step_list {
     bool built = false;
+    bool threaded = false;  // the steps hold their handlers, not their codes
     std::vector<step> steps;
     std::vector<double> stack;
 };

@@ -8,6 +8,7 @@
 
 #include "engine/model.h"
 #include "engine/symbol.h"
+#include "engine/xerr.h"
 #include "nodes/operators.h"
 #include "run/interpreter_program.h"
 
@@ -36,11 +37,12 @@ const binary_kind* binary_of(const enode& n) {
 
 step make_step(code op) {
     step s;
+    s.handler = nullptr;
     s.op = op;
-    s.slot = 0;
     s.a = nullptr;
     s.b = nullptr;
     s.dest = nullptr;
+    s.slot = 0;
     return s;
 }
 
@@ -92,6 +94,7 @@ public:
             st.dest = dest;
             add(st, -1);
         }
+        expression_done();
         clamp(s, dest);
     }
 
@@ -103,18 +106,25 @@ public:
         add(st, 0);
     }
 
-    // The expression's value into out[slot].
+    // The expression's value into out[slot]. Flows that only copy a value
+    // (a constant, a reference) run together under one flow_loads step.
     void flow(enode* n, int slot) {
         step s = make_step(code::flow_load);
         s.slot = slot;
         s.a = leaf(n);
-        if (s.a) {
-            add(s, 0);
+        if (!s.a) {
+            push(n);
+            s.op = code::flow;
+            add(s, -1);
+            expression_done();
             return;
         }
-        push(n);
-        s.op = code::flow;
-        add(s, -1);
+        if (copies < 0 || list.steps[size_t(copies)].slot != int(list.steps.size()) - 1 - copies) {
+            copies = int(list.steps.size());
+            add(make_step(code::flow_loads), 0);
+        }
+        list.steps[size_t(copies)].slot += 1;
+        add(s, 0);
     }
 
     void reservoir(code op, scalar_record* rec) {
@@ -131,6 +141,12 @@ public:
     }
 
 private:
+    // A stored value ends an expression pushed onto an empty stack; the
+    // storing steps rely on it.
+    void expression_done() const {
+        if (depth != 0) throw xerr("internal error: operand stack not empty");
+    }
+
     void add(const step& s, int stack_change) {
         list.steps.push_back(s);
         depth += stack_change;
@@ -188,6 +204,7 @@ private:
     step_list& list;
     int depth = 0;
     int max_depth = 0;
+    int copies = -1;  // the last flow_loads step
 };
 
 // A scalar definition the list can compute itself: no stateful node to
