@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "engine/xerr.h"
-#include "kestrix/local_ref.h"
+#include "desktop/java/local_ref.h"
 
 namespace kestrix {
 

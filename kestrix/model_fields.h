@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "kestrix/local_ref.h"
+#include "desktop/java/local_ref.h"
 
 namespace kestrix {
 

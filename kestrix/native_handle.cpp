@@ -1,7 +1,7 @@
 #include "kestrix/native_handle.h"
 
 #include "kestrix/java_pending.h"
-#include "kestrix/local_ref.h"
+#include "desktop/java/local_ref.h"
 
 namespace kestrix {
 

@@ -8,7 +8,7 @@
 #include "kestrix/debug_log.h"
 #include "kestrix/java_pending.h"
 #include "kestrix/jni_string.h"
-#include "kestrix/local_ref.h"
+#include "desktop/java/local_ref.h"
 #include "kestrix/model_dataset.h"
 
 namespace kestrix {

@@ -2,7 +2,7 @@
 
 #include "kestrix/java_pending.h"
 #include "kestrix/jni_string.h"
-#include "kestrix/local_ref.h"
+#include "desktop/java/local_ref.h"
 
 namespace kestrix {
 

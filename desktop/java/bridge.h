@@ -14,6 +14,7 @@
 #include <string>
 
 #include "desktop/document/global_ref.h"
+#include "platform/ui/message.h"
 
 class COutputFrame;
 class CQuorvelDoc;
@@ -73,6 +74,10 @@ public:
     // The document's most recently activated graph window; std::runtime_error
     // "no graph windows are open" when it has none. Main thread.
     static COutputFrame& ActiveGraphOf(CQuorvelDoc& doc);
+    // Main thread: the open document (of the application's templates, in
+    // their order) whose flowchart is this very Java object; null for a
+    // null object and for no match. Throws nothing.
+    static CQuorvelDoc* FindDocument(JNIEnv* env, jobject object) noexcept;
     // Queues the message, wakes the main thread and waits until it has run
     // the queue empty after it with the worker idle; throws
     // std::runtime_error with the text the message failed with. Not on the
@@ -84,6 +89,11 @@ public:
     static void SendSync(std::int32_t handle, const std::function<QMSync*(CQuorvelDoc&)>& make);
     // Wakes the main thread to run the queue.
     static void WakeMainThread();
+    // The window of an AWT peer: its pData field (int, else long) read
+    // whole, as the number of one of the layer's live peer records; 0 for
+    // a null peer, no pData, 0 and a number of no live record. Throws
+    // nothing; any thread (frame_natives.cpp).
+    static ui::Handle PeerWindow(JNIEnv* env, jobject peer) noexcept;
 
     // --- member wrappers: main thread, the bridge's environment (jni.cpp)
     GlobalRef FindClass(const char* name);

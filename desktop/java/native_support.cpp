@@ -1,6 +1,6 @@
-// What the natives share: the document of a qz/Model receiver (by handle),
-// the active graph window, the synchronous road to the main thread and its
-// messages.
+// What the natives share: the document of a qz/Model receiver (by handle)
+// and of a flowchart object, the active graph window, the synchronous road
+// to the main thread and its messages.
 #include <memory>
 #include <stdexcept>
 
@@ -11,6 +11,8 @@
 #include "desktop/java/java_frame.h"
 #include "desktop/java/sync_messages.h"
 #include "platform/sys/event.h"
+#include "platform/ui/app.h"
+#include "platform/ui/doc_template.h"
 #include "platform/ui/message_loop.h"
 #include "resources/resource_ids.h"
 
@@ -35,6 +37,19 @@ CQuorvelDoc& Java::DocumentOf(std::int32_t handle) {
 COutputFrame& Java::ActiveGraphOf(CQuorvelDoc& doc) {
     if (doc.graphWindows.empty()) throw std::runtime_error("no graph windows are open");
     return *doc.graphWindows.front();
+}
+
+CQuorvelDoc* Java::FindDocument(JNIEnv* env, jobject object) noexcept {
+    ui::App* app = ui::AfxGetApp();
+    if (!object || !app) return nullptr;
+    for (const auto& docTemplate : app->GetDocTemplates())
+        for (ui::Document* open : docTemplate->GetDocuments()) {
+            auto* doc = dynamic_cast<CQuorvelDoc*>(open);
+            if (!doc) continue;
+            const GlobalRef flowchart = doc->flowchart;  // released at the end of the turn
+            if (flowchart && env->IsSameObject(static_cast<jobject>(flowchart.get()), object)) return doc;
+        }
+    return nullptr;
 }
 
 void Java::WakeMainThread() { ui::MessageLoop::Main().Post({0, ui::kMsgUser, 0, 0}); }
@@ -107,14 +122,19 @@ void QMSync::Execute() {
 
 void QMViewNotes::Perform() { doc->ExecuteCommand(ID_MODEL_NOTES); }
 
-QMCreateJavaFrame::QMCreateJavaFrame(CQuorvelDoc* doc_, ui::Handle awtWindow, const GlobalRef& javaWindow,
+QMCreateJavaFrame::QMCreateJavaFrame(const GlobalRef& flowchart, ui::Handle awtWindow, const GlobalRef& javaWindow,
                                      sys::Event& done)
-    : QMsg(doc_), awtWindow_(awtWindow), javaWindow_(javaWindow), done_(done) {}
+    : QMsg(nullptr), flowchart_(flowchart), awtWindow_(awtWindow), javaWindow_(javaWindow), done_(done) {}
 
 QMCreateJavaFrame::~QMCreateJavaFrame() {
-    // Release the reference before the waiter may go on and end its thread.
+    // Release the references before the waiter may go on and end its thread.
+    flowchart_ = GlobalRef();
     javaWindow_ = GlobalRef();
     done_.set();
 }
 
-void QMCreateJavaFrame::Execute() { JavaFrame::Create(doc, awtWindow_, javaWindow_); }
+void QMCreateJavaFrame::Execute() {
+    CQuorvelDoc* owner =
+        flowchart_ ? Java::FindDocument(Java::AttachThread(), static_cast<jobject>(flowchart_.get())) : nullptr;
+    JavaFrame::Create(owner, awtWindow_, javaWindow_);
+}

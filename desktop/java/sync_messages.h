@@ -40,16 +40,18 @@ public:
     void Perform() override;
 };
 
-// Hosts an AWT frame in the workbench (JavaFrame::Create), then sets the
-// waiter's event; deleted unexecuted, it sets the event too, so that the
-// waiter never hangs.
+// Hosts an AWT frame in the workbench (JavaFrame::Create) for the document
+// whose flowchart is the given qz.Document (none: no document), looked up
+// when the message runs, then sets the waiter's event; deleted unexecuted,
+// it sets the event too, so that the waiter never hangs.
 class QMCreateJavaFrame : public QMsg {
 public:
-    QMCreateJavaFrame(CQuorvelDoc* doc_, ui::Handle awtWindow, const GlobalRef& javaWindow, sys::Event& done);
+    QMCreateJavaFrame(const GlobalRef& flowchart, ui::Handle awtWindow, const GlobalRef& javaWindow, sys::Event& done);
     ~QMCreateJavaFrame() override;
     void Execute() override;
 
 private:
+    GlobalRef flowchart_;
     ui::Handle awtWindow_;
     GlobalRef javaWindow_;
     sys::Event& done_;

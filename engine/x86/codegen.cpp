@@ -12,7 +12,7 @@
 #include "x86/codegen_error.h"
 
 codegen::codegen()
-    : use_trial(false), int_regs(0), reserved(0), in_regs(0), spilled(0), stack_offset(-spill_bytes),
+    : use_trial(false), int_regs(0), flow_reads(0), reserved(0), in_regs(0), spilled(0), stack_offset(-spill_bytes),
       pending_adjust(-spill_bytes), index_depth(0), args_live(true) {}
 
 void codegen::reset() {

@@ -26,7 +26,7 @@
 //
 // Encoder API (what code generation calls):
 //   reset()                      start a routine (counters to -80, lists empty;
-//                                use_trial, int_regs kept; double build: engine
+//                                use_trial, int_regs, flow_reads kept; double build: engine
 //                                information "X86")
 //   emit(insn) -> position       append one instruction; a RIP-relative pool
 //                                reference (insn::rip) records its relocation
@@ -129,6 +129,7 @@
 #include "x86/insn.h"
 #include "x86/unwind.h"
 
+class element_proof;
 class f1node;
 class f2node;
 
@@ -164,6 +165,7 @@ public:
 
     bool use_trial;  // symbol loads read trial values
     int int_regs;    // integer registers (eax, ecx, edx) held by index code
+    int flow_reads;  // NETFLOW reads of the header's flow vector compiled so far
     std::vector<uint8_t> code;
     std::vector<uint64_t> consts;
     std::vector<int32_t> relocs;  // RIP-relative pool fields in code
@@ -174,6 +176,10 @@ public:
     int stack_offset;
     int pending_adjust;
     int index_depth;  // nesting of element-number computations
+
+    // The element references that the element loop being generated has
+    // proved in range (null outside such a loop).
+    const element_proof* proven = nullptr;
 
     void reset();
 

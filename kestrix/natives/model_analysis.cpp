@@ -14,7 +14,7 @@
 #include "kestrix/console_trace.h"
 #include "kestrix/fft_amplitudes.h"
 #include "kestrix/java_pending.h"
-#include "kestrix/local_ref.h"
+#include "desktop/java/local_ref.h"
 #include "kestrix/model_errors.h"
 #include "kestrix/model_fields.h"
 #include "kestrix/model_instance.h"

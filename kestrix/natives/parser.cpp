@@ -6,15 +6,14 @@
 #include <string>
 
 #include "engine/enode.h"
+#include "desktop/java/expression_parsing.h"
 #include "engine/xerr.h"
 #include "kestrix/engine_error.h"
-#include "kestrix/expression.h"
 #include "kestrix/java_pending.h"
 #include "kestrix/jni_guard.h"
 #include "kestrix/jni_string.h"
-#include "kestrix/local_ref.h"
+#include "desktop/java/local_ref.h"
 #include "kestrix/parse_exception.h"
-#include "kestrix/reserved_word.h"
 
 using namespace kestrix;
 
@@ -60,7 +59,7 @@ extern "C" JNIEXPORT jdouble JNICALL Java_Kestrix_Parser_evaluate(JNIEnv* env, j
         jdouble(0.0),
         [&] {
             text = from_java(env, jtext);
-            return jdouble(parse_expression(text)->eval());
+            return jdouble(ParseOneExpression(text)->eval());
         },
         [&](std::exception_ptr e) { report_parser_failure(env, native, text, e); });
 }
@@ -72,7 +71,7 @@ extern "C" JNIEXPORT jobjectArray JNICALL Java_Kestrix_Parser_parse(JNIEnv* env,
         jobjectArray(nullptr),
         [&] {
             text = from_java(env, jtext);
-            std::unique_ptr<enode> tree = parse_expression(text);
+            std::unique_ptr<enode> tree = ParseOneExpression(text);
             inode_list refs;
             tree->symrefs(refs);
             return token_array(env, jtext, refs);
@@ -83,5 +82,5 @@ extern "C" JNIEXPORT jobjectArray JNICALL Java_Kestrix_Parser_parse(JNIEnv* env,
 extern "C" JNIEXPORT jboolean JNICALL Java_Kestrix_Parser_reserved(JNIEnv* env, jclass, jstring jword) {
     const char* const native = __func__;
     return engine_native(env, native, jboolean(JNI_FALSE),
-                         [&] { return jboolean(is_reserved(from_java(env, jword)) ? JNI_TRUE : JNI_FALSE); });
+                         [&] { return jboolean(IsReservedWord(from_java(env, jword)) ? JNI_TRUE : JNI_FALSE); });
 }

@@ -50,16 +50,44 @@ void MdiClient::ChildDestroying(MdiChild* child) {
     Activate(nullptr);
 }
 
+namespace {
+
+// Cascaded children step this far down and right, at three quarters of the
+// client's size.
+constexpr int32_t kCascadeStep = 24;
+
+Rect CascadeRect(const Rect& area, int32_t offset) {
+    return Rect::FromSize(offset, offset, area.Width() * 3 / 4, area.Height() * 3 / 4);
+}
+
+}  // namespace
+
 void MdiClient::Cascade() {
-    const int32_t step = 24;
     const Rect area = GetClientRect();
     std::vector<MdiChild*> kids = GetMdiChildren();
     int32_t offset = 0;
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it, offset += step) {
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it, offset += kCascadeStep) {
         if (!(*it)->IsVisibleFlag()) continue;
         (*it)->ShowWindow(kSwRestore);
-        (*it)->MoveWindow(Rect::FromSize(offset, offset, area.Width() * 3 / 4, area.Height() * 3 / 4));
+        (*it)->MoveWindow(CascadeRect(area, offset));
     }
+}
+
+Rect MdiClient::DefaultChildRect() const {
+    const Rect area = GetClientRect();
+    const Rect first = CascadeRect(area, 0);
+    // How many steps keep the child wholly inside the client.
+    const int32_t slack = std::min(area.Width() - first.Width(), area.Height() - first.Height());
+    const int32_t steps = std::max<int32_t>(1, slack / kCascadeStep + 1);
+    const int32_t children = static_cast<int32_t>(GetMdiChildren().size());
+    return CascadeRect(area, children % steps * kCascadeStep);
+}
+
+intptr_t MdiClient::WindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) {
+    if (msg != kMsgMdiActivate) return Window::WindowProc(msg, wParam, lParam);
+    auto* child = dynamic_cast<MdiChild*>(Window::FromHandle(static_cast<Handle>(wParam)));
+    if (child && child->GetParent() == this) Activate(child);
+    return 0;
 }
 
 void MdiClient::Tile() {

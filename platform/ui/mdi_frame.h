@@ -25,6 +25,15 @@ public:
     std::vector<MdiChild*> GetMdiChildren() const;
     void Cascade();
     void Tile();
+    // Where the client puts a new child whose position and size it is left
+    // to choose: the next cascade step after the children it holds (from
+    // the top-left again once a step would leave the client area), at
+    // three quarters of the client's size; in the client's coordinates.
+    Rect DefaultChildRect() const;
+
+    // kMsgMdiActivate activates the child it names (a child of another
+    // client, or no child, is ignored).
+    intptr_t WindowProc(uint32_t msg, uint64_t wParam, int64_t lParam) override;
 
     // A child is going or being hidden: another visible one becomes active
     // first (none when there is no other).

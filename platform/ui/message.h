@@ -40,6 +40,7 @@ enum Msg : uint32_t {
     kMsgLButtonUp = 0x0202,
     kMsgLButtonDblClk = 0x0203,
     kMsgParentNotify = 0x0210,  // wParam: the event (kMsgDestroy); lParam: the child's handle
+    kMsgMdiActivate = 0x0222,  // to an MDI client; wParam: the handle of the child to activate
     kMsgCaptureChanged = 0x0215,  // lParam: the handle of the window taking the capture, 0 for none
     kMsgInitialUpdate = 0x0364,
     kMsgUser = 0x0400,

@@ -157,7 +157,9 @@ bool Window::Create(Window* parent, const std::string& text, uint32_t style, con
     }
     if (!(style_ & kWsChild) && PeerFactory()) peer_ = PeerFactory()(*this);
     if (OnCreate(cs) == -1) {
-        DestroyWindow();
+        // The layer's own destruction: a class whose closing may refuse
+        // (DestroyWindow overridden) must not keep a half-made window.
+        Window::DestroyWindow();
         return false;
     }
     if (parent_) parent_->OnChildCreated(this);

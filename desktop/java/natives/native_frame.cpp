@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "desktop/java/bridge.h"
 #include "platform/ui/message_loop.h"
 
 namespace natives {
@@ -25,6 +26,11 @@ void OnMainThread(const std::function<void()>& fn) {
         return 0;
     });
     if (!ran) throw std::runtime_error("the main thread has ended");
+}
+
+void OnDocument(JNIEnv* env, jobject model, const std::function<void(CQuorvelDoc&)>& fn) {
+    const std::int32_t handle = Java::DocHandleOf(env, model);
+    OnMainThread([&] { fn(Java::DocumentOf(handle)); });
 }
 
 }  // namespace natives

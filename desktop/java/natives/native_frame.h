@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+class CQuorvelDoc;
+
 namespace natives {
 
 // Throws a new instance of the Java class with the message into the calling
@@ -35,5 +37,10 @@ Result Guarded(JNIEnv* env, Body&& body) noexcept {
 // else as a call sent to it (served by every main-thread loop and wait),
 // with fn's exception thrown again here.
 void OnMainThread(const std::function<void()>& fn);
+
+// Runs fn on the main thread with the document of the qz/Model receiver
+// (its docPtr handle read on the calling thread); "docPtr is null" when the
+// handle names no open document.
+void OnDocument(JNIEnv* env, jobject model, const std::function<void(CQuorvelDoc&)>& fn);
 
 }  // namespace natives

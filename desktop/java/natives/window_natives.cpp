@@ -60,9 +60,8 @@ void PutOnClipboard(sys::HGlobal block) {
 // Runs fn on the main thread with the current page of the active graph
 // window of the receiver's document.
 void OnActivePage(JNIEnv* env, jobject model, const std::function<void(COutputFrame&, COutputView*)>& fn) {
-    const std::int32_t handle = Java::DocHandleOf(env, model);
-    OnMainThread([&] {
-        COutputFrame& frame = Java::ActiveGraphOf(Java::DocumentOf(handle));
+    OnDocument(env, model, [&](CQuorvelDoc& doc) {
+        COutputFrame& frame = Java::ActiveGraphOf(doc);
         fn(frame, frame.tab.GetCurrentPage());
     });
 }

@@ -141,6 +141,7 @@ void COutputView::MapCommandUpdates() {
     MapUpdate(ID_GRAPH_AXIS_SETTINGS, [this](ui::CmdUI& ui) { ui.Enable(!tableMode_); });
     MapPrintCommands();
     MapExportCommands();
+    MapDialogCommands();
 }
 
 symbol* COutputView::TimeSymbol() const {

@@ -132,6 +132,9 @@ public:
     // on the page last shown.
     void AxisSettings(int page);
     static int AxisSettingsPage();
+    // Parameters > Parameter Plot: handled here (as Choose Variables) only
+    // in a parameter-plot window; false lets the document take it.
+    bool OnParameterPlot();
 
     // --- export
     // The layout rectangle with the shown boxes, page coordinates.
@@ -272,6 +275,8 @@ private:
     void MapCommandUpdates();
     void MapPrintCommands();
     void MapExportCommands();
+    // Choose Variables, Axis Settings and Parameter Plot.
+    void MapDialogCommands();
     // The file of Save Window As for the chosen filter (from 1); empty
     // after a message box.
     std::string ExportBytes(int filter);

@@ -1,5 +1,6 @@
 // Compiled constants, symbol and element loads, and loop indexes.
 #include "x86/codegen.h"
+#include "codegen/index/element_proof.h"
 #include "codegen/nodes/node_code.h"
 #include "codegen/routines/fields.h"
 #include "engine/enode.h"
@@ -18,9 +19,10 @@ void isnode::gencode(codegen& cg) {
 void ixnode::gencode(codegen& cg) {
     using namespace x86;
     if (!sym) error("symbol not resolved");
+    const int32_t values = element_values(cg, *sym);
+    if (plain_element_load(cg, *this, values)) return;
     const int in_range = nan_unless_element(cg, *sym, indexes);
-    const bool trial = cg.use_trial && !(sym->flags & S_CONSTANT);
-    cg.emit(insn::of(x86::op::ADD_R_RM, rax).wide().mem(rbp, trial ? fields::nexts(*sym) : fields::values(*sym)));
+    cg.emit(insn::of(x86::op::ADD_R_RM, rax).wide().mem(rbp, values));
     cg.push_based(rax, 0);
     cg.join(in_range, true);
 }

@@ -54,6 +54,7 @@ void fnode_stepsize::gencode(codegen& cg) {
 // has no flow vector.
 void fnode_netflow::gencode(codegen& cg) {
     if (!reservoir) arg->error("argument not resolved");
+    ++cg.flow_reads;
     cg.emit(insn::of(x86::op::MOV_R_RM, rax).wide().mem(rbp, fields::flows()));
     int zero = cg.branch(insn::of(x86::op::TEST_RM_R, rax).wide().rm(rax), insn::jcc(cc::e, false));  // test rax, rax; je
     if (!indexes) {

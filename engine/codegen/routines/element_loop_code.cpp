@@ -1,8 +1,13 @@
 // The element loop of an array equation set, compiled: it walks exactly the
 // elements the interpreted loop walks, in the same order, with the loop
 // indexes and the element counter kept in the data block header where the
-// expressions read them. r12 is the element pointer.
+// expressions read them. r12 is the element pointer. An equation whose
+// array references a run-time proof covers gets a second loop that reads
+// them unchecked, with its innermost loop index also in a register.
+#include <vector>
+
 #include "x86/codegen.h"
+#include "codegen/index/element_proof.h"
 #include "codegen/routines/fields.h"
 #include "codegen/routines/routine_parts.h"
 #include "engine/symbol.h"
@@ -32,6 +37,7 @@ struct equation_code {
     int range;  // the equation's range record
     bool store;
     loop_mode mode;
+    bool proved = false;  // generating the loop whose checks passed
 
     void emit() {
         if (store) element_pointer_adjust();
@@ -40,11 +46,61 @@ struct equation_code {
             cg.emit(insn::of(x86::op::MOV_R_RM, rax).mem(rbp, fields::dim_first(s, range, d)));  // mov eax, [first]
             cg.emit(insn::of(x86::op::MOV_RM_R, rax).mem(rbp, fields::index(d)));               // mov [index d], eax
         }
-        dimension(0);
+        const element_proof proof(cg, s, eq, range, innermost());
+        if (proof.empty())
+            dimension(0);
+        else
+            proved_or_checked(proof);
         cg.emit(insn::of(x86::op::MOV_RM_IMM32).mem(rbp, fields::element()).imm32(0));  // mov dword [element], 0
     }
 
     bool ranged(int d) const { return eq.ranges[size_t(d)].upper != nullptr; }
+
+    // The innermost ranged dimension, -1 when none is.
+    int innermost() const {
+        int last = -1;
+        for (int d = 0; d < s.ndims; ++d)
+            if (ranged(d)) last = d;
+        return last;
+    }
+
+    // The checks, then the proved loop; where a check fails, the checked
+    // loop. Both start from the same machine state and end in the same.
+    void proved_or_checked(const element_proof& proof) {
+        cg.flush();
+        std::vector<int> fails;
+        proof.emit_checks(cg, fails);
+        cg.push_reg(loop_index_register);
+        if (proof.walks()) cg.push_reg(walk_register);
+        {
+            const proof_scope scope(*this, proof);
+            dimension(0);
+        }
+        if (proof.walks()) cg.pop_reg(walk_register);
+        cg.pop_reg(loop_index_register);
+        const int done = cg.emit_jump(insn::jmp(false));
+        for (int f : fails) cg.patch(f);
+        dimension(0);
+        cg.flush();
+        cg.patch(done);
+    }
+
+    // The proof in force while the proved loop is generated; a walk counts
+    // as a level of element numbers, so nested ones save its register.
+    struct proof_scope {
+        equation_code& code;
+        const element_proof& proof;
+        proof_scope(equation_code& c, const element_proof& p) : code(c), proof(p) {
+            code.proved = true;
+            code.cg.proven = &p;
+            if (proof.walks()) ++code.cg.index_depth;
+        }
+        ~proof_scope() {
+            code.proved = false;
+            code.cg.proven = nullptr;
+            if (proof.walks()) --code.cg.index_depth;
+        }
+    };
 
     // r12 += the equation's first-element offset.
     void element_pointer_adjust() {
@@ -55,19 +111,24 @@ struct equation_code {
     void dimension(int d) {
         while (d < s.ndims && !ranged(d)) ++d;
         if (d == s.ndims) return body();
-        cg.emit(insn::of(x86::op::MOV_R_RM, rax).mem(rbp, fields::dim_first(s, range, d)));
+        // The proved loop keeps its innermost index in a register too.
+        const bool walking = proved && d == innermost();
+        const int reg = walking ? loop_index_register : rax;
+        cg.emit(insn::of(x86::op::MOV_R_RM, reg).mem(rbp, fields::dim_first(s, range, d)));
+        if (walking) cg.proven->start_walk(cg);
         // Each pass starts from the same state: nothing in x87 registers,
         // no stack adjustment pending.
         const int top = cg.label();
-        cg.emit(insn::of(x86::op::MOV_RM_R, rax).mem(rbp, fields::index(d)));
+        cg.emit(insn::of(x86::op::MOV_RM_R, reg).mem(rbp, fields::index(d)));
         dimension(d + 1);
-        cg.emit(insn::of(x86::op::MOV_R_RM, rax).mem(rbp, fields::index(d)));
-        cg.emit(insn::of(x86::op::ADD_R_RM, rax).mem(rbp, fields::dim_dir(s, range, d)));  // add eax, [dir]
+        if (walking) cg.proven->step_walk(cg);
+        if (reg == rax) cg.emit(insn::of(x86::op::MOV_R_RM, rax).mem(rbp, fields::index(d)));
+        cg.emit(insn::of(x86::op::ADD_R_RM, reg).mem(rbp, fields::dim_dir(s, range, d)));  // add eax, [dir]
         if (store) {
             cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, fields::dim_step(s, range, d)));
             cg.emit(insn::of(x86::op::ADD_R_RM, r12).wide().rm(r10));  // add r12, step
         }
-        cg.loop_back(insn::of(x86::op::CMP_R_RM, rax).mem(rbp, fields::dim_end(s, range, d)), top);  // cmp eax, [end]
+        cg.loop_back(insn::of(x86::op::CMP_R_RM, reg).mem(rbp, fields::dim_end(s, range, d)), top);  // cmp eax, [end]
     }
 
     void body() {
@@ -76,7 +137,10 @@ struct equation_code {
             eq.expr->gencode(cg);
             cg.store_based(r12, 0);
         }
-        cg.emit(insn::of(x86::op::INC_RM).mem(rbp, fields::element()));  // inc dword [element]
+        // Only stateful nodes read the element counter; the proved loop of
+        // an equation without any leaves it at 0, where the loop's end puts it.
+        if (!proved || !eq.stateful.empty())
+            cg.emit(insn::of(x86::op::INC_RM).mem(rbp, fields::element()));  // inc dword [element]
     }
 };
 

@@ -17,18 +17,39 @@ std::unique_ptr<codebuf> gen_flows(model& m, codegen& cg) {
     return frame.finish();
 }
 
-void flows_code(codegen& cg, model& m) {
+namespace {
+
+// Moves rbx on by the bytes the scalar flows before it stored at constant
+// displacements.
+void catch_up(codegen& cg, int32_t& walked) {
     using namespace x86;
+    if (walked == 0) return;
+    insn add = insn::of(x86::fits8(walked) ? x86::op::ADD_RM_IMM8 : x86::op::ADD_RM_IMM32).wide().rm(rbx);
+    cg.emit(x86::fits8(walked) ? add.imm8(walked) : add.imm32(walked));  // add rbx, walked
+    walked = 0;
+}
+
+}  // namespace
+
+void flows_code(codegen& cg, model& m, const flow_copies& copied) {
+    using namespace x86;
+    // Scalar flows go to [rbx + walked]; rbx itself moves only where an
+    // array's element count, known at run time, follows.
+    int32_t walked = 0;
     for (symbol& s : m.symbols) {
         if (!(s.flags & S_RESERVOIR)) continue;
         if (s.is_array()) {
+            catch_up(cg, walked);
             element_loop_code(cg, s, loop_dest::from(rbx), true, loop_mode::evaluate);
             cg.emit(insn::of(x86::op::MOV_R_RM, r10).mem(rbp, fields::bytes(s)));  // mov r10d, [bytes]
             cg.emit(insn::of(x86::op::ADD_R_RM, rbx).wide().rm(r10));              // add rbx, r10
         } else {
-            s.step_eq.front().expr->gencode(cg);
-            cg.store_based(rbx, 0);
-            cg.emit(insn::of(x86::op::ADD_RM_IMM8).wide().rm(rbx).imm8(8));  // add rbx, 8
+            if (walked > INT32_MAX - 8) catch_up(cg, walked);
+            if (!copied.stored(s)) {
+                s.step_eq.front().expr->gencode(cg);
+                cg.store_based(rbx, walked);
+            }
+            walked += 8;
         }
     }
 }

@@ -15,15 +15,15 @@ using namespace x86;
 
 void mov_eax(codegen& cg, int32_t v) { cg.emit(insn::of(x86::op::MOV_R_IMM, rax).imm32(v)); }
 
-void advance_symbol(codegen& cg, model& m, symbol& s) {
+void advance_symbol(codegen& cg, model& m, const state_slots& slots, const flow_copies& copied, symbol& s) {
     if (s.rootfinder)
         root_solve_code(cg, m, s);
     else if (s.flags & S_CONVERTER)
-        definition_code(cg, s, target::current, loop_mode::update);
+        definition_code(cg, s, target::current, loop_mode::update, copied.slot_for(s));
     else if (s.flags & S_DIFFERENCE)
         take_next_code(cg, s);
     else if (s.flags & S_RESERVOIR)
-        reservoir_step_code(cg, s, target::current, rbx);
+        reservoir_code(cg, slots, s, target::current, rbx);
     else
         throw xerr("internal error");
 }
@@ -39,11 +39,15 @@ void step_body(codegen& cg, model& m) {
     const int count = int(m.symbols.size());
     for (int i = model::FIRST_USER_SYMBOL; i < count; ++i)
         if (m.symbols[size_t(i)].flags & S_DIFFERENCE) next_code(cg, m.symbols[size_t(i)]);
-    for (symbol* s : m.step_list) advance_symbol(cg, m, *s);
+    // The slope and flow vectors are distinct rows of the run, so flows may
+    // be stored early whatever reads the slope.
+    const state_slots slots(m);
+    const flow_copies copied(m, slots, m.step_list);
+    for (symbol* s : m.step_list) advance_symbol(cg, m, slots, copied, *s);
     for (int i = model::FIRST_USER_SYMBOL; i < count; ++i)
         if (m.symbols[size_t(i)].flags & (S_RESERVOIR | S_DIFFERENCE)) update_steps_code(cg, m.symbols[size_t(i)]);
     cg.emit(insn::of(x86::op::MOV_RM_R, r14).wide().rm(rbx));  // mov rbx, r14: k
-    flows_code(cg, m);
+    flows_code(cg, m, copied);
 }
 
 }  // namespace

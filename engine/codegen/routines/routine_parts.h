@@ -65,8 +65,9 @@ void element_loop_code(codegen& cg, const symbol& s, loop_dest dest, bool step, 
 void clamp_code(codegen& cg, const symbol& s, target t);
 
 // The definition (value equations) into the target, stateful nodes started
-// or updated as `mode` says, then the clamp.
-void definition_code(codegen& cg, const symbol& s, target t, loop_mode mode);
+// or updated as `mode` says, then the clamp. A scalar with flow_slot >= 0
+// (and no clamp) is stored at [r14 + flow_slot] as well.
+void definition_code(codegen& cg, const symbol& s, target t, loop_mode mode, int32_t flow_slot = -1);
 
 // A difference equation's NEXT expression into next/nexts, not clamped.
 void next_code(codegen& cg, const symbol& s);
@@ -80,9 +81,53 @@ void initial_value_code(codegen& cg, symbol& s);
 void start_steps_code(codegen& cg, const symbol& s);
 void update_steps_code(codegen& cg, const symbol& s);
 
+// Where a routine may address a reservoir's entry of the state-sized
+// vectors (slopes, flows) by a constant displacement. The initial-values
+// routine assigns the entries in index order at every fresh run, and arrays
+// are laid out afresh then, so an entry is constant exactly when every
+// reservoir before it is a scalar.
+class state_slots {
+public:
+    explicit state_slots(const model& m);
+    // The byte offset of scalar reservoir s's entry, -1 when it can move.
+    int32_t of(const symbol& s) const;
+
+private:
+    const symbol* first;
+    std::vector<int32_t> offsets;  // by symbol index
+};
+
+// reservoir_step_code, with a scalar's slope read at its constant entry
+// when it has one.
+void reservoir_code(codegen& cg, const state_slots& slots, const symbol& s, target t, int slope_reg);
+
+// Flows that are a converter as it stands (prime notation's x' = e makes
+// x's flow the converter x'): a routine that computes the converter stores
+// it into the flow vector (r14) as well, at the reservoir's constant entry,
+// and its flows code leaves that flow out instead of reading the converter
+// back. Empty for models with root finders, whose solves recompute
+// converters. A trial routine may get a flow vector that is its slope vector
+// (the adaptive methods pass one vector for both), so a reservoir qualifies
+// only when its own trial value comes before the converter; NETFLOW reads of
+// the slope vector are the caller's to rule out.
+class flow_copies {
+public:
+    flow_copies() = default;
+    flow_copies(const model& m, const state_slots& slots, const std::vector<symbol*>& list);
+    // The flow-vector displacement converter c is also stored at, or -1.
+    int32_t slot_for(const symbol& c) const;
+    // Whether reservoir r's flow is stored that way.
+    bool stored(const symbol& r) const;
+
+private:
+    const symbol* first = nullptr;
+    std::vector<int32_t> slots;  // by converter index
+    std::vector<bool> done;      // by reservoir index
+};
+
 // The flows of every reservoir, in index order, into the vector whose
-// address is in rbx (which walks it).
-void flows_code(codegen& cg, model& m);
+// address is in rbx (which walks it), but for those `copied` says are stored.
+void flows_code(codegen& cg, model& m, const flow_copies& copied = flow_copies());
 
 // Every element: t = value + step * slope at the reservoir's state, where
 // the slope vector's address is in slope_reg; then the clamp.

@@ -50,14 +50,16 @@ void layout_code(codegen& cg, symbol& s) {
 
 }  // namespace
 
-void definition_code(codegen& cg, const symbol& s, target t, loop_mode mode) {
+void definition_code(codegen& cg, const symbol& s, target t, loop_mode mode, int32_t flow_slot) {
     if (s.is_array()) {
         element_loop_code(cg, s, loop_dest::pointer(array_field(s, t)), false, mode);
     } else {
         const eqn_elem& eq = s.value_eq.front();
         stateful_code(cg, eq, mode);
         eq.expr->gencode(cg);
+        if (flow_slot >= 0) cg.dup(0);
         cg.store_based(rbp, scalar_field(s, t));
+        if (flow_slot >= 0) cg.store_based(r14, flow_slot);
     }
     clamp_code(cg, s, t);
 }

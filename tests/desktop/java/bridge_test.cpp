@@ -175,10 +175,11 @@ TEST_F(BridgeTest, ScriptClassesAndUnbuiltNatives) {
 
     GlobalRef model = bridge->FindClass("qz/Model");
     GlobalRef object = bridge->NewObject(model, bridge->GetMethodID(model, "<init>", "(I)V"), 5);
+    // Built natives answer for themselves: 5 names no document.
     EXPECT_EQ(Failure([&] { bridge->CallVoidMethod(object, bridge->GetMethodID(model, "doRun", "()V")); }),
-              "java.lang.Exception: not implemented");
+              "java.lang.Exception: docPtr is null");
     EXPECT_EQ(Failure([&] { bridge->CallBooleanMethod(object, bridge->GetMethodID(model, "countParameters", "()I")); }),
-              "java.lang.Exception: not implemented");
+              "java.lang.Exception: docPtr is null");
 }
 
 TEST_F(BridgeTest, ScriptThreadsRunByThemselves) {

@@ -86,6 +86,22 @@ inline std::string TakeCalls(JNIEnv* env) {
     return calls;
 }
 
+// The pending Java exception as "class: message" (cleared), or "none".
+inline std::string Thrown(JNIEnv* env) {
+    jthrowable thrown = env->ExceptionOccurred();
+    if (!thrown) return "none";
+    env->ExceptionClear();
+    jclass cls = env->GetObjectClass(thrown);
+    jmethodID toString = env->GetMethodID(cls, "toString", "()Ljava/lang/String;");
+    auto text = static_cast<jstring>(env->CallObjectMethod(thrown, toString));
+    std::string result = env->ExceptionCheck() ? "toString failed" : Java::JStringToString(env, text);
+    env->ExceptionClear();
+    env->DeleteLocalRef(text);
+    env->DeleteLocalRef(cls);
+    env->DeleteLocalRef(thrown);
+    return result;
+}
+
 }  // namespace java_test
 
 #define SKIP_WITHOUT_FRONT_END() \

@@ -138,7 +138,7 @@ TEST_F(SyncMessagesThreads, AMessageDroppedWithItsDocumentReportsIt) {
 TEST_F(SyncMessagesThreads, AFrameMessageDroppedUnexecutedReleasesItsWaiter) {
     sys::Event done(sys::Event::Reset::Manual, false);
     std::thread waiter([&] { done.wait(); });
-    delete new QMCreateJavaFrame(nullptr, 0, GlobalRef(), done);
+    delete new QMCreateJavaFrame(GlobalRef(), 0, GlobalRef(), done);
     waiter.join();
     EXPECT_TRUE(done.isSet());
 }

@@ -6,113 +6,42 @@
 // and from a Java thread.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/java/bridge.h"
 #include "desktop/java/natives/native_frame.h"
-#include "desktop/windows/document_windows.h"
 #include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/output_view.h"
 #include "platform/gfx/dib.h"
 #include "platform/ole/clipboard.h"
 #include "platform/sys/global_memory.h"
-#include "platform/ui/app.h"
-#include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_loop.h"
 #include "resources/resource_ids.h"
-#include "tests/desktop/java/frontend_folder.h"
-#include "tests/support/desktop/recording_services.h"
-#include "tests/support/platform/scripted_message_boxes.h"
-#include "tests/support/platform/temp_profile.h"
+#include "tests/desktop/java/natives_fixture.h"
 
 namespace {
 
-// The pending Java exception as "class: message" (cleared), or "none".
-std::string Thrown(JNIEnv* env) {
-    jthrowable thrown = env->ExceptionOccurred();
-    if (!thrown) return "none";
-    env->ExceptionClear();
-    jclass cls = env->GetObjectClass(thrown);
-    jmethodID toString = env->GetMethodID(cls, "toString", "()Ljava/lang/String;");
-    auto text = static_cast<jstring>(env->CallObjectMethod(thrown, toString));
-    std::string result = env->ExceptionCheck() ? "toString failed" : Java::JStringToString(env, text);
-    env->ExceptionClear();
-    env->DeleteLocalRef(text);
-    env->DeleteLocalRef(cls);
-    env->DeleteLocalRef(thrown);
-    return result;
-}
+using java_test::Thrown;
 
-class WindowNativesTest : public ::testing::Test {
+class WindowNativesTest : public java_test::NativesFixture {
 protected:
-    void SetUp() override {
-        SKIP_WITHOUT_FRONT_END();
-        java = std::make_unique<Java>(front.ClassPath());
-        env = java->Env();
-        main = new ui::MdiFrame;
-        ASSERT_TRUE(main->LoadFrame(IDR_MAIN_FRAME, ui::kWsOverlappedWindow, nullptr, nullptr));
-        uiApp.SetMainWnd(main);
-        doc = new CQuorvelDoc;
-        doc->SetTitle("Model1");
-        modelClass = java->FindClass("qz/Model");
-    }
-    void TearDown() override {
-        if (!java) return;
-        main->DestroyWindow();
-        delete doc;
-        ui::MessageLoop::Main().Reset();
-    }
-
-    // A qz.Model of the document handle.
-    GlobalRef Model(std::int32_t handle) {
-        return java->NewObject(modelClass, java->GetMethodID(modelClass, "<init>", "(I)V"), handle);
-    }
-    GlobalRef DocModel() { return Model(doc->javaHandle.get()); }
-    jmethodID Method(const char* name, const char* sig) { return java->GetMethodID(modelClass, name, sig); }
     // A graph window of the compiled document, active.
     COutputFrame* NewGraphWindow() {
-        doc->equations->text = "x' = -k * x\nINIT x = 1\nk = 0.5\n";
-        EXPECT_TRUE(doc->Compile(true));
-        COutputFrame* frame = COutputFrame::Create(doc, {}, false);
-        if (frame) main->MDIActivate(frame);
-        return frame;
-    }
-    // Calls a void native of the model with the arguments; what it threw.
-    template <class... Args>
-    std::string CallVoid(const GlobalRef& model, const char* name, const char* sig, Args... args) {
-        env->CallVoidMethod(static_cast<jobject>(model.get()), Method(name, sig), args...);
-        return Thrown(env);
+        Compile("x' = -k * x\nINIT x = 1\nk = 0.5\n");
+        return NativesFixture::NewGraphWindow();
     }
     // getGraphWindowTitle: the text, or what it threw.
     std::string Title(const GlobalRef& model) {
-        auto text = static_cast<jstring>(
-            env->CallObjectMethod(static_cast<jobject>(model.get()), Method("getGraphWindowTitle", "()Ljava/lang/String;")));
-        if (env->ExceptionCheck()) {
-            EXPECT_EQ(text, nullptr);
-            return Thrown(env);
+        const auto title = CallString(model, "getGraphWindowTitle", "()Ljava/lang/String;");
+        if (title.thrown != "none") {
+            EXPECT_EQ(title.value, "(null)");
+            return title.thrown;
         }
-        std::string result = Java::JStringToString(env, text);
-        env->DeleteLocalRef(text);
-        return result;
+        return title.value;
     }
-
-    test_support::TempProfile profile;
-    test_support::ScriptedMessageBoxes boxes;
-    desktop_test::TestApp app;
-    DocumentWindows windows;
-    ui::App uiApp;
-    java_test::FrontEndFolder front;
-    std::unique_ptr<Java> java;
-    JNIEnv* env = nullptr;
-    ui::MdiFrame* main = nullptr;
-    CQuorvelDoc* doc = nullptr;
-    GlobalRef modelClass;
 };
 
 TEST_F(WindowNativesTest, EveryModelNativeRefusesANullMadeUpOrClosedHandle) {
@@ -296,24 +225,7 @@ TEST_F(CopyPixelsTest, BadArgumentsAreRefusedAndLeaveTheClipboard) {
 
 // --- from a Java thread
 
-class WindowNativesThreads : public WindowNativesTest {
-protected:
-    // Runs body on a thread attached to the machine while the main thread
-    // serves sends and runs the queue as its idle passes do.
-    void OnJavaThread(const std::function<void(JNIEnv*)>& body) {
-        std::atomic<bool> done{false};
-        std::thread thread([&] {
-            body(Java::AttachThread());
-            done = true;
-        });
-        while (!done) {
-            ui::MessageLoop::Main().ServeSends();
-            app.RunPosted();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        thread.join();
-    }
-};
+class WindowNativesThreads : public WindowNativesTest {};
 
 TEST_F(WindowNativesThreads, ViewNotesOpensTheNotesWindowBeforeItReturns) {
     GlobalRef model = DocModel();

@@ -186,6 +186,17 @@ TEST_F(WindowTest, FailedCreationLeavesNoWindow) {
     } w;
     EXPECT_FALSE(w.Create(nullptr, "", 0, {}));
     EXPECT_FALSE(w.IsWindow());
+    // Also for a class whose closing refuses: its parent keeps no half-made
+    // child.
+    struct RefusingCloser : Refuser {
+        bool DestroyWindow() override { return false; }
+    } child;
+    Window parent;
+    ASSERT_TRUE(parent.Create(nullptr, "", 0, {}));
+    EXPECT_FALSE(child.Create(&parent, "", ui::kWsChild, {}));
+    EXPECT_FALSE(child.IsWindow());
+    EXPECT_TRUE(parent.GetChildren().empty());
+    parent.DestroyWindow();
 }
 
 }  // namespace

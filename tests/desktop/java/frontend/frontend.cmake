@@ -29,12 +29,17 @@ endif()
 include(${PROJECT_SOURCE_DIR}/kestrix/jdk17.cmake)
 set(frontend_dir ${CMAKE_CURRENT_SOURCE_DIR}/java/frontend)
 file(GLOB_RECURSE frontend_sources CONFIGURE_DEPENDS ${frontend_dir}/*.java)
+# The parser's token and parse exception are the binding library's own Java
+# classes.
+list(APPEND frontend_sources ${PROJECT_SOURCE_DIR}/tests/kestrix/java/Kestrix/Token.java
+  ${PROJECT_SOURCE_DIR}/tests/kestrix/java/Kestrix/ParseException.java)
 # The 3D viewer's thread is an archive of its own (viewer.jar, which a
 # program folder keeps in its Java folder), so that a test can leave it out.
 set(viewer_source ${frontend_dir}/JavaViewThread.java)
 list(REMOVE_ITEM frontend_sources ${viewer_source})
 set(frontend_out ${CMAKE_CURRENT_BINARY_DIR}/frontend)
-set(javac_flags -encoding UTF-8 --add-exports java.desktop/java.awt.peer=ALL-UNNAMED)
+set(javac_flags -encoding UTF-8 --add-exports java.desktop/java.awt.peer=ALL-UNNAMED
+  --add-exports java.desktop/sun.java2d.pipe=ALL-UNNAMED)
 
 # The variant's window source: the full one without its last command field.
 file(READ ${frontend_dir}/qz/ModelWindow.java window_source)

@@ -37,6 +37,6 @@ public class Document {
 
     public void openIconFromEquations(int position) { Stub.record("openIconFromEquations " + position); }
 
-    public static native void docModified(boolean modified);
-    public static native void selectEquations(int start, int length);
+    public native void docModified(boolean equationsChanged);
+    public native void selectEquations(int start, int end);
 }

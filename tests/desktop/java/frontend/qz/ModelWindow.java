@@ -38,6 +38,8 @@ public class ModelWindow {
     public Command cmd_SnapToGrid = new Command("&Snap To Grid", true);
 
     private final Document document = new Document();
+    // What an AWT component keeps of its toolkit's peer.
+    public java.awt.peer.ComponentPeer peer;
 
     public Document getDocument() { return document; }
 

@@ -1,5 +1,5 @@
-// A thread that runs a script class for a document; it starts itself and
-// records its run with its thread's name.
+// A thread that runs a script class for a document; it starts itself,
+// records its run with its thread's name and runs the script.
 package qz;
 
 public class ScriptThread extends Thread {
@@ -17,5 +17,18 @@ public class ScriptThread extends Thread {
     @Override
     public void run() {
         Stub.recordOnThread("run " + script + " for " + document);
+        runScript();
+    }
+
+    // A script class the stand-in has runs with a model of the document;
+    // any other name (a script file) runs nothing.
+    private void runScript() {
+        Object instance;
+        try {
+            instance = Class.forName(script).getDeclaredConstructor().newInstance();
+        } catch (ReflectiveOperationException | LinkageError e) {
+            return;
+        }
+        if (instance instanceof Script) ((Script) instance).run(new Model(document));
     }
 }

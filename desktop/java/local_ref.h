@@ -1,7 +1,7 @@
+// local_ref: the owner of one JNI local reference, for the natives of the
+// desktop program and of the Java-binding library alike.
 #pragma once
 #include <jni.h>
-
-namespace kestrix {
 
 // Owns a JNI local reference and deletes it at scope exit, so that loops and
 // long natives stay within the virtual machine's local-reference capacity.
@@ -28,5 +28,3 @@ private:
     JNIEnv* env_;
     T ref_;
 };
-
-}  // namespace kestrix

@@ -1,0 +1,32 @@
+// The run natives' messages, performed on the main thread (the document's
+// Run and Continue commands, the start of a custom batch), and the Java
+// call that sets up each member run of a custom batch on the worker.
+#include "desktop/java/run_messages.h"
+
+#include <stdexcept>
+
+#include "desktop/document/quorvel_doc.h"
+#include "desktop/java/bridge.h"
+#include "desktop/runs/batch_runs.h"
+
+void QMRun::Perform() { doc->RunModel(); }
+
+void QMContinue::Perform() {
+    if (!doc->ContinueRun()) throw std::runtime_error(kNoRunToContinue);
+}
+
+// A refused start (a busy worker, no variable to show) was reported by the
+// batch command itself.
+void QMBatchRuns::Perform() { BatchRun(*doc, spec_); }
+
+CustomBatchSpec JavaBatchSpec(jobject batch, jmethodID setParameters, int count, int kind) {
+    CustomBatchSpec spec;
+    spec.count = count;
+    spec.kind = kind;
+    spec.setParameters = [batch, setParameters](int index) {
+        JNIEnv* env = Java::AttachThread();
+        env->CallVoidMethod(batch, setParameters, static_cast<jint>(index));
+        Java::CheckException(env, nullptr);
+    };
+    return spec;
+}

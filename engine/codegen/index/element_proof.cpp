@@ -1,0 +1,190 @@
+// The run-time range proof of an element loop's array references and the
+// plain loads it allows.
+#include "codegen/index/element_proof.h"
+
+#include "codegen/routines/fields.h"
+#include "engine/enode.h"
+#include "engine/numerics.h"
+#include "engine/symbol.h"
+#include "nodes/operators.h"
+#include "x86/codegen.h"
+
+namespace {
+
+using namespace x86;
+
+// index[dim] + offset (dim < 0: the constant offset).
+struct linear_index {
+    int dim;
+    int64_t offset;
+};
+
+bool fits32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+
+// Whether `e` is a loop index of an ndims-dimensional equation plus integer
+// constants, or an integer constant, as sums and differences the
+// interpreter evaluates exactly in double arithmetic: every partial value is
+// an integer far below 2^53.
+bool linear(const enode& e, int ndims, linear_index& out) {
+    if (auto c = dynamic_cast<const cnode*>(&e)) {
+        const int v = round_int(c->value);
+        if (double(v) != c->value) return false;
+        out = {-1, v};
+        return true;
+    }
+    if (auto i = dynamic_cast<const fnode_index*>(&e)) {
+        if (!i->mdl || i->dimension < 0 || i->dimension >= ndims) return false;
+        out = {i->dimension, 0};
+        return true;
+    }
+    const bool sum = dynamic_cast<const fnode_add*>(&e) != nullptr;
+    if (!sum && !dynamic_cast<const fnode_sub*>(&e)) return false;
+    const f2node& n = static_cast<const f2node&>(e);
+    linear_index a, b;
+    if (!linear(*n.first.get(), ndims, a) || !linear(*n.second.get(), ndims, b)) return false;
+    if (!sum) {
+        if (b.dim >= 0) return false;  // the index negated
+        b.offset = -b.offset;
+    }
+    if (a.dim >= 0 && b.dim >= 0) return false;
+    out = {a.dim >= 0 ? a.dim : b.dim, a.offset + b.offset};
+    return fits32(out.offset);
+}
+
+void add_imm(codegen& cg, int reg, int32_t v, bool wide) {
+    if (v == 0) return;
+    insn i = insn::of(fits8(v) ? x86::op::ADD_RM_IMM8 : x86::op::ADD_RM_IMM32).rm(reg);
+    if (wide) i.wide();
+    cg.emit(fits8(v) ? i.imm8(v) : i.imm32(v));
+}
+
+}  // namespace
+
+int32_t element_values(const codegen& cg, const symbol& s) {
+    const bool trial = cg.use_trial && !(s.flags & S_CONSTANT);
+    return trial ? fields::nexts(s) : fields::values(s);
+}
+
+element_proof::element_proof(const codegen& cg, const symbol& sym, const eqn_elem& e, int range_rec, int reg)
+    : s(sym), eq(e), range(range_rec), reg_dim(reg) {
+    inode_list found;
+    eq.expr->symrefs(found);
+    for (inode* n : found) {
+        const ixnode* x = dynamic_cast<const ixnode*>(n);
+        if (!x || !x->sym || x->sym->ndims != 1 || x->indexes.size() != 1) continue;
+        linear_index l;
+        if (linear(*x->indexes[0].get(), s.ndims, l)) refs.push_back({x, l.dim, int32_t(l.offset)});
+    }
+    choose_walk(cg);
+}
+
+// The walked array: the one with most references along the loop index
+// (ties: the first referenced).
+void element_proof::choose_walk(const codegen& cg) {
+    if (reg_dim < 0) return;
+    int best = 0;
+    for (const reference& r : refs) {
+        if (r.dim != reg_dim) continue;
+        int n = 0;
+        for (const reference& o : refs) n += o.dim == reg_dim && o.node->sym == r.node->sym;
+        if (n <= best) continue;
+        best = n;
+        walked = r.node->sym;
+        walked_values = element_values(cg, *walked);
+    }
+}
+
+bool element_proof::walked_by(const reference& r, int32_t values) const {
+    return walked && r.dim == reg_dim && r.node->sym == walked && values == walked_values &&
+           fits32(8 * int64_t(r.offset));
+}
+
+void element_proof::start_walk(codegen& cg) const {
+    if (!walked) return;
+    cg.emit(insn::of(x86::op::MOVSXD_R_RM, rax).wide().rm(loop_index_register));           // movsxd rax, r15d
+    cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, fields::extent_first(*walked, 0)));  // movsxd r10, [first]
+    cg.emit(insn::of(x86::op::SUB_R_RM, rax).wide().rm(r10));                                // sub rax, r10
+    cg.emit(insn::of(x86::op::SHL_RM_IMM8).wide().rm(rax).imm8(3));                         // shl rax, 3
+    cg.emit(insn::of(x86::op::ADD_R_RM, rax).wide().mem(rbp, walked_values));                // add rax, [values]
+    cg.emit(insn::of(x86::op::MOV_RM_R, rax).wide().rm(walk_register));                      // mov r13, rax
+}
+
+void element_proof::step_walk(codegen& cg) const {
+    if (!walked) return;
+    cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, fields::dim_dir(s, range, reg_dim)));  // movsxd r10, [dir]
+    cg.emit(insn::of(x86::op::LEA_R_M, walk_register).wide().mem(walk_register, r10, 8, 0));         // lea r13, [r13 + r10*8]
+}
+
+// rax = the loop's first or last index of dimension dim, sign-extended. The
+// last is end - dir, wrapping in 32 bits as the loop index does.
+void element_proof::loop_end_index(codegen& cg, int dim, bool last_index) const {
+    if (!last_index) {
+        cg.emit(insn::of(x86::op::MOVSXD_R_RM, rax).wide().mem(rbp, fields::dim_first(s, range, dim)));  // movsxd rax, [first]
+        return;
+    }
+    cg.emit(insn::of(x86::op::MOV_R_RM, rax).mem(rbp, fields::dim_end(s, range, dim)));  // mov eax, [end]
+    cg.emit(insn::of(x86::op::SUB_R_RM, rax).mem(rbp, fields::dim_dir(s, range, dim)));  // sub eax, [dir]
+    cg.emit(insn::of(x86::op::MOVSXD_R_RM, rax).wide().rm(rax));                         // movsxd rax, eax
+}
+
+// The reference's index at one end of the loop must be a 32-bit integer (so
+// that the index needs no saturation) whose element lies in the array.
+void element_proof::emit_check(codegen& cg, const reference& r, bool last_index, std::vector<int>& fails) const {
+    if (r.dim < 0) {
+        cg.emit(insn::of(x86::op::MOV_RM_IMM32).wide().rm(rax).imm32(r.offset));  // mov rax, offset
+    } else {
+        loop_end_index(cg, r.dim, last_index);
+        add_imm(cg, rax, r.offset, true);  // add rax, offset
+    }
+    cg.emit(insn::of(x86::op::MOVSXD_R_RM, rdx).wide().rm(rax));  // movsxd rdx, eax
+    cg.emit(insn::of(x86::op::CMP_R_RM, rdx).wide().rm(rax));     // cmp rdx, rax
+    fails.push_back(cg.emit_jump(insn::jcc(cc::ne, false)));
+    const symbol& t = *r.node->sym;
+    cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, fields::extent_first(t, 0)));  // movsxd r10, [first]
+    cg.emit(insn::of(x86::op::SUB_R_RM, rax).wide().rm(r10));                                 // sub rax, r10
+    cg.emit(insn::of(x86::op::SHL_RM_IMM8).wide().rm(rax).imm8(3));                          // shl rax, 3
+    cg.emit(insn::of(x86::op::MOV_R_RM, r10).mem(rbp, fields::bytes(t)));                    // mov r10d, [bytes]
+    cg.emit(insn::of(x86::op::CMP_R_RM, rax).wide().rm(r10));                                 // cmp rax, r10
+    fails.push_back(cg.emit_jump(insn::jcc(cc::ae, false)));  // unsigned: below 0 fails too
+}
+
+void element_proof::emit_checks(codegen& cg, std::vector<int>& fails) const {
+    for (const reference& r : refs) {
+        emit_check(cg, r, false, fails);
+        if (r.dim >= 0 && eq.ranges[size_t(r.dim)].upper) emit_check(cg, r, true, fails);
+    }
+}
+
+bool element_proof::emit_load(codegen& cg, const ixnode& node, int32_t values) const {
+    const reference* r = nullptr;
+    for (const reference& c : refs)
+        if (c.node == &node) r = &c;
+    if (!r) return false;
+    // As before the checked load's branch: the x87 registers go to their
+    // spill slots, so every value keeps the bits it has there.
+    cg.spill_all();
+    if (walked_by(*r, values)) {
+        cg.push_based(walk_register, 8 * r->offset);
+        cg.to_register();
+        return true;
+    }
+    if (r->dim >= 0 && r->dim == reg_dim) {
+        cg.emit(insn::of(x86::op::LEA_R_M, rax).mem(loop_index_register, r->offset));  // lea eax, [r15 + offset]
+    } else if (r->dim >= 0) {
+        cg.emit(insn::of(x86::op::MOV_R_RM, rax).mem(rbp, fields::index(r->dim)));  // mov eax, [index]
+        add_imm(cg, rax, r->offset, false);
+    } else {
+        cg.emit(insn::of(x86::op::MOV_R_IMM, rax).imm32(r->offset));  // mov eax, offset
+    }
+    // The element number lies in 0 .. 2^28 - 1, so 32 bits hold it exactly.
+    cg.emit(insn::of(x86::op::SUB_R_RM, rax).mem(rbp, fields::extent_first(*node.sym, 0)));  // sub eax, [first]
+    cg.emit(insn::of(x86::op::SHL_RM_IMM8).rm(rax).imm8(3));                               // shl eax, 3
+    cg.emit(insn::of(x86::op::ADD_R_RM, rax).wide().mem(rbp, values));                      // add rax, [values]
+    cg.push_based(rax, 0);
+    cg.to_register();
+    return true;
+}
+
+bool plain_element_load(codegen& cg, const ixnode& node, int32_t values) {
+    return cg.proven && cg.proven->emit_load(cg, node, values);
+}

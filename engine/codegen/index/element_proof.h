@@ -1,0 +1,90 @@
+#pragma once
+// References to one-dimensional arrays whose index is a loop index of the
+// equation being computed (or no index at all) plus an integer constant,
+// proved in range for a whole element loop before the loop runs. A loop
+// whose proof holds reads them without range checks and with the innermost
+// loop index in a register; a loop whose proof fails runs the checked code.
+//
+// Array layouts change at every fresh run, so the proof is made at run time
+// from the data block: the loop's first and last index and each referenced
+// array's first index and byte count. An index that is a loop index plus a
+// constant is linear in the loop index, so it lies in range for the whole
+// loop when it does at both ends.
+#include <cstdint>
+#include <vector>
+
+#include "x86/insn.h"
+
+class codegen;
+class ixnode;
+class symbol;
+struct eqn_elem;
+
+// The register that holds the innermost loop index in a proved loop
+// (callee-saved, so calls out of the loop body keep it).
+const int loop_index_register = x86::r15;
+
+// The register that walks one array along the innermost loop index in a
+// proved loop, pointing at the element whose index equals the loop index.
+// Element numbers of multi-dimensional references inside the loop save it
+// (codegen::index_depth counts the walk as a level).
+const int walk_register = x86::r13;
+
+// The data-block field that holds the pointer to the values an element
+// reference to s reads: the trial values while the code computes a trial
+// step, unless s is constant.
+int32_t element_values(const codegen& cg, const symbol& s);
+
+class element_proof {
+public:
+    // The references of eq's expression (an equation of s, range record
+    // `range`) that the proof can cover; the index of dimension reg_dim
+    // lives in loop_index_register while the proved loop runs.
+    element_proof(const codegen& cg, const symbol& s, const eqn_elem& eq, int range, int reg_dim);
+
+    bool empty() const { return refs.empty(); }
+    // Whether the proved loop walks an array with walk_register.
+    bool walks() const { return walked != nullptr; }
+
+    // Where the loop over dimension reg_dim starts (loop_index_register
+    // holds its first index): walk_register = the walked values + 8 *
+    // (index - the array's first index). Uses rax, r10.
+    void start_walk(codegen& cg) const;
+    // After each element: walk_register moves by the loop's direction.
+    void step_walk(codegen& cg) const;
+
+    // Emits the checks: each failing one jumps to a handle appended to
+    // `fails`. Uses rax, rdx, r10; moves no stack.
+    void emit_checks(codegen& cg, std::vector<int>& fails) const;
+
+    // When the proof covers `node`, emits its load from the values whose
+    // pointer lies at [rbp + values] onto the operand stack, the value the
+    // checked code would load, and returns true.
+    bool emit_load(codegen& cg, const ixnode& node, int32_t values) const;
+
+private:
+    // index[dim] + offset; dim < 0 for a constant index.
+    struct reference {
+        const ixnode* node;
+        int dim;
+        int32_t offset;
+    };
+
+    const symbol& s;
+    const eqn_elem& eq;
+    int range;
+    int reg_dim;
+    std::vector<reference> refs;
+    const symbol* walked = nullptr;  // the array walk_register walks
+    int32_t walked_values = 0;      // the field of its values pointer
+
+    void choose_walk(const codegen& cg);
+    bool walked_by(const reference& r, int32_t values) const;
+
+    void emit_check(codegen& cg, const reference& r, bool last_index, std::vector<int>& fails) const;
+    void loop_end_index(codegen& cg, int dim, bool last_index) const;
+};
+
+// The load of an element reference that the loop being generated proved in
+// range (codegen::proven), or false when no proof covers it.
+bool plain_element_load(codegen& cg, const ixnode& node, int32_t values);

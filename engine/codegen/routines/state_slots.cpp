@@ -1,0 +1,85 @@
+// Constant places of reservoirs in the state-sized vectors, and the scalar
+// reservoir steps that read their slope there.
+#include "codegen/routines/fields.h"
+#include "codegen/routines/routine_parts.h"
+#include "engine/enode.h"
+#include "engine/model.h"
+#include "x86/codegen.h"
+
+state_slots::state_slots(const model& m) : first(m.symbols.data()), offsets(m.symbols.size(), -1) {
+    int64_t offset = 0;
+    for (size_t i = 0; i < m.symbols.size(); ++i) {
+        const symbol& s = m.symbols[i];
+        if (!(s.flags & S_RESERVOIR)) continue;
+        if (s.is_array() || offset > INT32_MAX) break;
+        offsets[i] = int32_t(offset);
+        offset += 8;
+    }
+}
+
+int32_t state_slots::of(const symbol& s) const {
+    const ptrdiff_t i = &s - first;
+    return i >= 0 && size_t(i) < offsets.size() ? offsets[size_t(i)] : -1;
+}
+
+void reservoir_code(codegen& cg, const state_slots& slots, const symbol& s, target t, int slope_reg) {
+    const int32_t slot = s.is_array() ? -1 : slots.of(s);
+    if (slot < 0) return reservoir_step_code(cg, s, t, slope_reg);
+    // slope * step + value, as the run-time offset's form computes it.
+    cg.push_based(slope_reg, slot);
+    cg.push_based(x86::rbp, fields::step());
+    cg.mul();
+    cg.push_based(x86::rbp, fields::value(s));
+    cg.add();
+    cg.store_based(x86::rbp, scalar_field(s, t));
+    clamp_code(cg, s, t);
+}
+
+namespace {
+
+bool has_root_finders(const model& m) {
+    for (const symbol& s : m.symbols)
+        if (s.rootfinder || s.is_root_finder()) return true;
+    return false;
+}
+
+// The converter that is r's whole flow, or null.
+const symbol* flow_converter(const symbol& r) {
+    if (r.step_eq.size() != 1) return nullptr;
+    const isnode* ref = dynamic_cast<const isnode*>(r.step_eq.front().expr.get());
+    const symbol* c = ref ? ref->sym : nullptr;
+    if (!c || !(c->flags & S_CONVERTER) || (c->flags & (S_CONSTANT | S_CUSTOM_DT))) return nullptr;
+    if (c->is_array() || c->value_eq.size() != 1 || c->lower || c->upper) return nullptr;
+    return c;
+}
+
+}  // namespace
+
+flow_copies::flow_copies(const model& m, const state_slots& state, const std::vector<symbol*>& list)
+    : first(m.symbols.data()), slots(m.symbols.size(), -1), done(m.symbols.size(), false) {
+    if (has_root_finders(m)) return;
+    const size_t absent = list.size();
+    std::vector<size_t> place(m.symbols.size(), absent);  // position in the list
+    for (size_t p = 0; p < list.size(); ++p) place[size_t(list[p] - first)] = p;
+    for (size_t i = 0; i < m.symbols.size(); ++i) {
+        const symbol& r = m.symbols[i];
+        if (!(r.flags & S_RESERVOIR) || r.is_array() || state.of(r) < 0) continue;
+        const symbol* c = flow_converter(r);
+        if (!c) continue;
+        const size_t ci = size_t(c - first);
+        if (place[ci] == absent || slots[ci] >= 0) continue;
+        if (place[i] != absent && place[i] > place[ci]) continue;
+        slots[ci] = state.of(r);
+        done[i] = true;
+    }
+}
+
+int32_t flow_copies::slot_for(const symbol& c) const {
+    const ptrdiff_t i = &c - first;
+    return first && i >= 0 && size_t(i) < slots.size() ? slots[size_t(i)] : -1;
+}
+
+bool flow_copies::stored(const symbol& r) const {
+    const ptrdiff_t i = &r - first;
+    return first && i >= 0 && size_t(i) < done.size() && done[size_t(i)];
+}

@@ -1,0 +1,136 @@
+// The natives of the front end's flowchart document through JNI: a change
+// reported by the flowchart reloads the open Equations window, a closed
+// document answers with a NullPointerException, and a selection request is
+// queued for the main thread (nothing for no document or an end before the
+// start).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+#include "desktop/document/editor/equation_view.h"
+#include "desktop/java/bridge_services.h"
+#include "platform/ui/doc_template.h"
+#include "tests/desktop/java/natives_fixture.h"
+
+namespace {
+
+using java_test::Thrown;
+
+class DocumentNativesTest : public java_test::NativesFixture {
+protected:
+    void SetUp() override {
+        NativesFixture::SetUp();
+        if (!java) return;
+        bridge = java.get();
+        auto* docs = new ui::DocTemplate(IDR_MODEL_TYPE, [] { return new CQuorvelDoc; });
+        uiApp.AddDocTemplate(docs);
+        docs->AddDocument(doc);
+        documentClass = java->FindClass("qz/Document");
+        doc->flowchart = NewFlowchart();
+    }
+
+    GlobalRef NewFlowchart() { return java->NewObject(documentClass, java->GetMethodID(documentClass, "<init>", "()V")); }
+    // docModified on the flowchart object; what it threw.
+    std::string Modified(const GlobalRef& flowchart, bool equationsChanged) {
+        env->CallVoidMethod(static_cast<jobject>(flowchart.get()),
+                            java->GetMethodID(documentClass, "docModified", "(Z)V"), equationsChanged);
+        return Thrown(env);
+    }
+    std::string Select(const GlobalRef& flowchart, jint start, jint end) {
+        env->CallVoidMethod(static_cast<jobject>(flowchart.get()),
+                            java->GetMethodID(documentClass, "selectEquations", "(II)V"), start, end);
+        return Thrown(env);
+    }
+    const ui::RichText& Equations() { return doc->EquationsView()->Control(); }
+
+    std::atomic<Java*> bridge{nullptr};
+    BridgeServices services{[] {}, &bridge};
+    GlobalRef documentClass;
+};
+
+TEST_F(DocumentNativesTest, AChangedFlowchartReloadsTheOpenEquationsWindow) {
+    java_test::SetSwitch(env, "equations", "a = 1\r\n");
+    doc->OnEquations();
+    ASSERT_NE(doc->EquationsView(), nullptr);
+    doc->SetModifiedFlag(false);
+
+    EXPECT_EQ(Modified(doc->flowchart, false), "none");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_FALSE(doc->flowchartChanged);
+
+    java_test::SetSwitch(env, "equations", "a = 2\r\nb = a\r\n");
+    EXPECT_EQ(Modified(doc->flowchart, true), "none");
+    EXPECT_TRUE(doc->flowchartChanged);
+    EXPECT_EQ(Equations().GetText(), "a = 2\r\nb = a\r\n");
+}
+
+TEST_F(DocumentNativesTest, AFlowchartOfNoOpenDocumentIsANullPointer) {
+    const std::string notFound = "java.lang.NullPointerException: QuorvelDoc object not found";
+    GlobalRef stranger = NewFlowchart();
+    EXPECT_EQ(Modified(stranger, true), notFound);
+    GlobalRef flowchart = doc->flowchart;
+    delete doc;  // closed
+    doc = nullptr;
+    EXPECT_EQ(Modified(flowchart, true), notFound);
+    EXPECT_EQ(Select(flowchart, 0, 1), "none");  // selecting reports nothing
+    EXPECT_TRUE(app.TakePosted().empty());
+}
+
+TEST_F(DocumentNativesTest, SelectionsAreQueuedAndSelectFromStartToEnd) {
+    doc->SetEquations("abcdefghijklmnop\r\n");
+    ASSERT_NE(doc->EquationsView(), nullptr);
+    ui::MessageLoop::Main().Reset();
+    EXPECT_EQ(Select(doc->flowchart, 3, 8), "none");
+    EXPECT_EQ(Equations().SelStart(), Equations().GetTextLength());  // not yet: queued
+    ui::Message wake;
+    ASSERT_TRUE(ui::MessageLoop::Main().Peek(wake, true));
+    EXPECT_EQ(wake.id, ui::kMsgUser);
+    app.RunPosted();
+    EXPECT_EQ(Equations().SelStart(), 3);
+    EXPECT_EQ(Equations().SelEnd(), 8);
+
+    // An end before the start selects nothing: the selection stays.
+    EXPECT_EQ(Select(doc->flowchart, 9, 4), "none");
+    app.RunPosted();
+    EXPECT_EQ(Equations().SelStart(), 3);
+    EXPECT_EQ(Equations().SelEnd(), 8);
+    // An empty range puts the caret there.
+    EXPECT_EQ(Select(doc->flowchart, 5, 5), "none");
+    app.RunPosted();
+    EXPECT_EQ(Equations().SelStart(), 5);
+    EXPECT_EQ(Equations().SelEnd(), 5);
+
+    // A flowchart of no document queues nothing.
+    GlobalRef stranger = NewFlowchart();
+    EXPECT_EQ(Select(stranger, 0, 2), "none");
+    EXPECT_TRUE(app.TakePosted().empty());
+}
+
+// --- from a Java thread
+
+class DocumentNativesThreads : public DocumentNativesTest {};
+
+TEST_F(DocumentNativesThreads, TheFlowchartIsFoundAndServedOnTheMainThread) {
+    java_test::SetSwitch(env, "equations", "q = 3\r\n");
+    doc->OnEquations();
+    ASSERT_NE(doc->EquationsView(), nullptr);
+    GlobalRef stranger = NewFlowchart();
+    jmethodID modified = java->GetMethodID(documentClass, "docModified", "(Z)V");
+    jmethodID select = java->GetMethodID(documentClass, "selectEquations", "(II)V");
+    std::string thrown;
+    OnJavaThread([&](JNIEnv* threadEnv) {
+        threadEnv->CallVoidMethod(static_cast<jobject>(doc->flowchart.get()), modified, JNI_TRUE);
+        thrown = Thrown(threadEnv);
+        threadEnv->CallVoidMethod(static_cast<jobject>(stranger.get()), modified, JNI_TRUE);
+        thrown += " / " + Thrown(threadEnv);
+        threadEnv->CallVoidMethod(static_cast<jobject>(doc->flowchart.get()), select, 1, 3);
+        thrown += " / " + Thrown(threadEnv);
+    });
+    EXPECT_EQ(thrown, "none / java.lang.NullPointerException: QuorvelDoc object not found / none");
+    EXPECT_EQ(Equations().GetText(), "q = 3\r\n");
+    EXPECT_EQ(Equations().SelStart(), 1);
+    EXPECT_EQ(Equations().SelEnd(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+// A custom batch of the tests: it records each call with the name of the
+// thread that made it, refuses the run whose index the switch
+// "batch.refuse" names, and, given a model, sets the model's parameter k
+// to the run's index plus one through the model's native.
+package qz;
+
+public class RecordingBatch implements CustomBatchRun {
+    private final Model model;
+
+    public RecordingBatch(Model model) { this.model = model; }
+
+    public void setParameters(int run) {
+        Stub.recordOnThread("setParameters " + run);
+        if (String.valueOf(run).equals(Stub.get("batch.refuse", null)))
+            throw new IllegalStateException("run " + run + " refused");
+        if (model != null) model.setParameterByName("k", run + 1);
+    }
+
+    // The calling thread's name, to tell the caller's thread from others.
+    public static String threadName() { return Thread.currentThread().getName(); }
+}
