@@ -38,17 +38,15 @@ void run(model& m, step_list& list, double h, const double* in, double* out) {
     // Each step jumps straight to the next one's code (the table holds the
     // code of every step code, in the order of the enumeration).
 #define INTERP_BINARY_LABELS(NAME) \
-    &&NAME##_mm, &&NAME##_sm, &&NAME##_ms, &&NAME##_ss, &&NAME##_mmd, &&NAME##_smd, &&NAME##_msd, &&NAME##_ssd,
+    &&NAME##_mm, &&NAME##_sm, &&NAME##_ms, &&NAME##_ss, &&NAME##_mmd, &&NAME##_smd, &&NAME##_msd, &&NAME##_ssd, &&NAME##_mm0,
 #define INTERP_STEP_LABEL(NAME) &&do_##NAME,
     static const void* const code_of[] = {INTERP_STEP_CODES(INTERP_BINARY_LABELS, INTERP_STEP_LABEL)};
 #undef INTERP_BINARY_LABELS
 #undef INTERP_STEP_LABEL
     // The top of the operand stack stays in `top`; the values below it are
-    // in the list's stack, sp one past the last (a push moves the old top
-    // there, so the first push moves a dummy and the stack needs as many
-    // places as the deepest point of the list). A step that stores a value
-    // ends its expression and leaves the stack empty: it only moves sp back,
-    // reading nothing the step before has just written.
+    // in the list's stack, sp one past the last. A push onto the empty stack
+    // only sets top; a step that stores a value ends its expression and
+    // leaves the stack empty.
     if (!list.threaded) {
         for (step& st : list.steps) st.handler = code_of[unsigned(st.op)];
         list.threaded = true;
@@ -79,16 +77,16 @@ void run(model& m, step_list& list, double h, const double* in, double* out) {
     NEXT_STEP;                                            \
     NAME##_smd:                                           \
     *s->dest = arith::NAME(top, *s->b);                   \
-    --sp;                                                 \
     NEXT_STEP;                                            \
     NAME##_msd:                                           \
     *s->dest = arith::NAME(*s->a, top);                   \
-    --sp;                                                 \
     NEXT_STEP;                                            \
     NAME##_ssd:                                           \
     --sp;                                                 \
     *s->dest = arith::NAME(*sp, top);                     \
-    --sp;                                                 \
+    NEXT_STEP;                                            \
+    NAME##_mm0:                                           \
+    top = arith::NAME(*s->a, *s->b);                      \
     NEXT_STEP;
 #define INTERP_NO_STEP(NAME)
     INTERP_STEP_CODES(INTERP_BINARY_CASES, INTERP_NO_STEP)
@@ -99,12 +97,18 @@ do_load:
     *sp++ = top;
     top = *s->a;
     NEXT_STEP;
+do_load0:
+    top = *s->a;
+    NEXT_STEP;
 do_call : {
     const double v = s->node->eval();
     *sp++ = top;
     top = v;
     NEXT_STEP;
 }
+do_call0:
+    top = s->node->eval();
+    NEXT_STEP;
 do_neg:
     top = arith::neg(top);
     NEXT_STEP;
@@ -113,14 +117,12 @@ do_not_:
     NEXT_STEP;
 do_store:
     *s->dest = top;
-    --sp;
     NEXT_STEP;
 do_clamp:
     clamp_to_limits(*s->sym, s->dest, 1);
     NEXT_STEP;
 do_flow:
     out[s->slot] = top;
-    --sp;
     NEXT_STEP;
 do_flow_load:
     out[s->slot] = *s->a;

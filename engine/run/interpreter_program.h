@@ -10,15 +10,18 @@
 
 namespace interp {
 
-// Every step code: the binary operators B(name), each in eight forms, and
+// Every step code: the binary operators B(name), each in nine forms, and
 // the other steps S(name). The forms: both operands in memory (_mm), the
 // left one on the operand stack and the right one in memory (_sm), the
-// other way round (_ms), both on the stack (_ss); then the same four storing
-// the result to *dest instead of pushing it (_mmd, _smd, _msd, _ssd).
+// other way round (_ms), both on the stack (_ss); the same four storing the
+// result to *dest instead of pushing it (_mmd, _smd, _msd, _ssd); and _mm
+// onto an empty stack (_mm0), which has nothing to move down.
 #define INTERP_STEP_CODES(B, S)                                                                                 \
     B(add) B(sub) B(mul) B(div) B(pow) B(lt) B(lteq) B(gt) B(gteq) B(eq) B(neq)                                 \
     S(load)              /* push *a */                                                                          \
+    S(load0)             /* push *a onto an empty stack */                                                      \
     S(call)              /* push node->eval(): a subtree the list does not take apart */                        \
+    S(call0)             /* the same onto an empty stack */                                                     \
     S(neg)               /* top = -top */                                                                       \
     S(not_)              /* top = NOT top */                                                                    \
     S(store)             /* *dest = pop */                                                                      \
@@ -36,7 +39,8 @@ namespace interp {
     S(end)               /* the last step of every list */
 
 enum class code : uint8_t {
-#define INTERP_BINARY_CODE(NAME) NAME##_mm, NAME##_sm, NAME##_ms, NAME##_ss, NAME##_mmd, NAME##_smd, NAME##_msd, NAME##_ssd,
+#define INTERP_BINARY_CODE(NAME) \
+    NAME##_mm, NAME##_sm, NAME##_ms, NAME##_ss, NAME##_mmd, NAME##_smd, NAME##_msd, NAME##_ssd, NAME##_mm0,
 #define INTERP_STEP_CODE(NAME) NAME,
     INTERP_STEP_CODES(INTERP_BINARY_CODE, INTERP_STEP_CODE)
 #undef INTERP_BINARY_CODE
@@ -44,7 +48,9 @@ enum class code : uint8_t {
 };
 
 // The forms of a binary operator, added to its _mm code.
-enum operand_form : uint8_t { FORM_MM = 0, FORM_SM = 1, FORM_MS = 2, FORM_SS = 3, FORM_STORES = 4 };
+enum operand_form : uint8_t {
+    FORM_MM, FORM_SM, FORM_MS, FORM_SS, FORM_MMD, FORM_SMD, FORM_MSD, FORM_SSD, FORM_MM0, FORM_COUNT
+};
 
 struct step {
     union {

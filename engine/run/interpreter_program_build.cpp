@@ -46,9 +46,21 @@ step make_step(code op) {
     return s;
 }
 
-// A binary operator's step in a form that pushes its result.
-bool pushing_binary(const step& s) {
-    return int(s.op) < int(code::load) && (int(s.op) & FORM_STORES) == 0;
+code binary_code(code mm, operand_form f) { return code(int(mm) + f); }
+
+// The form of a binary operator that stores the result of `op` instead of
+// leaving it on a stack of one value, or code::end when `op` is none.
+code storing_form(code op) {
+    if (int(op) >= int(code::load)) return code::end;
+    const int form = int(op) % FORM_COUNT;
+    const code mm = code(int(op) - form);
+    switch (form) {
+    case FORM_MM0: return binary_code(mm, FORM_MMD);
+    case FORM_SM: return binary_code(mm, FORM_SMD);
+    case FORM_MS: return binary_code(mm, FORM_MSD);
+    case FORM_SS: return binary_code(mm, FORM_SSD);
+    default: return code::end;
+    }
 }
 
 class list_builder {
@@ -57,16 +69,17 @@ public:
     list_builder(const list_builder&) = delete;
     list_builder& operator=(const list_builder&) = delete;
 
-    // Ends the list and sizes the operand stack for its deepest point.
+    // Ends the list and sizes the operand stack for its deepest point (the
+    // top of the stack is not in it).
     void finish() {
         add(make_step(code::end), 0);
-        list.stack.assign(size_t(std::max(max_depth, 1)), 0.0);
+        list.stack.assign(size_t(std::max(max_depth - 1, 1)), 0.0);
     }
 
     // Steps that push the expression's value.
     void push(enode* n) {
         if (const double* a = leaf(n)) {
-            step s = make_step(code::load);
+            step s = make_step(depth == 0 ? code::load0 : code::load);
             s.a = a;
             add(s, +1);
         } else if (typeid(*n) == typeid(fnode_neg) || typeid(*n) == typeid(fnode_not)) {
@@ -75,7 +88,7 @@ public:
         } else if (const binary_kind* k = binary_of(*n)) {
             push_binary(*static_cast<f2node*>(n), k->mm);
         } else {
-            step s = make_step(code::call);
+            step s = make_step(depth == 0 ? code::call0 : code::call);
             s.node = n;
             add(s, +1);
         }
@@ -84,9 +97,10 @@ public:
     // Pops the value into *dest, then applies the symbol's LIMIT bounds.
     void store(symbol& s, double* dest) {
         step& last = list.steps.back();
-        if (pushing_binary(last)) {
+        const code storing = storing_form(last.op);
+        if (depth == 1 && storing != code::end) {
             // The expression's last operator stores its result itself.
-            last.op = code(int(last.op) + FORM_STORES);
+            last.op = storing;
             last.dest = dest;
             depth -= 1;
         } else {
@@ -181,19 +195,20 @@ private:
         s.a = a;
         s.b = b;
         if (a && b) {
+            s.op = binary_code(mm, depth == 0 ? FORM_MM0 : FORM_MM);
             add(s, +1);
         } else if (b) {
             push(n.first.get());
-            s.op = code(int(mm) + FORM_SM);
+            s.op = binary_code(mm, FORM_SM);
             add(s, 0);
         } else if (a && computed_only(n.second.get())) {
             push(n.second.get());
-            s.op = code(int(mm) + FORM_MS);
+            s.op = binary_code(mm, FORM_MS);
             add(s, 0);
         } else {
             push(n.first.get());
             push(n.second.get());
-            s.op = code(int(mm) + FORM_SS);
+            s.op = binary_code(mm, FORM_SS);
             s.a = nullptr;
             add(s, -1);
         }
