@@ -38,7 +38,8 @@ void run(model& m, step_list& list, double h, const double* in, double* out) {
     // Each step jumps straight to the next one's code (the table holds the
     // code of every step code, in the order of the enumeration).
 #define INTERP_BINARY_LABELS(NAME) \
-    &&NAME##_mm, &&NAME##_sm, &&NAME##_ms, &&NAME##_ss, &&NAME##_mmd, &&NAME##_smd, &&NAME##_msd, &&NAME##_ssd, &&NAME##_mm0,
+    &&NAME##_mm, &&NAME##_sm, &&NAME##_ms, &&NAME##_ss, &&NAME##_mmd, &&NAME##_smd, &&NAME##_msd, &&NAME##_ssd, &&NAME##_mm0, \
+        &&NAME##_mmf, &&NAME##_smf, &&NAME##_msf, &&NAME##_ssf,
 #define INTERP_STEP_LABEL(NAME) &&do_##NAME,
     static const void* const code_of[] = {INTERP_STEP_CODES(INTERP_BINARY_LABELS, INTERP_STEP_LABEL)};
 #undef INTERP_BINARY_LABELS
@@ -87,6 +88,19 @@ void run(model& m, step_list& list, double h, const double* in, double* out) {
     NEXT_STEP;                                            \
     NAME##_mm0:                                           \
     top = arith::NAME(*s->a, *s->b);                      \
+    NEXT_STEP;                                            \
+    NAME##_mmf:                                           \
+    out[s->slot] = arith::NAME(*s->a, *s->b);             \
+    NEXT_STEP;                                            \
+    NAME##_smf:                                           \
+    out[s->slot] = arith::NAME(top, *s->b);               \
+    NEXT_STEP;                                            \
+    NAME##_msf:                                           \
+    out[s->slot] = arith::NAME(*s->a, top);               \
+    NEXT_STEP;                                            \
+    NAME##_ssf:                                           \
+    --sp;                                                 \
+    out[s->slot] = arith::NAME(*sp, top);                 \
     NEXT_STEP;
 #define INTERP_NO_STEP(NAME)
     INTERP_STEP_CODES(INTERP_BINARY_CASES, INTERP_NO_STEP)

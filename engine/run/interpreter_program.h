@@ -10,12 +10,13 @@
 
 namespace interp {
 
-// Every step code: the binary operators B(name), each in nine forms, and
-// the other steps S(name). The forms: both operands in memory (_mm), the
-// left one on the operand stack and the right one in memory (_sm), the
+// Every step code: the binary operators B(name), each in thirteen forms,
+// and the other steps S(name). The forms: both operands in memory (_mm),
+// the left one on the operand stack and the right one in memory (_sm), the
 // other way round (_ms), both on the stack (_ss); the same four storing the
-// result to *dest instead of pushing it (_mmd, _smd, _msd, _ssd); and _mm
-// onto an empty stack (_mm0), which has nothing to move down.
+// result to *dest instead of pushing it (_mmd, _smd, _msd, _ssd); _mm onto
+// an empty stack (_mm0), which has nothing to move down; and the first four
+// storing the result to out[slot] (_mmf, _smf, _msf, _ssf).
 #define INTERP_STEP_CODES(B, S)                                                                                 \
     B(add) B(sub) B(mul) B(div) B(pow) B(lt) B(lteq) B(gt) B(gteq) B(eq) B(neq)                                 \
     S(load)              /* push *a */                                                                          \
@@ -40,7 +41,8 @@ namespace interp {
 
 enum class code : uint8_t {
 #define INTERP_BINARY_CODE(NAME) \
-    NAME##_mm, NAME##_sm, NAME##_ms, NAME##_ss, NAME##_mmd, NAME##_smd, NAME##_msd, NAME##_ssd, NAME##_mm0,
+    NAME##_mm, NAME##_sm, NAME##_ms, NAME##_ss, NAME##_mmd, NAME##_smd, NAME##_msd, NAME##_ssd, NAME##_mm0, \
+        NAME##_mmf, NAME##_smf, NAME##_msf, NAME##_ssf,
 #define INTERP_STEP_CODE(NAME) NAME,
     INTERP_STEP_CODES(INTERP_BINARY_CODE, INTERP_STEP_CODE)
 #undef INTERP_BINARY_CODE
@@ -49,7 +51,8 @@ enum class code : uint8_t {
 
 // The forms of a binary operator, added to its _mm code.
 enum operand_form : uint8_t {
-    FORM_MM, FORM_SM, FORM_MS, FORM_SS, FORM_MMD, FORM_SMD, FORM_MSD, FORM_SSD, FORM_MM0, FORM_COUNT
+    FORM_MM, FORM_SM, FORM_MS, FORM_SS, FORM_MMD, FORM_SMD, FORM_MSD, FORM_SSD, FORM_MM0,
+    FORM_MMF, FORM_SMF, FORM_MSF, FORM_SSF, FORM_COUNT
 };
 
 struct step {

@@ -49,16 +49,17 @@ step make_step(code op) {
 code binary_code(code mm, operand_form f) { return code(int(mm) + f); }
 
 // The form of a binary operator that stores the result of `op` instead of
-// leaving it on a stack of one value, or code::end when `op` is none.
-code storing_form(code op) {
+// leaving it on a stack of one value: to *dest, or with `to_flow` to
+// out[slot]; code::end when `op` is none.
+code storing_form(code op, bool to_flow) {
     if (int(op) >= int(code::load)) return code::end;
     const int form = int(op) % FORM_COUNT;
     const code mm = code(int(op) - form);
     switch (form) {
-    case FORM_MM0: return binary_code(mm, FORM_MMD);
-    case FORM_SM: return binary_code(mm, FORM_SMD);
-    case FORM_MS: return binary_code(mm, FORM_MSD);
-    case FORM_SS: return binary_code(mm, FORM_SSD);
+    case FORM_MM0: return binary_code(mm, to_flow ? FORM_MMF : FORM_MMD);
+    case FORM_SM: return binary_code(mm, to_flow ? FORM_SMF : FORM_SMD);
+    case FORM_MS: return binary_code(mm, to_flow ? FORM_MSF : FORM_MSD);
+    case FORM_SS: return binary_code(mm, to_flow ? FORM_SSF : FORM_SSD);
     default: return code::end;
     }
 }
@@ -96,13 +97,8 @@ public:
 
     // Pops the value into *dest, then applies the symbol's LIMIT bounds.
     void store(symbol& s, double* dest) {
-        step& last = list.steps.back();
-        const code storing = storing_form(last.op);
-        if (depth == 1 && storing != code::end) {
-            // The expression's last operator stores its result itself.
-            last.op = storing;
-            last.dest = dest;
-            depth -= 1;
+        if (step* last = last_operator(false)) {
+            last->dest = dest;
         } else {
             step st = make_step(code::store);
             st.dest = dest;
@@ -128,8 +124,12 @@ public:
         s.a = leaf(n);
         if (!s.a) {
             push(n);
-            s.op = code::flow;
-            add(s, -1);
+            if (step* last = last_operator(true)) {
+                last->slot = slot;
+            } else {
+                s.op = code::flow;
+                add(s, -1);
+            }
             expression_done();
             return;
         }
@@ -155,6 +155,18 @@ public:
     }
 
 private:
+    // The expression just pushed ending in a binary operator, turned into
+    // the form that stores its result (to *dest, or to out[slot] for a
+    // flow); null when it ends otherwise.
+    step* last_operator(bool to_flow) {
+        step& last = list.steps.back();
+        const code storing = storing_form(last.op, to_flow);
+        if (depth != 1 || storing == code::end) return nullptr;
+        last.op = storing;
+        depth -= 1;
+        return &last;
+    }
+
     // A stored value ends an expression pushed onto an empty stack; the
     // storing steps rely on it.
     void expression_done() const {
