@@ -27,6 +27,7 @@ const char* const expressions[] = {
     "k * (x - y)",
     "(x - y) * k",
     "(x + 1) * (y - 2) - x / y",
+    "((x + 1) * (y + 2)) - ((x - 1) * ((y - 2) * (x + k)))",
     "-(x * y) + NOT (x > y)",
     "x / (y - y) + (x - x) / 0",
     "x ^ 0.5 + (x * x) ^ (y * y) + 2 ^ (x - y)",
