@@ -1,5 +1,6 @@
-// Constant places of reservoirs in the state-sized vectors, and the scalar
-// reservoir steps that read their slope there.
+// Constant places of reservoirs in the state-sized vectors, the scalar
+// reservoir steps that read their slope there, the order that takes those
+// steps first, and the flows stored together with their converters.
 #include <algorithm>
 
 #include "codegen/routines/fields.h"
