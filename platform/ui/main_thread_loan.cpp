@@ -98,21 +98,7 @@ bool MainThreadLoan::Set(bool lend) {
     return before;
 }
 
-MainThreadLoan::Away::Away() : main_(MessageLoop::IsMainThread()) {
-    if (main_) before_ = Set(true);
-}
-
-MainThreadLoan::Away::~Away() {
-    if (main_) Set(before_);
-}
-
-MainThreadLoan::Back::Back() : main_(MessageLoop::IsMainThread()) {
-    if (main_) before_ = Set(false);
-}
-
-MainThreadLoan::Back::~Back() {
-    if (main_) Set(before_);
-}
+bool MainThreadLoan::OnMainThread() { return MessageLoop::IsMainThread(); }
 
 bool MainThreadLoan::Borrowing() { return borrowing; }
 

@@ -16,8 +16,24 @@ public:
     // other threads already decided to make to the main thread; taking
     // back, and the end of a lending scope, wait for a borrower to finish.
     // Scopes nest; on other threads they do nothing.
-    class Away;
-    class Back;
+    template <bool Lend>
+    class Scope {
+    public:
+        Scope() : main_(OnMainThread()) {
+            if (main_) before_ = Set(Lend);
+        }
+        ~Scope() {
+            if (main_) Set(before_);
+        }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        const bool main_;
+        bool before_ = false;
+    };
+    using Away = Scope<true>;
+    using Back = Scope<false>;
 
     // Runs fn as the main thread and gives its exception back here: on the
     // main thread at once (taking the part back), on a borrower at once,
@@ -30,32 +46,9 @@ public:
     static bool Borrowing();
 
 private:
+    static bool OnMainThread();
     // Lends (true) or takes back (false); returns what was in force.
     static bool Set(bool lend);
-};
-
-class MainThreadLoan::Away {
-public:
-    Away();
-    ~Away();
-    Away(const Away&) = delete;
-    Away& operator=(const Away&) = delete;
-
-private:
-    bool main_;
-    bool before_ = false;
-};
-
-class MainThreadLoan::Back {
-public:
-    Back();
-    ~Back();
-    Back(const Back&) = delete;
-    Back& operator=(const Back&) = delete;
-
-private:
-    bool main_;
-    bool before_ = false;
 };
 
 }  // namespace ui

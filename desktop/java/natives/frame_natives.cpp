@@ -65,11 +65,11 @@ void ShowFrameOf(ui::Handle awtWindow, bool show) {
     ui::MdiChild* frame = FrameOf(awtWindow);
     if (!frame) return;
     frame->ShowWindow(show ? ui::kSwShow : ui::kSwHide);
-    ui::Window* awt = ui::Window::FromHandle(awtWindow);
-    if (!show || !awt || awt->IsVisibleFlag()) return;
+    if (!show) return;
     // The window's state is its own thread's.
-    awt->OwnerLoop().Invoke([awtWindow] {
-        if (ui::Window* w = ui::Window::FromHandle(awtWindow)) w->ShowWindow(ui::kSwShow);
+    ui::Window::FromHandle(awtWindow)->OwnerLoop().Invoke([awtWindow] {
+        ui::Window* awt = ui::Window::FromHandle(awtWindow);
+        if (awt && !awt->IsVisibleFlag()) awt->ShowWindow(ui::kSwShow);
         return 0;
     });
 }
