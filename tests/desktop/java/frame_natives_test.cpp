@@ -18,8 +18,10 @@
 #include "desktop/java/bridge_services.h"
 #include "desktop/java/java_frame.h"
 #include "desktop/java/java_view.h"
+#include "desktop/java/natives/native_frame.h"
 #include "platform/ui/app.h"
 #include "platform/ui/doc_template.h"
+#include "platform/ui/main_thread_loan.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/peer_record.h"
@@ -471,6 +473,31 @@ TEST_F(FrameNativesThreads, AJavaCallOfTheMainThreadMayWaitForAThreadInANative) 
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(main->IsWindowEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameNativesThreads, WorkDoneForTheMainThreadCallsJavaWithItsOwnThreadsEnvironment) {
+    // The body of a native that a Java thread runs while the main thread is
+    // away in Java may call the front end through the bridge.
+    GlobalRef flowchart = NewFlowchart();
+    java_test::TakeCalls(env);
+    std::thread::id ranOn;
+    {
+        ui::MainThreadLoan::Away away;
+        std::thread script([&] {
+            Java::AttachThread();
+            natives::OnMainThread([&] {
+                ranOn = std::this_thread::get_id();
+                java->ShowDocument(flowchart);
+            });
+        });
+        script.join();
+    }
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_NE(java_test::TakeCalls(env).find("show document"), std::string::npos);
 }
 
 }  // namespace
