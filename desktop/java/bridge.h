@@ -81,7 +81,8 @@ public:
     // Queues the message, wakes the main thread and waits until it has run
     // the queue empty after it with the worker idle; throws
     // std::runtime_error with the text the message failed with. Not on the
-    // main thread ("synchronous call on the main thread").
+    // main thread, nor on a thread doing its work while it is away in Java
+    // ("synchronous call on the main thread").
     static void SendSync(QMSync* message);
     // The same for a message of the document of the handle, made by make
     // and posted on the main thread, so that the document cannot close

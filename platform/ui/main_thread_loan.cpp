@@ -102,6 +102,17 @@ bool MainThreadLoan::OnMainThread() { return MessageLoop::IsMainThread(); }
 
 bool MainThreadLoan::Borrowing() { return borrowing; }
 
+bool MainThreadLoan::DoesMainWork() { return borrowing || MessageLoop::IsMainThread(); }
+
+bool MainThreadLoan::RunIfAway(const std::function<void()>& fn) {
+    if (MessageLoop::IsMainThread() || borrowing) return false;
+    LoanState& state = State();
+    std::unique_lock<std::mutex> hold(state.lock);
+    if (!state.lent || state.held) return false;
+    Borrow(state, hold, fn);
+    return true;
+}
+
 bool MainThreadLoan::RunOnMain(const std::function<void()>& fn) {
     if (MessageLoop::IsMainThread()) {
         Back back;

@@ -42,8 +42,17 @@ public:
     // when the main thread's loop has ended and fn did not run.
     static bool RunOnMain(const std::function<void()>& fn);
 
+    // From a thread other than the main one: runs fn holding the part when
+    // the main thread is away and no other thread holds it; false, without
+    // running fn, otherwise.
+    static bool RunIfAway(const std::function<void()>& fn);
+
     // Whether the calling thread holds the part lent by the main thread.
     static bool Borrowing();
+    // Whether the calling thread does the main thread's work: the main
+    // thread itself or its borrower. Such a thread must not wait for the
+    // main thread's loop.
+    static bool DoesMainWork();
 
 private:
     static bool OnMainThread();
