@@ -29,6 +29,7 @@ void codegen::store_abs(const void* address) {
 }
 
 void codegen::store_based(int reg, int32_t disp) {
+    forget_kept(reg, disp);
     const bool in_st0 = pop_for_store(*this);
     emit(insn(in_st0 ? fstp_qword : copy_out).mem(reg, disp));
     if (in_st0) --reserved;
@@ -51,6 +52,7 @@ void codegen::push_call_arg() {
 
 void codegen::copy_based(int reg, int32_t disp) {
     if (operands.empty()) internal_codegen_error();
+    forget_kept(reg, disp);
     const operand& o = operands.back();
     if (o.kind == operand::in_reg && in_regs >= 1) {
         if (reserved != 0) internal_codegen_error();  // st(0) is not the top entry

@@ -27,6 +27,10 @@ int32_t state_slots::of(const symbol& s) const {
 void reservoir_code(codegen& cg, const state_slots& slots, const symbol& s, target t, int slope_reg) {
     const int32_t slot = s.is_array() ? -1 : slots.of(s);
     if (slot < 0) return reservoir_step_code(cg, s, t, slope_reg);
+    // The step, kept in a register for the steps that follow, is loaded
+    // where the first of them reads it.
+    const operand step{operand::based, x86::rbp, fields::step()};
+    if (cg.kept_register(step, 0) < 0) cg.keep_based(fields::step());
     // slope * step + value, as the run-time offset's form computes it.
     cg.push_based(slope_reg, slot);
     cg.push_based(x86::rbp, fields::step());
