@@ -70,6 +70,9 @@ public:
 
     bool is_array() const { return ndims > 0; }
     bool is_root_finder() const { return (flags & (S_ROOTI | S_ROOTS)) != 0; }
+    // A trial evaluation reads the `next` values, except of constants and
+    // the custom DT, which keep their current ones.
+    bool trial_reads_next() const { return !(flags & (S_CONSTANT | S_CUSTOM_DT)); }
     // Number of range records of an array: the value equations, then the
     // step equations of a reservoir or difference equation.
     int range_count() const;

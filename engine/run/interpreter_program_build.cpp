@@ -1,0 +1,313 @@
+// Building an interpreted routine's flat step list from the model's trees:
+// the same operations in the same order as the tree walk and the
+// per-symbol steps, with every scalar's address resolved once. Whatever the
+// list does not take apart (arrays, stateful nodes, root finders, builtins)
+// is one step that calls the tree or the per-symbol step.
+#include <algorithm>
+#include <typeinfo>
+
+#include "engine/model.h"
+#include "engine/symbol.h"
+#include "engine/xerr.h"
+#include "nodes/operators.h"
+#include "run/interpreter_program.h"
+
+namespace interp {
+
+namespace {
+
+// The binary operators the list computes itself, by node type.
+struct binary_kind {
+    const std::type_info& type;
+    code mm;
+};
+
+const binary_kind binary_kinds[] = {
+    {typeid(fnode_add), code::add_mm},   {typeid(fnode_sub), code::sub_mm},   {typeid(fnode_mul), code::mul_mm},
+    {typeid(fnode_div), code::div_mm},   {typeid(fnode_pow), code::pow_mm},   {typeid(fnode_lt), code::lt_mm},
+    {typeid(fnode_lteq), code::lteq_mm}, {typeid(fnode_gt), code::gt_mm},     {typeid(fnode_gteq), code::gteq_mm},
+    {typeid(fnode_eq), code::eq_mm},     {typeid(fnode_neq), code::neq_mm},
+};
+
+const binary_kind* binary_of(const enode& n) {
+    for (const binary_kind& k : binary_kinds)
+        if (typeid(n) == k.type) return &k;
+    return nullptr;
+}
+
+step make_step(code op) {
+    step s;
+    s.handler = nullptr;
+    s.op = op;
+    s.a = nullptr;
+    s.b = nullptr;
+    s.dest = nullptr;
+    s.slot = 0;
+    return s;
+}
+
+code binary_code(code mm, operand_form f) { return code(int(mm) + f); }
+
+// The form of a binary operator that stores the result of `op` instead of
+// leaving it on a stack of one value: to *dest, or with `to_flow` to
+// out[slot]; code::end when `op` is none.
+code storing_form(code op, bool to_flow) {
+    if (int(op) >= int(code::load)) return code::end;
+    const int form = int(op) % FORM_COUNT;
+    const code mm = code(int(op) - form);
+    switch (form) {
+    case FORM_MM0: return binary_code(mm, to_flow ? FORM_MMF : FORM_MMD);
+    case FORM_SM: return binary_code(mm, to_flow ? FORM_SMF : FORM_SMD);
+    case FORM_MS: return binary_code(mm, to_flow ? FORM_MSF : FORM_MSD);
+    case FORM_SS: return binary_code(mm, to_flow ? FORM_SSF : FORM_SSD);
+    default: return code::end;
+    }
+}
+
+class list_builder {
+public:
+    list_builder(model& m, bool trial, step_list& l) : mdl(m), trial(trial), list(l) {}
+    list_builder(const list_builder&) = delete;
+    list_builder& operator=(const list_builder&) = delete;
+
+    // Ends the list and sizes the operand stack for its deepest point (the
+    // top of the stack is not in it).
+    void finish() {
+        add(make_step(code::end), 0);
+        list.stack.assign(size_t(std::max(max_depth - 1, 1)), 0.0);
+    }
+
+    // Steps that push the expression's value.
+    void push(enode* n) {
+        if (const double* a = leaf(n)) {
+            step s = make_step(depth == 0 ? code::load0 : code::load);
+            s.a = a;
+            add(s, +1);
+        } else if (typeid(*n) == typeid(fnode_neg) || typeid(*n) == typeid(fnode_not)) {
+            push(static_cast<f1node*>(n)->arg.get());
+            add(make_step(typeid(*n) == typeid(fnode_neg) ? code::neg : code::not_), 0);
+        } else if (const binary_kind* k = binary_of(*n)) {
+            push_binary(*static_cast<f2node*>(n), k->mm);
+        } else {
+            step s = make_step(depth == 0 ? code::call0 : code::call);
+            s.node = n;
+            add(s, +1);
+        }
+    }
+
+    // Pops the value into *dest, then applies the symbol's LIMIT bounds.
+    void store(symbol& s, double* dest) {
+        if (step* last = last_operator(false)) {
+            last->dest = dest;
+        } else {
+            step st = make_step(code::store);
+            st.dest = dest;
+            add(st, -1);
+        }
+        expression_done();
+        clamp(s, dest);
+    }
+
+    void clamp(symbol& s, double* dest) {
+        if (!s.lower && !s.upper) return;
+        step st = make_step(code::clamp);
+        st.sym = &s;
+        st.dest = dest;
+        add(st, 0);
+    }
+
+    // The expression's value into out[slot]. Flows that only copy a value
+    // (a constant, a reference) run together under one flow_loads step.
+    void flow(enode* n, int slot) {
+        step s = make_step(code::flow_load);
+        s.slot = slot;
+        s.a = leaf(n);
+        if (!s.a) {
+            push(n);
+            if (step* last = last_operator(true)) {
+                last->slot = slot;
+            } else {
+                s.op = code::flow;
+                add(s, -1);
+            }
+            expression_done();
+            return;
+        }
+        if (copies < 0 || list.steps[size_t(copies)].slot != int(list.steps.size()) - 1 - copies) {
+            copies = int(list.steps.size());
+            add(make_step(code::flow_loads), 0);
+        }
+        list.steps[size_t(copies)].slot += 1;
+        add(s, 0);
+    }
+
+    void reservoir(code op, scalar_record* rec) {
+        step s = make_step(op);
+        s.rec = rec;
+        s.slot = rec->state / 8;
+        add(s, 0);
+    }
+
+    void whole_symbol(code op, symbol& sym) {
+        step s = make_step(op);
+        s.sym = &sym;
+        add(s, 0);
+    }
+
+private:
+    // The expression just pushed ending in a binary operator, turned into
+    // the form that stores its result (to *dest, or to out[slot] for a
+    // flow); null when it ends otherwise.
+    step* last_operator(bool to_flow) {
+        step& last = list.steps.back();
+        const code storing = storing_form(last.op, to_flow);
+        if (depth != 1 || storing == code::end) return nullptr;
+        last.op = storing;
+        depth -= 1;
+        return &last;
+    }
+
+    // A stored value ends an expression pushed onto an empty stack; the
+    // storing steps rely on it.
+    void expression_done() const {
+        if (depth != 0) throw xerr("internal error: operand stack not empty");
+    }
+
+    void add(const step& s, int stack_change) {
+        list.steps.push_back(s);
+        depth += stack_change;
+        max_depth = std::max(max_depth, depth);
+    }
+
+    // The address a constant or a scalar reference reads, else null.
+    const double* leaf(enode* n) const {
+        if (typeid(*n) == typeid(cnode)) return &static_cast<cnode*>(n)->value;
+        if (typeid(*n) != typeid(isnode)) return nullptr;
+        const symbol* sym = static_cast<isnode*>(n)->sym;
+        if (!sym || sym->owner != &mdl) return nullptr;
+        const scalar_record* r = mdl.scalar(*sym);
+        return trial && sym->trial_reads_next() ? &r->next : &r->value;
+    }
+
+    // Whether the subtree becomes steps that only compute on the operand
+    // stack: then the left operand of its parent may be read after it.
+    bool computed_only(enode* n) const {
+        if (leaf(n)) return true;
+        if (typeid(*n) == typeid(fnode_neg) || typeid(*n) == typeid(fnode_not))
+            return computed_only(static_cast<f1node*>(n)->arg.get());
+        if (!binary_of(*n)) return false;
+        const f2node* f = static_cast<f2node*>(n);
+        return computed_only(f->first.get()) && computed_only(f->second.get());
+    }
+
+    void push_binary(f2node& n, code mm) {
+        const double* a = leaf(n.first.get());
+        const double* b = leaf(n.second.get());
+        step s = make_step(mm);
+        s.a = a;
+        s.b = b;
+        if (a && b) {
+            s.op = binary_code(mm, depth == 0 ? FORM_MM0 : FORM_MM);
+            add(s, +1);
+        } else if (b) {
+            push(n.first.get());
+            s.op = binary_code(mm, FORM_SM);
+            add(s, 0);
+        } else if (a && computed_only(n.second.get())) {
+            push(n.second.get());
+            s.op = binary_code(mm, FORM_MS);
+            add(s, 0);
+        } else {
+            push(n.first.get());
+            push(n.second.get());
+            s.op = binary_code(mm, FORM_SS);
+            s.a = nullptr;
+            add(s, -1);
+        }
+    }
+
+    model& mdl;
+    const bool trial;
+    step_list& list;
+    int depth = 0;
+    int max_depth = 0;
+    int copies = -1;  // the last flow_loads step
+};
+
+// A scalar definition the list can compute itself: no stateful node to
+// start or advance first (an evaluation moves none).
+bool plain_definition(const symbol& s, bool stateful_allowed) {
+    return !s.is_array() && !s.rootfinder && !s.value_eq.empty() &&
+           (stateful_allowed || s.value_eq.front().stateful.empty());
+}
+
+void build_trial(model& m, list_builder& b) {
+    for (symbol* s : m.deriv_list) {
+        if (s->rootfinder || s->is_array()) {
+            b.whole_symbol(code::symbol_trial, *s);
+        } else if ((s->flags & S_CONVERTER) && plain_definition(*s, true)) {
+            b.push(s->value_eq.front().expr.get());
+            b.store(*s, &m.scalar(*s)->next);
+        } else if (!(s->flags & (S_CONVERTER | S_DIFFERENCE)) && (s->flags & S_RESERVOIR)) {
+            b.reservoir(code::trial_reservoir, m.scalar(*s));
+            b.clamp(*s, &m.scalar(*s)->next);
+        } else {
+            b.whole_symbol(code::symbol_trial, *s);
+        }
+    }
+}
+
+void build_advance(model& m, list_builder& b) {
+    const int count = int(m.symbols.size());
+    // Every NEXT value from the values before the step.
+    for (int i = model::FIRST_USER_SYMBOL; i < count; ++i)
+        if (m.symbols[i].flags & S_DIFFERENCE) b.whole_symbol(code::symbol_next, m.symbols[i]);
+    for (symbol* s : m.step_list) {
+        if (s->rootfinder || s->is_array()) {
+            b.whole_symbol(code::symbol_advance, *s);
+        } else if ((s->flags & S_CONVERTER) && plain_definition(*s, false)) {
+            b.push(s->value_eq.front().expr.get());
+            b.store(*s, &m.scalar(*s)->value);
+        } else if (!(s->flags & (S_CONVERTER | S_DIFFERENCE)) && (s->flags & S_RESERVOIR)) {
+            b.reservoir(code::advance_reservoir, m.scalar(*s));
+            b.clamp(*s, &m.scalar(*s)->value);
+        } else {
+            b.whole_symbol(code::symbol_advance, *s);
+        }
+    }
+    // Stateful nodes of the step equations advance; a scalar equation
+    // without any has nothing to do.
+    for (int i = model::FIRST_USER_SYMBOL; i < count; ++i) {
+        symbol& s = m.symbols[i];
+        if (!(s.flags & (S_RESERVOIR | S_DIFFERENCE))) continue;
+        if (s.is_array() || s.step_eq.empty() || !s.step_eq.front().stateful.empty())
+            b.whole_symbol(code::symbol_update, s);
+    }
+}
+
+void build_flows(model& m, list_builder& b) {
+    for (symbol& s : m.symbols) {
+        if (!(s.flags & S_RESERVOIR)) continue;
+        if (s.is_array() || s.step_eq.empty()) {
+            b.whole_symbol(code::symbol_flow, s);
+        } else {
+            b.flow(s.step_eq.front().expr.get(), m.scalar(s)->state / 8);
+        }
+    }
+}
+
+}  // namespace
+
+void build(model& m, routine r, bool trial, step_list& list) {
+    list_builder b(m, trial, list);
+    // The trial and the advance end with the flows at their new values.
+    switch (r) {
+    case routine::trial: build_trial(m, b); break;
+    case routine::advance: build_advance(m, b); break;
+    case routine::flows: break;
+    }
+    build_flows(m, b);
+    b.finish();
+}
+
+}  // namespace interp
