@@ -68,6 +68,7 @@ int32_t element_values(const codegen& cg, const symbol& s) {
 element_proof::element_proof(const codegen& cg, const symbol& sym, const eqn_elem& e, int range_rec, int reg,
                              bool from_r12)
     : s(sym), eq(e), range(range_rec), reg_dim(reg), follows_r12(from_r12 && sym.ndims == 1) {
+    if (!eq.expr) return;
     inode_list found;
     eq.expr->symrefs(found);
     for (inode* n : found) {
