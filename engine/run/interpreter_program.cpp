@@ -152,9 +152,25 @@ do_flow_loads : {
 do_trial_reservoir:
     s->rec->next = s->rec->value + h * in[s->slot];
     NEXT_STEP;
+do_trial_reservoirs : {
+    const step* last = s + s->slot;
+    while (s != last) {
+        ++s;
+        s->rec->next = s->rec->value + h * in[s->slot];
+    }
+    NEXT_STEP;
+}
 do_advance_reservoir:
     s->rec->value += h * in[s->slot];
     NEXT_STEP;
+do_advance_reservoirs : {
+    const step* last = s + s->slot;
+    while (s != last) {
+        ++s;
+        s->rec->value += h * in[s->slot];
+    }
+    NEXT_STEP;
+}
 do_symbol_trial:
     trial_symbol(m, *s->sym, h, in);
     NEXT_STEP;

@@ -31,7 +31,9 @@ namespace interp {
     S(flow_load)         /* out[slot] = *a */                                                                   \
     S(flow_loads)        /* the next `slot` steps are flow_load steps: all of them */                           \
     S(trial_reservoir)   /* rec->next = rec->value + h * in[slot] */                                            \
+    S(trial_reservoirs)  /* the next `slot` steps are trial_reservoir steps: all of them */                     \
     S(advance_reservoir) /* rec->value += h * in[slot] */                                                       \
+    S(advance_reservoirs) /* the next `slot` steps are advance_reservoir steps: all of them */                  \
     S(symbol_trial)      /* trial_symbol(sym, h, in) */                                                         \
     S(symbol_advance)    /* advance_symbol(sym, h, in) */                                                       \
     S(symbol_next)       /* compute_next(sym) */                                                                \
