@@ -88,11 +88,44 @@ public:
             add(make_step(typeid(*n) == typeid(fnode_neg) ? code::neg : code::not_), 0);
         } else if (const binary_kind* k = binary_of(*n)) {
             push_binary(*static_cast<f2node*>(n), k->mm);
+        } else if (const int32_t* index = loop_index(n)) {
+            step s = make_step(depth == 0 ? code::index0 : code::index);
+            s.ia = index;
+            add(s, +1);
+        } else if (ixnode* x = listed_element(n)) {
+            push(x->indexes.front().get());
+            const symbol& sym = *x->sym;
+            array_record* r = mdl.array(sym);
+            step s = make_step(code::element);
+            s.a = trial && sym.trial_reads_next() ? r->nexts : r->values;
+            s.slot = datablock::extents(r)[0].first;
+            s.count = sym.total_nel();
+            add(s, 0);
         } else {
             step s = make_step(depth == 0 ? code::call0 : code::call);
             s.node = n;
             add(s, +1);
         }
+    }
+
+    // The elements of an array's equations (value or step equations) into
+    // dest, or into the routine's derivative vector at the array's state
+    // offset when dest is null; then the symbol's LIMIT bounds.
+    void array_values(symbol& sym, bool step_equations, loop_mode mode, double* dest) {
+        std::unique_ptr<array_steps> as(new array_steps{&sym, step_equations, mode, dest, {}});
+        const eqn_store& store = step_equations ? sym.step_eq : sym.value_eq;
+        as->equations.resize(store.size());
+        for (size_t e = 0; e < store.size(); ++e) {
+            list_builder body(mdl, trial, as->equations[e]);
+            body.flow(store[e].expr.get(), 0);
+            body.finish();
+            as->equations[e].built = true;
+        }
+        step s = make_step(code::array_values);
+        s.arr = as.get();
+        list.arrays.push_back(std::move(as));
+        add(s, 0);
+        if (dest) clamp(sym, dest, sym.total_nel());
     }
 
     // Pops the value into *dest, then applies the symbol's LIMIT bounds.
@@ -108,11 +141,12 @@ public:
         clamp(s, dest);
     }
 
-    void clamp(symbol& s, double* dest) {
+    void clamp(symbol& s, double* dest, int count = 1) {
         if (!s.lower && !s.upper) return;
         step st = make_step(code::clamp);
         st.sym = &s;
         st.dest = dest;
+        st.count = count;
         add(st, 0);
     }
 
@@ -157,7 +191,8 @@ public:
     // Whether the subtree becomes steps that only compute on the operand
     // stack: then the left operand of its parent may be read after it.
     bool computed_only(enode* n) const {
-        if (leaf(n)) return true;
+        if (leaf(n) || loop_index(n)) return true;
+        if (ixnode* x = listed_element(n)) return computed_only(x->indexes.front().get());
         if (typeid(*n) == typeid(fnode_neg) || typeid(*n) == typeid(fnode_not))
             return computed_only(static_cast<f1node*>(n)->arg.get());
         if (!binary_of(*n)) return false;
@@ -200,6 +235,22 @@ private:
         list.steps.push_back(s);
         depth += stack_change;
         max_depth = std::max(max_depth, depth);
+    }
+
+    // Where a loop index of this model is, else null.
+    const int32_t* loop_index(enode* n) const {
+        if (typeid(*n) != typeid(fnode_index)) return nullptr;
+        const fnode_index* i = static_cast<fnode_index*>(n);
+        if (i->mdl != &mdl || i->dimension < 0 || i->dimension > 2) return nullptr;
+        return &mdl.header()->index[i->dimension];
+    }
+
+    // A reference to an element of a one-dimensional array of this model.
+    ixnode* listed_element(enode* n) const {
+        if (typeid(*n) != typeid(ixnode)) return nullptr;
+        ixnode* x = static_cast<ixnode*>(n);
+        if (!x->sym || x->sym->owner != &mdl || x->sym->ndims != 1 || x->indexes.size() != 1) return nullptr;
+        return x;
     }
 
     // The address a constant or a scalar reference reads, else null.
@@ -266,6 +317,16 @@ bool listed_converter(const symbol& s, bool advance) {
     return (s.flags & S_CONVERTER) && plain_definition(s, !advance);
 }
 
+// An array converter whose equations the list computes element by element
+// (advancing, none with stateful nodes to advance first).
+bool listed_array_converter(const symbol& s, bool advance) {
+    if (!(s.flags & S_CONVERTER)) return false;
+    if (advance)
+        for (const eqn_elem& q : s.value_eq)
+            if (!q.stateful.empty()) return false;
+    return true;
+}
+
 // Which plain reservoirs of `order` may take their step before everything
 // else: those that no symbol before them reads. A plain reservoir reads
 // nothing the others write. Only converters that the list computes
@@ -305,7 +366,10 @@ void build_symbol_steps(model& m, list_builder& b, const std::vector<symbol*>& o
         if (hoisted[i]) continue;
         symbol& s = *order[i];
         scalar_record* r = s.is_array() ? nullptr : m.scalar(s);
-        if (s.rootfinder || s.is_array()) {
+        if (!s.rootfinder && s.is_array() && listed_array_converter(s, advance)) {
+            array_record* a = m.array(s);
+            b.array_values(s, false, advance ? loop_mode::update : loop_mode::evaluate, advance ? a->values : a->nexts);
+        } else if (s.rootfinder || s.is_array()) {
             b.whole_symbol(whole, s);
         } else if (listed_converter(s, advance)) {
             b.push(s.value_eq.front().expr.get());
@@ -338,7 +402,9 @@ void build_advance(model& m, list_builder& b) {
 void build_flows(model& m, list_builder& b) {
     for (symbol& s : m.symbols) {
         if (!(s.flags & S_RESERVOIR)) continue;
-        if (s.is_array() || s.step_eq.empty()) {
+        if (s.is_array()) {
+            b.array_values(s, true, loop_mode::evaluate, nullptr);
+        } else if (s.step_eq.empty()) {
             b.whole_symbol(code::symbol_flow, s);
         } else {
             b.flow(s.step_eq.front().expr.get(), m.scalar(s)->state / 8);
