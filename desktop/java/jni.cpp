@@ -6,6 +6,7 @@
 
 #include "desktop/java/bridge.h"
 #include "desktop/java/jvm_host.h"
+#include "platform/ui/main_thread_loan.h"
 
 namespace {
 
@@ -145,6 +146,9 @@ std::string Java::JBytesToString(JNIEnv* env, jbyteArray bytes) {
 }
 
 // --- member wrappers
+// Java code that the main thread calls may wait for a Java thread inside a
+// native that needs the main thread: while it runs, the main thread's part
+// is lent (ui::MainThreadLoan::Away).
 
 GlobalRef Java::FindClass(const char* name) { return NewRef(env, FindClassOrThrow(env, name)); }
 
@@ -161,6 +165,7 @@ jmethodID Java::GetStaticMethodID(GlobalRef cls, const char* name, const char* s
 }
 
 GlobalRef Java::NewObject(GlobalRef cls, jmethodID ctor, ...) {
+    ui::MainThreadLoan::Away away;
     va_list args;
     va_start(args, ctor);
     jobject object = env->NewObjectV(static_cast<jclass>(cls.get()), ctor, args);
@@ -176,6 +181,7 @@ GlobalRef Java::GetObjectField(GlobalRef object, jfieldID field) {
 }
 
 void Java::CallVoidMethod(GlobalRef object, jmethodID method, ...) {
+    ui::MainThreadLoan::Away away;
     va_list args;
     va_start(args, method);
     env->CallVoidMethodV(static_cast<jobject>(object.get()), method, args);
@@ -184,6 +190,7 @@ void Java::CallVoidMethod(GlobalRef object, jmethodID method, ...) {
 }
 
 bool Java::CallBooleanMethod(GlobalRef object, jmethodID method, ...) {
+    ui::MainThreadLoan::Away away;
     va_list args;
     va_start(args, method);
     const jboolean result = env->CallBooleanMethodV(static_cast<jobject>(object.get()), method, args);
@@ -193,6 +200,7 @@ bool Java::CallBooleanMethod(GlobalRef object, jmethodID method, ...) {
 }
 
 GlobalRef Java::CallObjectMethod(GlobalRef object, jmethodID method, ...) {
+    ui::MainThreadLoan::Away away;
     va_list args;
     va_start(args, method);
     GlobalRef handle = CallObjectV(env, static_cast<jobject>(object.get()), method, args);
@@ -201,6 +209,7 @@ GlobalRef Java::CallObjectMethod(GlobalRef object, jmethodID method, ...) {
 }
 
 GlobalRef Java::CallStringMethod(GlobalRef object, jmethodID method, ...) {
+    ui::MainThreadLoan::Away away;
     va_list args;
     va_start(args, method);
     GlobalRef handle = CallObjectV(env, static_cast<jobject>(object.get()), method, args);
@@ -209,6 +218,7 @@ GlobalRef Java::CallStringMethod(GlobalRef object, jmethodID method, ...) {
 }
 
 GlobalRef Java::CallByteArrayMethod(GlobalRef object, jmethodID method, ...) {
+    ui::MainThreadLoan::Away away;
     va_list args;
     va_start(args, method);
     GlobalRef handle = CallObjectV(env, static_cast<jobject>(object.get()), method, args);
@@ -217,6 +227,7 @@ GlobalRef Java::CallByteArrayMethod(GlobalRef object, jmethodID method, ...) {
 }
 
 GlobalRef Java::CallStaticObjectMethod(GlobalRef cls, jmethodID method, ...) {
+    ui::MainThreadLoan::Away away;
     va_list args;
     va_start(args, method);
     jobject result = env->CallStaticObjectMethodV(static_cast<jclass>(cls.get()), method, args);

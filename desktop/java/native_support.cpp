@@ -13,6 +13,7 @@
 #include "platform/sys/event.h"
 #include "platform/ui/app.h"
 #include "platform/ui/doc_template.h"
+#include "platform/ui/main_thread_loan.h"
 #include "platform/ui/message_loop.h"
 #include "resources/resource_ids.h"
 
@@ -91,13 +92,10 @@ void Java::SendSync(std::int32_t handle, const std::function<QMSync*(CQuorvelDoc
     AppServices& app = TheAppOrThrow();
     std::string error;
     DrainGate::Ticket ticket = 0;
-    bool posted = false;
-    ui::MessageLoop::Main().Invoke([&]() -> intptr_t {
+    const bool posted = ui::MainThreadLoan::RunOnMain([&] {
         std::unique_ptr<QMSync> message(make(DocumentOf(handle)));
         message->error = &error;
         ticket = app.PostMsgTicketed(message.release());
-        posted = true;
-        return 0;
     });
     if (!posted) throw std::runtime_error("the main thread has ended");
     AwaitSync(app, ticket, error);

@@ -103,6 +103,8 @@
 //   store_abs(address), store_based(reg, disp), store_indexed(base, index,
 //   scale)                       pop and store the double (fstp, or a copy
 //                                through r10 that leaves the x87 stack alone)
+//   copy_based(reg, disp)        store the top entry without popping it (fst, or
+//                                the copy through r10)
 //   push_call_arg()              pop into the next 8-byte argument slot below
 //                                the deferred rsp
 //   add, sub, mul, div, neg      a op b; constants folded
@@ -246,6 +248,7 @@ public:
     void store_abs(const void* address);
     void store_based(int reg, int32_t disp);
     void store_indexed(int base, int index, int scale);
+    void copy_based(int reg, int32_t disp);
     void push_call_arg();
     void add();
     void sub();

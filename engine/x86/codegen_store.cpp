@@ -1,7 +1,9 @@
-// Popping a double into memory or into a call's argument slot. A value in a
-// register is stored with fstp; any other is copied through r10, which no
-// operand addresses, without touching the x87 stack.
+// Popping a double into memory or into a call's argument slot, or storing
+// it and keeping it. A value in a register is stored with fstp (fst); any
+// other is copied through r10, which no operand addresses, without touching
+// the x87 stack.
 #include "x86/codegen.h"
+#include "x86/codegen_error.h"
 
 namespace {
 
@@ -45,4 +47,18 @@ void codegen::push_call_arg() {
     const int at = reserve_slot(8);
     emit(insn(in_st0 ? fstp_qword : copy_out).mem(x86::rsp, at));
     if (in_st0) --reserved;
+}
+
+void codegen::copy_based(int reg, int32_t disp) {
+    if (operands.empty()) internal_codegen_error();
+    const operand& o = operands.back();
+    if (o.kind == operand::in_reg && in_regs >= 1) {
+        if (reserved != 0) internal_codegen_error();  // st(0) is not the top entry
+        emit(insn::of(x86::op::FST_M64).mem(reg, disp));  // fst qword
+        return;
+    }
+    // In memory or spilled (the top entry's slot is the last one filled).
+    const operand source = o.kind == operand::in_reg ? operand{operand::based, x86::rsp, spill_slot(spilled - 1)} : o;
+    emit_operand(copy_in, source);
+    emit(insn(copy_out).mem(reg, disp));
 }

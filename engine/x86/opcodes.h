@@ -84,6 +84,7 @@ struct opcode {
     X(FDIV_M64, modrm, 0xDC, 0x00, 6, 0)            /* fdiv qword m */        \
     X(FDIVR_M64, modrm, 0xDC, 0x00, 7, 0)           /* fdivr qword m */       \
     X(FLD_M64, modrm, 0xDD, 0x00, 0, 0)             /* fld qword m */         \
+    X(FST_M64, modrm, 0xDD, 0x00, 2, 0)             /* fst qword m */         \
     X(FSTP_M64, modrm, 0xDD, 0x00, 3, 0)            /* fstp qword m */        \
     X(FSTP_STI, x87_pair, 0xDD, 0xD8, -1, 0)        /* fstp st(i) */          \
     X(FADDP, x87_pair, 0xDE, 0xC1, -1, 0)           /* faddp: st(1) + st */   \

@@ -2,6 +2,8 @@
 // title, accelerators, command routing and closing.
 #include "platform/ui/frame_window.h"
 
+#include <utility>
+
 #include "platform/ui/app.h"
 #include "platform/ui/control_bar.h"
 #include "platform/ui/doc_template.h"
@@ -50,14 +52,15 @@ bool FrameWindow::LoadFrame(uint32_t resourceId, uint32_t style, Window* parent,
     pendingContext_ = context;
     Window* owner = parent;
     if (!owner && App::Get()) owner = App::Get()->GetMainWnd();
-    const bool ok = Create(CreationParent(owner), title_, style, Rect::FromSize(0, 0, 640, 480), 0);
-    pendingContext_ = nullptr;
-    return ok;
+    // A frame whose creation fails may have freed itself: nothing of it is
+    // touched after Create; OnCreate takes the context.
+    return Create(CreationParent(owner), title_, style, Rect::FromSize(0, 0, 640, 480), 0);
 }
 
 int FrameWindow::OnCreate(const CreateStruct& cs) {
+    CreateContext* context = std::exchange(pendingContext_, nullptr);
     if (Window::OnCreate(cs) == -1) return -1;
-    if (!OnCreateClient(cs, pendingContext_)) return -1;
+    if (!OnCreateClient(cs, context)) return -1;
     RecalcLayout();
     return 0;
 }

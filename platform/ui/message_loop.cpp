@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/sys/tick_clock.h"
+#include "platform/ui/main_thread_loan.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -65,6 +66,10 @@ MessageLoop& MessageLoop::Main() { return *MainLoop(); }
 MessageLoop& MessageLoop::Current() { return *ThisThreadsLoop(); }
 
 std::shared_ptr<MessageLoop> MessageLoop::CurrentShared() { return ThisThreadsLoop(); }
+
+bool MessageLoop::IsCurrent() const {
+    return this == &Current() || (MainThreadLoan::Borrowing() && this == &Main());
+}
 
 bool MessageLoop::IsMainThread() { return std::this_thread::get_id() == kMainThread; }
 

@@ -36,8 +36,9 @@ public:
     MessageLoop(const MessageLoop&) = delete;
     MessageLoop& operator=(const MessageLoop&) = delete;
 
-    // Whether the calling thread is this loop's.
-    bool IsCurrent() const { return this == &Current(); }
+    // Whether the calling thread is this loop's (for the main loop, also a
+    // thread that holds the part the main thread lent, MainThreadLoan).
+    bool IsCurrent() const;
 
     // From any thread: delivers msg to its window's procedure on this
     // loop's thread (at once when that is the calling thread) and returns

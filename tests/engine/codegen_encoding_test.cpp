@@ -197,6 +197,7 @@ TEST(CodegenEncoding, OpcodeTable) {
         {&op::FDIV_M64, insn::of(op::FDIV_M64).mem(rbp, 16), "DC 75 10"},  // fdiv qword ptr [rbp+16]
         {&op::FDIVR_M64, insn::of(op::FDIVR_M64).mem(rbp, 16), "DC 7D 10"},  // fdivr qword ptr [rbp+16]
         {&op::FLD_M64, insn::of(op::FLD_M64).mem(r13, 0), "41 DD 45 00"},  // fld qword ptr [r13+0]
+        {&op::FST_M64, insn::of(op::FST_M64).mem(r14, 8), "41 DD 56 08"},  // fst qword ptr [r14+8]
         {&op::FSTP_M64, insn::of(op::FSTP_M64).mem(r12, 8), "41 DD 5C 24 08"},  // fstp qword ptr [r12+8]
         {&op::FSTP_STI, insn::of(op::FSTP_STI, 1), "DD D9"},  // fstp st(1)
         {&op::FADDP, insn::of(op::FADDP), "DE C1"},  // faddp st(1), st

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "desktop/java/bridge.h"
-#include "platform/ui/message_loop.h"
+#include "platform/ui/main_thread_loan.h"
 
 namespace natives {
 
@@ -18,14 +18,7 @@ void ThrowJava(JNIEnv* env, const char* className, const std::string& message) {
 }
 
 void OnMainThread(const std::function<void()>& fn) {
-    if (ui::MessageLoop::IsMainThread()) return fn();
-    bool ran = false;
-    ui::MessageLoop::Main().Invoke([&]() -> intptr_t {
-        ran = true;
-        fn();
-        return 0;
-    });
-    if (!ran) throw std::runtime_error("the main thread has ended");
+    if (!ui::MainThreadLoan::RunOnMain(fn)) throw std::runtime_error("the main thread has ended");
 }
 
 void OnDocument(JNIEnv* env, jobject model, const std::function<void(CQuorvelDoc&)>& fn) {

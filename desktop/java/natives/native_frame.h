@@ -33,8 +33,10 @@ Result Guarded(JNIEnv* env, Body&& body) noexcept {
     return Result{};
 }
 
-// Runs fn on the main thread: at once when the caller is the main thread,
-// else as a call sent to it (served by every main-thread loop and wait),
+// Runs fn as the main thread: at once when the caller is the main thread,
+// else as a call sent to it (served by every main-thread loop and wait)
+// or, while the main thread is away in a call into Java (which may wait
+// for this very thread), on the caller holding the main thread's part;
 // with fn's exception thrown again here.
 void OnMainThread(const std::function<void()>& fn);
 

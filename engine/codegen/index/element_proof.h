@@ -16,6 +16,7 @@
 #include "x86/insn.h"
 
 class codegen;
+class enode;
 class ixnode;
 class symbol;
 struct eqn_elem;
@@ -50,11 +51,20 @@ public:
     // holds its first index): walk_register = the walked values + 8 *
     // (index - the array's first index). Uses rax, r10.
     void start_walk(codegen& cg) const;
-    // After each element: walk_register moves by the loop's direction.
-    void step_walk(codegen& cg) const;
+    // After each element: walk_register moves by the loop's direction; by
+    // r10 when it holds the element pointer's step, which in a
+    // one-dimensional equation is 8 times the direction.
+    void step_walk(codegen& cg, bool step_in_r10) const;
+
+    // Whether `e` is a walked reference, whose displacement from the walk
+    // it returns in disp.
+    bool reads_walk(const codegen& cg, const enode& e, int32_t& disp) const;
+
+    // Whether index `dim` lives in loop_index_register, not in the header.
+    bool index_in_register(int dim) const { return dim >= 0 && dim == reg_dim; }
 
     // Emits the checks: each failing one jumps to a handle appended to
-    // `fails`. Uses rax, rdx, r10; moves no stack.
+    // `fails`. Uses rax, r10; moves no stack.
     void emit_checks(codegen& cg, std::vector<int>& fails) const;
 
     // When the proof covers `node`, emits its load from the values whose
@@ -88,3 +98,8 @@ private:
 // The load of an element reference that the loop being generated proved in
 // range (codegen::proven), or false when no proof covers it.
 bool plain_element_load(codegen& cg, const ixnode& node, int32_t values);
+
+// Code about to read loop index `dim` from the header: the proved loop
+// keeps its innermost index in loop_index_register only, so it is stored
+// there first.
+void index_to_header(codegen& cg, int dim);

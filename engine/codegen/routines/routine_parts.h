@@ -101,6 +101,14 @@ private:
 // when it has one.
 void reservoir_code(codegen& cg, const state_slots& slots, const symbol& s, target t, int slope_reg);
 
+// The order in which a trial or advance routine computes `list`: the steps
+// of unclamped scalar reservoirs first, then the rest in list order. A
+// reservoir's step reads only its value, the step and its slope, which
+// nothing in the list writes, so moving it ahead changes no value; the
+// values it stores are then read well after they were written rather than
+// just after.
+std::vector<symbol*> reservoirs_first(const std::vector<symbol*>& list);
+
 // Flows that are a converter as it stands (prime notation's x' = e makes
 // x's flow the converter x'): a routine that computes the converter stores
 // it into the flow vector (r14) as well, at the reservoir's constant entry,

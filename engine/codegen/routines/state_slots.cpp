@@ -1,5 +1,7 @@
 // Constant places of reservoirs in the state-sized vectors, and the scalar
 // reservoir steps that read their slope there.
+#include <algorithm>
+
 #include "codegen/routines/fields.h"
 #include "codegen/routines/routine_parts.h"
 #include "engine/enode.h"
@@ -33,6 +35,20 @@ void reservoir_code(codegen& cg, const state_slots& slots, const symbol& s, targ
     cg.add();
     cg.store_based(x86::rbp, scalar_field(s, t));
     clamp_code(cg, s, t);
+}
+
+namespace {
+
+bool movable_step(const symbol& s) {
+    return (s.flags & S_RESERVOIR) && !s.is_array() && !s.lower && !s.upper && !s.root && !s.rootfinder;
+}
+
+}  // namespace
+
+std::vector<symbol*> reservoirs_first(const std::vector<symbol*>& list) {
+    std::vector<symbol*> order(list);
+    std::stable_partition(order.begin(), order.end(), [](const symbol* s) { return movable_step(*s); });
+    return order;
 }
 
 namespace {

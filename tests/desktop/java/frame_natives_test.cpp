@@ -451,3 +451,26 @@ TEST_F(FrameNativesThreads, TheMainWindowSwitchAndTheDefaultBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrameNativesThreads, AJavaCallOfTheMainThreadMayWaitForAThreadInANative) {
+    GlobalRef cls = java->FindClass("sun/awt/windows/ToolkitProbe");
+    GlobalRef probe = java->NewObject(cls, java->GetMethodID(cls, "<init>", "()V"));
+    jmethodID enableFromThread = java->GetMethodID(cls, "enableFromThread", "(ZJ)Z");
+    // Through the bridge the waited-for thread does the main thread's work
+    // itself while the main thread is in Java.
+    EXPECT_TRUE(java->CallBooleanMethod(probe, enableFromThread, JNI_FALSE, jlong{20000}));
+    EXPECT_FALSE(main->IsWindowEnabled());
+    // A bare JNI call lends nothing: the thread waits for the main thread,
+    // which serves it only once it is back.
+    EXPECT_FALSE(env->CallBooleanMethod(static_cast<jobject>(probe.get()), enableFromThread, JNI_TRUE, jlong{100}));
+    EXPECT_FALSE(main->IsWindowEnabled());
+    for (int i = 0; i < 5000 && !main->IsWindowEnabled(); ++i) {
+        ui::MessageLoop::Main().ServeSends();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(main->IsWindowEnabled());
+}
+
+}  // namespace

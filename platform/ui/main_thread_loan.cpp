@@ -1,0 +1,144 @@
+// The main thread's loan: its state under one lock, lending and taking
+// back, and running work as the main thread from any thread.
+#include "platform/ui/main_thread_loan.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "platform/ui/message_loop.h"
+
+namespace ui {
+namespace {
+
+// How long the lending main thread waits for a decided send to arrive.
+constexpr auto kPendingPoll = std::chrono::milliseconds(1);
+
+struct LoanState {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool lent = false;
+    bool held = false;  // a borrower is running
+    int pending = 0;    // sends to the main thread decided but not yet started
+};
+
+// Never destroyed: other threads may still ask at exit.
+LoanState& State() {
+    static auto* state = new LoanState;
+    return *state;
+}
+
+thread_local bool borrowing = false;
+
+// Runs fn on the calling thread holding the part (the state's lock held
+// on entry and on return).
+void Borrow(LoanState& state, std::unique_lock<std::mutex>& hold, const std::function<void()>& fn) {
+    state.held = true;
+    hold.unlock();
+    borrowing = true;
+    std::exception_ptr failure;
+    try {
+        fn();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    borrowing = false;
+    hold.lock();
+    state.held = false;
+    state.changed.notify_all();
+    if (failure) {
+        hold.unlock();
+        std::rethrow_exception(failure);
+    }
+}
+
+// Sends fn to the main thread, counted as pending until it starts there.
+bool Send(LoanState& state, const std::function<void()>& fn) {
+    bool started = false;
+    MessageLoop::Main().Invoke([&]() -> intptr_t {
+        {
+            std::lock_guard<std::mutex> hold(state.lock);
+            started = true;
+            --state.pending;
+        }
+        state.changed.notify_all();
+        fn();
+        return 0;
+    });
+    std::lock_guard<std::mutex> hold(state.lock);
+    if (started) return true;
+    --state.pending;  // the loop had ended
+    state.changed.notify_all();
+    return false;
+}
+
+}  // namespace
+
+bool MainThreadLoan::Set(bool lend) {
+    LoanState& state = State();
+    std::unique_lock<std::mutex> hold(state.lock);
+    const bool before = state.lent;
+    if (!lend) {
+        state.lent = false;
+        state.changed.wait(hold, [&] { return !state.held; });
+        return before;
+    }
+    // A thread that found the part not lent has sent its work here: run it
+    // before going where sends are not served.
+    while (state.pending > 0) {
+        hold.unlock();
+        MessageLoop::Main().ServeSends();
+        hold.lock();
+        if (state.pending > 0) state.changed.wait_for(hold, kPendingPoll);
+    }
+    state.lent = true;
+    state.changed.notify_all();
+    return before;
+}
+
+MainThreadLoan::Away::Away() : main_(MessageLoop::IsMainThread()) {
+    if (main_) before_ = Set(true);
+}
+
+MainThreadLoan::Away::~Away() {
+    if (main_) Set(before_);
+}
+
+MainThreadLoan::Back::Back() : main_(MessageLoop::IsMainThread()) {
+    if (main_) before_ = Set(false);
+}
+
+MainThreadLoan::Back::~Back() {
+    if (main_) Set(before_);
+}
+
+bool MainThreadLoan::Borrowing() { return borrowing; }
+
+bool MainThreadLoan::RunOnMain(const std::function<void()>& fn) {
+    if (MessageLoop::IsMainThread()) {
+        Back back;
+        fn();
+        return true;
+    }
+    if (borrowing) {
+        fn();
+        return true;
+    }
+    LoanState& state = State();
+    std::unique_lock<std::mutex> hold(state.lock);
+    for (;;) {
+        if (!state.lent) break;
+        if (!state.held) {
+            Borrow(state, hold, fn);
+            return true;
+        }
+        state.changed.wait(hold);
+    }
+    ++state.pending;
+    hold.unlock();
+    return Send(state, fn);
+}
+
+}  // namespace ui

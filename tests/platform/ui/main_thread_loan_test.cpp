@@ -1,0 +1,147 @@
+// The main thread's loan: while the main thread is away (in a wait that
+// serves no sends) another thread's work for it runs on that thread, one
+// borrower at a time, with the main thread's windows at hand; work sent
+// before the main thread left still runs; the main thread takes its part
+// back for work of its own and at the end of the wait.
+#include "platform/ui/main_thread_loan.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sys/event.h"
+#include "platform/ui/message_loop.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+using ui::MainThreadLoan;
+
+// Serves the main thread's sends until done says so.
+template <class Done>
+void ServeUntil(Done done) {
+    while (!done()) {
+        ui::MessageLoop::Main().ServeSends();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+TEST(MainThreadLoanThreads, OutsideAWaitTheWorkRunsOnTheMainThread) {
+    std::thread::id ranOn;
+    std::atomic<bool> done{false};
+    bool ran = false;
+    std::thread other([&] {
+        ran = MainThreadLoan::RunOnMain([&] { ranOn = std::this_thread::get_id(); });
+        done = true;
+    });
+    ServeUntil([&] { return done.load(); });
+    other.join();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    // On the main thread it runs at once.
+    int count = 0;
+    EXPECT_TRUE(MainThreadLoan::RunOnMain([&] { ++count; }));
+    EXPECT_EQ(count, 1);
+}
+
+TEST(MainThreadLoanThreads, AMainThreadAwayWaitingForTheThreadDoesNotDeadlock) {
+    // The main thread's own window, which the work changes.
+    ui::Window window;
+    ASSERT_TRUE(window.Create(nullptr, "before", 0, {}));
+    std::thread::id ranOn, otherId;
+    std::thread other;
+    {
+        MainThreadLoan::Away away;
+        // What a call into the machine may do: wait for a thread that
+        // needs the main thread.
+        other = std::thread([&] {
+            MainThreadLoan::RunOnMain([&] {
+                ranOn = std::this_thread::get_id();
+                window.SetWindowText("changed");  // the main thread's window, at hand
+                EXPECT_TRUE(MainThreadLoan::RunOnMain([] {}));  // nested: at once
+            });
+        });
+        otherId = other.get_id();
+        other.join();
+    }
+    EXPECT_EQ(ranOn, otherId);
+    EXPECT_EQ(window.GetWindowText(), "changed");
+    EXPECT_FALSE(MainThreadLoan::Borrowing());
+    window.DestroyWindow();
+}
+
+TEST(MainThreadLoanThreads, BorrowersTakeTurnsAndFailuresComeBackToThem) {
+    std::atomic<int> inside{0}, most{0};
+    std::vector<std::string> failures(4);
+    std::vector<std::thread> threads;
+    {
+        MainThreadLoan::Away away;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                try {
+                    MainThreadLoan::RunOnMain([&] {
+                        const int now = ++inside;
+                        most = std::max(most.load(), now);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                        --inside;
+                        throw std::runtime_error("failed " + std::to_string(t));
+                    });
+                } catch (const std::exception& e) {
+                    failures[t] = e.what();
+                }
+            });
+        for (std::thread& thread : threads) thread.join();
+    }
+    EXPECT_EQ(most, 1);
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(failures[t], "failed " + std::to_string(t));
+}
+
+TEST(MainThreadLoanThreads, WorkSentBeforeTheMainThreadLeftStillRuns) {
+    // Whether the thread's send is on its way or the loan has begun when
+    // it asks, its work runs once, and nothing hangs.
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<int> runs{0};
+        std::thread other([&] { MainThreadLoan::RunOnMain([&] { ++runs; }); });
+        if (round % 2) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        {
+            MainThreadLoan::Away away;
+            other.join();
+        }
+        EXPECT_EQ(runs, 1) << round;
+    }
+}
+
+TEST(MainThreadLoanThreads, TheMainThreadTakesItsPartBackAfterTheBorrower) {
+    sys::Event borrowed(sys::Event::Reset::Manual, false);
+    std::atomic<bool> borrowerDone{false};
+    bool doneBeforeMain = false;
+    std::thread other;
+    {
+        MainThreadLoan::Away away;
+        other = std::thread([&] {
+            MainThreadLoan::RunOnMain([&] {
+                borrowed.set();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                borrowerDone = true;
+            });
+        });
+        borrowed.wait();
+        // A call back on the main thread while away: it waits for the
+        // borrower, then runs here.
+        std::thread::id ranOn;
+        MainThreadLoan::RunOnMain([&] {
+            doneBeforeMain = borrowerDone;
+            ranOn = std::this_thread::get_id();
+        });
+        EXPECT_EQ(ranOn, std::this_thread::get_id());
+        other.join();
+    }
+    EXPECT_TRUE(doneBeforeMain);
+}
+
+}  // namespace
