@@ -24,6 +24,7 @@ step_list& built_list_for(model& m, routine r) {
     step_list& list = p.lists[int(r)][trial];
     if (!list.built) {
         list.steps.clear();
+        list.arrays.clear();
         list.threaded = false;
         build(m, r, trial, list);
         list.built = true;

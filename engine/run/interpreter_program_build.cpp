@@ -1,8 +1,10 @@
 // Building an interpreted routine's flat step list from the model's trees:
 // the same operations in the same order as the tree walk and the
-// per-symbol steps, with every scalar's address resolved once. Whatever the
-// list does not take apart (arrays, stateful nodes, root finders, builtins)
-// is one step that calls the tree or the per-symbol step.
+// per-symbol steps, with every scalar's address resolved once, and array
+// equations element by element from lists of their own. Whatever the list
+// does not take apart (references of several indices, stateful nodes to
+// advance, root finders, builtins) is one step that calls the tree or the
+// per-symbol step.
 #include <algorithm>
 #include <typeinfo>
 

@@ -11,6 +11,7 @@
 
 #include "run/element_loop.h"
 #include "run/interpreter.h"
+#include "run/interpreter_program.h"
 #include "run_support.h"
 
 namespace {
@@ -102,6 +103,16 @@ TEST(InterpreterLists, ArraysComputeWhatTheTreeComputes) {
     EXPECT_TRUE(std::isnan(r.value("c", 3)));
     EXPECT_TRUE(std::isnan(r.value("d", 0)));
     EXPECT_FALSE(std::isnan(r.value("d", 1)));
+
+    // Fresh runs rebuild the lists in place: nothing accumulates.
+    interp::step_list& advance = r.m->programs->lists[int(interp::routine::advance)][0];
+    const size_t arrays = advance.arrays.size();
+    const size_t steps = advance.steps.size();
+    EXPECT_GT(arrays, 0u);
+    ASSERT_TRUE(r.run());
+    ASSERT_TRUE(r.run());
+    EXPECT_EQ(advance.arrays.size(), arrays);
+    EXPECT_EQ(advance.steps.size(), steps);
 }
 
 TEST(InterpreterLists, TrialFlowsReadTheTrialValues) {
