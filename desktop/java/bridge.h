@@ -81,7 +81,8 @@ public:
     // Queues the message, wakes the main thread and waits until it has run
     // the queue empty after it with the worker idle; throws
     // std::runtime_error with the text the message failed with. Not on the
-    // main thread ("synchronous call on the main thread").
+    // main thread, nor on a thread doing its work while it is away in Java
+    // ("synchronous call on the main thread").
     static void SendSync(QMSync* message);
     // The same for a message of the document of the handle, made by make
     // and posted on the main thread, so that the document cannot close
@@ -112,7 +113,8 @@ public:
     GlobalRef NewByteArray(const std::string& bytes);
     bool IsAssignableFrom(GlobalRef cls, GlobalRef target);
     void RegisterNative(GlobalRef cls, const char* name, const char* sig, void* function);
-    // The bridge's environment (the main thread's).
+    // The bridge's environment: the main thread's (or, while the main thread
+    // is away in Java, that of the thread doing its work).
     JNIEnv* Env() const { return env; }
 
     // --- calls into the front end (bridge_calls.cpp)
@@ -164,7 +166,23 @@ private:
     void RegisterNatives();
     void MapCommandFields();
 
-    JNIEnv* env = nullptr;
+    // The environment of the thread doing the main thread's work: the main
+    // thread's own, or that of the thread the main thread lent its part to
+    // (ui::MainThreadLoan) while it is away in a call into Java.
+    class MainEnv {
+    public:
+        MainEnv& operator=(JNIEnv* mainEnv) {
+            main_ = mainEnv;
+            return *this;
+        }
+        operator JNIEnv*() const;
+        JNIEnv* operator->() const { return *this; }
+
+    private:
+        JNIEnv* main_ = nullptr;
+    };
+
+    MainEnv env;
     JavaVM* javaVM = nullptr;
     std::string homeUrl;
 

@@ -145,6 +145,8 @@ std::string Java::JBytesToString(JNIEnv* env, jbyteArray bytes) {
     return result;
 }
 
+Java::MainEnv::operator JNIEnv*() const { return ui::MainThreadLoan::Borrowing() ? AttachThread() : main_; }
+
 // --- member wrappers
 // Java code that the main thread calls may wait for a Java thread inside a
 // native that needs the main thread: while it runs, the main thread's part

@@ -77,7 +77,7 @@ AppServices& TheAppOrThrow() {
 
 void Java::SendSync(QMSync* message) {
     std::unique_ptr<QMSync> owned(message);
-    if (ui::MessageLoop::IsMainThread()) throw std::runtime_error(kSyncOnMain);
+    if (ui::MainThreadLoan::DoesMainWork()) throw std::runtime_error(kSyncOnMain);
     AppServices& app = TheAppOrThrow();
     std::string error;
     owned->error = &error;
@@ -85,7 +85,7 @@ void Java::SendSync(QMSync* message) {
 }
 
 void Java::SendSync(std::int32_t handle, const std::function<QMSync*(CQuorvelDoc&)>& make) {
-    if (ui::MessageLoop::IsMainThread()) {
+    if (ui::MainThreadLoan::DoesMainWork()) {
         DocumentOf(handle);
         throw std::runtime_error(kSyncOnMain);
     }
@@ -120,19 +120,28 @@ void QMSync::Execute() {
 
 void QMViewNotes::Perform() { doc->ExecuteCommand(ID_MODEL_NOTES); }
 
-QMCreateJavaFrame::QMCreateJavaFrame(const GlobalRef& flowchart, ui::Handle awtWindow, const GlobalRef& javaWindow,
-                                     sys::Event& done)
-    : QMsg(nullptr), flowchart_(flowchart), awtWindow_(awtWindow), javaWindow_(javaWindow), done_(done) {}
+FrameHosting::FrameHosting(const GlobalRef& flowchart, ui::Handle awtWindow, const GlobalRef& javaWindow)
+    : done(sys::Event::Reset::Manual, false), flowchart_(flowchart), awtWindow_(awtWindow), javaWindow_(javaWindow) {}
 
-QMCreateJavaFrame::~QMCreateJavaFrame() {
-    // Release the references before the waiter may go on and end its thread.
-    flowchart_ = GlobalRef();
-    javaWindow_ = GlobalRef();
-    done_.set();
-}
-
-void QMCreateJavaFrame::Execute() {
+void FrameHosting::Host() {
+    if (claimed_.exchange(true)) return;
     CQuorvelDoc* owner =
         flowchart_ ? Java::FindDocument(Java::AttachThread(), static_cast<jobject>(flowchart_.get())) : nullptr;
     JavaFrame::Create(owner, awtWindow_, javaWindow_);
 }
+
+void FrameHosting::Release() {
+    flowchart_ = GlobalRef();
+    javaWindow_ = GlobalRef();
+}
+
+QMCreateJavaFrame::QMCreateJavaFrame(std::shared_ptr<FrameHosting> hosting)
+    : QMsg(nullptr), hosting_(std::move(hosting)) {}
+
+QMCreateJavaFrame::~QMCreateJavaFrame() {
+    // Release the references before the waiter may go on and end its thread.
+    hosting_->Release();
+    hosting_->done.set();
+}
+
+void QMCreateJavaFrame::Execute() { hosting_->Host(); }

@@ -4,15 +4,14 @@
 // worker idle; and the message that hosts an AWT frame off the main thread.
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "desktop/document/common/qmsg.h"
 #include "desktop/document/global_ref.h"
+#include "platform/sys/event.h"
 #include "platform/ui/message.h"
-
-namespace sys {
-class Event;
-}
 
 // A message whose failure travels back to the thread that waits for it.
 // Execute runs Perform and copies the text of a std::exception (or "unknown
@@ -40,19 +39,38 @@ public:
     void Perform() override;
 };
 
-// Hosts an AWT frame in the workbench (JavaFrame::Create) for the document
-// whose flowchart is the given qz.Document (none: no document), looked up
-// when the message runs, then sets the waiter's event; deleted unexecuted,
-// it sets the event too, so that the waiter never hangs.
+// One AWT frame to host in the workbench (JavaFrame::Create) for the
+// document whose flowchart is the given qz.Document (none: no document),
+// looked up when it is hosted. Hosted once, by whichever comes first: the
+// message on the main thread, or the waiting thread itself while the main
+// thread is away in Java (it may be waiting for that very thread). Done is
+// set once the frame exists or the message is gone.
+class FrameHosting {
+public:
+    FrameHosting(const GlobalRef& flowchart, ui::Handle awtWindow, const GlobalRef& javaWindow);
+    // As the main thread: hosts the frame unless that was done already.
+    void Host();
+    // Lets go of the Java references.
+    void Release();
+
+    sys::Event done;
+
+private:
+    std::atomic<bool> claimed_{false};
+    GlobalRef flowchart_;
+    ui::Handle awtWindow_;
+    GlobalRef javaWindow_;
+};
+
+// Hosts its frame when the main thread runs it, then sets the waiter's
+// event; deleted unexecuted, it sets the event too, so that the waiter
+// never hangs.
 class QMCreateJavaFrame : public QMsg {
 public:
-    QMCreateJavaFrame(const GlobalRef& flowchart, ui::Handle awtWindow, const GlobalRef& javaWindow, sys::Event& done);
+    explicit QMCreateJavaFrame(std::shared_ptr<FrameHosting> hosting);
     ~QMCreateJavaFrame() override;
     void Execute() override;
 
 private:
-    GlobalRef flowchart_;
-    ui::Handle awtWindow_;
-    GlobalRef javaWindow_;
-    sys::Event& done_;
+    std::shared_ptr<FrameHosting> hosting_;
 };

@@ -3,6 +3,7 @@
 #include "run/interpreter_program.h"
 
 #include "engine/model.h"
+#include "engine/numerics.h"
 #include "engine/symbol.h"
 #include "nodes/operators.h"
 #include "run/interpreter.h"
@@ -23,6 +24,7 @@ step_list& built_list_for(model& m, routine r) {
     step_list& list = p.lists[int(r)][trial];
     if (!list.built) {
         list.steps.clear();
+        list.arrays.clear();
         list.threaded = false;
         build(m, r, trial, list);
         list.built = true;
@@ -123,6 +125,20 @@ do_call : {
 do_call0:
     top = s->node->eval();
     NEXT_STEP;
+do_index:
+    *sp++ = top;
+    top = double(*s->ia);
+    NEXT_STEP;
+do_index0:
+    top = double(*s->ia);
+    NEXT_STEP;
+do_element : {
+    // As an element reference reads it: negative offsets compare as huge
+    // unsigned ones, out of range.
+    const uint64_t e = uint64_t(symbol::index_offset(top, s->slot));
+    top = e >= uint64_t(s->count) ? NaN() : s->a[e];
+    NEXT_STEP;
+}
 do_neg:
     top = arith::neg(top);
     NEXT_STEP;
@@ -133,8 +149,18 @@ do_store:
     *s->dest = top;
     NEXT_STEP;
 do_clamp:
-    clamp_to_limits(*s->sym, s->dest, 1);
+    clamp_to_limits(*s->sym, s->dest, int(s->count));
     NEXT_STEP;
+do_array_values : {
+    array_steps& as = *s->arr;
+    double* dest = as.dest ? as.dest : reinterpret_cast<double*>(reinterpret_cast<char*>(out) + m.array(*as.sym)->state);
+    element_walk::walk(m, *as.sym, dest, as.step, as.mode, [&m, &as, h, in](size_t e) {
+        double v;
+        run(m, as.equations[e], h, in, &v);
+        return v;
+    });
+    NEXT_STEP;
+}
 do_flow:
     out[s->slot] = top;
     NEXT_STEP;
@@ -152,9 +178,25 @@ do_flow_loads : {
 do_trial_reservoir:
     s->rec->next = s->rec->value + h * in[s->slot];
     NEXT_STEP;
+do_trial_reservoirs : {
+    const step* last = s + s->slot;
+    while (s != last) {
+        ++s;
+        s->rec->next = s->rec->value + h * in[s->slot];
+    }
+    NEXT_STEP;
+}
 do_advance_reservoir:
     s->rec->value += h * in[s->slot];
     NEXT_STEP;
+do_advance_reservoirs : {
+    const step* last = s + s->slot;
+    while (s != last) {
+        ++s;
+        s->rec->value += h * in[s->slot];
+    }
+    NEXT_STEP;
+}
 do_symbol_trial:
     trial_symbol(m, *s->sym, h, in);
     NEXT_STEP;

@@ -3,9 +3,11 @@
 // built from the model's trees on first use after a fresh run start, and
 // the loop that runs them.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/model.h"
+#include "run/element_loop.h"
 
 
 namespace interp {
@@ -23,15 +25,21 @@ namespace interp {
     S(load0)             /* push *a onto an empty stack */                                                      \
     S(call)              /* push node->eval(): a subtree the list does not take apart */                        \
     S(call0)             /* the same onto an empty stack */                                                     \
+    S(index)             /* push the loop index *ia */                                                          \
+    S(index0)            /* the same onto an empty stack */                                                     \
+    S(element)           /* top = a[top - slot], NaN outside the `count` elements */                            \
     S(neg)               /* top = -top */                                                                       \
     S(not_)              /* top = NOT top */                                                                    \
     S(store)             /* *dest = pop */                                                                      \
-    S(clamp)             /* the LIMIT bounds of sym on *dest */                                                 \
+    S(clamp)             /* the LIMIT bounds of sym on `count` values at dest */                                \
+    S(array_values)      /* the elements of an array's equations from their own step lists: *arr */            \
     S(flow)              /* out[slot] = pop */                                                                  \
     S(flow_load)         /* out[slot] = *a */                                                                   \
     S(flow_loads)        /* the next `slot` steps are flow_load steps: all of them */                           \
     S(trial_reservoir)   /* rec->next = rec->value + h * in[slot] */                                            \
+    S(trial_reservoirs)  /* the next `slot` steps are trial_reservoir steps: all of them */                     \
     S(advance_reservoir) /* rec->value += h * in[slot] */                                                       \
+    S(advance_reservoirs) /* the next `slot` steps are advance_reservoir steps: all of them */                  \
     S(symbol_trial)      /* trial_symbol(sym, h, in) */                                                         \
     S(symbol_advance)    /* advance_symbol(sym, h, in) */                                                       \
     S(symbol_next)       /* compute_next(sym) */                                                                \
@@ -55,6 +63,8 @@ enum operand_form : uint8_t {
     FORM_MMF, FORM_SMF, FORM_MSF, FORM_SSF, FORM_COUNT
 };
 
+struct array_steps;
+
 struct step {
     union {
         code op;              // what the step does, while the list is built
@@ -62,11 +72,16 @@ struct step {
     };
     union {
         const double* a;  // left operand, or the value loaded
+        const int32_t* ia;
         enode* node;
         symbol* sym;
         scalar_record* rec;
+        array_steps* arr;
     };
-    const double* b;  // right operand
+    union {
+        const double* b;  // right operand
+        int64_t count;
+    };
     union {
         double* dest;
         int32_t slot;  // entry of the state and derivative vectors
@@ -80,6 +95,18 @@ struct step_list {
     bool threaded = false;  // the steps hold their handlers, not their codes
     std::vector<step> steps;
     std::vector<double> stack;
+    std::vector<std::unique_ptr<array_steps>> arrays;  // what array_values steps run
+};
+
+// An array symbol's equations (its value equations, or with `step` its step
+// equations) in the element loop, each element's value from its equation's
+// list, which ends storing it to out[0].
+struct array_steps {
+    symbol* sym;
+    bool step;
+    loop_mode mode;
+    double* dest;  // where the values go; null: into out, at the array's state offset
+    std::vector<step_list> equations;
 };
 
 // The routines the lists stand for; the trial and the advance end with the

@@ -50,14 +50,15 @@ bool FrameWindow::LoadFrame(uint32_t resourceId, uint32_t style, Window* parent,
     pendingContext_ = context;
     Window* owner = parent;
     if (!owner && App::Get()) owner = App::Get()->GetMainWnd();
-    const bool ok = Create(CreationParent(owner), title_, style, Rect::FromSize(0, 0, 640, 480), 0);
-    pendingContext_ = nullptr;
-    return ok;
+    // A failed creation may have freed the frame: nothing is touched after.
+    return Create(CreationParent(owner), title_, style, Rect::FromSize(0, 0, 640, 480), 0);
 }
 
 int FrameWindow::OnCreate(const CreateStruct& cs) {
+    CreateContext* context = pendingContext_;
+    pendingContext_ = nullptr;
     if (Window::OnCreate(cs) == -1) return -1;
-    if (!OnCreateClient(cs, pendingContext_)) return -1;
+    if (!OnCreateClient(cs, context)) return -1;
     RecalcLayout();
     return 0;
 }

@@ -98,23 +98,20 @@ bool MainThreadLoan::Set(bool lend) {
     return before;
 }
 
-MainThreadLoan::Away::Away() : main_(MessageLoop::IsMainThread()) {
-    if (main_) before_ = Set(true);
-}
-
-MainThreadLoan::Away::~Away() {
-    if (main_) Set(before_);
-}
-
-MainThreadLoan::Back::Back() : main_(MessageLoop::IsMainThread()) {
-    if (main_) before_ = Set(false);
-}
-
-MainThreadLoan::Back::~Back() {
-    if (main_) Set(before_);
-}
+bool MainThreadLoan::OnMainThread() { return MessageLoop::IsMainThread(); }
 
 bool MainThreadLoan::Borrowing() { return borrowing; }
+
+bool MainThreadLoan::DoesMainWork() { return borrowing || MessageLoop::IsMainThread(); }
+
+bool MainThreadLoan::RunIfAway(const std::function<void()>& fn) {
+    if (MessageLoop::IsMainThread() || borrowing) return false;
+    LoanState& state = State();
+    std::unique_lock<std::mutex> hold(state.lock);
+    if (!state.lent || state.held) return false;
+    Borrow(state, hold, fn);
+    return true;
+}
 
 bool MainThreadLoan::RunOnMain(const std::function<void()>& fn) {
     if (MessageLoop::IsMainThread()) {

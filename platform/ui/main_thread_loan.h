@@ -16,8 +16,24 @@ public:
     // other threads already decided to make to the main thread; taking
     // back, and the end of a lending scope, wait for a borrower to finish.
     // Scopes nest; on other threads they do nothing.
-    class Away;
-    class Back;
+    template <bool Lend>
+    class Scope {
+    public:
+        Scope() : main_(OnMainThread()) {
+            if (main_) before_ = Set(Lend);
+        }
+        ~Scope() {
+            if (main_) Set(before_);
+        }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        const bool main_;
+        bool before_ = false;
+    };
+    using Away = Scope<true>;
+    using Back = Scope<false>;
 
     // Runs fn as the main thread and gives its exception back here: on the
     // main thread at once (taking the part back), on a borrower at once,
@@ -26,36 +42,22 @@ public:
     // when the main thread's loop has ended and fn did not run.
     static bool RunOnMain(const std::function<void()>& fn);
 
+    // From a thread other than the main one: runs fn holding the part when
+    // the main thread is away and no other thread holds it; false, without
+    // running fn, otherwise.
+    static bool RunIfAway(const std::function<void()>& fn);
+
     // Whether the calling thread holds the part lent by the main thread.
     static bool Borrowing();
+    // Whether the calling thread does the main thread's work: the main
+    // thread itself or its borrower. Such a thread must not wait for the
+    // main thread's loop.
+    static bool DoesMainWork();
 
 private:
+    static bool OnMainThread();
     // Lends (true) or takes back (false); returns what was in force.
     static bool Set(bool lend);
-};
-
-class MainThreadLoan::Away {
-public:
-    Away();
-    ~Away();
-    Away(const Away&) = delete;
-    Away& operator=(const Away&) = delete;
-
-private:
-    bool main_;
-    bool before_ = false;
-};
-
-class MainThreadLoan::Back {
-public:
-    Back();
-    ~Back();
-    Back(const Back&) = delete;
-    Back& operator=(const Back&) = delete;
-
-private:
-    bool main_;
-    bool before_ = false;
 };
 
 }  // namespace ui

@@ -67,6 +67,8 @@ MessageLoop& MessageLoop::Current() { return *ThisThreadsLoop(); }
 
 std::shared_ptr<MessageLoop> MessageLoop::CurrentShared() { return ThisThreadsLoop(); }
 
+std::shared_ptr<MessageLoop> MessageLoop::MainShared() { return MainLoop(); }
+
 bool MessageLoop::IsCurrent() const {
     return this == &Current() || (MainThreadLoan::Borrowing() && this == &Main());
 }

@@ -30,6 +30,7 @@ public:
     // The calling thread's loop; windows keep their owner's alive.
     static MessageLoop& Current();
     static std::shared_ptr<MessageLoop> CurrentShared();
+    static std::shared_ptr<MessageLoop> MainShared();
     static bool IsMainThread();
 
     MessageLoop() = default;

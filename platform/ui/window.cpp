@@ -8,6 +8,7 @@
 
 #include "platform/ui/cursor.h"
 #include "platform/ui/display.h"
+#include "platform/ui/main_thread_loan.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/window_peer.h"
 
@@ -142,7 +143,8 @@ bool Window::Create(Window* parent, const std::string& text, uint32_t style, con
         PostNcDestroy();  // a self-deleting window frees itself as after a destruction
         return false;
     }
-    owner_ = MessageLoop::CurrentShared();
+    // A thread doing the main thread's work makes the main thread's windows.
+    owner_ = MainThreadLoan::Borrowing() ? MessageLoop::MainShared() : MessageLoop::CurrentShared();
     handle_ = Register(this);
     parent_ = cs.parent;
     text_ = cs.name;

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "run/element_loop.h"
+#include "run/interpreter.h"
+#include "run/interpreter_program.h"
 #include "run_support.h"
 
 namespace {
@@ -51,7 +54,10 @@ TEST(InterpreterLists, ComputeWhatTheTreeComputes) {
         SCOPED_TRACE(expr);
         model_run r(model_text(expr), {"TIME", "x", "y", "c"});
         r.m->fast = false;
-        ASSERT_TRUE(r.run() || r.info.fpflags != 0);
+        // Division by zero and NaN raise their flags; the run goes on.
+        r.m->stop_on_fpe = false;
+        ASSERT_TRUE(r.run());
+        ASSERT_EQ(r.info.steps, 4);
         // After the last step the converter holds its definition at the
         // values now current, and the flows are those of the tree.
         symbol& c = r.sym("c");
@@ -63,9 +69,56 @@ TEST(InterpreterLists, ComputeWhatTheTreeComputes) {
     }
 }
 
+// Array equations: element references with index arithmetic, rounding and
+// out-of-range elements (NaN), a downward range, LIMIT bounds on an array,
+// a two-dimensional array (which the lists leave to the tree).
+TEST(InterpreterLists, ArraysComputeWhatTheTreeComputes) {
+    const std::string text =
+        "n = 6\nk = 0.3\nINIT a[1..n] = i / 2\nd/dt(a[1..n]) = -a[i] * k + b[i] + m[i, 2]\n"
+        "b[1] = a[n] - a[1]\nb[2..n] = a[i - 1] - a[i] * 2 + a[i / 2 + 0.25]\nLIMIT b <= 0.5\n"
+        "c[1..n] = a[i + 3]\nd[1..n] = a[i - 1] + a[i * 0.5]\ne[n..1] = a[i] * i - b[n + 1 - i]\n"
+        "m[1..n, 1..2] = a[i] * j\nMETHOD rk4\nDT = 0.125\nSTOPTIME = 0.5\n";
+    model_run r(text, {"TIME", "a", "b", "c", "d", "e"});
+    r.m->fast = false;
+    r.m->stop_on_fpe = false;
+    ASSERT_TRUE(r.run());
+    ASSERT_EQ(r.info.steps, 4);
+    for (const char* name : {"b", "c", "d", "e", "m"}) {
+        SCOPED_TRACE(name);
+        symbol& s = r.sym(name);
+        const int n = s.total_nel();
+        std::vector<double> tree(size_t(n), 0.0);
+        element_loop(*r.m, s, tree.data(), false, loop_mode::evaluate);
+        clamp_to_limits(s, tree.data(), n);
+        for (int e = 0; e < n; ++e) EXPECT_TRUE(same_bits(r.m->array(s)->values[e], tree[size_t(e)])) << e;
+    }
+    symbol& a = r.sym("a");
+    std::vector<double> listed(size_t(r.m->nstates), 0.0), tree(size_t(r.m->nstates), 0.0);
+    r.m->interp_flows(listed.data());
+    flow_symbol(*r.m, a, tree.data());
+    const int first = r.m->array(a)->state / 8;
+    for (int e = 0; e < a.total_nel(); ++e) EXPECT_TRUE(same_bits(listed[size_t(first + e)], tree[size_t(first + e)])) << e;
+    // References past either end are NaN, in both.
+    EXPECT_FALSE(std::isnan(r.value("c", 2)));
+    EXPECT_TRUE(std::isnan(r.value("c", 3)));
+    EXPECT_TRUE(std::isnan(r.value("d", 0)));
+    EXPECT_FALSE(std::isnan(r.value("d", 1)));
+
+    // Fresh runs rebuild the lists in place: nothing accumulates.
+    interp::step_list& advance = r.m->programs->lists[int(interp::routine::advance)][0];
+    const size_t arrays = advance.arrays.size();
+    const size_t steps = advance.steps.size();
+    EXPECT_GT(arrays, 0u);
+    ASSERT_TRUE(r.run());
+    ASSERT_TRUE(r.run());
+    EXPECT_EQ(advance.arrays.size(), arrays);
+    EXPECT_EQ(advance.steps.size(), steps);
+}
+
 TEST(InterpreterLists, TrialFlowsReadTheTrialValues) {
     model_run r(model_text("k * (x - y)"));
     r.m->fast = false;
+    r.m->stop_on_fpe = false;
     ASSERT_TRUE(r.run());
     const size_t n = size_t(r.m->nstates);
     std::vector<double> slopes(n, 1.0), trial(n, 0.0), now(n, 0.0);

@@ -17,6 +17,7 @@
 #include "platform/sys/event.h"
 #include "platform/ui/app.h"
 #include "platform/ui/mdi_child.h"
+#include "platform/ui/main_thread_loan.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/peer_record.h"
@@ -65,11 +66,11 @@ void ShowFrameOf(ui::Handle awtWindow, bool show) {
     ui::MdiChild* frame = FrameOf(awtWindow);
     if (!frame) return;
     frame->ShowWindow(show ? ui::kSwShow : ui::kSwHide);
-    ui::Window* awt = ui::Window::FromHandle(awtWindow);
-    if (!show || !awt || awt->IsVisibleFlag()) return;
+    if (!show) return;
     // The window's state is its own thread's.
-    awt->OwnerLoop().Invoke([awtWindow] {
-        if (ui::Window* w = ui::Window::FromHandle(awtWindow)) w->ShowWindow(ui::kSwShow);
+    ui::Window::FromHandle(awtWindow)->OwnerLoop().Invoke([awtWindow] {
+        ui::Window* awt = ui::Window::FromHandle(awtWindow);
+        if (awt && !awt->IsVisibleFlag()) awt->ShowWindow(ui::kSwShow);
         return 0;
     });
 }
@@ -121,14 +122,20 @@ jobject NewRectangle(JNIEnv* env, const ui::Rect& rect) {
 
 // Off the main thread: the main thread creates the frame from the queue
 // while this thread waits, serving the calls sent to its own windows (the
-// adoption sends to the AWT window, which may be this thread's).
+// adoption sends to the AWT window, which may be this thread's). Should the
+// main thread go away into Java meanwhile, this thread hosts the frame
+// itself, doing the main thread's work.
 void CreateFromQueue(const GlobalRef& flowchart, ui::Handle awtWindow, const GlobalRef& javaWindow) {
     AppServices* app = TheApp();
     if (!app) throw std::runtime_error("no application");
-    sys::Event done(sys::Event::Reset::Manual, false);
-    app->PostMsg(new QMCreateJavaFrame(flowchart, awtWindow, javaWindow, done));
+    auto hosting = std::make_shared<FrameHosting>(flowchart, awtWindow, javaWindow);
+    app->PostMsg(new QMCreateJavaFrame(hosting));
     Java::WakeMainThread();
-    WaitServing(done, [] { ui::MessageLoop::Current().ServeSends(); });
+    WaitServing(hosting->done, [&] {
+        ui::MessageLoop::Current().ServeSends();
+        if (ui::MainThreadLoan::RunIfAway([&] { hosting->Host(); })) hosting->done.set();
+    });
+    hosting->Release();
 }
 
 }  // namespace
@@ -141,8 +148,10 @@ void JNICALL EmbedFrame(JNIEnv* env, jclass, jobject frame, jobject peer) {
             flowchart = FlowchartOf(env, javaWindow);
         }
         const ui::Handle awtWindow = Java::PeerWindow(env, peer);
-        if (ui::MessageLoop::IsMainThread())
-            JavaFrame::Create(Java::FindDocument(env, static_cast<jobject>(flowchart.get())), awtWindow, javaWindow);
+        if (ui::MainThreadLoan::DoesMainWork())
+            OnMainThread([&] {
+                JavaFrame::Create(Java::FindDocument(env, static_cast<jobject>(flowchart.get())), awtWindow, javaWindow);
+            });
         else
             CreateFromQueue(flowchart, awtWindow, javaWindow);
         return 0;

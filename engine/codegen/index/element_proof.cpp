@@ -65,8 +65,10 @@ int32_t element_values(const codegen& cg, const symbol& s) {
     return trial ? fields::nexts(s) : fields::values(s);
 }
 
-element_proof::element_proof(const codegen& cg, const symbol& sym, const eqn_elem& e, int range_rec, int reg)
-    : s(sym), eq(e), range(range_rec), reg_dim(reg) {
+element_proof::element_proof(const codegen& cg, const symbol& sym, const eqn_elem& e, int range_rec, int reg,
+                             bool from_r12)
+    : s(sym), eq(e), range(range_rec), reg_dim(reg), follows_r12(from_r12 && sym.ndims == 1) {
+    if (!eq.expr) return;
     inode_list found;
     eq.expr->symrefs(found);
     for (inode* n : found) {
@@ -99,14 +101,11 @@ bool element_proof::walked_by(const reference& r, int32_t values) const {
            fits32(8 * int64_t(r.offset));
 }
 
-bool element_proof::reads_walk(const codegen& cg, const enode& e, int32_t& disp) const {
+bool element_proof::reads_walk(const codegen& cg, const enode& e) const {
     const ixnode* x = dynamic_cast<const ixnode*>(&e);
     if (!x) return false;
     for (const reference& r : refs)
-        if (r.node == x && walked_by(r, element_values(cg, *x->sym))) {
-            disp = 8 * r.offset;
-            return true;
-        }
+        if (r.node == x && walked_by(r, element_values(cg, *x->sym))) return true;
     return false;
 }
 
@@ -118,10 +117,11 @@ void element_proof::start_walk(codegen& cg) const {
     cg.emit(insn::of(x86::op::SHL_RM_IMM8).wide().rm(rax).imm8(3));                         // shl rax, 3
     cg.emit(insn::of(x86::op::ADD_R_RM, rax).wide().mem(rbp, walked_values));                // add rax, [values]
     cg.emit(insn::of(x86::op::MOV_RM_R, rax).wide().rm(walk_register));                      // mov r13, rax
+    if (follows_r12) cg.emit(insn::of(x86::op::SUB_R_RM, walk_register).wide().rm(r12));     // sub r13, r12
 }
 
 void element_proof::step_walk(codegen& cg, bool step_in_r10) const {
-    if (!walked) return;
+    if (!walked || follows_r12) return;
     if (step_in_r10 && s.ndims == 1) {
         cg.emit(insn::of(x86::op::ADD_R_RM, walk_register).wide().rm(r10));  // add r13, r10
         return;
@@ -177,8 +177,12 @@ bool element_proof::emit_load(codegen& cg, const ixnode& node, int32_t values) c
     // spill slots, so every value keeps the bits it has there.
     cg.spill_all();
     if (walked_by(*r, values)) {
-        cg.push_based(walk_register, 8 * r->offset);
-        cg.to_register();
+        cg.reserve_reg();
+        if (follows_r12)
+            cg.emit(insn::of(x86::op::FLD_M64).mem(r12, walk_register, 1, 8 * r->offset));  // fld qword [r12 + r13 + d]
+        else
+            cg.emit(insn::of(x86::op::FLD_M64).mem(walk_register, 8 * r->offset));  // fld qword [r13 + d]
+        cg.push_result();
         return true;
     }
     if (r->dim >= 0 && r->dim == reg_dim) {

@@ -26,9 +26,12 @@ struct eqn_elem;
 const int loop_index_register = x86::r15;
 
 // The register that walks one array along the innermost loop index in a
-// proved loop, pointing at the element whose index equals the loop index.
-// Element numbers of multi-dimensional references inside the loop save it
-// (codegen::index_depth counts the walk as a level).
+// proved loop. In a one-dimensional equation with a destination, whose
+// element pointer r12 moves as the walked element does, it holds the
+// distance from r12 to the element whose index equals the loop index;
+// otherwise that element's address. Element numbers of multi-dimensional
+// references inside the loop save it (codegen::index_depth counts the walk
+// as a level).
 const int walk_register = x86::r13;
 
 // The data-block field that holds the pointer to the values an element
@@ -41,24 +44,24 @@ public:
     // The references of eq's expression (an equation of s, range record
     // `range`) that the proof can cover; the index of dimension reg_dim
     // lives in loop_index_register while the proved loop runs.
-    element_proof(const codegen& cg, const symbol& s, const eqn_elem& eq, int range, int reg_dim);
+    // `from_r12`: the loop stores through r12, which the walk may follow.
+    element_proof(const codegen& cg, const symbol& s, const eqn_elem& eq, int range, int reg_dim, bool from_r12);
 
     bool empty() const { return refs.empty(); }
     // Whether the proved loop walks an array with walk_register.
     bool walks() const { return walked != nullptr; }
 
     // Where the loop over dimension reg_dim starts (loop_index_register
-    // holds its first index): walk_register = the walked values + 8 *
-    // (index - the array's first index). Uses rax, r10.
+    // holds its first index, r12 the element pointer): walk_register set
+    // for the first element. Uses rax, r10.
     void start_walk(codegen& cg) const;
-    // After each element: walk_register moves by the loop's direction; by
-    // r10 when it holds the element pointer's step, which in a
-    // one-dimensional equation is 8 times the direction.
+    // After each element: walk_register moves by the loop's direction, when
+    // it does not follow r12; r10 holds the element pointer's step when
+    // step_in_r10 is set.
     void step_walk(codegen& cg, bool step_in_r10) const;
 
-    // Whether `e` is a walked reference, whose displacement from the walk
-    // it returns in disp.
-    bool reads_walk(const codegen& cg, const enode& e, int32_t& disp) const;
+    // Whether `e` is a reference that the walk reads.
+    bool reads_walk(const codegen& cg, const enode& e) const;
 
     // Whether index `dim` lives in loop_index_register, not in the header.
     bool index_in_register(int dim) const { return dim >= 0 && dim == reg_dim; }
@@ -87,6 +90,7 @@ private:
     std::vector<reference> refs;
     const symbol* walked = nullptr;  // the array walk_register walks
     int32_t walked_values = 0;      // the field of its values pointer
+    bool follows_r12;               // walk_register holds a distance from r12
 
     void choose_walk(const codegen& cg);
     bool walked_by(const reference& r, int32_t values) const;

@@ -46,7 +46,7 @@ struct equation_code {
             cg.emit(insn::of(x86::op::MOV_R_RM, rax).mem(rbp, fields::dim_first(s, range, d)));  // mov eax, [first]
             cg.emit(insn::of(x86::op::MOV_RM_R, rax).mem(rbp, fields::index(d)));               // mov [index d], eax
         }
-        const element_proof proof(cg, s, eq, range, innermost());
+        const element_proof proof(cg, s, eq, range, innermost(), store);
         if (proof.empty())
             dimension(0);
         else
@@ -74,10 +74,8 @@ struct equation_code {
         if (proof.walks()) cg.push_reg(walk_register);
         {
             const proof_scope scope(*this, proof);
-            int32_t disp;
-            if (store && s.ndims == 1 && innermost() == 0 && eq.stateful.empty() &&
-                proof.reads_walk(cg, *eq.expr, disp))
-                copy_loop(proof, disp);
+            if (store && s.ndims == 1 && innermost() == 0 && eq.stateful.empty() && proof.reads_walk(cg, *eq.expr))
+                copy_loop(proof);
             else
                 dimension(0);
         }
@@ -90,20 +88,15 @@ struct equation_code {
         cg.patch(done);
     }
 
-    // A one-dimensional equation that copies a walked reference: r13 holds
-    // the distance from the element pointer to the source, r15 counts the
-    // elements down. Nothing reads the index or the element counter.
-    void copy_loop(const element_proof& proof, int32_t disp) {
+    // A one-dimensional equation that copies a walked reference counts its
+    // elements down in r15. Nothing reads the index or the element counter.
+    void copy_loop(const element_proof& proof) {
         cg.emit(insn::of(x86::op::MOV_R_RM, loop_index_register).mem(rbp, fields::dim_first(s, range, 0)));
         proof.start_walk(cg);
-        cg.emit(insn::of(x86::op::SUB_R_RM, walk_register).wide().rm(r12));  // sub r13, r12
-        if (disp != 0)
-            cg.emit(insn::of(x86::op::ADD_RM_IMM32).wide().rm(walk_register).imm32(disp));  // add r13, disp
         cg.emit(insn::of(x86::op::MOV_R_RM, loop_index_register).mem(rbp, fields::range_count(s, range)));
         cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, fields::dim_step(s, range, 0)));  // movsxd r10, [step]
         const int top = cg.label();
-        cg.push_indexed(r12, walk_register);
-        cg.to_register();  // loaded, as the reference's own code loads it
+        eq.expr->gencode(cg);
         cg.store_based(r12, 0);
         cg.emit(insn::of(x86::op::ADD_R_RM, r12).wide().rm(r10));  // add r12, r10
         cg.loop_back(insn::of(x86::op::SUB_RM_IMM8).rm(loop_index_register).imm8(1), top);  // sub r15d, 1

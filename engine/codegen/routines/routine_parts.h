@@ -141,9 +141,11 @@ void flows_code(codegen& cg, model& m, const flow_copies& copied = flow_copies()
 // the slope vector's address is in slope_reg; then the clamp.
 void reservoir_step_code(codegen& cg, const symbol& s, target t, int slope_reg);
 
-// Every element of the target from the last to the first: r12 the target's
-// values, rcx the element's byte offset; `element` leaves the value to store
-// at [r12 + rcx] on the operand stack. rcx must survive it (no calls).
+// Every element of the target from the last to the first: rcx runs from
+// the byte count down to 8 and r12 holds the target's values less 8, so the
+// element is [r12 + rcx] (other arrays read with rcx are addressed less 8
+// likewise); `element` leaves the value to store there on the operand
+// stack. rcx must survive it (no calls).
 void each_element_code(codegen& cg, const symbol& s, target t, const std::function<void()>& element);
 
 // Every element: value = next; then the clamp.

@@ -18,8 +18,11 @@
 #include "desktop/java/bridge_services.h"
 #include "desktop/java/java_frame.h"
 #include "desktop/java/java_view.h"
+#include "desktop/java/natives/native_frame.h"
+#include "desktop/java/sync_messages.h"
 #include "platform/ui/app.h"
 #include "platform/ui/doc_template.h"
+#include "platform/ui/main_thread_loan.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/peer_record.h"
@@ -471,6 +474,81 @@ TEST_F(FrameNativesThreads, AJavaCallOfTheMainThreadMayWaitForAThreadInANative) 
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(main->IsWindowEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameNativesThreads, WorkDoneForTheMainThreadCallsJavaWithItsOwnThreadsEnvironment) {
+    // The body of a native that a Java thread runs while the main thread is
+    // away in Java may call the front end through the bridge.
+    GlobalRef flowchart = NewFlowchart();
+    java_test::TakeCalls(env);
+    std::thread::id ranOn;
+    {
+        ui::MainThreadLoan::Away away;
+        std::thread script([&] {
+            Java::AttachThread();
+            natives::OnMainThread([&] {
+                ranOn = std::this_thread::get_id();
+                java->ShowDocument(flowchart);
+            });
+        });
+        script.join();
+    }
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_NE(java_test::TakeCalls(env).find("show document"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameNativesThreads, AThreadDoingTheMainThreadsWorkRefusesToWaitForIt) {
+    CQuorvelDoc* doc = OpenDocument(false);
+    std::string refused;
+    {
+        ui::MainThreadLoan::Away away;
+        std::thread script([&] {
+            natives::OnMainThread([&] {
+                try {
+                    Java::SendSync(doc->javaHandle.get(), [](CQuorvelDoc& d) { return new QMViewNotes(&d); });
+                } catch (const std::exception& e) {
+                    refused = e.what();
+                }
+            });
+        });
+        script.join();
+    }
+    EXPECT_EQ(refused, "synchronous call on the main thread");
+    EXPECT_TRUE(app.TakePosted().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameNativesThreads, AFrameEmbeddedWhileTheMainThreadWaitsInJavaIsHostedByItsCaller) {
+    // As when the front end, called by the main thread, waits for its
+    // toolkit's thread to make a frame's peer.
+    ToolkitWindow* awt = NewAwtWindow();
+    GlobalRef peer = PeerOf(awt);
+    std::string thrown;
+    {
+        ui::MainThreadLoan::Away away;
+        toolkit.Run([&] {
+            thrown = Embed(Java::AttachThread(), GlobalRef(), peer);
+            return 0;
+        });
+    }
+    EXPECT_EQ(thrown, "none");
+    JavaFrame* frame = FrameOf(awt);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(&frame->OwnerLoop(), &ui::MessageLoop::Main());
+    // Its message, run later, hosts nothing more.
+    app.RunPosted();
+    EXPECT_EQ(Frames().size(), 1u);
 }
 
 }  // namespace

@@ -136,11 +136,11 @@ TEST_F(SyncMessagesThreads, AMessageDroppedWithItsDocumentReportsIt) {
 }
 
 TEST_F(SyncMessagesThreads, AFrameMessageDroppedUnexecutedReleasesItsWaiter) {
-    sys::Event done(sys::Event::Reset::Manual, false);
-    std::thread waiter([&] { done.wait(); });
-    delete new QMCreateJavaFrame(GlobalRef(), 0, GlobalRef(), done);
+    auto hosting = std::make_shared<FrameHosting>(GlobalRef(), 0, GlobalRef());
+    std::thread waiter([&] { hosting->done.wait(); });
+    delete new QMCreateJavaFrame(hosting);
     waiter.join();
-    EXPECT_TRUE(done.isSet());
+    EXPECT_TRUE(hosting->done.isSet());
 }
 
 TEST_F(SyncMessagesThreads, AMessageOfAMissingDocumentIsNeitherMadeNorPosted) {

@@ -145,3 +145,31 @@ TEST(MainThreadLoanThreads, TheMainThreadTakesItsPartBackAfterTheBorrower) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MainThreadLoanThreads, ABorrowerDoesTheMainThreadsWorkAndMakesItsWindows) {
+    bool doesMainWork = false;
+    ui::Window* made = nullptr;
+    {
+        MainThreadLoan::Away away;
+        std::thread other([&] {
+            EXPECT_FALSE(MainThreadLoan::DoesMainWork());
+            MainThreadLoan::RunOnMain([&] {
+                doesMainWork = MainThreadLoan::DoesMainWork();
+                made = new ui::Window;
+                made->Create(nullptr, "made", 0, {});
+            });
+        });
+        other.join();
+    }
+    EXPECT_TRUE(doesMainWork);
+    EXPECT_TRUE(MainThreadLoan::DoesMainWork());  // the main thread itself
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(&made->OwnerLoop(), &ui::MessageLoop::Main());
+    EXPECT_TRUE(made->OnOwnerThread());
+    made->DestroyWindow();
+    delete made;
+}
+
+}  // namespace
