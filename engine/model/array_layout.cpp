@@ -125,7 +125,7 @@ int64_t symbol::element_offset(const enode_list& indexes) const {
     // Row-major, last dimension fastest; relative to each dimension's first
     // index, which is the same number as the record's base gives.
     int64_t e = 0;
-    for (int d = 0; d < ndims; ++d) e = e * ext[d].count + (int64_t(round_int(indexes[d]->eval())) - ext[d].first);
+    for (int d = 0; d < ndims; ++d) e = e * ext[d].count + index_offset(indexes[d]->eval(), ext[d].first);
     return e;
 }
 

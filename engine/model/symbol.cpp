@@ -54,7 +54,7 @@ double& symbol::param() {
 int symbol::total_nel() const { return ndims > 0 ? owner->array(*this)->bytes / 8 : 1; }
 
 double* symbol::value_ptr() const {
-    const bool next = owner->trial && !(flags & (S_CONSTANT | S_CUSTOM_DT));
+    const bool next = owner->trial && trial_reads_next();
     if (ndims > 0) {
         array_record* a = owner->array(*this);
         return next ? a->nexts : a->values;

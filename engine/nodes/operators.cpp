@@ -1,68 +1,62 @@
 #include "nodes/operators.h"
 
-#include "engine/precision.h"
+double fnode_neg::eval() { return arith::neg(arg->eval()); }
 
-double fnode_neg::eval() { return -arg->eval(); }
-
-double fnode_not::eval() { return truth_value(!is_true(arg->eval())); }
+double fnode_not::eval() { return arith::logical_not(arg->eval()); }
 
 double fnode_add::eval() {
     const double a = first->eval();
-    return a + second->eval();
+    return arith::add(a, second->eval());
 }
 
 double fnode_sub::eval() {
     const double a = first->eval();
-    return a - second->eval();
+    return arith::sub(a, second->eval());
 }
 
 double fnode_mul::eval() {
     const double a = first->eval();
-    return a * second->eval();
+    return arith::mul(a, second->eval());
 }
 
 double fnode_div::eval() {
     const double a = first->eval();
-    double b = second->eval();
-#if !ENGINE_DOUBLE_BUILD
-    if (!std::islessgreater(b, 0.0)) b = 1e-13;
-#endif
-    return a / b;
+    return arith::div(a, second->eval());
 }
 
 double fnode_pow::eval() {
     const double a = first->eval();
-    return std::pow(a, second->eval());
+    return arith::pow(a, second->eval());
 }
 
 double fnode_lt::eval() {
     const double a = first->eval();
-    return truth_value(std::isless(a, second->eval()));
+    return arith::lt(a, second->eval());
 }
 
 double fnode_lteq::eval() {
     const double a = first->eval();
-    return truth_value(std::islessequal(a, second->eval()));
+    return arith::lteq(a, second->eval());
 }
 
 double fnode_gt::eval() {
     const double a = first->eval();
-    return truth_value(!std::islessequal(a, second->eval()));
+    return arith::gt(a, second->eval());
 }
 
 double fnode_gteq::eval() {
     const double a = first->eval();
-    return truth_value(!std::isless(a, second->eval()));
+    return arith::gteq(a, second->eval());
 }
 
 double fnode_eq::eval() {
     const double a = first->eval();
-    return truth_value(!std::islessgreater(a, second->eval()));
+    return arith::eq(a, second->eval());
 }
 
 double fnode_neq::eval() {
     const double a = first->eval();
-    return truth_value(std::islessgreater(a, second->eval()));
+    return arith::neq(a, second->eval());
 }
 
 double fnode_and::eval() {

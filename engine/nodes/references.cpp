@@ -51,7 +51,7 @@ __attribute__((noinline)) void isnode::find_record() {
     if (!sym) error("symbol not resolved");
     record_block = sym->owner->data;
     record = sym->owner->scalar(*sym);
-    reads_next = !(sym->flags & (S_CONSTANT | S_CUSTOM_DT));
+    reads_next = sym->trial_reads_next();
 }
 
 double isnode::eval() {

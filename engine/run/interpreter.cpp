@@ -14,6 +14,7 @@
 #include "model/rootfinder.h"
 #include "nodes/operators.h"
 #include "run/element_loop.h"
+#include "run/interpreter_program.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ int32_t& state_offset(model& m, symbol& s) { return s.is_array() ? m.array(s)->s
 }  // namespace
 
 int model::interp_init() {
+    interp::forget_lists(*this);
     datablock_header* h = header();
     h->step = 0;
     h->flows = nullptr;
@@ -47,15 +49,14 @@ int model::interp_init() {
     return int(bytes / 8);
 }
 
-void model::interp_flows(double* k) {
-    for (symbol& s : symbols) {
-        if (!(s.flags & S_RESERVOIR)) continue;
-        if (s.is_array()) {
-            double* dest = reinterpret_cast<double*>(reinterpret_cast<char*>(k) + array(s)->state);
-            element_loop(*this, s, dest, true, loop_mode::evaluate);
-        } else {
-            k[scalar(s)->state / 8] = s.step_eq.front().expr->eval();
-        }
+void model::interp_flows(double* k) { interp::run(*this, interp::list_for(*this, interp::routine::flows), 0, nullptr, k); }
+
+void flow_symbol(model& m, symbol& s, double* k) {
+    if (s.is_array()) {
+        double* dest = reinterpret_cast<double*>(reinterpret_cast<char*>(k) + m.array(s)->state);
+        element_loop(m, s, dest, true, loop_mode::evaluate);
+    } else {
+        k[m.scalar(s)->state / 8] = s.step_eq.front().expr->eval();
     }
 }
 
@@ -101,24 +102,25 @@ void trial_difference(model& m, symbol& s) {
 
 }  // namespace
 
+void trial_symbol(model& m, symbol& s, double h, const double* k) {
+    if (s.rootfinder)
+        solve_group(s);
+    else if (s.flags & S_CONVERTER)
+        compute_definition(m, s, next_values(m, s), loop_mode::evaluate);
+    else if (s.flags & S_DIFFERENCE)
+        trial_difference(m, s);
+    else if (s.flags & S_RESERVOIR)
+        trial_reservoir(m, s, h, k);
+    else
+        throw xerr("internal error");
+}
+
 void model::interp_trial(double h, const double* k, double* f) {
     datablock_header* hd = header();
     hd->flows = const_cast<double*>(k);
     hd->step = h;
     trial_scope scope(*this);
-    for (symbol* s : deriv_list) {
-        if (s->rootfinder)
-            solve_group(*s);
-        else if (s->flags & S_CONVERTER)
-            compute_definition(*this, *s, next_values(*this, *s), loop_mode::evaluate);
-        else if (s->flags & S_DIFFERENCE)
-            trial_difference(*this, *s);
-        else if (s->flags & S_RESERVOIR)
-            trial_reservoir(*this, *s, h, k);
-        else
-            throw xerr("internal error");
-    }
-    interp_flows(f);
+    interp::run(*this, interp::list_for(*this, interp::routine::trial), h, k, f);
 }
 
 namespace {
@@ -152,6 +154,8 @@ void advance_reservoir(model& m, symbol& s, double h, const double* slope) {
     limit_clamp(s, value, n);
 }
 
+}  // namespace
+
 void advance_symbol(model& m, symbol& s, double h, const double* slope) {
     if (s.rootfinder)
         solve_group(s);
@@ -165,8 +169,6 @@ void advance_symbol(model& m, symbol& s, double h, const double* slope) {
         throw xerr("internal error");
 }
 
-}  // namespace
-
 bool model::interp_advance(double h, const double* s, double* k) {
     datablock_header* hd = header();
     hd->flows = const_cast<double*>(s);
@@ -177,14 +179,8 @@ bool model::interp_advance(double h, const double* s, double* k) {
         dt = dt_rule->third->eval();
         return false;
     }
-    const int count = int(symbols.size());
-    // Every NEXT value from the values before the step.
-    for (int i = model::FIRST_USER_SYMBOL; i < count; ++i)
-        if (symbols[i].flags & S_DIFFERENCE) compute_next(*this, symbols[i]);
-    for (symbol* sym : step_list) advance_symbol(*this, *sym, h, s);
-    for (int i = model::FIRST_USER_SYMBOL; i < count; ++i)
-        if (symbols[i].flags & (S_RESERVOIR | S_DIFFERENCE)) update_step_equations(*this, symbols[i]);
-    interp_flows(k);
+    // The NEXT values, the step, the stateful nodes' advance, the flows.
+    interp::run(*this, interp::list_for(*this, interp::routine::advance), h, s, k);
     if (dt_rule) dt = dt_rule->second->eval();
     return true;
 }
@@ -296,6 +292,7 @@ bool compiled(const model& m, const codebuf* code) { return m.fast && code != nu
 namespace routines {
 
 int init(model& m) {
+    interp::forget_lists(m);
     if (compiled(m, m.init_code.get())) return routine<int (*)(char*)>(*m.init_code)(m.data);
     return m.interp_init();
 }

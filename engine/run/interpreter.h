@@ -40,6 +40,14 @@ void refresh_flow_converters(model& m);
 // A difference equation's NEXT expression into its next values.
 void compute_next(model& m, symbol& s);
 
+// One symbol's part of the interpreted routines: its trial value (from the
+// slopes k), its advance along the accepted slopes, its flow into the
+// derivative vector k. The routines' step lists take scalars apart
+// themselves and call these for everything else.
+void trial_symbol(model& m, symbol& s, double h, const double* k);
+void advance_symbol(model& m, symbol& s, double h, const double* slope);
+void flow_symbol(model& m, symbol& s, double* k);
+
 // Reallocates the state of an equation's stateful nodes for `count`
 // elements.
 void reset_stateful(const eqn_elem& eq, int count);

@@ -23,6 +23,7 @@ void codegen::reset() {
     jumps.clear();
     labels.clear();
     const_index.clear();
+    kept.clear();
     frame.clear();
     reserved = in_regs = spilled = index_depth = 0;
     stack_offset = pending_adjust = -spill_bytes;
@@ -78,6 +79,7 @@ void codegen::cut_back(size_t size) {
 
 std::unique_ptr<codebuf> codegen::finish() {
     if (!operands.empty() || index_depth || spilled || in_regs || reserved) internal_codegen_error();
+    drop_kept();
     for (const jump_rec& j : jumps)
         if (j.target < 0) internal_codegen_error();  // a jump never patched
     // Release the spill area and whatever else is still on the stack; the

@@ -103,6 +103,8 @@
 //   store_abs(address), store_based(reg, disp), store_indexed(base, index,
 //   scale)                       pop and store the double (fstp, or a copy
 //                                through r10 that leaves the x87 stack alone)
+//   copy_based(reg, disp)        store the top entry without popping it (fst, or
+//                                the copy through r10)
 //   push_call_arg()              pop into the next 8-byte argument slot below
 //                                the deferred rsp
 //   add, sub, mul, div, neg      a op b; constants folded
@@ -117,6 +119,21 @@
 //                                run-time library's routines that the
 //                                interpreter calls (engine_call_library, below); the
 //                                rest of the x87 stack stays where it is
+// Kept values (codegen_kept.cpp): doubles held in x87 registers below every
+// operand-stack register, each exactly as memory holds it at [rbp + disp]
+// (loaded from there, never a computed value, so reading the register gives
+// the bits and flags reading the memory gives):
+//   keep_based(disp)             with no operand pending and a register free:
+//                                fld [rbp + disp], kept, and true; operations on
+//                                a based operand at that displacement then read
+//                                the register
+//   kept_register(o, above)      st(i) of o's kept register when `above`
+//                                registers lie over the kept ones, else -1
+//   drop_kept()                  free every kept register (spill_all, the ends
+//                                of branches, finish); reserve_reg frees the
+//                                deepest one instead of spilling, so keeping
+//                                never causes a spill; a store to a kept
+//                                field retires its register
 // Folding happens only when the operation raises none of the flags a run
 // reports (invalid, overflow, division by zero); otherwise the operation is
 // compiled, so the run raises the flag as the interpreter's would.
@@ -176,6 +193,12 @@ public:
     int stack_offset;
     int pending_adjust;
     int index_depth;  // nesting of element-number computations
+
+    // Kept values, deepest first: the rbp displacement, -1 once written.
+    std::vector<int32_t> kept;
+    bool keep_based(int32_t disp);
+    int kept_register(const operand& o, int above) const;
+    void drop_kept();
 
     // The element references that the element loop being generated has
     // proved in range (null outside such a loop).
@@ -246,6 +269,7 @@ public:
     void store_abs(const void* address);
     void store_based(int reg, int32_t disp);
     void store_indexed(int base, int index, int scale);
+    void copy_based(int reg, int32_t disp);
     void push_call_arg();
     void add();
     void sub();
@@ -286,6 +310,7 @@ private:
     bool args_live;  // no call yet: the argument registers hold the arguments
 
     int cfa_offset() const { return 88 + stack_offset; }
+    void forget_kept(int reg, int32_t disp);
     void stack_moved();
     void add_rsp(int amount);
     int jump_length(int pos) const;

@@ -22,6 +22,9 @@ bool codegen::is_short(int jump) const {
 }
 
 int codegen::emit_jump(const insn& jump) {
+    // Kept values end at every jump and every jump target, so both paths
+    // that meet there hold the same registers.
+    drop_kept();
     const int pos = emit(jump);
     const int length = jump_length(pos);
     if (length == 0 || pos + length != static_cast<int>(code.size())) internal_codegen_error();
@@ -39,8 +42,10 @@ int codegen::branch(const insn& compare, const insn& jump) {
 void codegen::jump_over(int& jump, bool force) {
     if (force) {
         // The value stays in st(0) as the branch's result; the other branch
-        // will leave its own there.
+        // will leave its own there. Kept values below it end here, while it
+        // is still counted.
         force_top();
+        drop_kept();
         reserved -= 1;
     }
     flush();
@@ -58,6 +63,7 @@ void codegen::join(int jump, bool force) {
 void codegen::patch(int jump) {
     if (jump < 0 || jump >= static_cast<int>(jumps.size())) internal_codegen_error();
     if (jumps[jump].target >= 0) internal_codegen_error();  // patched before
+    drop_kept();
     jumps[jump].target = static_cast<int>(code.size());
     resolve(jump);
 }

@@ -22,6 +22,12 @@ operand codegen::pop_operand() {
 }
 
 void codegen::reserve_reg() {
+    if (!kept.empty() && reserved + in_regs + int(kept.size()) == 8) {
+        // The deepest kept value gives way: it lies in st(7), the register
+        // the next load fills.
+        emit(insn::of(x86::op::FFREE_STI, 7));  // ffree st(7)
+        kept.erase(kept.begin());
+    }
     if (reserved + in_regs == 8) {
         if (in_regs == 0) internal_codegen_error();
         if (spilled == spill_count) expression_too_complex();
@@ -51,13 +57,19 @@ void codegen::spill_all() {
         emit(insn::of(x86::op::FSTP_M64).mem(x86::rsp, spill_slot(spilled + in_regs - 1 - t)));  // fstp qword
     spilled += in_regs;
     in_regs = 0;
+    drop_kept();
 }
 
 void codegen::force_top() {
     const operand o = pop_operand();
     if (o.kind == operand::in_reg) return;
     reserve_reg();
-    emit_operand(insn::of(x86::op::FLD_M64), o);  // fld qword
+    // The register reserved is not loaded yet.
+    const int st = kept_register(o, in_regs + reserved - 1);
+    if (st >= 0)
+        emit(insn::of(x86::op::FLD_STI, st));  // fld st(i)
+    else
+        emit_operand(insn::of(x86::op::FLD_M64), o);  // fld qword
 }
 
 void codegen::to_register() {

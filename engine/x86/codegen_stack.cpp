@@ -71,6 +71,8 @@ void codegen::store_double_arg(int n, int base, int32_t disp) {
 }
 
 void codegen::save_fpu_env() {
+    // The saved tags must not bring back registers freed before the restore.
+    drop_kept();
     const int at = reserve_slot(fpu_env_bytes);
     emit(insn::of(x86::op::FNSTENV_M).mem(x86::rsp, at));            // fnstenv
     emit(insn::of(x86::op::STMXCSR_M32).mem(x86::rsp, at + 28));  // stmxcsr

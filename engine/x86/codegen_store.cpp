@@ -1,7 +1,9 @@
-// Popping a double into memory or into a call's argument slot. A value in a
-// register is stored with fstp; any other is copied through r10, which no
-// operand addresses, without touching the x87 stack.
+// Popping a double into memory or into a call's argument slot, or storing
+// it and keeping it. A value in a register is stored with fstp (fst); any
+// other is copied through r10, which no operand addresses, without touching
+// the x87 stack.
 #include "x86/codegen.h"
+#include "x86/codegen_error.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ void codegen::store_abs(const void* address) {
 }
 
 void codegen::store_based(int reg, int32_t disp) {
+    forget_kept(reg, disp);
     const bool in_st0 = pop_for_store(*this);
     emit(insn(in_st0 ? fstp_qword : copy_out).mem(reg, disp));
     if (in_st0) --reserved;
@@ -45,4 +48,19 @@ void codegen::push_call_arg() {
     const int at = reserve_slot(8);
     emit(insn(in_st0 ? fstp_qword : copy_out).mem(x86::rsp, at));
     if (in_st0) --reserved;
+}
+
+void codegen::copy_based(int reg, int32_t disp) {
+    if (operands.empty()) internal_codegen_error();
+    forget_kept(reg, disp);
+    const operand& o = operands.back();
+    if (o.kind == operand::in_reg && in_regs >= 1) {
+        if (reserved != 0) internal_codegen_error();  // st(0) is not the top entry
+        emit(insn::of(x86::op::FST_M64).mem(reg, disp));  // fst qword
+        return;
+    }
+    // In memory or spilled (the top entry's slot is the last one filled).
+    const operand source = o.kind == operand::in_reg ? operand{operand::based, x86::rsp, spill_slot(spilled - 1)} : o;
+    emit_operand(copy_in, source);
+    emit(insn(copy_out).mem(reg, disp));
 }

@@ -62,7 +62,13 @@ struct opcode {
     X(SAR_RM_IMM8, modrm, 0xC1, 0x00, 7, 0)         /* sar r/m, imm8 */       \
     X(RET, plain, 0xC3, 0x00, -1, 0)                /* ret */                 \
     X(MOV_RM_IMM32, modrm, 0xC7, 0x00, 0, 0)        /* mov r/m, imm32 */      \
+    X(FADD_STI, x87_pair, 0xD8, 0xC0, -1, 0)        /* fadd st, st(i) */      \
+    X(FMUL_STI, x87_pair, 0xD8, 0xC8, -1, 0)        /* fmul st, st(i) */      \
     X(FCOM_STI, x87_pair, 0xD8, 0xD0, -1, 0)        /* fcom st(i) */          \
+    X(FSUB_STI, x87_pair, 0xD8, 0xE0, -1, 0)        /* fsub st, st(i) */      \
+    X(FSUBR_STI, x87_pair, 0xD8, 0xE8, -1, 0)       /* fsubr st, st(i) */     \
+    X(FDIV_STI, x87_pair, 0xD8, 0xF0, -1, 0)        /* fdiv st, st(i) */      \
+    X(FDIVR_STI, x87_pair, 0xD8, 0xF8, -1, 0)       /* fdivr st, st(i) */     \
     X(FLD_STI, x87_pair, 0xD9, 0xC0, -1, 0)         /* fld st(i) */           \
     X(FXCH_STI, x87_pair, 0xD9, 0xC8, -1, 0)        /* fxch st(i) */          \
     X(FCHS, x87_pair, 0xD9, 0xE0, -1, 0)            /* fchs */                \
@@ -84,7 +90,9 @@ struct opcode {
     X(FDIV_M64, modrm, 0xDC, 0x00, 6, 0)            /* fdiv qword m */        \
     X(FDIVR_M64, modrm, 0xDC, 0x00, 7, 0)           /* fdivr qword m */       \
     X(FLD_M64, modrm, 0xDD, 0x00, 0, 0)             /* fld qword m */         \
+    X(FST_M64, modrm, 0xDD, 0x00, 2, 0)             /* fst qword m */         \
     X(FSTP_M64, modrm, 0xDD, 0x00, 3, 0)            /* fstp qword m */        \
+    X(FFREE_STI, x87_pair, 0xDD, 0xC0, -1, 0)       /* ffree st(i) */         \
     X(FSTP_STI, x87_pair, 0xDD, 0xD8, -1, 0)        /* fstp st(i) */          \
     X(FADDP, x87_pair, 0xDE, 0xC1, -1, 0)           /* faddp: st(1) + st */   \
     X(FMULP, x87_pair, 0xDE, 0xC9, -1, 0)           /* fmulp: st(1) * st */   \

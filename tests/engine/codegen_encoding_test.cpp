@@ -175,7 +175,13 @@ TEST(CodegenEncoding, OpcodeTable) {
         {&op::SAR_RM_IMM8, insn::of(op::SAR_RM_IMM8).wide().rm(rcx).imm8(63), "48 C1 F9 3F"},  // sar rcx, 63
         {&op::RET, insn::of(op::RET), "C3"},  // ret
         {&op::MOV_RM_IMM32, insn::of(op::MOV_RM_IMM32).mem(rbp, 12).imm32(0), "C7 45 0C 00 00 00 00"},  // mov dword ptr [rbp+12], 0
+        {&op::FADD_STI, insn::of(op::FADD_STI, 2), "D8 C2"},  // fadd st, st(2)
+        {&op::FMUL_STI, insn::of(op::FMUL_STI, 7), "D8 CF"},  // fmul st, st(7)
         {&op::FCOM_STI, insn::of(op::FCOM_STI, 1), "D8 D1"},  // fcom st(1)
+        {&op::FSUB_STI, insn::of(op::FSUB_STI, 1), "D8 E1"},  // fsub st, st(1)
+        {&op::FSUBR_STI, insn::of(op::FSUBR_STI, 3), "D8 EB"},  // fsubr st, st(3)
+        {&op::FDIV_STI, insn::of(op::FDIV_STI, 4), "D8 F4"},  // fdiv st, st(4)
+        {&op::FDIVR_STI, insn::of(op::FDIVR_STI, 5), "D8 FD"},  // fdivr st, st(5)
         {&op::FLD_STI, insn::of(op::FLD_STI, 3), "D9 C3"},  // fld st(3)
         {&op::FXCH_STI, insn::of(op::FXCH_STI, 1), "D9 C9"},  // fxch st(1)
         {&op::FCHS, insn::of(op::FCHS), "D9 E0"},  // fchs
@@ -197,7 +203,9 @@ TEST(CodegenEncoding, OpcodeTable) {
         {&op::FDIV_M64, insn::of(op::FDIV_M64).mem(rbp, 16), "DC 75 10"},  // fdiv qword ptr [rbp+16]
         {&op::FDIVR_M64, insn::of(op::FDIVR_M64).mem(rbp, 16), "DC 7D 10"},  // fdivr qword ptr [rbp+16]
         {&op::FLD_M64, insn::of(op::FLD_M64).mem(r13, 0), "41 DD 45 00"},  // fld qword ptr [r13+0]
+        {&op::FST_M64, insn::of(op::FST_M64).mem(r14, 8), "41 DD 56 08"},  // fst qword ptr [r14+8]
         {&op::FSTP_M64, insn::of(op::FSTP_M64).mem(r12, 8), "41 DD 5C 24 08"},  // fstp qword ptr [r12+8]
+        {&op::FFREE_STI, insn::of(op::FFREE_STI, 7), "DD C7"},  // ffree st(7)
         {&op::FSTP_STI, insn::of(op::FSTP_STI, 1), "DD D9"},  // fstp st(1)
         {&op::FADDP, insn::of(op::FADDP), "DE C1"},  // faddp st(1), st
         {&op::FMULP, insn::of(op::FMULP), "DE C9"},  // fmulp st(1), st

@@ -2,7 +2,6 @@
 // settings, the single fit, each fitted parameter, the fits of a multiple
 // fit) and starts it. Their bodies run on the main thread, which owns the
 // document; the fit itself runs on the worker and is not waited for.
-#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>

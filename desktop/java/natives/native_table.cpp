@@ -1,49 +1,14 @@
-// The registration table of every native the front end calls back. A native
-// whose behaviour is not built yet throws java/lang/Exception "not
-// implemented" back to its Java caller. Natives take everything from their
-// environment and arguments, never from the bridge object.
+// The registration table of every native the front end calls back. Natives
+// take everything from their environment and arguments, never from the
+// bridge object.
 #include "desktop/java/natives/native_table.h"
 
 #include <jni.h>
 
-
 namespace natives {
 namespace {
 
-void Unbuilt(JNIEnv* env) {
-    jclass exception = env->FindClass("java/lang/Exception");
-    if (exception) {
-        env->ThrowNew(exception, "not implemented");
-        env->DeleteLocalRef(exception);
-    }
-}
-
-// Stand-ins by result type; the arguments the signature adds are ignored.
-void JNICALL UnbuiltVoid(JNIEnv* env, jobject) { Unbuilt(env); }
-jint JNICALL UnbuiltInt(JNIEnv* env, jobject) {
-    Unbuilt(env);
-    return 0;
-}
-jdouble JNICALL UnbuiltDouble(JNIEnv* env, jobject) {
-    Unbuilt(env);
-    return 0;
-}
-jboolean JNICALL UnbuiltBoolean(JNIEnv* env, jobject) {
-    Unbuilt(env);
-    return JNI_FALSE;
-}
-jobject JNICALL UnbuiltObject(JNIEnv* env, jobject) {
-    Unbuilt(env);
-    return nullptr;
-}
-
-void* const V = reinterpret_cast<void*>(&UnbuiltVoid);
-void* const I = reinterpret_cast<void*>(&UnbuiltInt);
-void* const D = reinterpret_cast<void*>(&UnbuiltDouble);
-void* const Z = reinterpret_cast<void*>(&UnbuiltBoolean);
-void* const L = reinterpret_cast<void*>(&UnbuiltObject);
-
-// A built native as the registration takes it.
+// A native as the registration takes it.
 template <class F>
 void* Fn(F* function) {
     return reinterpret_cast<void*>(function);

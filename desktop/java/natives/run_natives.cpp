@@ -44,10 +44,7 @@ jmethodID SetParametersMethod(JNIEnv* env) {
     return method;
 }
 
-bool IsBatchKind(jint kind) {
-    return kind == CQuorvelDoc::kBatchSeparate || kind == CQuorvelDoc::kBatchMean ||
-           kind == CQuorvelDoc::kBatchMeanSD;
-}
+bool IsBatchKind(jint kind) { return kind >= 0 && kind < CQuorvelDoc::kBatchKindCount; }
 
 }  // namespace
 

@@ -65,8 +65,10 @@ int32_t element_values(const codegen& cg, const symbol& s) {
     return trial ? fields::nexts(s) : fields::values(s);
 }
 
-element_proof::element_proof(const codegen& cg, const symbol& sym, const eqn_elem& e, int range_rec, int reg)
-    : s(sym), eq(e), range(range_rec), reg_dim(reg) {
+element_proof::element_proof(const codegen& cg, const symbol& sym, const eqn_elem& e, int range_rec, int reg,
+                             bool from_r12)
+    : s(sym), eq(e), range(range_rec), reg_dim(reg), follows_r12(from_r12 && sym.ndims == 1) {
+    if (!eq.expr) return;
     inode_list found;
     eq.expr->symrefs(found);
     for (inode* n : found) {
@@ -99,6 +101,14 @@ bool element_proof::walked_by(const reference& r, int32_t values) const {
            fits32(8 * int64_t(r.offset));
 }
 
+bool element_proof::reads_walk(const codegen& cg, const enode& e) const {
+    const ixnode* x = dynamic_cast<const ixnode*>(&e);
+    if (!x) return false;
+    for (const reference& r : refs)
+        if (r.node == x && walked_by(r, element_values(cg, *x->sym))) return true;
+    return false;
+}
+
 void element_proof::start_walk(codegen& cg) const {
     if (!walked) return;
     cg.emit(insn::of(x86::op::MOVSXD_R_RM, rax).wide().rm(loop_index_register));           // movsxd rax, r15d
@@ -107,10 +117,15 @@ void element_proof::start_walk(codegen& cg) const {
     cg.emit(insn::of(x86::op::SHL_RM_IMM8).wide().rm(rax).imm8(3));                         // shl rax, 3
     cg.emit(insn::of(x86::op::ADD_R_RM, rax).wide().mem(rbp, walked_values));                // add rax, [values]
     cg.emit(insn::of(x86::op::MOV_RM_R, rax).wide().rm(walk_register));                      // mov r13, rax
+    if (follows_r12) cg.emit(insn::of(x86::op::SUB_R_RM, walk_register).wide().rm(r12));     // sub r13, r12
 }
 
-void element_proof::step_walk(codegen& cg) const {
-    if (!walked) return;
+void element_proof::step_walk(codegen& cg, bool step_in_r10) const {
+    if (!walked || follows_r12) return;
+    if (step_in_r10 && s.ndims == 1) {
+        cg.emit(insn::of(x86::op::ADD_R_RM, walk_register).wide().rm(r10));  // add r13, r10
+        return;
+    }
     cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, fields::dim_dir(s, range, reg_dim)));  // movsxd r10, [dir]
     cg.emit(insn::of(x86::op::LEA_R_M, walk_register).wide().mem(walk_register, r10, 8, 0));         // lea r13, [r13 + r10*8]
 }
@@ -127,8 +142,9 @@ void element_proof::loop_end_index(codegen& cg, int dim, bool last_index) const 
     cg.emit(insn::of(x86::op::MOVSXD_R_RM, rax).wide().rm(rax));                         // movsxd rax, eax
 }
 
-// The reference's index at one end of the loop must be a 32-bit integer (so
-// that the index needs no saturation) whose element lies in the array.
+// The reference's index at one end of the loop, in 64 bits, must name an
+// element of the array. No array reaches past the 32-bit index range, so an
+// index proved in range needs no saturation.
 void element_proof::emit_check(codegen& cg, const reference& r, bool last_index, std::vector<int>& fails) const {
     if (r.dim < 0) {
         cg.emit(insn::of(x86::op::MOV_RM_IMM32).wide().rm(rax).imm32(r.offset));  // mov rax, offset
@@ -136,9 +152,6 @@ void element_proof::emit_check(codegen& cg, const reference& r, bool last_index,
         loop_end_index(cg, r.dim, last_index);
         add_imm(cg, rax, r.offset, true);  // add rax, offset
     }
-    cg.emit(insn::of(x86::op::MOVSXD_R_RM, rdx).wide().rm(rax));  // movsxd rdx, eax
-    cg.emit(insn::of(x86::op::CMP_R_RM, rdx).wide().rm(rax));     // cmp rdx, rax
-    fails.push_back(cg.emit_jump(insn::jcc(cc::ne, false)));
     const symbol& t = *r.node->sym;
     cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, fields::extent_first(t, 0)));  // movsxd r10, [first]
     cg.emit(insn::of(x86::op::SUB_R_RM, rax).wide().rm(r10));                                 // sub rax, r10
@@ -164,8 +177,12 @@ bool element_proof::emit_load(codegen& cg, const ixnode& node, int32_t values) c
     // spill slots, so every value keeps the bits it has there.
     cg.spill_all();
     if (walked_by(*r, values)) {
-        cg.push_based(walk_register, 8 * r->offset);
-        cg.to_register();
+        cg.reserve_reg();
+        if (follows_r12)
+            cg.emit(insn::of(x86::op::FLD_M64).mem(r12, walk_register, 1, 8 * r->offset));  // fld qword [r12 + r13 + d]
+        else
+            cg.emit(insn::of(x86::op::FLD_M64).mem(walk_register, 8 * r->offset));  // fld qword [r13 + d]
+        cg.push_result();
         return true;
     }
     if (r->dim >= 0 && r->dim == reg_dim) {
@@ -187,4 +204,9 @@ bool element_proof::emit_load(codegen& cg, const ixnode& node, int32_t values) c
 
 bool plain_element_load(codegen& cg, const ixnode& node, int32_t values) {
     return cg.proven && cg.proven->emit_load(cg, node, values);
+}
+
+void index_to_header(codegen& cg, int dim) {
+    if (cg.proven && cg.proven->index_in_register(dim))
+        cg.emit(insn::of(x86::op::MOV_RM_R, loop_index_register).mem(rbp, fields::index(dim)));  // mov [index], r15d
 }

@@ -16,6 +16,7 @@
 #include "x86/insn.h"
 
 class codegen;
+class enode;
 class ixnode;
 class symbol;
 struct eqn_elem;
@@ -25,9 +26,12 @@ struct eqn_elem;
 const int loop_index_register = x86::r15;
 
 // The register that walks one array along the innermost loop index in a
-// proved loop, pointing at the element whose index equals the loop index.
-// Element numbers of multi-dimensional references inside the loop save it
-// (codegen::index_depth counts the walk as a level).
+// proved loop. In a one-dimensional equation with a destination, whose
+// element pointer r12 moves as the walked element does, it holds the
+// distance from r12 to the element whose index equals the loop index;
+// otherwise that element's address. Element numbers of multi-dimensional
+// references inside the loop save it (codegen::index_depth counts the walk
+// as a level).
 const int walk_register = x86::r13;
 
 // The data-block field that holds the pointer to the values an element
@@ -40,21 +44,30 @@ public:
     // The references of eq's expression (an equation of s, range record
     // `range`) that the proof can cover; the index of dimension reg_dim
     // lives in loop_index_register while the proved loop runs.
-    element_proof(const codegen& cg, const symbol& s, const eqn_elem& eq, int range, int reg_dim);
+    // `from_r12`: the loop stores through r12, which the walk may follow.
+    element_proof(const codegen& cg, const symbol& s, const eqn_elem& eq, int range, int reg_dim, bool from_r12);
 
     bool empty() const { return refs.empty(); }
     // Whether the proved loop walks an array with walk_register.
     bool walks() const { return walked != nullptr; }
 
     // Where the loop over dimension reg_dim starts (loop_index_register
-    // holds its first index): walk_register = the walked values + 8 *
-    // (index - the array's first index). Uses rax, r10.
+    // holds its first index, r12 the element pointer): walk_register set
+    // for the first element. Uses rax, r10.
     void start_walk(codegen& cg) const;
-    // After each element: walk_register moves by the loop's direction.
-    void step_walk(codegen& cg) const;
+    // After each element: walk_register moves by the loop's direction, when
+    // it does not follow r12; r10 holds the element pointer's step when
+    // step_in_r10 is set.
+    void step_walk(codegen& cg, bool step_in_r10) const;
+
+    // Whether `e` is a reference that the walk reads.
+    bool reads_walk(const codegen& cg, const enode& e) const;
+
+    // Whether index `dim` lives in loop_index_register, not in the header.
+    bool index_in_register(int dim) const { return dim >= 0 && dim == reg_dim; }
 
     // Emits the checks: each failing one jumps to a handle appended to
-    // `fails`. Uses rax, rdx, r10; moves no stack.
+    // `fails`. Uses rax, r10; moves no stack.
     void emit_checks(codegen& cg, std::vector<int>& fails) const;
 
     // When the proof covers `node`, emits its load from the values whose
@@ -77,6 +90,7 @@ private:
     std::vector<reference> refs;
     const symbol* walked = nullptr;  // the array walk_register walks
     int32_t walked_values = 0;      // the field of its values pointer
+    bool follows_r12;               // walk_register holds a distance from r12
 
     void choose_walk(const codegen& cg);
     bool walked_by(const reference& r, int32_t values) const;
@@ -88,3 +102,8 @@ private:
 // The load of an element reference that the loop being generated proved in
 // range (codegen::proven), or false when no proof covers it.
 bool plain_element_load(codegen& cg, const ixnode& node, int32_t values);
+
+// Code about to read loop index `dim` from the header: the proved loop
+// keeps its innermost index in loop_index_register only, so it is stored
+// there first.
+void index_to_header(codegen& cg, int dim);

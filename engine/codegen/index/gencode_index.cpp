@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "x86/codegen.h"
+#include "codegen/index/element_proof.h"
 #include "codegen/index/int_code.h"
 #include "codegen/routines/fields.h"
 #include "engine/enode.h"
@@ -48,8 +49,9 @@ bool cnode::gencode_index(codegen&, intop& out) {
     return true;
 }
 
-bool fnode_index::gencode_index(codegen&, intop& out) {
+bool fnode_index::gencode_index(codegen& cg, intop& out) {
     if (!mdl) error("index not resolved");
+    index_to_header(cg, dimension);
     out = intop::data(fields::index(dimension));
     return true;
 }

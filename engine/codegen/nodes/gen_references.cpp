@@ -31,5 +31,6 @@ void ivnode::gencode(codegen&) { error("can't generate code for ivnode"); }
 
 void fnode_index::gencode(codegen& cg) {
     if (!mdl) error("index not resolved");
+    index_to_header(cg, dimension);
     cg.load_int(x86::rbp, fields::index(dimension));
 }

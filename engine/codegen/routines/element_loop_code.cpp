@@ -46,7 +46,7 @@ struct equation_code {
             cg.emit(insn::of(x86::op::MOV_R_RM, rax).mem(rbp, fields::dim_first(s, range, d)));  // mov eax, [first]
             cg.emit(insn::of(x86::op::MOV_RM_R, rax).mem(rbp, fields::index(d)));               // mov [index d], eax
         }
-        const element_proof proof(cg, s, eq, range, innermost());
+        const element_proof proof(cg, s, eq, range, innermost(), store);
         if (proof.empty())
             dimension(0);
         else
@@ -74,7 +74,10 @@ struct equation_code {
         if (proof.walks()) cg.push_reg(walk_register);
         {
             const proof_scope scope(*this, proof);
-            dimension(0);
+            if (store && s.ndims == 1 && innermost() == 0 && eq.stateful.empty() && proof.reads_walk(cg, *eq.expr))
+                copy_loop(proof);
+            else
+                dimension(0);
         }
         if (proof.walks()) cg.pop_reg(walk_register);
         cg.pop_reg(loop_index_register);
@@ -83,6 +86,20 @@ struct equation_code {
         dimension(0);
         cg.flush();
         cg.patch(done);
+    }
+
+    // A one-dimensional equation that copies a walked reference counts its
+    // elements down in r15. Nothing reads the index or the element counter.
+    void copy_loop(const element_proof& proof) {
+        cg.emit(insn::of(x86::op::MOV_R_RM, loop_index_register).mem(rbp, fields::dim_first(s, range, 0)));
+        proof.start_walk(cg);
+        cg.emit(insn::of(x86::op::MOV_R_RM, loop_index_register).mem(rbp, fields::range_count(s, range)));
+        cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, fields::dim_step(s, range, 0)));  // movsxd r10, [step]
+        const int top = cg.label();
+        eq.expr->gencode(cg);
+        cg.store_based(r12, 0);
+        cg.emit(insn::of(x86::op::ADD_R_RM, r12).wide().rm(r10));  // add r12, r10
+        cg.loop_back(insn::of(x86::op::SUB_RM_IMM8).rm(loop_index_register).imm8(1), top);  // sub r15d, 1
     }
 
     // The proof in force while the proved loop is generated; a walk counts
@@ -119,15 +136,17 @@ struct equation_code {
         // Each pass starts from the same state: nothing in x87 registers,
         // no stack adjustment pending.
         const int top = cg.label();
-        cg.emit(insn::of(x86::op::MOV_RM_R, reg).mem(rbp, fields::index(d)));
+        // The proved loop's code stores the register index where it reads
+        // the header (index_to_header).
+        if (!walking) cg.emit(insn::of(x86::op::MOV_RM_R, reg).mem(rbp, fields::index(d)));
         dimension(d + 1);
-        if (walking) cg.proven->step_walk(cg);
         if (reg == rax) cg.emit(insn::of(x86::op::MOV_R_RM, rax).mem(rbp, fields::index(d)));
         cg.emit(insn::of(x86::op::ADD_R_RM, reg).mem(rbp, fields::dim_dir(s, range, d)));  // add eax, [dir]
         if (store) {
             cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, fields::dim_step(s, range, d)));
             cg.emit(insn::of(x86::op::ADD_R_RM, r12).wide().rm(r10));  // add r12, step
         }
+        if (walking) cg.proven->step_walk(cg, store);
         cg.loop_back(insn::of(x86::op::CMP_R_RM, reg).mem(rbp, fields::dim_end(s, range, d)), top);  // cmp eax, [end]
     }
 

@@ -42,8 +42,9 @@ void step_body(codegen& cg, model& m) {
     // The slope and flow vectors are distinct rows of the run, so flows may
     // be stored early whatever reads the slope.
     const state_slots slots(m);
-    const flow_copies copied(m, slots, m.step_list);
-    for (symbol* s : m.step_list) advance_symbol(cg, m, slots, copied, *s);
+    const std::vector<symbol*> order = reservoirs_first(m.step_list);
+    const flow_copies copied(m, slots, order);
+    for (symbol* s : order) advance_symbol(cg, m, slots, copied, *s);
     for (int i = model::FIRST_USER_SYMBOL; i < count; ++i)
         if (m.symbols[size_t(i)].flags & (S_RESERVOIR | S_DIFFERENCE)) update_steps_code(cg, m.symbols[size_t(i)]);
     cg.emit(insn::of(x86::op::MOV_RM_R, r14).wide().rm(rbx));  // mov rbx, r14: k

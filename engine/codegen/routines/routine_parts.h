@@ -101,6 +101,14 @@ private:
 // when it has one.
 void reservoir_code(codegen& cg, const state_slots& slots, const symbol& s, target t, int slope_reg);
 
+// The order in which a trial or advance routine computes `list`: the steps
+// of unclamped scalar reservoirs first, then the rest in list order. A
+// reservoir's step reads only its value, the step and its slope, which
+// nothing in the list writes, so moving it ahead changes no value; the
+// values it stores are then read well after they were written rather than
+// just after.
+std::vector<symbol*> reservoirs_first(const std::vector<symbol*>& list);
+
 // Flows that are a converter as it stands (prime notation's x' = e makes
 // x's flow the converter x'): a routine that computes the converter stores
 // it into the flow vector (r14) as well, at the reservoir's constant entry,
@@ -133,9 +141,11 @@ void flows_code(codegen& cg, model& m, const flow_copies& copied = flow_copies()
 // the slope vector's address is in slope_reg; then the clamp.
 void reservoir_step_code(codegen& cg, const symbol& s, target t, int slope_reg);
 
-// Every element of the target from the last to the first: r12 the target's
-// values, rcx the element's byte offset; `element` leaves the value to store
-// at [r12 + rcx] on the operand stack. rcx must survive it (no calls).
+// Every element of the target from the last to the first: rcx runs from
+// the byte count down to 8 and r12 holds the target's values less 8, so the
+// element is [r12 + rcx] (other arrays read with rcx are addressed less 8
+// likewise); `element` leaves the value to store there on the operand
+// stack. rcx must survive it (no calls).
 void each_element_code(codegen& cg, const symbol& s, target t, const std::function<void()>& element);
 
 // Every element: value = next; then the clamp.

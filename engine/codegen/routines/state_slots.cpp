@@ -1,5 +1,7 @@
 // Constant places of reservoirs in the state-sized vectors, and the scalar
 // reservoir steps that read their slope there.
+#include <algorithm>
+
 #include "codegen/routines/fields.h"
 #include "codegen/routines/routine_parts.h"
 #include "engine/enode.h"
@@ -25,6 +27,10 @@ int32_t state_slots::of(const symbol& s) const {
 void reservoir_code(codegen& cg, const state_slots& slots, const symbol& s, target t, int slope_reg) {
     const int32_t slot = s.is_array() ? -1 : slots.of(s);
     if (slot < 0) return reservoir_step_code(cg, s, t, slope_reg);
+    // The step, kept in a register for the steps that follow, is loaded
+    // where the first of them reads it.
+    const operand step{operand::based, x86::rbp, fields::step()};
+    if (cg.kept_register(step, 0) < 0) cg.keep_based(fields::step());
     // slope * step + value, as the run-time offset's form computes it.
     cg.push_based(slope_reg, slot);
     cg.push_based(x86::rbp, fields::step());
@@ -33,6 +39,20 @@ void reservoir_code(codegen& cg, const state_slots& slots, const symbol& s, targ
     cg.add();
     cg.store_based(x86::rbp, scalar_field(s, t));
     clamp_code(cg, s, t);
+}
+
+namespace {
+
+bool movable_step(const symbol& s) {
+    return (s.flags & S_RESERVOIR) && !s.is_array() && !s.lower && !s.upper && !s.root && !s.rootfinder;
+}
+
+}  // namespace
+
+std::vector<symbol*> reservoirs_first(const std::vector<symbol*>& list) {
+    std::vector<symbol*> order(list);
+    std::stable_partition(order.begin(), order.end(), [](const symbol* s) { return movable_step(*s); });
+    return order;
 }
 
 namespace {

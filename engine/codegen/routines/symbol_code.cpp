@@ -57,9 +57,8 @@ void definition_code(codegen& cg, const symbol& s, target t, loop_mode mode, int
         const eqn_elem& eq = s.value_eq.front();
         stateful_code(cg, eq, mode);
         eq.expr->gencode(cg);
-        if (flow_slot >= 0) cg.dup(0);
+        if (flow_slot >= 0) cg.copy_based(r14, flow_slot);
         cg.store_based(rbp, scalar_field(s, t));
-        if (flow_slot >= 0) cg.store_based(r14, flow_slot);
     }
     clamp_code(cg, s, t);
 }

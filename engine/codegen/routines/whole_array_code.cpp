@@ -1,7 +1,8 @@
 // The moves that take every element of a symbol at once: a reservoir's
 // trial or advanced value along a slope, a difference equation's new value.
 // Arrays run one loop from the last element to the first: rcx the byte
-// offset, r12 the destination, r13 the source values, rdx the slope.
+// offset plus 8, and 8 below their arrays r12 the destination, r13 the
+// source values, rdx the slope.
 #include "x86/codegen.h"
 #include "codegen/routines/fields.h"
 #include "codegen/routines/routine_parts.h"
@@ -20,13 +21,19 @@ void moved_value(codegen& cg, const operand& value) {
     cg.add();
 }
 
+// reg = the pointer at [rbp + field], less 8.
+void lowered_pointer(codegen& cg, int reg, int32_t field) {
+    cg.emit(insn::of(x86::op::MOV_R_RM, reg).wide().mem(rbp, field));  // mov reg, [field]
+    cg.emit(insn::of(x86::op::SUB_RM_IMM8).wide().rm(reg).imm8(8));   // sub reg, 8
+}
+
 }  // namespace
 
 void reservoir_step_code(codegen& cg, const symbol& s, target t, int slope_reg) {
     if (s.is_array()) {
-        cg.emit(insn::of(x86::op::MOV_R_RM, r13).wide().mem(rbp, fields::values(s)));     // mov r13, [values]
-        cg.emit(insn::of(x86::op::MOV_R_RM, rdx).mem(rbp, fields::array_state(s)));      // mov edx, [state]
-        cg.emit(insn::of(x86::op::ADD_R_RM, rdx).wide().rm(slope_reg));                   // add rdx, slope
+        lowered_pointer(cg, r13, fields::values(s));
+        cg.emit(insn::of(x86::op::MOV_R_RM, rdx).mem(rbp, fields::array_state(s)));  // mov edx, [state]
+        cg.emit(insn::of(x86::op::LEA_R_M, rdx).wide().mem(slope_reg, rdx, 1, -8));   // lea rdx, [slope + rdx - 8]
         each_element_code(cg, s, t, [&] {
             cg.push_indexed(rdx, rcx);
             moved_value(cg, operand{operand::indexed, r13, rcx});
@@ -41,18 +48,18 @@ void reservoir_step_code(codegen& cg, const symbol& s, target t, int slope_reg) 
 }
 
 void each_element_code(codegen& cg, const symbol& s, target t, const std::function<void()>& element) {
-    cg.emit(insn::of(x86::op::MOV_R_RM, r12).wide().mem(rbp, array_field(s, t)));  // mov r12, [dest]
-    cg.emit(insn::of(x86::op::MOV_R_RM, rcx).mem(rbp, fields::bytes(s)));           // mov ecx, [bytes]
+    lowered_pointer(cg, r12, array_field(s, t));
+    cg.emit(insn::of(x86::op::MOV_R_RM, rcx).mem(rbp, fields::bytes(s)));  // mov ecx, [bytes]
     const int top = cg.label();
-    cg.emit(insn::of(x86::op::SUB_RM_IMM8).wide().rm(rcx).imm8(8));  // sub rcx, 8
     element();
     cg.store_indexed(r12, rcx, 1);
-    cg.loop_back(insn::of(x86::op::TEST_RM_R, rcx).wide().rm(rcx), top);  // test rcx, rcx
+    // Zero once the first element is done.
+    cg.loop_back(insn::of(x86::op::SUB_RM_IMM8).wide().rm(rcx).imm8(8), top);  // sub rcx, 8
 }
 
 void take_next_code(codegen& cg, const symbol& s) {
     if (s.is_array()) {
-        cg.emit(insn::of(x86::op::MOV_R_RM, r13).wide().mem(rbp, fields::nexts(s)));  // mov r13, [nexts]
+        lowered_pointer(cg, r13, fields::nexts(s));
         each_element_code(cg, s, target::current, [&] { cg.push_indexed(r13, rcx); });
     } else {
         cg.push_based(rbp, fields::next(s));

@@ -30,6 +30,12 @@ struct ENGINE_API codebuf_release {
     void operator()(codebuf* code) const;
 };
 
+// The interpreted routines' flat step lists; defined with the interpreter.
+struct interp_programs;
+struct ENGINE_API interp_programs_release {
+    void operator()(interp_programs* p) const;
+};
+
 // A compiled model: built from model text, run into a result matrix that the
 // caller owns, queried through its symbols. Construction either completes or
 // throws xerr / xerr_parse.
@@ -146,6 +152,8 @@ public:
 
     int trial;
     std::unique_ptr<codebuf, codebuf_release> init_code, flows_code, trial_code, advance_code;
+    // Built on first use after a fresh run start.
+    std::unique_ptr<interp_programs, interp_programs_release> programs;
     int method;
     std::atomic<bool> halt;  // set from any thread; polled before every step
     bool display_seen;       // a DISPLAY statement was read

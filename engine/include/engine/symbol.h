@@ -7,6 +7,7 @@
 #include "engine/enode.h"
 #include "engine/export.h"
 #include "engine/index_range.h"
+#include "engine/numerics.h"
 
 class model;
 class rootfinder;
@@ -67,9 +68,15 @@ public:
     // Element number (not yet range-checked) from index expressions,
     // computed in 64 bits so that saturated indices cannot wrap into range.
     int64_t element_offset(const enode_list& indexes) const;
+    // One dimension's part of it: an evaluated index from the dimension's
+    // first index.
+    static int64_t index_offset(double index, int32_t first) { return int64_t(round_int(index)) - first; }
 
     bool is_array() const { return ndims > 0; }
     bool is_root_finder() const { return (flags & (S_ROOTI | S_ROOTS)) != 0; }
+    // A trial evaluation reads the `next` values, except of constants and
+    // the custom DT, which keep their current ones.
+    bool trial_reads_next() const { return !(flags & (S_CONSTANT | S_CUSTOM_DT)); }
     // Number of range records of an array: the value equations, then the
     // step equations of a reservoir or difference equation.
     int range_count() const;

@@ -45,10 +45,6 @@ private:
 
 class RunNativesTest : public java_test::WorkerFixture {
 protected:
-    void Compile(const char* text = kDecay) {
-        doc->equations->text = text;
-        ASSERT_TRUE(doc->Compile(true));
-    }
     int AddDataset(const std::string& name) {
         matrix<float> table(2, 2);
         table(0, 0) = 0;
@@ -64,28 +60,16 @@ protected:
         GlobalRef cls = java->FindClass("qz/RecordingBatch");
         return java->NewObject(cls, java->GetMethodID(cls, "<init>", "(Lqz/Model;)V"), model.get());
     }
-    // Calls a void native of the model with the arguments through env;
-    // what it threw.
-    template <class... Args>
-    std::string CallVoid(JNIEnv* e, const GlobalRef& model, const char* name, const char* sig, Args... args) {
-        jmethodID method = e->GetMethodID(static_cast<jclass>(modelClass.get()), name, sig);
-        e->CallVoidMethod(static_cast<jobject>(model.get()), method, args...);
-        return Thrown(e);
-    }
-    template <class... Args>
-    std::string Call(const GlobalRef& model, const char* name, const char* sig, Args... args) {
-        return CallVoid(env, model, name, sig, args...);
-    }
     std::string AddParam(const GlobalRef& model, const char* name, double lo, double hi, double g1, double g2) {
         GlobalRef text = java->NewString(name);
-        return Call(model, "addParamToCurveFitInfo", "(Ljava/lang/String;DDDD)V", text.get(), lo, hi, g1, g2);
+        return CallVoid(model, "addParamToCurveFitInfo", "(Ljava/lang/String;DDDD)V", text.get(), lo, hi, g1, g2);
     }
     std::string AddFit(const GlobalRef& model, const char* native, const char* var, const char* dataset,
                        double weight = 1) {
         GlobalRef v = java->NewString(var), d = java->NewString(dataset);
         if (std::string(native) == "addSingleFitToCurveFitInfo")
-            return Call(model, native, "(Ljava/lang/String;Ljava/lang/String;)V", v.get(), d.get());
-        return Call(model, native, "(Ljava/lang/String;Ljava/lang/String;D)V", v.get(), d.get(), weight);
+            return CallVoid(model, native, "(Ljava/lang/String;Ljava/lang/String;)V", v.get(), d.get());
+        return CallVoid(model, native, "(Ljava/lang/String;Ljava/lang/String;D)V", v.get(), d.get(), weight);
     }
     symbol* Sym(const char* name) { return &doc->model->symbols[static_cast<size_t>(doc->model->find(name))]; }
     // The runs of the document's only graph window, oldest first: number
@@ -107,21 +91,21 @@ TEST_F(RunNativesTest, EveryNativeRefusesANullMadeUpOrClosedHandle) {
         SCOPED_TRACE(handle);
         GlobalRef model = Model(handle);
         GlobalRef batch = Batch(model);
-        EXPECT_EQ(Call(model, "doRun", "()V"), kRefused);
-        EXPECT_EQ(Call(model, "doContinue", "()V"), kRefused);
-        EXPECT_EQ(Call(model, "doBatchRuns", "(IILqz/CustomBatchRun;)V", 3, 0, batch.get()), kRefused);
-        EXPECT_EQ(Call(model, "defineCurveFitInfo", "(D)V", 0.01), kRefused);
+        EXPECT_EQ(CallVoid(model, "doRun", "()V"), kRefused);
+        EXPECT_EQ(CallVoid(model, "doContinue", "()V"), kRefused);
+        EXPECT_EQ(CallVoid(model, "doBatchRuns", "(IILqz/CustomBatchRun;)V", 3, 0, batch.get()), kRefused);
+        EXPECT_EQ(CallVoid(model, "defineCurveFitInfo", "(D)V", 0.01), kRefused);
         EXPECT_EQ(AddFit(model, "addSingleFitToCurveFitInfo", "y", "#d"), kRefused);
         EXPECT_EQ(AddParam(model, "k", 0, 1, 0, 1), kRefused);
         EXPECT_EQ(AddFit(model, "addMultipleFitToCurveFitInfo", "y", "#d", 1), kRefused);
-        EXPECT_EQ(Call(model, "doCurveFit", "()V"), kRefused);
+        EXPECT_EQ(CallVoid(model, "doCurveFit", "()V"), kRefused);
     }
-    EXPECT_TRUE(app->TakePosted().empty());
-    EXPECT_FALSE(app->worker.IsBusy());
+    EXPECT_TRUE(workers->TakePosted().empty());
+    EXPECT_FALSE(workers->worker.IsBusy());
 }
 
 TEST_F(RunNativesTest, BatchRunsAreRefusedBeforeAnythingStarts) {
-    Compile();
+    Compile(kDecay);
     GlobalRef model = DocModel();
     GlobalRef batch = Batch(model);
     struct Case {
@@ -140,17 +124,17 @@ TEST_F(RunNativesTest, BatchRunsAreRefusedBeforeAnythingStarts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + " " + std::to_string(c.kind));
-        EXPECT_EQ(Call(model, "doBatchRuns", "(IILqz/CustomBatchRun;)V", c.count, c.kind,
+        EXPECT_EQ(CallVoid(model, "doBatchRuns", "(IILqz/CustomBatchRun;)V", c.count, c.kind,
                        c.withBatch ? batch.get() : nullptr),
                   c.thrown);
     }
-    EXPECT_TRUE(app->TakePosted().empty());
-    EXPECT_FALSE(app->worker.IsBusy());
+    EXPECT_TRUE(workers->TakePosted().empty());
+    EXPECT_FALSE(workers->worker.IsBusy());
     EXPECT_EQ(java_test::TakeCalls(env), "");
 }
 
 TEST_F(RunNativesTest, TheCurveFitNativesBuildTheDocumentsSettings) {
-    Compile();
+    Compile(kDecay);
     const int d = AddDataset("#d");
     GlobalRef model = DocModel();
 
@@ -161,7 +145,7 @@ TEST_F(RunNativesTest, TheCurveFitNativesBuildTheDocumentsSettings) {
     EXPECT_EQ(doc->curveFitInfo->singleVar, Sym("y"));
     EXPECT_EQ(doc->curveFitInfo->singleDataset, d);
 
-    EXPECT_EQ(Call(model, "defineCurveFitInfo", "(D)V", 1e-5), "none");
+    EXPECT_EQ(CallVoid(model, "defineCurveFitInfo", "(D)V", 1e-5), "none");
     const CurveFitInfo& info = *doc->curveFitInfo;
     EXPECT_EQ(info.tolerance, 1e-5);
     EXPECT_EQ(info.singleVar, nullptr);
@@ -184,7 +168,7 @@ TEST_F(RunNativesTest, TheCurveFitNativesBuildTheDocumentsSettings) {
     EXPECT_EQ(AddFit(model, "addSingleFitToCurveFitInfo", "k", "#none"), "none");
     EXPECT_EQ(info.singleVar, nullptr);
     EXPECT_EQ(info.singleDataset, -1);
-    EXPECT_EQ(Call(model, "addSingleFitToCurveFitInfo", "(Ljava/lang/String;Ljava/lang/String;)V", nullptr, nullptr),
+    EXPECT_EQ(CallVoid(model, "addSingleFitToCurveFitInfo", "(Ljava/lang/String;Ljava/lang/String;)V", nullptr, nullptr),
               "none");
     EXPECT_EQ(info.singleDataset, -1);
 
@@ -201,7 +185,7 @@ TEST_F(RunNativesTest, TheCurveFitNativesBuildTheDocumentsSettings) {
 }
 
 TEST_F(RunNativesTest, AParametersRefusalsAddNothing) {
-    Compile();
+    Compile(kDecay);
     GlobalRef model = DocModel();
     struct Case {
         const char* name;
@@ -228,7 +212,7 @@ TEST_F(RunNativesTest, AParametersRefusalsAddNothing) {
 }
 
 TEST_F(RunNativesTest, DoCurveFitStartsTheFitAndReturnsBeforeItsResults) {
-    Compile();
+    Compile(kDecay);
     // The data of y at k = 0.3.
     matrix<float> table(41, 2);
     for (int i = 0; i <= 40; ++i) {
@@ -238,32 +222,32 @@ TEST_F(RunNativesTest, DoCurveFitStartsTheFitAndReturnsBeforeItsResults) {
     doc->datasets.set1D(doc->datasets.add("#decay"), table, 0, 1);
     GlobalRef model = DocModel();
     // Without settings nothing happens.
-    EXPECT_EQ(Call(model, "doCurveFit", "()V"), "none");
-    EXPECT_FALSE(app->worker.IsBusy());
-    EXPECT_EQ(Call(model, "defineCurveFitInfo", "(D)V", 1e-6), "none");
+    EXPECT_EQ(CallVoid(model, "doCurveFit", "()V"), "none");
+    EXPECT_FALSE(workers->worker.IsBusy());
+    EXPECT_EQ(CallVoid(model, "defineCurveFitInfo", "(D)V", 1e-6), "none");
     EXPECT_EQ(AddFit(model, "addSingleFitToCurveFitInfo", "y", "#decay"), "none");
     EXPECT_EQ(AddParam(model, "k", 0.01, 5, 1, 2), "none");
 
-    EXPECT_EQ(Call(model, "doCurveFit", "()V"), "none");
+    EXPECT_EQ(CallVoid(model, "doCurveFit", "()V"), "none");
     // Back before any result was handed over: the fit runs or waits for its
     // completion message; the document shows no run yet.
-    EXPECT_EQ(app->RunningDoc(), doc);
+    EXPECT_EQ(workers->RunningDoc(), doc);
     EXPECT_TRUE(doc->graphWindows.empty());
-    app->Finish();
+    workers->Finish();
     EXPECT_NEAR(Sym("k")->param(), 0.3, 0.003);
     EXPECT_EQ(Runs(), std::vector<std::string>{"1"});
-    EXPECT_EQ(app->RunningDoc(), nullptr);
+    EXPECT_EQ(workers->RunningDoc(), nullptr);
 }
 
 TEST_F(RunNativesTest, AFitThatCannotStartSaysWhyInAMessageBox) {
-    Compile();
+    Compile(kDecay);
     GlobalRef model = DocModel();
-    EXPECT_EQ(Call(model, "defineCurveFitInfo", "(D)V", 1e-6), "none");
+    EXPECT_EQ(CallVoid(model, "defineCurveFitInfo", "(D)V", 1e-6), "none");
     EXPECT_EQ(AddParam(model, "k", 0.01, 5, 1, 2), "none");
     boxes.Expect("No fit variable is defined.", ui::Button::Ok);
-    EXPECT_EQ(Call(model, "doCurveFit", "()V"), "none");
-    EXPECT_FALSE(app->worker.IsBusy());
-    EXPECT_EQ(app->RunningDoc(), nullptr);
+    EXPECT_EQ(CallVoid(model, "doCurveFit", "()V"), "none");
+    EXPECT_FALSE(workers->worker.IsBusy());
+    EXPECT_EQ(workers->RunningDoc(), nullptr);
 }
 
 // --- from Java threads, as scripts call them
@@ -275,7 +259,7 @@ protected:
     template <class... Args>
     std::string OnThread(const GlobalRef& model, const char* name, const char* sig, Args... args) {
         std::string thrown;
-        app->OnJavaThread([&](JNIEnv* e) { thrown = CallVoid(e, model, name, sig, args...); });
+        workers->OnJavaThread([&](JNIEnv* e) { thrown = CallVoidOn(e, model, name, sig, args...); });
         return thrown;
     }
     // What the window showed when the native returned, read on the main
@@ -284,8 +268,8 @@ protected:
     std::vector<std::string> RunsOnReturn(const GlobalRef& model, const char* name, const char* sig, Args... args) {
         std::vector<std::string> runs;
         std::string thrown;
-        app->OnJavaThread([&](JNIEnv* e) {
-            thrown = CallVoid(e, model, name, sig, args...);
+        workers->OnJavaThread([&](JNIEnv* e) {
+            thrown = CallVoidOn(e, model, name, sig, args...);
             natives::OnMainThread([&] { runs = Runs(); });
         });
         EXPECT_EQ(thrown, "none");
@@ -306,25 +290,25 @@ TEST_F(RunNativesThreads, DoRunCompilesAndReturnsWithTheRunInTheGraphWindow) {
 }
 
 TEST_F(RunNativesThreads, DoRunWaitsForTheJobOfABusyWorker) {
-    Compile();
+    Compile(kDecay);
     std::atomic<bool> open{false};
-    ASSERT_TRUE(app->worker.Start(new GatedJob(open)));
-    app->SetRunningDoc(doc);
+    ASSERT_TRUE(workers->worker.Start(new GatedJob(open)));
+    workers->SetRunningDoc(doc);
     boxes.Expect("Cannot run \"Model1\" because \"Model1\" is already running.", ui::Button::Ok);
     GlobalRef model = DocModel();
     std::atomic<bool> returned{false};
     std::string thrown;
     std::thread script([&] {
         JNIEnv* e = Java::AttachThread();
-        thrown = CallVoid(e, model, "doRun", "()V");
+        thrown = CallVoidOn(e, model, "doRun", "()V");
         returned = true;
     });
     // The refusal is shown at once; the native still waits for the job.
-    app->IdleUntil([&] { return boxes.Pending() == 0; });
-    for (int pass = 0; pass < 100; ++pass) app->Idle();
+    workers->IdleUntil([&] { return boxes.Pending() == 0; });
+    for (int pass = 0; pass < 100; ++pass) workers->Idle();
     EXPECT_FALSE(returned);
     open = true;
-    app->IdleUntil([&] { return returned.load(); });
+    workers->IdleUntil([&] { return returned.load(); });
     script.join();
     EXPECT_EQ(thrown, "none");
     EXPECT_TRUE(doc->graphWindows.empty());
@@ -332,9 +316,9 @@ TEST_F(RunNativesThreads, DoRunWaitsForTheJobOfABusyWorker) {
 
 TEST_F(RunNativesThreads, DoContinueExtendsTheLastRunOrSaysThereIsNone) {
     GlobalRef model = DocModel();
-    Compile();
+    Compile(kDecay);
     EXPECT_EQ(OnThread(model, "doContinue", "()V"), "java.lang.Exception: no run to continue");
-    EXPECT_FALSE(app->worker.IsBusy());
+    EXPECT_FALSE(workers->worker.IsBusy());
     EXPECT_EQ(RunsOnReturn(model, "doRun", "()V"), std::vector<std::string>{"1"});
     const RCPtr<::Run> first = doc->graphWindows.front()->runs.front();
     doc->SetParam(Sym("STOPTIME"), 6, false);
@@ -350,20 +334,20 @@ TEST_F(RunNativesThreads, DoContinueExtendsTheLastRunOrSaysThereIsNone) {
 }
 
 TEST_F(RunNativesThreads, ABatchCallsSetParametersOnTheWorkerBeforeEachRun) {
-    Compile();
+    Compile(kDecay);
     GlobalRef model = DocModel();
     GlobalRef batch = Batch(GlobalRef());
     GlobalRef batchClass = java->FindClass("qz/RecordingBatch");
     std::string caller;
     std::vector<std::string> runs;
-    app->OnJavaThread([&](JNIEnv* e) {
+    workers->OnJavaThread([&](JNIEnv* e) {
         auto cls = static_cast<jclass>(batchClass.get());
         auto name = static_cast<jstring>(
             e->CallStaticObjectMethod(cls, e->GetStaticMethodID(cls, "threadName", "()Ljava/lang/String;")));
         EXPECT_EQ(Thrown(e), "none");
         caller = Java::JStringToString(e, name);
         e->DeleteLocalRef(name);
-        EXPECT_EQ(CallVoid(e, model, "doBatchRuns", "(IILqz/CustomBatchRun;)V", 3, 0, batch.get()), "none");
+        EXPECT_EQ(CallVoidOn(e, model, "doBatchRuns", "(IILqz/CustomBatchRun;)V", 3, 0, batch.get()), "none");
         natives::OnMainThread([&] { runs = Runs(); });
     });
     EXPECT_EQ(runs, (std::vector<std::string>{"1", "2", "3"}));
@@ -377,7 +361,7 @@ TEST_F(RunNativesThreads, ABatchCallsSetParametersOnTheWorkerBeforeEachRun) {
 }
 
 TEST_F(RunNativesThreads, EachKindOfBatchDeliversItsRuns) {
-    Compile();
+    Compile(kDecay);
     GlobalRef model = DocModel();
     GlobalRef batch = Batch(GlobalRef());
     const std::vector<std::string> separate{"1", "2", "3", "4"};
@@ -390,7 +374,7 @@ TEST_F(RunNativesThreads, EachKindOfBatchDeliversItsRuns) {
 }
 
 TEST_F(RunNativesThreads, ABatchObjectsExceptionEndsTheBatchInAMessageBox) {
-    Compile();
+    Compile(kDecay);
     GlobalRef model = DocModel();
     GlobalRef batch = Batch(GlobalRef());
     java_test::SetSwitch(env, "batch.refuse", "1");
@@ -400,6 +384,38 @@ TEST_F(RunNativesThreads, ABatchObjectsExceptionEndsTheBatchInAMessageBox) {
               std::vector<std::string>{"1"});
     java_test::SetSwitch(env, "batch.refuse", nullptr);
     java_test::TakeCalls(env);
+}
+
+TEST_F(RunNativesThreads, ClosingTheDocumentWhileTheBatchSetsAParameterNeitherHangsNorFails) {
+    Compile(kDecay);
+    GlobalRef model = DocModel();
+    GlobalRef batch = Batch(model);  // each run sets k through setParameterByName
+    std::atomic<bool> returned{false};
+    std::string thrown;
+    std::thread script([&] {
+        thrown = CallVoidOn(Java::AttachThread(), model, "doBatchRuns", "(IILqz/CustomBatchRun;)V", 1000, 0,
+                            batch.get());
+        returned = true;
+    });
+    std::string calls;
+    workers->IdleUntil([&] {
+        calls += java_test::TakeCalls(env);
+        return calls.find("setParameters 0 ") != std::string::npos;
+    });
+    // Without serving, the worker's next setParameterByName waits for the
+    // main thread, which then closes the document: the close's wait for the
+    // worker serves that call, the job stops and the native returns.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    doc->OnCloseDocument();
+    doc = nullptr;
+    workers->IdleUntil([&] { return returned.load(); });
+    script.join();
+    EXPECT_EQ(thrown, "none");
+    EXPECT_FALSE(workers->worker.IsBusy());
+    EXPECT_EQ(workers->RunningDoc(), nullptr);
+    EXPECT_TRUE(workers->TakePosted().empty());
+    calls += java_test::TakeCalls(env);
+    EXPECT_EQ(calls.find("setParameters 999 "), std::string::npos);
 }
 
 }  // namespace

@@ -10,10 +10,8 @@
 #include "desktop/document/common/qmsg.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/java/bridge.h"
-#include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/message_loop.h"
-#include "resources/resource_ids.h"
 
 namespace java_test {
 namespace {
@@ -99,34 +97,20 @@ void WorkerApp::OnJavaThread(const std::function<void(JNIEnv*)>& body) {
 }
 
 void WorkerFixture::SetUp() {
-    SKIP_WITHOUT_FRONT_END();
+    NativesFixture::SetUp();
+    if (!java) return;
     ui::MessageLoop::Main().Reset();
-    java = std::make_unique<Java>(front.ClassPath());
-    env = java->Env();
-    main = new ui::MdiFrame;
-    ASSERT_TRUE(main->LoadFrame(IDR_MAIN_FRAME, ui::kWsOverlappedWindow, nullptr, nullptr));
-    uiApp.SetMainWnd(main);
-    app = std::make_unique<WorkerApp>();
-    doc = new CQuorvelDoc;
-    doc->SetTitle("Model1");
-    modelClass = java->FindClass("qz/Model");
+    workers = std::make_unique<WorkerApp>();
     TakeCalls(env);  // the bridge's start
 }
 
 void WorkerFixture::TearDown() {
-    if (!java) return;
-    app->Finish();
-    main->DestroyWindow();
-    if (doc) doc->DeleteContents();
-    delete doc;
-    app.reset();
-    ui::MessageLoop::Main().Reset();
+    if (workers) {
+        workers->Finish();
+        if (doc) doc->DeleteContents();
+    }
+    NativesFixture::TearDown();
+    workers.reset();
 }
-
-GlobalRef WorkerFixture::Model(std::int32_t handle) {
-    return java->NewObject(modelClass, java->GetMethodID(modelClass, "<init>", "(I)V"), handle);
-}
-
-GlobalRef WorkerFixture::DocModel() { return Model(doc->javaHandle.get()); }
 
 }  // namespace java_test

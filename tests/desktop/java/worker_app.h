@@ -1,8 +1,8 @@
 // The application double of the tests that run models from Java: the
-// recording application with the program's worker thread, run dialog and
-// graph-window seam, whose idle pass runs the queue as the program's does,
-// and a way to run a body on a Java thread while the main thread keeps
-// going through idle passes; and the fixture of those tests.
+// recording application with the program's worker thread and run dialog,
+// whose idle pass runs the queue as the program's does, and a way to run a
+// body on a Java thread while the main thread keeps going through idle
+// passes; and the fixture of those tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,22 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "desktop/document/global_ref.h"
-#include "desktop/java/bridge.h"
 #include "desktop/runs/progress_dialog.h"
 #include "desktop/runs/run_state.h"
 #include "desktop/runs/worker.h"
-#include "desktop/windows/document_windows.h"
-#include "platform/ui/app.h"
-#include "tests/desktop/java/frontend_folder.h"
+#include "tests/desktop/java/natives_fixture.h"
 #include "tests/support/desktop/recording_services.h"
-#include "tests/support/platform/scripted_message_boxes.h"
-#include "tests/support/platform/temp_profile.h"
-
-class CQuorvelDoc;
-namespace ui {
-class MdiFrame;
-}
 
 namespace java_test {
 
@@ -56,37 +45,23 @@ public:
     Thread worker{nullptr};
     RunDialog dialog{worker};
     WorkerServices runs{worker, dialog};
-    DocumentWindows windows;
 
 private:
     // The oldest queued message, taken off the queue; null when empty.
     QMsg* TakeFirst();
 };
 
-// A virtual machine on the stand-in front end, the hidden main frame, the
-// worker-backed application and a document titled "Model1" that a qz.Model
-// of DocModel works on. Skips without the front end.
-class WorkerFixture : public ::testing::Test {
+// The natives' fixture with the worker-backed application installed over
+// its recording one, which the document's closing purges and whose idle
+// passes the tests make.
+class WorkerFixture : public NativesFixture {
 protected:
     void SetUp() override;
-    // Lets the work still queued or running end, then closes the document
-    // (unless the test did) before the application goes.
+    // Lets the work still queued or running end and closes the document
+    // (unless the test did) before the worker goes.
     void TearDown() override;
 
-    // A qz.Model of the handle, and of the document.
-    GlobalRef Model(std::int32_t handle);
-    GlobalRef DocModel();
-
-    test_support::TempProfile profile;
-    test_support::ScriptedMessageBoxes boxes;
-    ui::App uiApp;
-    FrontEndFolder front;
-    std::unique_ptr<Java> java;
-    JNIEnv* env = nullptr;
-    ui::MdiFrame* main = nullptr;
-    std::unique_ptr<WorkerApp> app;
-    CQuorvelDoc* doc = nullptr;  // null once the test closed it
-    GlobalRef modelClass;
+    std::unique_ptr<WorkerApp> workers;
 };
 
 }  // namespace java_test

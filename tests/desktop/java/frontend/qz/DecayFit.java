@@ -1,6 +1,7 @@
 // A script of the tests that fits a decay's rate: it gives the model its
-// equations, runs it at the rate 0.3, writes that run's table as a CSV
-// file into the folder of the switch "decay.folder", imports it as the
+// equations, runs it at the rate 0.3, writes the time and y columns of
+// that run's table as a CSV file into the folder of the switch
+// "decay.folder", imports it as the
 // dataset #decay, fits the rate from the wrong guesses 1 and 2, waits for
 // the fit with a synchronous native and records the fitted rate and the
 // final run's table. A failure is recorded with its text.
@@ -19,7 +20,7 @@ public class DecayFit implements Script {
             model.setEquations(EQUATIONS);
             model.doRun();
             Path csv = Paths.get(Stub.get("decay.folder", "."), "decay.csv");
-            Files.write(csv, takeTable(model).replace('\t', ',').getBytes("UTF-8"));
+            Files.write(csv, timeAndY(takeTable(model)).getBytes("UTF-8"));
             model.importVectorDataset(csv.toString(), "decay");
             model.defineCurveFitInfo(1e-6);
             model.addSingleFitToCurveFitInfo("y", "#decay");
@@ -32,6 +33,21 @@ public class DecayFit implements Script {
             Stub.record("script failed: " + e);
         }
         Stub.record("script done");
+    }
+
+    // The time column and the column of y ("y:" and the run number) of a
+    // table, as comma-separated lines under a header.
+    private static String timeAndY(String table) {
+        String[] lines = table.split("\n");
+        java.util.List<String> header = java.util.Arrays.asList(lines[0].split("\t"));
+        int y = 0;
+        while (!header.get(y).startsWith("y:")) ++y;
+        StringBuilder csv = new StringBuilder("t,y\n");
+        for (int i = 1; i < lines.length; ++i) {
+            String[] fields = lines[i].split("\t");
+            csv.append(fields[0]).append(',').append(fields[y]).append('\n');
+        }
+        return csv.toString();
     }
 
     // The text of the table file that getData writes, which is then deleted.

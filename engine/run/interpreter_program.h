@@ -1,0 +1,146 @@
+#pragma once
+// The interpreted routines as flat lists of steps with resolved addresses,
+// built from the model's trees on first use after a fresh run start, and
+// the loop that runs them.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/model.h"
+#include "run/element_loop.h"
+
+
+namespace interp {
+
+// Every step code: the binary operators B(name), each in thirteen forms,
+// and the other steps S(name). The forms: both operands in memory (_mm),
+// the left one on the operand stack and the right one in memory (_sm), the
+// other way round (_ms), both on the stack (_ss); the same four storing the
+// result to *dest instead of pushing it (_mmd, _smd, _msd, _ssd); _mm onto
+// an empty stack (_mm0), which has nothing to move down; and the first four
+// storing the result to out[slot] (_mmf, _smf, _msf, _ssf).
+#define INTERP_STEP_CODES(B, S)                                                                                 \
+    B(add) B(sub) B(mul) B(div) B(pow) B(lt) B(lteq) B(gt) B(gteq) B(eq) B(neq)                                 \
+    S(load)              /* push *a */                                                                          \
+    S(load0)             /* push *a onto an empty stack */                                                      \
+    S(call)              /* push node->eval(): a subtree the list does not take apart */                        \
+    S(call0)             /* the same onto an empty stack */                                                     \
+    S(index)             /* push the loop index *ia */                                                          \
+    S(index0)            /* the same onto an empty stack */                                                     \
+    S(element)           /* top = a[top - slot], NaN outside the `count` elements */                            \
+    S(neg)               /* top = -top */                                                                       \
+    S(not_)              /* top = NOT top */                                                                    \
+    S(store)             /* *dest = pop */                                                                      \
+    S(clamp)             /* the LIMIT bounds of sym on `count` values at dest */                                \
+    S(array_values)      /* the elements of an array's equations from their own step lists: *arr */            \
+    S(flow)              /* out[slot] = pop */                                                                  \
+    S(flow_load)         /* out[slot] = *a */                                                                   \
+    S(flow_loads)        /* the next `slot` steps are flow_load steps: all of them */                           \
+    S(trial_reservoir)   /* rec->next = rec->value + h * in[slot] */                                            \
+    S(trial_reservoirs)  /* the next `slot` steps are trial_reservoir steps: all of them */                     \
+    S(advance_reservoir) /* rec->value += h * in[slot] */                                                       \
+    S(advance_reservoirs) /* the next `slot` steps are advance_reservoir steps: all of them */                  \
+    S(symbol_trial)      /* trial_symbol(sym, h, in) */                                                         \
+    S(symbol_advance)    /* advance_symbol(sym, h, in) */                                                       \
+    S(symbol_next)       /* compute_next(sym) */                                                                \
+    S(symbol_update)     /* update_step_equations(sym) */                                                      \
+    S(symbol_flow)       /* flow_symbol(sym, out) */                                                            \
+    S(end)               /* the last step of every list */
+
+enum class code : uint8_t {
+#define INTERP_BINARY_CODE(NAME) \
+    NAME##_mm, NAME##_sm, NAME##_ms, NAME##_ss, NAME##_mmd, NAME##_smd, NAME##_msd, NAME##_ssd, NAME##_mm0, \
+        NAME##_mmf, NAME##_smf, NAME##_msf, NAME##_ssf,
+#define INTERP_STEP_CODE(NAME) NAME,
+    INTERP_STEP_CODES(INTERP_BINARY_CODE, INTERP_STEP_CODE)
+#undef INTERP_BINARY_CODE
+#undef INTERP_STEP_CODE
+};
+
+// The forms of a binary operator, added to its _mm code.
+enum operand_form : uint8_t {
+    FORM_MM, FORM_SM, FORM_MS, FORM_SS, FORM_MMD, FORM_SMD, FORM_MSD, FORM_SSD, FORM_MM0,
+    FORM_MMF, FORM_SMF, FORM_MSF, FORM_SSF, FORM_COUNT
+};
+
+struct array_steps;
+
+struct step {
+    union {
+        code op;              // what the step does, while the list is built
+        const void* handler;  // where the loop finds its code, once it runs
+    };
+    union {
+        const double* a;  // left operand, or the value loaded
+        const int32_t* ia;
+        enode* node;
+        symbol* sym;
+        scalar_record* rec;
+        array_steps* arr;
+    };
+    union {
+        const double* b;  // right operand
+        int64_t count;
+    };
+    union {
+        double* dest;
+        int32_t slot;  // entry of the state and derivative vectors
+    };
+};
+
+// One routine's steps and the operand stack they need, sized when built so
+// that running them allocates nothing.
+struct step_list {
+    bool built = false;
+    bool threaded = false;  // the steps hold their handlers, not their codes
+    std::vector<step> steps;
+    std::vector<double> stack;
+    std::vector<std::unique_ptr<array_steps>> arrays;  // what array_values steps run
+};
+
+// An array symbol's equations (its value equations, or with `step` its step
+// equations) in the element loop, each element's value from its equation's
+// list, which ends storing it to out[0].
+struct array_steps {
+    symbol* sym;
+    bool step;
+    loop_mode mode;
+    double* dest;  // where the values go; null: into out, at the array's state offset
+    std::vector<step_list> equations;
+};
+
+// The routines the lists stand for; the trial and the advance end with the
+// flows at their new values, as the routines do.
+enum class routine { trial, advance, flows };
+
+// The list of a routine as the model's trial flag now reads references
+// (next or current values), built first if stale.
+step_list& list_for(model& m, routine r);
+step_list& built_list_for(model& m, routine r);
+
+// Makes every list stale: a fresh run start lays the data out anew.
+void forget_lists(model& m);
+
+// Runs the steps; `in` is the routine's input vector (the slopes of a trial
+// or an advance), `out` its derivative vector.
+void run(model& m, step_list& list, double h, const double* in, double* out);
+
+// Appends a routine's steps (interpreter_program_build.cpp).
+void build(model& m, routine r, bool trial, step_list& list);
+
+}  // namespace interp
+
+// The lists of one model, kept by the model.
+struct interp_programs {
+    const char* data = nullptr;  // the data block the lists were built for
+    interp::step_list lists[3][2];  // by routine, then trial flag
+};
+
+inline interp::step_list& interp::list_for(model& m, routine r) {
+    interp_programs* p = m.programs.get();
+    if (p && p->data == m.data) {
+        step_list& list = p->lists[int(r)][m.trial != 0];
+        if (list.built) return list;
+    }
+    return built_list_for(m, r);
+}

@@ -1,0 +1,431 @@
+// Building an interpreted routine's flat step list from the model's trees:
+// the same operations in the same order as the tree walk and the
+// per-symbol steps, with every scalar's address resolved once, and array
+// equations element by element from lists of their own. Whatever the list
+// does not take apart (references of several indices, stateful nodes to
+// advance, root finders, builtins) is one step that calls the tree or the
+// per-symbol step.
+#include <algorithm>
+#include <typeinfo>
+
+#include "engine/model.h"
+#include "engine/symbol.h"
+#include "engine/xerr.h"
+#include "nodes/operators.h"
+#include "run/interpreter_program.h"
+
+namespace interp {
+
+namespace {
+
+// The binary operators the list computes itself, by node type.
+struct binary_kind {
+    const std::type_info& type;
+    code mm;
+};
+
+const binary_kind binary_kinds[] = {
+    {typeid(fnode_add), code::add_mm},   {typeid(fnode_sub), code::sub_mm},   {typeid(fnode_mul), code::mul_mm},
+    {typeid(fnode_div), code::div_mm},   {typeid(fnode_pow), code::pow_mm},   {typeid(fnode_lt), code::lt_mm},
+    {typeid(fnode_lteq), code::lteq_mm}, {typeid(fnode_gt), code::gt_mm},     {typeid(fnode_gteq), code::gteq_mm},
+    {typeid(fnode_eq), code::eq_mm},     {typeid(fnode_neq), code::neq_mm},
+};
+
+const binary_kind* binary_of(const enode& n) {
+    for (const binary_kind& k : binary_kinds)
+        if (typeid(n) == k.type) return &k;
+    return nullptr;
+}
+
+step make_step(code op) {
+    step s;
+    s.handler = nullptr;
+    s.op = op;
+    s.a = nullptr;
+    s.b = nullptr;
+    s.dest = nullptr;
+    s.slot = 0;
+    return s;
+}
+
+code binary_code(code mm, operand_form f) { return code(int(mm) + f); }
+
+// The form of a binary operator that stores the result of `op` instead of
+// leaving it on a stack of one value: to *dest, or with `to_flow` to
+// out[slot]; code::end when `op` is none.
+code storing_form(code op, bool to_flow) {
+    if (int(op) >= int(code::load)) return code::end;
+    const int form = int(op) % FORM_COUNT;
+    const code mm = code(int(op) - form);
+    switch (form) {
+    case FORM_MM0: return binary_code(mm, to_flow ? FORM_MMF : FORM_MMD);
+    case FORM_SM: return binary_code(mm, to_flow ? FORM_SMF : FORM_SMD);
+    case FORM_MS: return binary_code(mm, to_flow ? FORM_MSF : FORM_MSD);
+    case FORM_SS: return binary_code(mm, to_flow ? FORM_SSF : FORM_SSD);
+    default: return code::end;
+    }
+}
+
+class list_builder {
+public:
+    list_builder(model& m, bool trial, step_list& l) : mdl(m), trial(trial), list(l) {}
+    list_builder(const list_builder&) = delete;
+    list_builder& operator=(const list_builder&) = delete;
+
+    // Ends the list and sizes the operand stack for its deepest point (the
+    // top of the stack is not in it).
+    void finish() {
+        add(make_step(code::end), 0);
+        list.stack.assign(size_t(std::max(max_depth - 1, 1)), 0.0);
+    }
+
+    // Steps that push the expression's value.
+    void push(enode* n) {
+        if (const double* a = leaf(n)) {
+            step s = make_step(depth == 0 ? code::load0 : code::load);
+            s.a = a;
+            add(s, +1);
+        } else if (typeid(*n) == typeid(fnode_neg) || typeid(*n) == typeid(fnode_not)) {
+            push(static_cast<f1node*>(n)->arg.get());
+            add(make_step(typeid(*n) == typeid(fnode_neg) ? code::neg : code::not_), 0);
+        } else if (const binary_kind* k = binary_of(*n)) {
+            push_binary(*static_cast<f2node*>(n), k->mm);
+        } else if (const int32_t* index = loop_index(n)) {
+            step s = make_step(depth == 0 ? code::index0 : code::index);
+            s.ia = index;
+            add(s, +1);
+        } else if (ixnode* x = listed_element(n)) {
+            push(x->indexes.front().get());
+            const symbol& sym = *x->sym;
+            array_record* r = mdl.array(sym);
+            step s = make_step(code::element);
+            s.a = trial && sym.trial_reads_next() ? r->nexts : r->values;
+            s.slot = datablock::extents(r)[0].first;
+            s.count = sym.total_nel();
+            add(s, 0);
+        } else {
+            step s = make_step(depth == 0 ? code::call0 : code::call);
+            s.node = n;
+            add(s, +1);
+        }
+    }
+
+    // The elements of an array's equations (value or step equations) into
+    // dest, or into the routine's derivative vector at the array's state
+    // offset when dest is null; then the symbol's LIMIT bounds.
+    void array_values(symbol& sym, bool step_equations, loop_mode mode, double* dest) {
+        std::unique_ptr<array_steps> as(new array_steps{&sym, step_equations, mode, dest, {}});
+        const eqn_store& store = step_equations ? sym.step_eq : sym.value_eq;
+        as->equations.resize(store.size());
+        for (size_t e = 0; e < store.size(); ++e) {
+            list_builder body(mdl, trial, as->equations[e]);
+            body.flow(store[e].expr.get(), 0);
+            body.finish();
+            as->equations[e].built = true;
+        }
+        step s = make_step(code::array_values);
+        s.arr = as.get();
+        list.arrays.push_back(std::move(as));
+        add(s, 0);
+        if (dest) clamp(sym, dest, sym.total_nel());
+    }
+
+    // Pops the value into *dest, then applies the symbol's LIMIT bounds.
+    void store(symbol& s, double* dest) {
+        if (step* last = last_operator(false)) {
+            last->dest = dest;
+        } else {
+            step st = make_step(code::store);
+            st.dest = dest;
+            add(st, -1);
+        }
+        expression_done();
+        clamp(s, dest);
+    }
+
+    void clamp(symbol& s, double* dest, int count = 1) {
+        if (!s.lower && !s.upper) return;
+        step st = make_step(code::clamp);
+        st.sym = &s;
+        st.dest = dest;
+        st.count = count;
+        add(st, 0);
+    }
+
+    // The expression's value into out[slot]. Flows that only copy a value
+    // (a constant, a reference) run together under one flow_loads step.
+    void flow(enode* n, int slot) {
+        step s = make_step(code::flow_load);
+        s.slot = slot;
+        s.a = leaf(n);
+        if (!s.a) {
+            push(n);
+            if (step* last = last_operator(true)) {
+                last->slot = slot;
+            } else {
+                s.op = code::flow;
+                add(s, -1);
+            }
+            expression_done();
+            return;
+        }
+        batched(code::flow_loads, s);
+    }
+
+    // A scalar reservoir's trial value or advance; `batch` (the code of
+    // their batch) when consecutive ones run together.
+    void reservoir(code op, scalar_record* rec, code batch = code::end) {
+        step s = make_step(op);
+        s.rec = rec;
+        s.slot = rec->state / 8;
+        if (batch == code::end)
+            add(s, 0);
+        else
+            batched(batch, s);
+    }
+
+    void whole_symbol(code op, symbol& sym) {
+        step s = make_step(op);
+        s.sym = &sym;
+        add(s, 0);
+    }
+
+    // Whether the subtree becomes steps that only compute on the operand
+    // stack: then the left operand of its parent may be read after it.
+    bool computed_only(enode* n) const {
+        if (leaf(n) || loop_index(n)) return true;
+        if (ixnode* x = listed_element(n)) return computed_only(x->indexes.front().get());
+        if (typeid(*n) == typeid(fnode_neg) || typeid(*n) == typeid(fnode_not))
+            return computed_only(static_cast<f1node*>(n)->arg.get());
+        if (!binary_of(*n)) return false;
+        const f2node* f = static_cast<f2node*>(n);
+        return computed_only(f->first.get()) && computed_only(f->second.get());
+    }
+
+private:
+    // Appends s to the batch of steps that the last step of code `header`
+    // heads (its slot counts them), or to a new one.
+    void batched(code header, const step& s) {
+        const int last = int(list.steps.size()) - 1;
+        if (batch < 0 || list.steps[size_t(batch)].op != header || batch + list.steps[size_t(batch)].slot != last) {
+            batch = last + 1;
+            add(make_step(header), 0);
+        }
+        list.steps[size_t(batch)].slot += 1;
+        add(s, 0);
+    }
+
+    // The expression just pushed ending in a binary operator, turned into
+    // the form that stores its result (to *dest, or to out[slot] for a
+    // flow); null when it ends otherwise.
+    step* last_operator(bool to_flow) {
+        step& last = list.steps.back();
+        const code storing = storing_form(last.op, to_flow);
+        if (depth != 1 || storing == code::end) return nullptr;
+        last.op = storing;
+        depth -= 1;
+        return &last;
+    }
+
+    // A stored value ends an expression pushed onto an empty stack; the
+    // storing steps rely on it.
+    void expression_done() const {
+        if (depth != 0) throw xerr("internal error: operand stack not empty");
+    }
+
+    void add(const step& s, int stack_change) {
+        list.steps.push_back(s);
+        depth += stack_change;
+        max_depth = std::max(max_depth, depth);
+    }
+
+    // Where a loop index of this model is, else null.
+    const int32_t* loop_index(enode* n) const {
+        if (typeid(*n) != typeid(fnode_index)) return nullptr;
+        const fnode_index* i = static_cast<fnode_index*>(n);
+        if (i->mdl != &mdl || i->dimension < 0 || i->dimension > 2) return nullptr;
+        return &mdl.header()->index[i->dimension];
+    }
+
+    // A reference to an element of a one-dimensional array of this model.
+    ixnode* listed_element(enode* n) const {
+        if (typeid(*n) != typeid(ixnode)) return nullptr;
+        ixnode* x = static_cast<ixnode*>(n);
+        if (!x->sym || x->sym->owner != &mdl || x->sym->ndims != 1 || x->indexes.size() != 1) return nullptr;
+        return x;
+    }
+
+    // The address a constant or a scalar reference reads, else null.
+    const double* leaf(enode* n) const {
+        if (typeid(*n) == typeid(cnode)) return &static_cast<cnode*>(n)->value;
+        if (typeid(*n) != typeid(isnode)) return nullptr;
+        const symbol* sym = static_cast<isnode*>(n)->sym;
+        if (!sym || sym->owner != &mdl) return nullptr;
+        const scalar_record* r = mdl.scalar(*sym);
+        return trial && sym->trial_reads_next() ? &r->next : &r->value;
+    }
+
+    void push_binary(f2node& n, code mm) {
+        const double* a = leaf(n.first.get());
+        const double* b = leaf(n.second.get());
+        step s = make_step(mm);
+        s.a = a;
+        s.b = b;
+        if (a && b) {
+            s.op = binary_code(mm, depth == 0 ? FORM_MM0 : FORM_MM);
+            add(s, +1);
+        } else if (b) {
+            push(n.first.get());
+            s.op = binary_code(mm, FORM_SM);
+            add(s, 0);
+        } else if (a && computed_only(n.second.get())) {
+            push(n.second.get());
+            s.op = binary_code(mm, FORM_MS);
+            add(s, 0);
+        } else {
+            push(n.first.get());
+            push(n.second.get());
+            s.op = binary_code(mm, FORM_SS);
+            s.a = nullptr;
+            add(s, -1);
+        }
+    }
+
+    model& mdl;
+    const bool trial;
+    step_list& list;
+    int depth = 0;
+    int max_depth = 0;
+    int batch = -1;  // the last step heading a batch
+};
+
+// A scalar definition the list can compute itself: no stateful node to
+// start or advance first (an evaluation moves none).
+bool plain_definition(const symbol& s, bool stateful_allowed) {
+    return !s.is_array() && !s.rootfinder && !s.value_eq.empty() &&
+           (stateful_allowed || s.value_eq.front().stateful.empty());
+}
+
+// A scalar reservoir whose trial value or advance reads nothing but its
+// own value, the slopes and h (no LIMIT bounds to evaluate).
+bool plain_reservoir(const symbol& s) {
+    return (s.flags & S_RESERVOIR) && !(s.flags & (S_CONVERTER | S_DIFFERENCE)) && !s.is_array() && !s.rootfinder &&
+           !s.lower && !s.upper;
+}
+
+// The symbols whose definitions (with their LIMIT bounds) the list
+// computes itself.
+bool listed_converter(const symbol& s, bool advance) {
+    return (s.flags & S_CONVERTER) && plain_definition(s, !advance);
+}
+
+// An array converter whose equations the list computes element by element
+// (advancing, none with stateful nodes to advance first).
+bool listed_array_converter(const symbol& s, bool advance) {
+    if (!(s.flags & S_CONVERTER)) return false;
+    if (advance)
+        for (const eqn_elem& q : s.value_eq)
+            if (!q.stateful.empty()) return false;
+    return true;
+}
+
+// Which plain reservoirs of `order` may take their step before everything
+// else: those that no symbol before them reads. A plain reservoir reads
+// nothing the others write. Only converters that the list computes
+// entirely from constants and scalar references (no LIMIT bounds, no
+// subtree left to the tree) are passed; past any other symbol nothing
+// moves.
+std::vector<char> hoisted_reservoirs(model& m, const list_builder& b, const std::vector<symbol*>& order,
+                                     bool advance) {
+    std::vector<char> hoisted(order.size(), 0);
+    std::vector<char> read(m.symbols.size(), 0);
+    symbol_list deps;
+    for (size_t i = 0; i < order.size(); ++i) {
+        symbol& s = *order[i];
+        if (plain_reservoir(s)) {
+            hoisted[i] = !read[size_t(&s - m.symbols.data())];
+            continue;
+        }
+        if (!listed_converter(s, advance) || s.lower || s.upper || !b.computed_only(s.value_eq.front().expr.get()))
+            break;
+        deps.clear();
+        s.value_eq.front().expr->deps(deps);
+        for (symbol* d : deps) read[size_t(d - m.symbols.data())] = 1;
+    }
+    return hoisted;
+}
+
+// The steps of the symbols of deriv_list (trial) or step_list (advance).
+// The plain reservoirs that may go first do, run together.
+void build_symbol_steps(model& m, list_builder& b, const std::vector<symbol*>& order, bool advance) {
+    const code reservoir = advance ? code::advance_reservoir : code::trial_reservoir;
+    const code whole = advance ? code::symbol_advance : code::symbol_trial;
+    const std::vector<char> hoisted = hoisted_reservoirs(m, b, order, advance);
+    for (size_t i = 0; i < order.size(); ++i)
+        if (hoisted[i])
+            b.reservoir(reservoir, m.scalar(*order[i]), advance ? code::advance_reservoirs : code::trial_reservoirs);
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (hoisted[i]) continue;
+        symbol& s = *order[i];
+        scalar_record* r = s.is_array() ? nullptr : m.scalar(s);
+        if (!s.rootfinder && s.is_array() && listed_array_converter(s, advance)) {
+            array_record* a = m.array(s);
+            b.array_values(s, false, advance ? loop_mode::update : loop_mode::evaluate, advance ? a->values : a->nexts);
+        } else if (s.rootfinder || s.is_array()) {
+            b.whole_symbol(whole, s);
+        } else if (listed_converter(s, advance)) {
+            b.push(s.value_eq.front().expr.get());
+            b.store(s, advance ? &r->value : &r->next);
+        } else if (!(s.flags & (S_CONVERTER | S_DIFFERENCE)) && (s.flags & S_RESERVOIR)) {
+            b.reservoir(reservoir, r);
+            b.clamp(s, advance ? &r->value : &r->next);
+        } else {
+            b.whole_symbol(whole, s);
+        }
+    }
+}
+
+void build_advance(model& m, list_builder& b) {
+    const int count = int(m.symbols.size());
+    // Every NEXT value from the values before the step.
+    for (int i = model::FIRST_USER_SYMBOL; i < count; ++i)
+        if (m.symbols[i].flags & S_DIFFERENCE) b.whole_symbol(code::symbol_next, m.symbols[i]);
+    build_symbol_steps(m, b, m.step_list, true);
+    // Stateful nodes of the step equations advance; a scalar equation
+    // without any has nothing to do.
+    for (int i = model::FIRST_USER_SYMBOL; i < count; ++i) {
+        symbol& s = m.symbols[i];
+        if (!(s.flags & (S_RESERVOIR | S_DIFFERENCE))) continue;
+        if (s.is_array() || s.step_eq.empty() || !s.step_eq.front().stateful.empty())
+            b.whole_symbol(code::symbol_update, s);
+    }
+}
+
+void build_flows(model& m, list_builder& b) {
+    for (symbol& s : m.symbols) {
+        if (!(s.flags & S_RESERVOIR)) continue;
+        if (s.is_array()) {
+            b.array_values(s, true, loop_mode::evaluate, nullptr);
+        } else if (s.step_eq.empty()) {
+            b.whole_symbol(code::symbol_flow, s);
+        } else {
+            b.flow(s.step_eq.front().expr.get(), m.scalar(s)->state / 8);
+        }
+    }
+}
+
+}  // namespace
+
+void build(model& m, routine r, bool trial, step_list& list) {
+    list_builder b(m, trial, list);
+    // The trial and the advance end with the flows at their new values.
+    switch (r) {
+    case routine::trial: build_symbol_steps(m, b, m.deriv_list, false); break;
+    case routine::advance: build_advance(m, b); break;
+    case routine::flows: break;
+    }
+    build_flows(m, b);
+    b.finish();
+}
+
+}  // namespace interp

@@ -1,0 +1,161 @@
+// The interpreted routines run from flat step lists built from the trees:
+// they must compute exactly what the tree walk computes, read trial or
+// current values as the tree does, and be rebuilt when a fresh run lays
+// the data block out anew.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "run/element_loop.h"
+#include "run/interpreter.h"
+#include "run/interpreter_program.h"
+#include "run_support.h"
+
+namespace {
+
+bool same_bits(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Expressions over reservoirs x and y that take every operand form of the
+// lists (both operands in memory, one of them, neither; a subtree the list
+// leaves to the tree on either side) and the operators' edge cases: a zero
+// denominator, NaN operands of relations, powers.
+const char* const expressions[] = {
+    "x - y",
+    "k * (x - y)",
+    "(x - y) * k",
+    "(x + 1) * (y - 2) - x / y",
+    "((x + 1) * (y + 2)) - ((x - 1) * ((y - 2) * (x + k)))",
+    "-(x * y) + NOT (x > y)",
+    "x / (y - y) + (x - x) / 0",
+    "x ^ 0.5 + (x * x) ^ (y * y) + 2 ^ (x - y)",
+    "(x < y) + (x <= y) * 2 + (x > y) * 4 + (x >= y) * 8 + (x = y) * 16 + (x <> y) * 32",
+    "((x - x) / (y - y) < 1) + ((x - x) / (y - y) >= 1) * 2 + ((y - y) / (x - x) = 0) * 4",
+    "k * SIN(x) - COS(y) * k",
+    "SIN(x) - (y + k)",
+    "(y + k) - SIN(x)",
+    "IF x > y THEN x * k ELSE y / k",
+    "k",
+    "x",
+};
+
+std::string model_text(const std::string& expr) {
+    return "k = 0.75\nINIT x = 0.7\nINIT y = -1.3\nd/dt(x) = " + expr +
+           "\nd/dt(y) = 0.1 * x\nc = " + expr + "\nMETHOD rk4\nDT = 0.125\nSTOPTIME = 0.5\n";
+}
+
+TEST(InterpreterLists, ComputeWhatTheTreeComputes) {
+    for (const char* expr : expressions) {
+        SCOPED_TRACE(expr);
+        model_run r(model_text(expr), {"TIME", "x", "y", "c"});
+        r.m->fast = false;
+        // Division by zero and NaN raise their flags; the run goes on.
+        r.m->stop_on_fpe = false;
+        ASSERT_TRUE(r.run());
+        ASSERT_EQ(r.info.steps, 4);
+        // After the last step the converter holds its definition at the
+        // values now current, and the flows are those of the tree.
+        symbol& c = r.sym("c");
+        EXPECT_TRUE(same_bits(r.value("c"), c.value_eq.front().expr->eval()));
+        std::vector<double> k(size_t(r.m->nstates), 0.0);
+        r.m->interp_flows(k.data());
+        symbol& x = r.sym("x");
+        EXPECT_TRUE(same_bits(k[size_t(r.m->scalar(x)->state / 8)], x.step_eq.front().expr->eval()));
+    }
+}
+
+// Array equations: element references with index arithmetic, rounding and
+// out-of-range elements (NaN), a downward range, LIMIT bounds on an array,
+// a two-dimensional array (which the lists leave to the tree).
+TEST(InterpreterLists, ArraysComputeWhatTheTreeComputes) {
+    const std::string text =
+        "n = 6\nk = 0.3\nINIT a[1..n] = i / 2\nd/dt(a[1..n]) = -a[i] * k + b[i] + m[i, 2]\n"
+        "b[1] = a[n] - a[1]\nb[2..n] = a[i - 1] - a[i] * 2 + a[i / 2 + 0.25]\nLIMIT b <= 0.5\n"
+        "c[1..n] = a[i + 3]\nd[1..n] = a[i - 1] + a[i * 0.5]\ne[n..1] = a[i] * i - b[n + 1 - i]\n"
+        "m[1..n, 1..2] = a[i] * j\nMETHOD rk4\nDT = 0.125\nSTOPTIME = 0.5\n";
+    model_run r(text, {"TIME", "a", "b", "c", "d", "e"});
+    r.m->fast = false;
+    r.m->stop_on_fpe = false;
+    ASSERT_TRUE(r.run());
+    ASSERT_EQ(r.info.steps, 4);
+    for (const char* name : {"b", "c", "d", "e", "m"}) {
+        SCOPED_TRACE(name);
+        symbol& s = r.sym(name);
+        const int n = s.total_nel();
+        std::vector<double> tree(size_t(n), 0.0);
+        element_loop(*r.m, s, tree.data(), false, loop_mode::evaluate);
+        clamp_to_limits(s, tree.data(), n);
+        for (int e = 0; e < n; ++e) EXPECT_TRUE(same_bits(r.m->array(s)->values[e], tree[size_t(e)])) << e;
+    }
+    symbol& a = r.sym("a");
+    std::vector<double> listed(size_t(r.m->nstates), 0.0), tree(size_t(r.m->nstates), 0.0);
+    r.m->interp_flows(listed.data());
+    flow_symbol(*r.m, a, tree.data());
+    const int first = r.m->array(a)->state / 8;
+    for (int e = 0; e < a.total_nel(); ++e) EXPECT_TRUE(same_bits(listed[size_t(first + e)], tree[size_t(first + e)])) << e;
+    // References past either end are NaN, in both.
+    EXPECT_FALSE(std::isnan(r.value("c", 2)));
+    EXPECT_TRUE(std::isnan(r.value("c", 3)));
+    EXPECT_TRUE(std::isnan(r.value("d", 0)));
+    EXPECT_FALSE(std::isnan(r.value("d", 1)));
+
+    // Fresh runs rebuild the lists in place: nothing accumulates.
+    interp::step_list& advance = r.m->programs->lists[int(interp::routine::advance)][0];
+    const size_t arrays = advance.arrays.size();
+    const size_t steps = advance.steps.size();
+    EXPECT_GT(arrays, 0u);
+    ASSERT_TRUE(r.run());
+    ASSERT_TRUE(r.run());
+    EXPECT_EQ(advance.arrays.size(), arrays);
+    EXPECT_EQ(advance.steps.size(), steps);
+}
+
+TEST(InterpreterLists, TrialFlowsReadTheTrialValues) {
+    model_run r(model_text("k * (x - y)"));
+    r.m->fast = false;
+    r.m->stop_on_fpe = false;
+    ASSERT_TRUE(r.run());
+    const size_t n = size_t(r.m->nstates);
+    std::vector<double> slopes(n, 1.0), trial(n, 0.0), now(n, 0.0);
+    r.m->interp_trial(0.5, slopes.data(), trial.data());
+    r.m->interp_flows(now.data());
+    const int xs = r.m->scalar(r.sym("x"))->state / 8;
+    // x and y move by 0.5 in the trial: x - y is unchanged, the flow of y
+    // (0.1 * x) is not.
+    const int ys = r.m->scalar(r.sym("y"))->state / 8;
+    EXPECT_TRUE(same_bits(trial[size_t(xs)], now[size_t(xs)]));
+    EXPECT_TRUE(same_bits(trial[size_t(ys)], 0.1 * (r.value("x") + 0.5)));
+    EXPECT_TRUE(same_bits(now[size_t(ys)], 0.1 * r.value("x")));
+    EXPECT_EQ(r.m->trial, 0);
+}
+
+// A fresh run with another array size moves every later reservoir in the
+// state vector: the lists of the first run must not be used for it.
+TEST(InterpreterLists, AFreshRunWithANewLayoutRebuildsThem) {
+    const std::string text =
+        "n = 2\nINIT a[1..n] = i\nd/dt(a[1..n]) = -a[i] / i\nINIT z = 5\nd/dt(z) = -0.5 * z + a[1]\n"
+        "w = z * 2\nLIMIT w <= 9\nMETHOD rk4\nDT = 0.25\nSTOPTIME = 2\n";
+    const std::vector<std::string> stored = {"TIME", "a", "z", "w"};
+    model_run changed(text, stored);
+    changed.m->fast = false;
+    ASSERT_TRUE(changed.run());
+    changed.param("n") = 5;
+    ASSERT_TRUE(changed.run());
+
+    model_run fresh("n = 5\n" + text.substr(text.find('\n') + 1), stored);
+    fresh.m->fast = false;
+    ASSERT_TRUE(fresh.run());
+    ASSERT_EQ(changed.out.rows, fresh.out.rows);
+    ASSERT_EQ(changed.out.cols, fresh.out.cols);
+    for (int row = 0; row < fresh.out.rows; ++row)
+        for (int col = 0; col < fresh.out.cols; ++col)
+            EXPECT_EQ(changed.out(row, col), fresh.out(row, col)) << row << "," << col;
+    EXPECT_EQ(fresh.at(1, "w"), as_result(9));
+}
+
+}  // namespace
