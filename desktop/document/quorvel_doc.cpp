@@ -15,6 +15,7 @@
 #include "desktop/document/file/var_ids.h"
 #include "engine/model.h"
 #include "engine/plugin_imeth.h"
+#include "platform/ui/doc_template.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/resource_table.h"
 #include "platform/ui/string_format.h"
@@ -70,6 +71,10 @@ CQuorvelDoc::CQuorvelDoc()
 }
 
 CQuorvelDoc::~CQuorvelDoc() {
+    // Java threads' natives may run while the front end closes the
+    // flowchart below: from here on they find the document no more.
+    javaHandle.release();
+    if (ui::DocTemplate* docTemplate = GetDocTemplate()) docTemplate->RemoveDocument(this);
     if (sliderBar) TheWindows().DestroySliderBar(sliderBar);
     bvpInfo.reset();
     optimizeInfo.reset();

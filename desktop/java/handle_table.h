@@ -84,12 +84,20 @@ public:
     owned_handle& operator=(const owned_handle&) = delete;
 
     std::int32_t get() {
-        if (!h_) h_ = handle_table::instance().add<T>(std::shared_ptr<T>(object_, [](T*) {}));
+        if (!h_ && !released_) h_ = handle_table::instance().add<T>(std::shared_ptr<T>(object_, [](T*) {}));
         return h_;
+    }
+    // The object is going: its handle finds nothing from now on, and no
+    // new one is issued (get gives 0).
+    void release() {
+        if (h_) handle_table::instance().remove<T>(h_);
+        h_ = 0;
+        released_ = true;
     }
 
 private:
     T* object_;
     std::int32_t h_ = 0;
+    bool released_ = false;
 };
 

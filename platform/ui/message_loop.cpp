@@ -24,6 +24,10 @@ uint32_t RegisterWindowMessage(const std::string& name) {
 
 namespace {
 
+// How often a thread holding the main thread's part looks for sends to
+// the main thread while it waits.
+constexpr auto kLenderPoll = std::chrono::milliseconds(1);
+
 // Dynamic initialisation runs on the main thread, before main().
 const std::thread::id kMainThread = std::this_thread::get_id();
 
@@ -100,8 +104,18 @@ intptr_t MessageLoop::SendAndWait(SentMessage& sent) {
         sent_.push_back(&sent);
     }
     wake_.notify_all();
+    // A thread holding the main thread's part serves what other threads
+    // send to the main thread as well: the main thread waits for it.
+    MessageLoop* lender = MainThreadLoan::Borrowing() ? &Main() : nullptr;
     std::unique_lock<std::mutex> hold(self.lock_);
     while (!sent.done) {
+        if (lender) {
+            hold.unlock();
+            const bool served = lender->ServeSends() | self.ServeSends();
+            hold.lock();
+            if (!served && !sent.done) self.wake_.wait_for(hold, kLenderPoll);
+            continue;
+        }
         if (self.sent_.empty()) {
             self.wake_.wait(hold);
             continue;

@@ -552,3 +552,21 @@ TEST_F(FrameNativesThreads, AFrameEmbeddedWhileTheMainThreadWaitsInJavaIsHostedB
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrameNativesThreads, ADocumentBeingClosedIsFoundNoMoreByNativesRunMeanwhile) {
+    // The front end closes the flowchart while a script thread's native
+    // runs for the document (the main thread waiting for it in Java).
+    CQuorvelDoc* doc = OpenDocument(true);
+    const std::string handle = std::to_string(doc->javaHandle.get());
+    java_test::SetSwitch(env, "close.probe", handle.c_str());
+    java_test::TakeCalls(env);
+    delete doc;
+    java_test::SetSwitch(env, "close.probe", nullptr);
+    const std::string calls = java_test::TakeCalls(env);
+    EXPECT_NE(calls.find("while closing: java.lang.Exception: docPtr is null"), std::string::npos) << calls;
+    EXPECT_TRUE(app.errors.empty());
+}
+
+}  // namespace

@@ -25,7 +25,10 @@ public class Quorvel {
         return Stub.orNull("showJythonConsole", "console of " + home);
     }
 
-    public void closeDocument(Document document) { Stub.record("closeDocument " + document.name()); }
+    public void closeDocument(Document document) throws InterruptedException {
+        Stub.record("closeDocument " + document.name());
+        ClosingProbe.run();
+    }
 
     private void setting(String name, Object value) {
         Stub.record(name + "(" + value + ")");
