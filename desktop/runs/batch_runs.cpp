@@ -20,12 +20,15 @@ constexpr char kMonteCarloScript[] = "qz.MonteCarlo";
 
 }  // namespace
 
-bool StartInRunState(CQuorvelDoc& doc, Process* job, const ParamRecord* paramPlot) {
+bool StartInRunState(CQuorvelDoc& doc, Process* job, const ParamRecord* paramPlot, RunDialog::Mode mode) {
     if (!job) return false;
-    EnterRunState(&doc, paramPlot, RunDialog::kProgressMode);
-    if (StartJob(job)) return true;
-    LeaveRunState(&doc, true);
-    return false;
+    // Started before the running state is entered, as a single run is: a
+    // busy worker (a script's request during another job) refuses the job,
+    // and the running state of the job it runs stays as it is. The job's
+    // messages reach the main thread only after this returns.
+    if (!StartJob(job)) return false;
+    EnterRunState(&doc, paramPlot, mode);
+    return true;
 }
 
 bool BatchRun(CQuorvelDoc& doc, const CustomBatchSpec* custom) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "desktop/runs/progress_dialog.h"
+
 class CQuorvelDoc;
 class Process;
 struct CustomBatchSpec;
@@ -24,8 +26,9 @@ void MonteCarlo(CQuorvelDoc& doc);
 // tenth of it, then the report.
 void CheckDT(CQuorvelDoc& doc);
 
-// Enters the running state (progress mode) and starts the job; a refused
-// job is deleted and the running state left with the windows re-enabled.
-bool StartInRunState(CQuorvelDoc& doc, Process* job, const ParamRecord* paramPlot);
+// Starts the job and then enters the running state in the mode; a job the
+// worker refuses is deleted and the running state left as it was.
+bool StartInRunState(CQuorvelDoc& doc, Process* job, const ParamRecord* paramPlot,
+                     RunDialog::Mode mode = RunDialog::kProgressMode);
 // A run tool's command by its id.
 void RunToolCommand(CQuorvelDoc& doc, uint32_t id);

@@ -3,6 +3,7 @@
 #include "desktop/runs/tools/tool_runs.h"
 
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/runs/batch_runs.h"
 #include "desktop/runs/process.h"
 #include "desktop/runs/progress_dialog.h"
 #include "desktop/document/document_services.h"
@@ -31,11 +32,7 @@ bool RunSolverCommand(CQuorvelDoc& doc, uint32_t id) {
 }
 
 bool StartToolJob(CQuorvelDoc& doc, Process* job) {
-    EnterRunState(&doc, nullptr, RunDialog::kStatusMode);
-    if (!StartJob(job)) {
-        LeaveRunState(&doc, true);
-        return false;
-    }
+    if (!StartInRunState(doc, job, nullptr, RunDialog::kStatusMode)) return false;
     doc.continuableRun = 0;
     return true;
 }

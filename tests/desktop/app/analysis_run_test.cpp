@@ -10,6 +10,7 @@
 #include "desktop/runs/multi_run.h"
 #include "desktop/runs/run_commands.h"
 #include "desktop/runs/timestep_report.h"
+#include "desktop/runs/tools/tool_runs.h"
 #include "desktop/windows/params/parameter_plot_dialog.h"
 #include "platform/ui/controls/combo_box_ctrl.h"
 #include "resources/resource_ids.h"
@@ -245,6 +246,21 @@ TEST_F(AnalysisThreads, AStartRefusedInTheRunningStateLeavesIt) {
     EXPECT_FALSE(StartInRunState(*doc, new RunCheckDT(doc), nullptr));
     EXPECT_EQ(app.runningDoc, nullptr);
     EXPECT_FALSE(app.runDialog->IsVisibleFlag());
+    latch.Open();
+    Finish();
+}
+
+TEST_F(AnalysisThreads, AStartRefusedDuringAnotherJobKeepsThatJobsRunningState) {
+    // A script may ask for a batch or a fit while the document's own job
+    // runs: the refusal must not end that job's running state.
+    Compile("x' = -x\nINIT x = 1\n");
+    run_test::Latch latch;
+    ASSERT_TRUE(StartInRunState(*doc, new run_test::LatchedJob(latch), nullptr));
+    ASSERT_EQ(app.runningDoc, doc);
+    EXPECT_FALSE(StartInRunState(*doc, new RunCheckDT(doc), nullptr));
+    EXPECT_FALSE(StartToolJob(*doc, new RunCheckDT(doc)));
+    EXPECT_EQ(app.runningDoc, doc);
+    EXPECT_TRUE(app.runDialog->IsVisibleFlag());
     latch.Open();
     Finish();
 }
