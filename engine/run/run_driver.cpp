@@ -12,39 +12,14 @@
 #include "engine/model.h"
 #include "run/interpreter.h"
 
-namespace {
-
-// Whether the invalid, overflow or divide-by-zero flag is raised in the x87
-// unit or SSE: fp_read_status() != 0 without the two library calls, for the
-// poll before every step.
-inline bool fp_exception_raised() {
-#if defined(__x86_64__)
-    const unsigned raised_mask = 0x01u | 0x04u | 0x08u;  // IE, ZE, OE: the same bits in both units
-    unsigned short x87 = 0;
-    unsigned sse = 0;
-    __asm__ volatile("fnstsw %0\n\tstmxcsr %1" : "=m"(x87), "=m"(sse) : : "memory");
-    return ((x87 | sse) & raised_mask) != 0;
-#else
-    return fp_read_status() != 0;
-#endif
-}
-
-}  // namespace
-
 run_driver::run_driver(model& m, matrix<result_t>& o, model::run_info& i, const PLUGIN_IMETH& meth)
-    : mdl(m), out(o), info(i), method(meth), context(m, meth) {}
+    : mdl(m), out(o), info(i), method(meth), context(m, meth), halted(m) {}
 
 run_driver::~run_driver() {
     datablock_header* h = mdl.header();
     if (!h->flows || h->flows == mdl.last_flows.data()) return;
     mdl.last_flows.assign(h->flows, h->flows + context.ctx.n);
     h->flows = mdl.last_flows.data();
-}
-
-bool run_driver::halted() {
-    if (mdl.stop_on_fpe && fp_exception_raised()) return true;
-    if (mdl.notify_obj && mdl.notify_obj->halt_requested()) return true;
-    return mdl.halt.load();
 }
 
 void run_driver::count_step() {

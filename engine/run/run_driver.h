@@ -1,9 +1,57 @@
 #pragma once
+#include <atomic>
+
 #include "engine/matrix.h"
 #include "engine/model.h"
+#include "engine/numerics.h"
 #include "engine/precision.h"
 #include "run/method_context.h"
 #include "run/run_plan.h"
+
+// The poll asked before every step: true when the run must stop, that is
+// when a floating-point exception was raised (with stop_on_fpe), the
+// client's notify object asks to halt, or the model's halt flag is set, in
+// that order. What cannot change during a run (stop_on_fpe, the notify
+// object) is taken when the run starts, so that the step with nothing to
+// stop it costs one status read and one branch.
+class halt_poll {
+public:
+    explicit halt_poll(model& m)
+        : halt(m.halt), notify(m.notify_obj), stop_on_fpe(m.stop_on_fpe), always_ask(m.notify_obj ? 1u : 0u) {}
+
+    bool operator()() const {
+        const unsigned raised = stop_on_fpe ? fp_exceptions_raised() : 0;
+        // The halt flag carries no data with it: a relaxed load suffices.
+        const unsigned pending = raised | always_ask | unsigned(halt.load(std::memory_order_relaxed));
+        if (__builtin_expect(pending == 0, 1)) return false;
+        return raised != 0 || ask_client();
+    }
+
+private:
+    // The invalid, overflow and divide-by-zero flags raised in the x87 unit
+    // or SSE, nonzero when any is (not FPF_ bits): fp_read_status() without
+    // the library calls.
+    static unsigned fp_exceptions_raised() {
+#if defined(__x86_64__)
+        const unsigned raised_mask = 0x01u | 0x04u | 0x08u;  // IE, ZE, OE: the same bits in both units
+        unsigned short x87;
+        unsigned sse;
+        __asm__ volatile("fnstsw %0\n\tstmxcsr %1" : "=a"(x87), "=m"(sse) : : "memory");
+        return (x87 | sse) & raised_mask;
+#else
+        return unsigned(fp_read_status());
+#endif
+    }
+    bool ask_client() const {
+        if (notify && notify->halt_requested()) return true;
+        return halt.load(std::memory_order_relaxed);
+    }
+
+    const std::atomic<bool>& halt;
+    model::notify* const notify;
+    const bool stop_on_fpe;
+    const unsigned always_ask;  // 1 with a notify object, whose poll every step calls
+};
 
 // What the three drivers share: the method's context (created first, which
 // computes the derivatives at the starting state), the halt poll asked
@@ -17,10 +65,6 @@ public:
     run_driver(const run_driver&) = delete;
     run_driver& operator=(const run_driver&) = delete;
 
-    // True when the run must stop: a floating-point exception was raised
-    // (with stop_on_fpe), the client's notify object asks to halt, or the
-    // model's halt flag is set.
-    bool halted();
     void count_step();
     void store_row();
     // Advances the model by h along the method's slope; false when a custom
@@ -38,6 +82,7 @@ public:
     model::run_info& info;
     const PLUGIN_IMETH& method;
     method_context context;
+    const halt_poll halted;
 };
 
 // Time still to go and time since the last stored row, kept as the
