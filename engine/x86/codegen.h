@@ -105,6 +105,7 @@
 //                                through r10 that leaves the x87 stack alone)
 //   copy_based(reg, disp)        store the top entry without popping it (fst, or
 //                                the copy through r10)
+//   copy_indexed(base, index)    the same at [base + index]
 //   push_call_arg()              pop into the next 8-byte argument slot below
 //                                the deferred rsp
 //   add, sub, mul, div, neg      a op b; constants folded
@@ -270,6 +271,7 @@ public:
     void store_based(int reg, int32_t disp);
     void store_indexed(int base, int index, int scale);
     void copy_based(int reg, int32_t disp);
+    void copy_indexed(int base, int index);
     void push_call_arg();
     void add();
     void sub();
@@ -311,6 +313,7 @@ private:
 
     int cfa_offset() const { return 88 + stack_offset; }
     void forget_kept(int reg, int32_t disp);
+    void copy_top(const insn& fst, const insn& out);
     void stack_moved();
     void add_rsp(int amount);
     int jump_length(int pos) const;

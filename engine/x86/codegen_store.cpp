@@ -51,16 +51,24 @@ void codegen::push_call_arg() {
 }
 
 void codegen::copy_based(int reg, int32_t disp) {
-    if (operands.empty()) internal_codegen_error();
     forget_kept(reg, disp);
+    copy_top(insn::of(x86::op::FST_M64).mem(reg, disp), insn(copy_out).mem(reg, disp));
+}
+
+void codegen::copy_indexed(int base, int index) {
+    copy_top(insn::of(x86::op::FST_M64).mem(base, index, 1, 0), insn(copy_out).mem(base, index, 1, 0));
+}
+
+void codegen::copy_top(const insn& fst, const insn& out) {
+    if (operands.empty()) internal_codegen_error();
     const operand& o = operands.back();
     if (o.kind == operand::in_reg && in_regs >= 1) {
         if (reserved != 0) internal_codegen_error();  // st(0) is not the top entry
-        emit(insn::of(x86::op::FST_M64).mem(reg, disp));  // fst qword
+        emit(fst);  // fst qword
         return;
     }
     // In memory or spilled (the top entry's slot is the last one filled).
     const operand source = o.kind == operand::in_reg ? operand{operand::based, x86::rsp, spill_slot(spilled - 1)} : o;
     emit_operand(copy_in, source);
-    emit(insn(copy_out).mem(reg, disp));
+    emit(out);
 }

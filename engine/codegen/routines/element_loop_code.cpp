@@ -37,6 +37,7 @@ struct equation_code {
     int range;  // the equation's range record
     bool store;
     loop_mode mode;
+    int flow;             // stores each element at [r12 + flow] as well, when >= 0
     bool proved = false;  // generating the loop whose checks passed
 
     void emit() {
@@ -97,7 +98,7 @@ struct equation_code {
         cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, fields::dim_step(s, range, 0)));  // movsxd r10, [step]
         const int top = cg.label();
         eq.expr->gencode(cg);
-        cg.store_based(r12, 0);
+        store_element();
         cg.emit(insn::of(x86::op::ADD_R_RM, r12).wide().rm(r10));  // add r12, r10
         cg.loop_back(insn::of(x86::op::SUB_RM_IMM8).rm(loop_index_register).imm8(1), top);  // sub r15d, 1
     }
@@ -150,11 +151,16 @@ struct equation_code {
         cg.loop_back(insn::of(x86::op::CMP_R_RM, reg).mem(rbp, fields::dim_end(s, range, d)), top);  // cmp eax, [end]
     }
 
+    void store_element() {
+        if (flow >= 0) cg.copy_indexed(r12, flow);
+        cg.store_based(r12, 0);
+    }
+
     void body() {
         stateful_code(cg, eq, mode);
         if (store) {
             eq.expr->gencode(cg);
-            cg.store_based(r12, 0);
+            store_element();
         }
         // Only stateful nodes read the element counter; the proved loop of
         // an equation without any leaves it at 0, where the loop's end puts it.
@@ -187,6 +193,6 @@ void element_loop_code(codegen& cg, const symbol& s, loop_dest dest, bool step, 
         // Without a destination only the stateful nodes have work to do.
         if (!stores && (mode == loop_mode::evaluate || !has_fpanode(eq))) continue;
         if (stores) load_element_pointer(cg, dest);
-        equation_code{cg, s, eq, first_range + int(e), stores, mode}.emit();
+        equation_code{cg, s, eq, first_range + int(e), stores, mode, dest.flow}.emit();
     }
 }

@@ -15,7 +15,7 @@ void trial_symbol(codegen& cg, model& m, const state_slots& slots, const flow_co
     if (s.rootfinder) {
         root_solve_code(cg, m, s);
     } else if (s.flags & S_CONVERTER) {
-        definition_code(cg, s, target::next, loop_mode::evaluate, copied.slot_for(s));
+        definition_code(cg, s, target::next, loop_mode::evaluate, copied.slot_for(s), copied.reservoir_for(s));
     } else if (s.flags & S_DIFFERENCE) {
         cg.use_trial = false;
         next_code(cg, s);

@@ -40,7 +40,7 @@ void flows_code(codegen& cg, model& m, const flow_copies& copied) {
         if (!(s.flags & S_RESERVOIR)) continue;
         if (s.is_array()) {
             catch_up(cg, walked);
-            element_loop_code(cg, s, loop_dest::from(rbx), true, loop_mode::evaluate);
+            array_flows_code(cg, s, copied);
             cg.emit(insn::of(x86::op::MOV_R_RM, r10).mem(rbp, fields::bytes(s)));  // mov r10d, [bytes]
             cg.emit(insn::of(x86::op::ADD_R_RM, rbx).wide().rm(r10));              // add rbx, r10
         } else {

@@ -19,7 +19,7 @@ void advance_symbol(codegen& cg, model& m, const state_slots& slots, const flow_
     if (s.rootfinder)
         root_solve_code(cg, m, s);
     else if (s.flags & S_CONVERTER)
-        definition_code(cg, s, target::current, loop_mode::update, copied.slot_for(s));
+        definition_code(cg, s, target::current, loop_mode::update, copied.slot_for(s), copied.reservoir_for(s));
     else if (s.flags & S_DIFFERENCE)
         take_next_code(cg, s);
     else if (s.flags & S_RESERVOIR)

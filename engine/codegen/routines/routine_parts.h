@@ -43,14 +43,21 @@ private:
 void step_routine_entry(codegen& cg);
 
 // Where an element loop stores: nowhere, through the pointer at [rbp + disp],
-// or from the address in a register plus the equation's offset.
+// or from the address in a register plus the equation's offset. With a
+// flow register each element is stored at [r12 + flow] as well.
 struct loop_dest {
     enum kind_t { none, pointer_at, base_reg } kind;
     int reg;
     int disp;
+    int flow = -1;
     static loop_dest nowhere() { return {none, 0, 0}; }
     static loop_dest pointer(int disp) { return {pointer_at, 0, disp}; }
     static loop_dest from(int reg) { return {base_reg, reg, 0}; }
+    loop_dest with_flow(int reg) const {
+        loop_dest d = *this;
+        d.flow = reg;
+        return d;
+    }
 };
 
 // The stateful nodes of one equation for the current element: started at a
@@ -66,8 +73,11 @@ void clamp_code(codegen& cg, const symbol& s, target t);
 
 // The definition (value equations) into the target, stateful nodes started
 // or updated as `mode` says, then the clamp. A scalar with flow_slot >= 0
-// (and no clamp) is stored at [r14 + flow_slot] as well.
-void definition_code(codegen& cg, const symbol& s, target t, loop_mode mode, int32_t flow_slot = -1);
+// (and no clamp) is stored at [r14 + flow_slot] as well; an array whose
+// values are array reservoir flow_of's flows is stored into flow_of's
+// entries of the vector at r14 as well (array_flow_converter).
+void definition_code(codegen& cg, const symbol& s, target t, loop_mode mode, int32_t flow_slot = -1,
+                     const symbol* flow_of = nullptr);
 
 // A difference equation's NEXT expression into next/nexts, not clamped.
 void next_code(codegen& cg, const symbol& s);
@@ -111,10 +121,11 @@ std::vector<symbol*> reservoirs_first(const std::vector<symbol*>& list);
 
 // Flows that are a converter as it stands (prime notation's x' = e makes
 // x's flow the converter x'): a routine that computes the converter stores
-// it into the flow vector (r14) as well, at the reservoir's constant entry,
-// and its flows code leaves that flow out instead of reading the converter
-// back. Empty for models with root finders, whose solves recompute
-// converters. A trial routine may get a flow vector that is its slope vector
+// it into the flow vector (r14) as well, at a scalar reservoir's constant
+// entry or, element by element, at an array reservoir's entries where the
+// two arrays are laid out alike, and its flows code leaves that flow out
+// instead of reading the converter back. Empty for models with root
+// finders, whose solves recompute converters. A trial routine may get a flow vector that is its slope vector
 // (the adaptive methods pass one vector for both), so a reservoir qualifies
 // only when its own trial value comes before the converter; NETFLOW reads of
 // the slope vector are the caller's to rule out.
@@ -124,14 +135,40 @@ public:
     flow_copies(const model& m, const state_slots& slots, const std::vector<symbol*>& list);
     // The flow-vector displacement converter c is also stored at, or -1.
     int32_t slot_for(const symbol& c) const;
-    // Whether reservoir r's flow is stored that way.
+    // The array reservoir whose flows array converter c stores as well, or
+    // null.
+    const symbol* reservoir_for(const symbol& c) const;
+    // Whether reservoir r's flow is stored that way (an array's only where
+    // the layouts match at run time).
     bool stored(const symbol& r) const;
 
 private:
     const symbol* first = nullptr;
-    std::vector<int32_t> slots;  // by converter index
-    std::vector<bool> done;      // by reservoir index
+    std::vector<int32_t> slots;         // by converter index
+    std::vector<const symbol*> arrays;  // by converter index
+    std::vector<bool> done;             // by reservoir index
 };
+
+// The converter array that is array reservoir r's whole flow, element by
+// element (prime notation's x'[..] = e), with the same equations over the
+// same index ranges; null when there is none. Whether the two arrays are
+// laid out alike is known only at run time: array_layout_checks.
+const symbol* array_flow_converter(const symbol& r);
+
+// Jumps to handles appended to `fails` unless reservoir r and its flow
+// converter c (array_flow_converter) have the same extents and the same
+// range of every equation, so that every element of c lies where r's lies
+// in its block. Uses rax; moves no stack.
+void array_layout_checks(codegen& cg, const symbol& r, const symbol& c, std::vector<int>& fails);
+
+// Converter array c's definition (as definition_code) with each element
+// stored into r's entries of the vector at r14 as well where the layouts
+// match; r14 is kept.
+void array_definition_with_flows(codegen& cg, const symbol& c, const symbol& r, target t, loop_mode mode);
+
+// Array reservoir r's flows into the vector at rbx, or, where `copied` has
+// them stored by the converter and the layouts match, nothing.
+void array_flows_code(codegen& cg, const symbol& r, const flow_copies& copied);
 
 // The flows of every reservoir, in index order, into the vector whose
 // address is in rbx (which walks it), but for those `copied` says are stored.

@@ -77,20 +77,24 @@ const symbol* flow_converter(const symbol& r) {
 }  // namespace
 
 flow_copies::flow_copies(const model& m, const state_slots& state, const std::vector<symbol*>& list)
-    : first(m.symbols.data()), slots(m.symbols.size(), -1), done(m.symbols.size(), false) {
+    : first(m.symbols.data()), slots(m.symbols.size(), -1), arrays(m.symbols.size(), nullptr),
+      done(m.symbols.size(), false) {
     if (has_root_finders(m)) return;
     const size_t absent = list.size();
     std::vector<size_t> place(m.symbols.size(), absent);  // position in the list
     for (size_t p = 0; p < list.size(); ++p) place[size_t(list[p] - first)] = p;
     for (size_t i = 0; i < m.symbols.size(); ++i) {
         const symbol& r = m.symbols[i];
-        if (!(r.flags & S_RESERVOIR) || r.is_array() || state.of(r) < 0) continue;
-        const symbol* c = flow_converter(r);
+        if (!(r.flags & S_RESERVOIR)) continue;
+        const symbol* c = r.is_array() ? array_flow_converter(r) : state.of(r) < 0 ? nullptr : flow_converter(r);
         if (!c) continue;
         const size_t ci = size_t(c - first);
-        if (place[ci] == absent || slots[ci] >= 0) continue;
+        if (place[ci] == absent || slots[ci] >= 0 || arrays[ci]) continue;
         if (place[i] != absent && place[i] > place[ci]) continue;
-        slots[ci] = state.of(r);
+        if (r.is_array())
+            arrays[ci] = &r;
+        else
+            slots[ci] = state.of(r);
         done[i] = true;
     }
 }
@@ -98,6 +102,11 @@ flow_copies::flow_copies(const model& m, const state_slots& state, const std::ve
 int32_t flow_copies::slot_for(const symbol& c) const {
     const ptrdiff_t i = &c - first;
     return first && i >= 0 && size_t(i) < slots.size() ? slots[size_t(i)] : -1;
+}
+
+const symbol* flow_copies::reservoir_for(const symbol& c) const {
+    const ptrdiff_t i = &c - first;
+    return first && i >= 0 && size_t(i) < arrays.size() ? arrays[size_t(i)] : nullptr;
 }
 
 bool flow_copies::stored(const symbol& r) const {

@@ -50,8 +50,11 @@ void layout_code(codegen& cg, symbol& s) {
 
 }  // namespace
 
-void definition_code(codegen& cg, const symbol& s, target t, loop_mode mode, int32_t flow_slot) {
-    if (s.is_array()) {
+void definition_code(codegen& cg, const symbol& s, target t, loop_mode mode, int32_t flow_slot,
+                     const symbol* flow_of) {
+    if (s.is_array() && flow_of) {
+        array_definition_with_flows(cg, s, *flow_of, t, mode);
+    } else if (s.is_array()) {
         element_loop_code(cg, s, loop_dest::pointer(array_field(s, t)), false, mode);
     } else {
         const eqn_elem& eq = s.value_eq.front();
