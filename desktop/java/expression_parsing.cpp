@@ -5,20 +5,9 @@
 #include <sstream>
 
 #include "engine/builtin.h"
-#include "engine/cstring.h"
 #include "engine/model.h"
 #include "engine/parser.h"
 #include "engine/xerr.h"
-
-namespace {
-
-bool IsSystemSymbol(const std::string& word) {
-    for (const char* name : model::ss_name)
-        if (cstring::cmp(word, name) == 0) return true;
-    return false;
-}
-
-}  // namespace
 
 std::unique_ptr<enode> ParseOneExpression(const std::string& text, const tokenizer::locale* numbers) {
     std::istringstream in(text);
@@ -31,5 +20,5 @@ std::unique_ptr<enode> ParseOneExpression(const std::string& text, const tokeniz
 }
 
 bool IsReservedWord(const std::string& word) {
-    return tokenizer::iskeyword(word) || bftable().find(word) || IsSystemSymbol(word);
+    return tokenizer::iskeyword(word) || bftable().find(word) || model::is_system_name(word);
 }

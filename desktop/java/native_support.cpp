@@ -130,18 +130,9 @@ void FrameHosting::Host() {
     JavaFrame::Create(owner, awtWindow_, javaWindow_);
 }
 
-void FrameHosting::Release() {
-    flowchart_ = GlobalRef();
-    javaWindow_ = GlobalRef();
-}
-
 QMCreateJavaFrame::QMCreateJavaFrame(std::shared_ptr<FrameHosting> hosting)
     : QMsg(nullptr), hosting_(std::move(hosting)) {}
 
-QMCreateJavaFrame::~QMCreateJavaFrame() {
-    // Release the references before the waiter may go on and end its thread.
-    hosting_->Release();
-    hosting_->done.set();
-}
+QMCreateJavaFrame::~QMCreateJavaFrame() { hosting_->done.set(); }
 
 void QMCreateJavaFrame::Execute() { hosting_->Host(); }

@@ -49,9 +49,8 @@ class FrameHosting {
 public:
     FrameHosting(const GlobalRef& flowchart, ui::Handle awtWindow, const GlobalRef& javaWindow);
     // As the main thread: hosts the frame unless that was done already.
+    // The Java references go with the last owner of the hosting.
     void Host();
-    // Lets go of the Java references.
-    void Release();
 
     sys::Event done;
 

@@ -1,9 +1,16 @@
 #include "engine/builtin.h"
+#include "engine/cstring.h"
 #include "engine/model.h"
 #include "engine/xerr.h"
 
 const char* const model::ss_name[9] = {"STARTTIME", "STOPTIME", "DT",        "DTMIN", "DTMAX",
                                        "DTOUT",     "TOLERANCE", "ROOTTOL", "TIME"};
+
+bool model::is_system_name(const std::string& name) {
+    for (const char* ss : ss_name)
+        if (cstring::cmp(name, ss) == 0) return true;
+    return false;
+}
 
 int model::find(const std::string& name) const {
     const auto it = names.find(name);

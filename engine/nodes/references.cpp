@@ -1,21 +1,10 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/cstring.h"
 #include "engine/model.h"
 #include "engine/numerics.h"
 #include "engine/symbol.h"
 #include "engine/xerr.h"
-
-namespace {
-
-bool is_system_name(const std::string& name) {
-    for (const char* ss : model::ss_name)
-        if (cstring::cmp(name, ss) == 0) return true;
-    return false;
-}
-
-}  // namespace
 
 void inode::bind(model* m) {
     if (!m) error("symbol cannot be used in this context");
@@ -30,7 +19,7 @@ void inode::bind(model* m) {
 }
 
 void inode::symrefs(inode_list& out) {
-    if (!name.empty() && !is_system_name(name)) out.push_back(this);
+    if (!name.empty() && !model::is_system_name(name)) out.push_back(this);
 }
 
 void inode::error(const std::string& msg) const { enode::error(name + ": " + msg); }

@@ -135,7 +135,6 @@ void CreateFromQueue(const GlobalRef& flowchart, ui::Handle awtWindow, const Glo
         ui::MessageLoop::Current().ServeSends();
         if (ui::MainThreadLoan::RunIfAway([&] { hosting->Host(); })) hosting->done.set();
     });
-    hosting->Release();
 }
 
 }  // namespace

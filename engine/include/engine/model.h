@@ -69,6 +69,8 @@ public:
 
     // The nine system symbols, at indices 0 to 8 of every model.
     static const char* const ss_name[9];
+    // Whether the name is one of the system symbols', in any letter case.
+    static bool is_system_name(const std::string& name);
     enum { SS_STARTTIME, SS_STOPTIME, SS_DT, SS_DTMIN, SS_DTMAX, SS_DTOUT, SS_TOLERANCE, SS_ROOTTOL, SS_TIME };
     // The index of the first symbol a model text defines.
     enum { FIRST_USER_SYMBOL = SS_TIME + 1 };

@@ -20,8 +20,9 @@ public final class Stub {
 
     static boolean on(String key) { return switches.containsKey(key); }
 
-    // Records one call, with the name of the thread that made it when asked.
-    static void record(String call) { calls.append(call).append('\n'); }
+    // Records one call, with the name of the thread that made it when asked;
+    // one line whole, whatever other threads record meanwhile.
+    static synchronized void record(String call) { calls.append(call).append('\n'); }
 
     static void recordOnThread(String call) { record(call + " on " + Thread.currentThread().getName()); }
 
