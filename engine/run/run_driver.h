@@ -36,7 +36,8 @@ private:
         const unsigned raised_mask = 0x01u | 0x04u | 0x08u;  // IE, ZE, OE: the same bits in both units
         unsigned short x87;
         unsigned sse;
-        __asm__ volatile("fnstsw %0\n\tstmxcsr %1" : "=a"(x87), "=m"(sse) : : "memory");
+        // Both to memory: reading the x87 status into AX takes longer.
+        __asm__ volatile("fnstsw %0\n\tstmxcsr %1" : "=m"(x87), "=m"(sse) : : "memory");
         return (x87 | sse) & raised_mask;
 #else
         return unsigned(fp_read_status());
