@@ -8,6 +8,7 @@
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/runs/batch_dialog.h"
 #include "desktop/runs/multi_run.h"
+#include "desktop/runs/process.h"
 #include "desktop/runs/run_commands.h"
 #include "desktop/runs/run_state.h"
 #include "desktop/runs/tools/sensitivity.h"
@@ -22,13 +23,19 @@ constexpr char kMonteCarloScript[] = "qz.MonteCarlo";
 
 bool StartInRunState(CQuorvelDoc& doc, Process* job, const ParamRecord* paramPlot, RunDialog::Mode mode) {
     if (!job) return false;
-    // Started before the running state is entered, as a single run is: a
-    // busy worker (a script's request during another job) refuses the job,
-    // and the running state of the job it runs stays as it is. The job's
-    // messages reach the main thread only after this returns.
-    if (!StartJob(job)) return false;
+    // A busy worker (a script's request during another job) refuses the job
+    // before anything changes, so the running state of the job it runs
+    // stays. Jobs start on the main thread only, so an idle worker stays
+    // idle until StartJob; the running state comes first because the run
+    // dialog's start resets the counters the job reports into.
+    if (TheRuns().WorkerBusy()) {
+        delete job;
+        return false;
+    }
     EnterRunState(&doc, paramPlot, mode);
-    return true;
+    if (StartJob(job)) return true;
+    LeaveRunState(&doc, true);
+    return false;
 }
 
 bool BatchRun(CQuorvelDoc& doc, const CustomBatchSpec* custom) {

@@ -26,8 +26,9 @@ void MonteCarlo(CQuorvelDoc& doc);
 // tenth of it, then the report.
 void CheckDT(CQuorvelDoc& doc);
 
-// Starts the job and then enters the running state in the mode; a job the
-// worker refuses is deleted and the running state left as it was.
+// Enters the running state in the mode and starts the job. A job a busy
+// worker would refuse is deleted and the running state left as it was; a
+// job refused otherwise (no worker) leaves the running state again.
 bool StartInRunState(CQuorvelDoc& doc, Process* job, const ParamRecord* paramPlot,
                      RunDialog::Mode mode = RunDialog::kProgressMode);
 // A run tool's command by its id.

@@ -11,10 +11,9 @@ class Process;
 // false for any other command.
 bool RunSolverCommand(CQuorvelDoc& doc, uint32_t id);
 
-// Hands the job to the worker and enters the running state with the run
-// dialog's status texts. A refused job (a busy worker, or none) is deleted
-// and the running state left as it was; a started one makes the document's
-// runs no longer continuable. True when started.
+// Enters the running state with the run dialog's status texts and hands
+// the job to the worker, as StartInRunState does; a started one makes the
+// document's runs no longer continuable. True when started.
 bool StartToolJob(CQuorvelDoc& doc, Process* job);
 
 // The run after a solve, once the worker is idle: the document prepares a
