@@ -12,8 +12,9 @@ class model;
 class method_context {
 public:
     // For a method that passed check_method (the run plan checks it before
-    // the model changes); computes the derivatives at the current state
-    // into k.
+    // the model changes); the work vectors start at 0, so entries that no
+    // flow equation writes read 0; computes the derivatives at the current
+    // state into k.
     method_context(model& m, const PLUGIN_IMETH& method);
     method_context(const method_context&) = delete;
     method_context& operator=(const method_context&) = delete;
