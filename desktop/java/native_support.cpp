@@ -1,14 +1,18 @@
 // What the natives share: the document of a qz/Model receiver (by handle)
 // and of a flowchart object, the active graph window, the synchronous road
-// to the main thread and its messages.
+// to the main thread and its messages, and the failure frame's Java
+// exceptions and main-thread calls (natives/native_frame.h).
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "desktop/document/common/app_services.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/java/bridge.h"
 #include "desktop/java/handle_table.h"
 #include "desktop/java/java_frame.h"
+#include "desktop/java/natives/native_frame.h"
 #include "desktop/java/sync_messages.h"
 #include "platform/sys/event.h"
 #include "platform/ui/app.h"
@@ -136,3 +140,24 @@ QMCreateJavaFrame::QMCreateJavaFrame(std::shared_ptr<FrameHosting> hosting)
 QMCreateJavaFrame::~QMCreateJavaFrame() { hosting_->done.set(); }
 
 void QMCreateJavaFrame::Execute() { hosting_->Host(); }
+
+namespace natives {
+
+void ThrowJava(JNIEnv* env, const char* className, const std::string& message) {
+    env->ExceptionClear();
+    jclass cls = env->FindClass(className);
+    if (!cls) return;
+    env->ThrowNew(cls, message.c_str());
+    env->DeleteLocalRef(cls);
+}
+
+void OnMainThread(const std::function<void()>& fn) {
+    if (!ui::MainThreadLoan::RunOnMain(fn)) throw std::runtime_error("the main thread has ended");
+}
+
+void OnDocument(JNIEnv* env, jobject model, const std::function<void(CQuorvelDoc&)>& fn) {
+    const std::int32_t handle = Java::DocHandleOf(env, model);
+    OnMainThread([&] { fn(Java::DocumentOf(handle)); });
+}
+
+}  // namespace natives

@@ -24,8 +24,8 @@ public:
     void Perform() override;
 };
 
-// Batch runs set up by a Java CustomBatchRun object. The spec is the
-// waiting caller's and outlives the batch.
+// Batch runs set up by a Java CustomBatchRun object. The batch record
+// belongs to the waiting caller and outlives the batch.
 class QMBatchRuns : public QMSync {
 public:
     QMBatchRuns(CQuorvelDoc* doc_, const CustomBatchSpec* spec) : QMSync(doc_), spec_(spec) {}

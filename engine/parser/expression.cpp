@@ -1,6 +1,10 @@
 #include <algorithm>
+#include <sstream>
 
+#include "engine/builtin.h"
+#include "engine/model.h"
 #include "engine/parser.h"
+#include "engine/xerr.h"
 #include "nodes/operators.h"
 #include "parser/parse_support.h"
 
@@ -57,6 +61,20 @@ int max3(int a, int b, int c) { return std::max(a, std::max(b, c)); }
 }  // namespace
 
 std::unique_ptr<enode> parser::parse_expr() { return parse_graph(); }
+
+std::unique_ptr<enode> parser::parse_one_expression(const std::string& text, const tokenizer::locale* numbers) {
+    std::istringstream in(text);
+    tokenizer tk(in, 0, numbers);
+    parser p(tk);
+    std::unique_ptr<enode> tree = p.parse_expr();
+    const token& next = tk[0];
+    if (next.kind != T_EOF) throw xerr_parse("extra token at end of expression", next.start, next.length);
+    return tree;
+}
+
+bool parser::is_reserved_word(const std::string& word) {
+    return tokenizer::iskeyword(word) || bftable().find(word) || model::is_system_name(word);
+}
 
 std::unique_ptr<enode> parser::parse_graph() {
     nesting_guard guard(nesting, look(0));

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/enode.h"
-#include "desktop/java/expression_parsing.h"
+#include "engine/parser.h"
 #include "engine/xerr.h"
 #include "kestrix/engine_error.h"
 #include "kestrix/java_pending.h"
@@ -59,7 +59,7 @@ extern "C" JNIEXPORT jdouble JNICALL Java_Kestrix_Parser_evaluate(JNIEnv* env, j
         jdouble(0.0),
         [&] {
             text = from_java(env, jtext);
-            return jdouble(ParseOneExpression(text)->eval());
+            return jdouble(parser::parse_one_expression(text)->eval());
         },
         [&](std::exception_ptr e) { report_parser_failure(env, native, text, e); });
 }
@@ -71,7 +71,7 @@ extern "C" JNIEXPORT jobjectArray JNICALL Java_Kestrix_Parser_parse(JNIEnv* env,
         jobjectArray(nullptr),
         [&] {
             text = from_java(env, jtext);
-            std::unique_ptr<enode> tree = ParseOneExpression(text);
+            std::unique_ptr<enode> tree = parser::parse_one_expression(text);
             inode_list refs;
             tree->symrefs(refs);
             return token_array(env, jtext, refs);
@@ -82,5 +82,5 @@ extern "C" JNIEXPORT jobjectArray JNICALL Java_Kestrix_Parser_parse(JNIEnv* env,
 extern "C" JNIEXPORT jboolean JNICALL Java_Kestrix_Parser_reserved(JNIEnv* env, jclass, jstring jword) {
     const char* const native = __func__;
     return engine_native(env, native, jboolean(JNI_FALSE),
-                         [&] { return jboolean(IsReservedWord(from_java(env, jword)) ? JNI_TRUE : JNI_FALSE); });
+                         [&] { return jboolean(parser::is_reserved_word(from_java(env, jword)) ? JNI_TRUE : JNI_FALSE); });
 }

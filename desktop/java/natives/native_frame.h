@@ -1,5 +1,6 @@
 // The failure frame every native runs its body in, and the road of a
-// native's body to the main thread, which owns documents and windows.
+// native's body to the main thread, which owns documents and windows
+// (defined with the other shared pieces of the natives in native_support.cpp).
 #pragma once
 
 #include <jni.h>

@@ -9,11 +9,11 @@
 
 #include "desktop/document/common/app_services.h"
 #include "desktop/java/bridge.h"
-#include "desktop/java/expression_parsing.h"
 #include "desktop/java/local_ref.h"
 #include "desktop/java/natives/native_frame.h"
 #include "desktop/java/natives/native_table.h"
 #include "engine/enode.h"
+#include "engine/parser.h"
 #include "engine/xerr.h"
 
 namespace natives {
@@ -70,7 +70,7 @@ jobjectArray JNICALL Parse(JNIEnv* env, jclass, jstring jtext) {
         const std::string text = Java::JStringToString(env, jtext);
         std::unique_ptr<enode> tree;
         try {
-            tree = ParseOneExpression(text, &CurrentNumberLocale());
+            tree = parser::parse_one_expression(text, &CurrentNumberLocale());
         } catch (const xerr_parse& e) {
             ThrowParseException(env, token, jtext, e);
             return nullptr;
@@ -84,7 +84,7 @@ jobjectArray JNICALL Parse(JNIEnv* env, jclass, jstring jtext) {
 jboolean JNICALL Reserved(JNIEnv* env, jclass, jstring jword) {
     return Guarded<jboolean>(env, [&] {
         if (!jword) throw std::runtime_error(kNullText);
-        return IsReservedWord(Java::JStringToString(env, jword)) ? JNI_TRUE : JNI_FALSE;
+        return parser::is_reserved_word(Java::JStringToString(env, jword)) ? JNI_TRUE : JNI_FALSE;
     });
 }
 

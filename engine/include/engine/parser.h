@@ -34,6 +34,16 @@ public:
     // after it: single-expression clients check for T_EOF themselves.
     ENGINE_API std::unique_ptr<enode> parse_expr();
 
+    // The whole text as exactly one expression, with the number format given
+    // (the engine's default for none); the caller owns the tree. Throws
+    // xerr_parse for a syntax error and "extra token at end of expression"
+    // at whatever follows a complete expression.
+    ENGINE_API static std::unique_ptr<enode> parse_one_expression(const std::string& text,
+                                                                  const tokenizer::locale* numbers = nullptr);
+    // Whether word is taken by the equation language: a keyword, the name of
+    // a builtin function or of a system symbol, in any letter case.
+    ENGINE_API static bool is_reserved_word(const std::string& word);
+
     // The levels, loosest first.
     std::unique_ptr<enode> parse_graph();
     std::unique_ptr<enode> parse_cond();
