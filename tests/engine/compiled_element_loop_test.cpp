@@ -148,3 +148,68 @@ TEST(CompiledElementLoop, IndexesOutsideTheArrayGiveNaNAndTheInvalidFlagAsBefore
 }
 
 }  // namespace
+
+namespace {
+
+// Array reservoirs sized by n whose equations read elements that fall out of
+// their arrays at small n: neighbours of the loop index, an element past
+// the end, NETFLOW of an element, a converter array beside the flows, a
+// range 2..n that runs downward at n = 1.
+const char* const range_models[] = {
+    "INIT r[1..n] = i\nr'[1..n] = -0.5*r[i]\na = NETFLOW(r[2])\n",
+    "INIT r[1] = 100\nINIT r[2..n] = 0\nr'[1] = -k*r[1]\nr'[2..n] = k*(r[i - 1] - r[i])\nINIT y = 1\n"
+    "y' = NETFLOW(r[2]) - y\n",
+    "INIT r[1..n] = i\nr'[1..n] = r[i + 1] - r[i]\n",
+    "INIT r[1..n] = i\nr'[1..n] = r[i - 1] - r[i]*k\n",
+    "INIT r[1..n] = i\nr'[2..n] = r[i - 1] - r[i]\nINIT y = 0\ny' = NETFLOW(r[2])\n",
+    "INIT r[1..n] = i\nr'[1..n] = -r[i] + r[n + 1]\n",
+    "INIT r[1..n] = i\nr'[1..n] = -r[i]\nc[1..n] = r[i + 1] + r[i - 1]\nINIT y = 0\ny' = c[2] + c[1]\n",
+    "INIT r[1..n] = i\nr'[1..n] = -r[i]\nc[1..n] = NETFLOW(r[2]) + r[i]\n",
+    "INIT r[1..n] = i\nr'[1..n] = -r[i]\nINIT y[1..n] = 0\ny'[1..n] = NETFLOW(r[2]) + y[i + 1]\n",
+    "INIT r[1..n] = i\nd/dt(r[1..n]) = -r[i] + r[i + 1]\na = NETFLOW(r[2])\n",
+    "INIT r[1..3] = i\nr'[1..n] = -r[i] + r[i + 1]\na = NETFLOW(r[2]) + NETFLOW(r[n + 1])\n",
+    "INIT r[1..n] = i\nr'[1..n] = -r[i]*k + r[i - 1]\nINIT z = 1\nz' = r'[2] - z + NETFLOW(r[2])\n",
+    "INIT r[1..n] = i\nr'[n..1] = -r[i] + r[i + 1]\na = NETFLOW(r[2])\n",
+    "INIT r[1..n] = i\nr'[1..n] = -r[i]\nb[1..n] = r'[i + 1] - r'[2]\n",
+    "c[1..n] = i*k\nd[1..n] = c[i - 1] + c[i + 1] + c[2]\n",
+    "INIT r[1..n] = i\nr'[1..n] = -r[i]\nr'[2] = 1 - r[2]\na = NETFLOW(r[2])\n",
+    "INIT r[1..n] = i\nr'[1..n + 1] = -r[i] + r[i + 1]\na = NETFLOW(r[n + 1])\n",
+    "INIT r[1..n] = i\nj = n + 1\nr'[1..n] = -r[i]\nr'[j] = r[1]\na = NETFLOW(r[j]) + r'[j]\n",
+    "INIT m[1..n, 1..2] = i + j\nm'[1..n, 1..2] = -m[i, j] + m[i + 1, j]\na = NETFLOW(m[2, 1])\n",
+    "INIT r[1..n] = i\nr'[1..n] = -r[i]\nLIMIT r <= 2.5\nc[1..n] = r'[i - 1]\n",
+};
+
+outcome kept_run(model& m, double n, const char* method, bool stop) {
+    m.symbols[size_t(m.find("n"))].param() = n;
+    m.method = compiled_test::method_number(method);
+    for (symbol& s : m.symbols) s.flags |= S_STORE;
+    m.stop_on_fpe = stop;
+    outcome r;
+    try {
+        r.completed = m.run(r.out, r.info, false);
+    } catch (const xerr& e) {
+        r.error = e.message;
+    }
+    return r;
+}
+
+TEST(CompiledElementLoop, ElementsOutOfTheirArraysAtSmallSizesMatchTheInterpreter) {
+    for (const char* equations : range_models)
+        for (const char* method : {"euler", "rk2", "rk4", "auto", "stiff"})
+            for (bool stop : {false, true}) {
+                const std::string text = std::string("STOPTIME = 1\nDT = 0.25\nn = 3\nk = 0.5\n") + equations;
+                SCOPED_TRACE(std::string(method) + (stop ? ", stopping: " : ": ") + text);
+                std::unique_ptr<model> interpreted = compile(text);
+                std::unique_ptr<model> compiled = compile(text);
+                interpreted->fast = false;
+                compiled->fast = true;
+                ASSERT_TRUE(compiled->trial_code != nullptr);
+                // Layouts shrink and grow across fresh runs of one model.
+                for (double n : {1.0, 2.0, 3.0, 1.0, 5.0, 3.0, 2.0, 1.0}) {
+                    SCOPED_TRACE(n);
+                    expect_same(kept_run(*interpreted, n, method, stop), kept_run(*compiled, n, method, stop));
+                }
+            }
+}
+
+}  // namespace
