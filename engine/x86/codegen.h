@@ -159,7 +159,7 @@ struct operand {
         constant = 1,  // bit pattern: a = low 32 bits, b = high 32 bits; read from the pool
         absolute = 2,  // a double at the 64-bit address a (reached through r11)
         based = 3,     // a double at [register a + b]
-        indexed = 4,   // a double at [register a + register b] (scale 1)
+        indexed = 4,   // a double at [register a + register b + d] (scale 1), d in a's upper 32 bits
     };
 
     int kind;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -210,6 +212,45 @@ TEST(CompiledElementLoop, ElementsOutOfTheirArraysAtSmallSizesMatchTheInterprete
                     expect_same(kept_run(*interpreted, n, method, stop), kept_run(*compiled, n, method, stop));
                 }
             }
+}
+
+}  // namespace
+
+namespace {
+
+// The bits of a stored value: zeros by sign, NaNs by payload.
+uint64_t bits_of(result_t v) {
+    double d = v;
+    uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
+
+// MIN, MAX and differences of neighbouring elements that are equal zeros of
+// either sign and NaNs of two payloads, whose results depend on where the
+// operands lie. Each y equation is proved in range and read plainly; its z
+// twin reads an element past the end in a branch never taken, so its proof
+// fails and the checked loop runs. Both loops must give the same bits.
+TEST(CompiledElementLoop, ProvedLoopsGiveTheCheckedLoopsBitsForZerosAndNaNs) {
+    const std::string text =
+        "STOPTIME = 0\nk = 0\nu = -1\n"
+        "a[1] = 0\na[2] = -0\na[3] = SQRT(u)\na[4] = 1\na[5] = -0\na[6] = 0\na[7] = a[99]\na[8] = SQRT(u)\n"
+        "a[9] = -0\n"
+        "y1[1..8] = MIN(a[i], a[i + 1])\nz1[1..8] = IF k THEN a[i + 50] ELSE MIN(a[i], a[i + 1])\n"
+        "y2[1..8] = MAX(a[i], a[i + 1])\nz2[1..8] = IF k THEN a[i + 50] ELSE MAX(a[i], a[i + 1])\n"
+        "y3[1..8] = a[i] - a[i + 1]\nz3[1..8] = IF k THEN a[i + 50] ELSE a[i] - a[i + 1]\n"
+        "y4[1..8] = MIN(a[i + 1], a[i]*1) + MAX(a[i], a[i + 1] + 0)\n"
+        "z4[1..8] = IF k THEN a[i + 50] ELSE MIN(a[i + 1], a[i]*1) + MAX(a[i], a[i + 1] + 0)\n"
+        "y5[1..8] = MAX(u, a[i]) - MIN(a[i + 1], a[i])\nz5[1..8] = IF k THEN a[i + 50] ELSE MAX(u, a[i]) - MIN(a[i + 1], a[i])\n";
+    std::unique_ptr<model> m = compile(text);
+    m->fast = true;
+    const outcome r = fresh_run(*m);
+    EXPECT_TRUE(r.completed);
+    for (const char* pair : {"1", "2", "3", "4", "5"})
+        for (int e = 1; e <= 8; ++e) {
+            const std::string at = std::string(pair) + "[" + std::to_string(e) + "]";
+            EXPECT_EQ(bits_of(last(r, *m, "y" + at)), bits_of(last(r, *m, "z" + at))) << "y" << at;
+        }
 }
 
 }  // namespace

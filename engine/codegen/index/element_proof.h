@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "x86/codegen.h"
 #include "x86/insn.h"
 
-class codegen;
 class enode;
 class ixnode;
 class symbol;
@@ -94,6 +94,17 @@ private:
 
     void choose_walk(const codegen& cg);
     bool walked_by(const reference& r, int32_t values) const;
+
+    // The last walked load: where its fld lies in the code, its operand
+    // stack entry, and the memory it read.
+    struct walked_load {
+        size_t start = 0, end = 0;
+        size_t entry = 0;
+        operand source{};
+        uint8_t bytes[16] = {};  // the fld, to tell it is still there
+    };
+    mutable walked_load last_load;
+    void take_back_load(codegen& cg) const;
 
     void emit_check(codegen& cg, const reference& r, bool last_index, std::vector<int>& fails) const;
     void loop_end_index(codegen& cg, int dim, bool last_index) const;
