@@ -179,6 +179,7 @@ const char* const range_models[] = {
     "INIT r[1..n] = i\nj = n + 1\nr'[1..n] = -r[i]\nr'[j] = r[1]\na = NETFLOW(r[j]) + r'[j]\n",
     "INIT m[1..n, 1..2] = i + j\nm'[1..n, 1..2] = -m[i, j] + m[i + 1, j]\na = NETFLOW(m[2, 1])\n",
     "INIT r[1..n] = i\nr'[1..n] = -r[i]\nLIMIT r <= 2.5\nc[1..n] = r'[i - 1]\n",
+    "INIT r[1..n] = i\nr'[1..n] = -r[i]*k\nc[n..1] = r[i] + NETFLOW(r[i]) + r[i - 1]/k\nd[1..n] = c[i]*i - c[i + 1]\n",
 };
 
 outcome kept_run(model& m, double n, const char* method, bool stop) {

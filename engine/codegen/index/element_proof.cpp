@@ -111,6 +111,24 @@ bool element_proof::reads_walk(const codegen& cg, const enode& e) const {
     return false;
 }
 
+bool element_proof::reads_index(const codegen& cg, const enode& e) const {
+    if (dynamic_cast<const cnode*>(&e) || dynamic_cast<const isnode*>(&e) || reads_walk(cg, e)) return false;
+    if (auto x = dynamic_cast<const ixnode*>(&e)) {
+        for (const reference& r : refs)
+            if (r.node == x) return r.dim >= 0;
+        for (const enode_link& i : x->indexes)
+            if (reads_index(cg, *i.get())) return true;
+        return false;
+    }
+    if (auto n = dynamic_cast<const fnode_neg*>(&e)) return reads_index(cg, *n->arg.get());
+    if (dynamic_cast<const fnode_add*>(&e) || dynamic_cast<const fnode_sub*>(&e) ||
+        dynamic_cast<const fnode_mul*>(&e) || dynamic_cast<const fnode_div*>(&e)) {
+        const f2node& n = static_cast<const f2node&>(e);
+        return reads_index(cg, *n.first.get()) || reads_index(cg, *n.second.get());
+    }
+    return true;
+}
+
 void element_proof::start_walk(codegen& cg) const {
     if (!walked) return;
     cg.emit(insn::of(x86::op::MOVSXD_R_RM, rax).wide().rm(loop_index_register));           // movsxd rax, r15d

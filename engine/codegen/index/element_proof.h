@@ -62,6 +62,10 @@ public:
 
     // Whether `e` is a reference that the walk reads.
     bool reads_walk(const codegen& cg, const enode& e) const;
+    // Whether the code of `e` may read the loop index other than through
+    // the walk (any node but arithmetic of constants, scalars and
+    // references may).
+    bool reads_index(const codegen& cg, const enode& e) const;
 
     // Whether index `dim` lives in loop_index_register, not in the header.
     bool index_in_register(int dim) const { return dim >= 0 && dim == reg_dim; }

@@ -75,8 +75,8 @@ struct equation_code {
         if (proof.walks()) cg.push_reg(walk_register);
         {
             const proof_scope scope(*this, proof);
-            if (store && s.ndims == 1 && innermost() == 0 && eq.stateful.empty() && proof.reads_walk(cg, *eq.expr))
-                copy_loop(proof);
+            if (store && s.ndims == 1 && innermost() == 0 && eq.stateful.empty() && !proof.reads_index(cg, *eq.expr))
+                counted_loop(proof);
             else
                 dimension(0);
         }
@@ -89,18 +89,23 @@ struct equation_code {
         cg.patch(done);
     }
 
-    // A one-dimensional equation that copies a walked reference counts its
-    // elements down in r15. Nothing reads the index or the element counter.
-    void copy_loop(const element_proof& proof) {
+    // A one-dimensional equation whose code reads its index only through
+    // the walk counts its elements down in r15, the element pointer's step
+    // on the machine stack. Nothing reads the index or the element counter.
+    void counted_loop(const element_proof& proof) {
         cg.emit(insn::of(x86::op::MOV_R_RM, loop_index_register).mem(rbp, fields::dim_first(s, range, 0)));
         proof.start_walk(cg);
-        cg.emit(insn::of(x86::op::MOV_R_RM, loop_index_register).mem(rbp, fields::range_count(s, range)));
         cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, fields::dim_step(s, range, 0)));  // movsxd r10, [step]
+        cg.push_reg(r10);
+        const int step_at = cg.stack_offset;
+        cg.emit(insn::of(x86::op::MOV_R_RM, loop_index_register).mem(rbp, fields::range_count(s, range)));
         const int top = cg.label();
         eq.expr->gencode(cg);
         store_element();
-        cg.emit(insn::of(x86::op::ADD_R_RM, r12).wide().rm(r10));  // add r12, r10
+        cg.flush();
+        cg.emit(insn::of(x86::op::ADD_R_RM, r12).wide().mem(rsp, cg.stack_offset - step_at));  // add r12, [step]
         cg.loop_back(insn::of(x86::op::SUB_RM_IMM8).rm(loop_index_register).imm8(1), top);  // sub r15d, 1
+        cg.pop_reg(r10);
     }
 
     // The proof in force while the proved loop is generated; a walk counts
