@@ -101,7 +101,7 @@
 //                                the stack bookkeeping changes (use it at once)
 //   drop()                       discard the top entry
 //   store_abs(address), store_based(reg, disp), store_indexed(base, index,
-//   scale)                       pop and store the double (fstp, or a copy
+//   scale, disp)                       pop and store the double (fstp, or a copy
 //                                through r10 that leaves the x87 stack alone)
 //   copy_based(reg, disp)        store the top entry without popping it (fst, or
 //                                the copy through r10)
@@ -269,7 +269,7 @@ public:
     void drop();
     void store_abs(const void* address);
     void store_based(int reg, int32_t disp);
-    void store_indexed(int base, int index, int scale);
+    void store_indexed(int base, int index, int scale, int32_t disp = 0);
     void copy_based(int reg, int32_t disp);
     void copy_indexed(int base, int index);
     void push_call_arg();

@@ -35,9 +35,9 @@ void codegen::store_based(int reg, int32_t disp) {
     if (in_st0) --reserved;
 }
 
-void codegen::store_indexed(int base, int index, int scale) {
+void codegen::store_indexed(int base, int index, int scale, int32_t disp) {
     const bool in_st0 = pop_for_store(*this);
-    emit(insn(in_st0 ? fstp_qword : copy_out).mem(base, index, scale, 0));
+    emit(insn(in_st0 ? fstp_qword : copy_out).mem(base, index, scale, disp));
     if (in_st0) --reserved;
 }
 
