@@ -105,7 +105,7 @@
 //                                through r10 that leaves the x87 stack alone)
 //   copy_based(reg, disp)        store the top entry without popping it (fst, or
 //                                the copy through r10)
-//   copy_indexed(base, index)    the same at [base + index]
+//   copy_indexed(base, index, disp)  the same at [base + index + disp]
 //   push_call_arg()              pop into the next 8-byte argument slot below
 //                                the deferred rsp
 //   add, sub, mul, div, neg      a op b; constants folded
@@ -271,7 +271,7 @@ public:
     void store_based(int reg, int32_t disp);
     void store_indexed(int base, int index, int scale, int32_t disp = 0);
     void copy_based(int reg, int32_t disp);
-    void copy_indexed(int base, int index);
+    void copy_indexed(int base, int index, int32_t disp = 0);
     void push_call_arg();
     void add();
     void sub();

@@ -55,8 +55,8 @@ void codegen::copy_based(int reg, int32_t disp) {
     copy_top(insn::of(x86::op::FST_M64).mem(reg, disp), insn(copy_out).mem(reg, disp));
 }
 
-void codegen::copy_indexed(int base, int index) {
-    copy_top(insn::of(x86::op::FST_M64).mem(base, index, 1, 0), insn(copy_out).mem(base, index, 1, 0));
+void codegen::copy_indexed(int base, int index, int32_t disp) {
+    copy_top(insn::of(x86::op::FST_M64).mem(base, index, 1, disp), insn(copy_out).mem(base, index, 1, disp));
 }
 
 void codegen::copy_top(const insn& fst, const insn& out) {

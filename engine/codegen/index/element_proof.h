@@ -60,6 +60,10 @@ public:
     // step_in_r10 is set.
     void step_walk(codegen& cg, bool step_in_r10) const;
 
+    // Walked loads read the element `bytes` past the walk's (a loop that
+    // takes two elements a pass); 0 by default.
+    void shift_walk(int32_t bytes) const { shift = bytes; }
+
     // Whether `e` is a reference that the walk reads.
     bool reads_walk(const codegen& cg, const enode& e) const;
     // Whether the code of `e` may read the loop index other than through
@@ -108,6 +112,7 @@ private:
         uint8_t bytes[16] = {};  // the fld, to tell it is still there
     };
     mutable walked_load last_load;
+    mutable int32_t shift = 0;
     void take_back_load(codegen& cg) const;
 
     void emit_check(codegen& cg, const reference& r, bool last_index, std::vector<int>& fails) const;
