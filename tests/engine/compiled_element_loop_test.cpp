@@ -187,13 +187,7 @@ outcome kept_run(model& m, double n, const char* method, bool stop) {
     m.method = compiled_test::method_number(method);
     for (symbol& s : m.symbols) s.flags |= S_STORE;
     m.stop_on_fpe = stop;
-    outcome r;
-    try {
-        r.completed = m.run(r.out, r.info, false);
-    } catch (const xerr& e) {
-        r.error = e.message;
-    }
-    return r;
+    return compiled_test::run_caught(m);
 }
 
 TEST(CompiledElementLoop, ElementsOutOfTheirArraysAtSmallSizesMatchTheInterpreter) {
