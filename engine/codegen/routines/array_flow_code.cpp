@@ -3,6 +3,7 @@
 // into the flow vector as well, where both arrays are laid out alike, and
 // the flows code then leaves those flows out instead of copying them back.
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "x86/codegen.h"
@@ -45,9 +46,14 @@ bool reads_element(const eqn_elem& flow, const symbol& c, const eqn_elem& def) {
     return true;
 }
 
-void compare(codegen& cg, int32_t a, int32_t b, std::vector<int>& fails) {
-    cg.emit(insn::of(x86::op::MOV_R_RM, rax).mem(rbp, a));  // mov eax, [a]
-    cg.emit(insn::of(x86::op::CMP_R_RM, rax).mem(rbp, b));  // cmp eax, [b]
+// Two adjacent 32-bit fields of each record compared at once: an extent's
+// count and first index, a range's first and end index.
+static_assert(offsetof(extent_rec, first) == offsetof(extent_rec, count) + sizeof(int32_t), "extent fields");
+static_assert(offsetof(dim_rec, end) == offsetof(dim_rec, first) + sizeof(int32_t), "range fields");
+
+void compare_pair(codegen& cg, int32_t a, int32_t b, std::vector<int>& fails) {
+    cg.emit(insn::of(x86::op::MOV_R_RM, rax).wide().mem(rbp, a));  // mov rax, [a]
+    cg.emit(insn::of(x86::op::CMP_R_RM, rax).wide().mem(rbp, b));  // cmp rax, [b]
     fails.push_back(cg.emit_jump(insn::jcc(cc::ne, false)));
 }
 
@@ -66,17 +72,12 @@ const symbol* array_flow_converter(const symbol& r) {
 }
 
 void array_layout_checks(codegen& cg, const symbol& r, const symbol& c, std::vector<int>& fails) {
-    for (int d = 0; d < r.ndims; ++d) {
-        compare(cg, fields::extent_count(r, d), fields::extent_count(c, d), fails);
-        compare(cg, fields::extent_first(r, d), fields::extent_first(c, d), fails);
-    }
+    for (int d = 0; d < r.ndims; ++d) compare_pair(cg, fields::extent_count(r, d), fields::extent_count(c, d), fails);
     // The reservoir's range records begin with its initial-value equations.
     const int first = int(r.value_eq.size());
     for (int e = 0; e < int(c.value_eq.size()); ++e)
-        for (int d = 0; d < r.ndims; ++d) {
-            compare(cg, fields::dim_first(r, first + e, d), fields::dim_first(c, e, d), fails);
-            compare(cg, fields::dim_end(r, first + e, d), fields::dim_end(c, e, d), fails);
-        }
+        for (int d = 0; d < r.ndims; ++d)
+            compare_pair(cg, fields::dim_first(r, first + e, d), fields::dim_first(c, e, d), fails);
 }
 
 void array_flows_code(codegen& cg, const symbol& r, const flow_copies& copied) {
