@@ -352,13 +352,14 @@ bool fold_top(codegen& cg, double (*f)(double, double));
 // call the very routines the interpreter calls, so that both give the same
 // values and raise the same flags.
 //
-// engine_call_library is called from generated code, not from C++: st(0)
-// holds x and r10 the address of a function double(double) on entry; on
-// return st(0) holds the function's value. The rest of the x87 stack (bit
-// for bit), the x87 control word and every general register are preserved,
-// whatever the alignment of rsp; the function runs with an empty x87 stack
-// under the caller's control word, and the exception flags it raises stay
-// raised, as the interpreter's call leaves them. The SSE registers are not
-// preserved. Nothing may lie below rsp at the call (the
-// caller flushes its deferred adjustment first).
-extern "C" void engine_call_library();
+// engine_call_library(n) is the entry for n live x87 registers below the
+// argument (0 to 7), called from generated code, not from C++: st(0) holds x
+// and r10 the address of a function double(double) on entry, st(1) to st(n)
+// are live and every register below them is empty; on return st(0) holds the
+// function's value. The n registers (bit for bit), the x87 control word and
+// every general register are preserved, whatever the alignment of rsp; the
+// function runs with an empty x87 stack under the caller's control word, and
+// the exception flags it raises stay raised, as the interpreter's call leaves
+// them. The SSE registers are not preserved. Nothing may lie below rsp at the
+// call (the caller flushes its deferred adjustment first).
+const void* engine_call_library(int live);
