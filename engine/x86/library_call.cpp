@@ -12,12 +12,12 @@ namespace {
 const int arg_bytes = 8;
 const int saved_bytes = 10;  // one x87 register in its 80-bit form
 
-// The registers a System V routine may change; generated code keeps nothing
-// in them across a call.
+// The registers a System V routine may change, and rsp, which stays lowered
+// until the next flush: generated code keeps nothing in them across a call.
 bool call_clobbered(int64_t reg) {
     using namespace x86;
     return reg == rax || reg == rcx || reg == rdx || reg == rsi || reg == rdi || reg == r8 || reg == r9 ||
-           reg == r10 || reg == r11;
+           reg == r10 || reg == r11 || reg == rsp;
 }
 
 bool reads_call_clobbered(const operand& o) {

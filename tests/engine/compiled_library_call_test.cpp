@@ -87,6 +87,28 @@ TEST(LibraryCallEmitter, EmptyStackDuringTheCallAndRegistersBack) {
     }
 }
 
+// An operand still to be read through a register that the call changes (or
+// through rsp, which the call moves) would be read wrong afterwards: the
+// generator refuses such a call rather than emit it.
+TEST(LibraryCallEmitter, RefusesOperandsThroughChangedRegisters) {
+    const operand pending[] = {{operand::based, x86::rax, 0},
+                               {operand::indexed, x86::r13, x86::rcx},
+                               {operand::based, x86::rsp, 8}};
+    for (const operand& o : pending) {
+        codegen cg;
+        cg.reset();
+        cg.push_operand(o);
+        cg.push_based(x86::rbp, 0);
+        cg.force_top();
+        try {
+            cg.call_library(code_address(doubled));
+            ADD_FAILURE() << "register " << o.a << ": no error";
+        } catch (const xerr& e) {
+            EXPECT_STREQ(e.what(), "internal code generator error");
+        }
+    }
+}
+
 // Expressions of a small model compiled into routines of their own.
 class LibraryCallCode : public ::testing::Test {
 protected:
