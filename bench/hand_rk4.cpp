@@ -1,6 +1,9 @@
 #include "hand_rk4.h"
 
 namespace bench {
+#ifdef HAND_RK4_X87
+namespace x87 {
+#endif
 
 void lorenz_derivatives(const double* y, double* dy, int) {
     const double s = 10, r = 28, b = 8.0 / 3;
@@ -42,4 +45,7 @@ void hand_rk4(derivative_fn f, std::vector<double>& y, double h, int steps) {
     }
 }
 
+#ifdef HAND_RK4_X87
+}  // namespace x87
+#endif
 }  // namespace bench

@@ -16,4 +16,13 @@ void chain_derivatives(const double* y, double* dy, int n);
 // allocated once.
 void hand_rk4(derivative_fn f, std::vector<double>& y, double h, int steps);
 
+// The same source compiled for the x87 unit (-mfpmath=387), whose
+// arithmetic the engine's generated code uses: what this processor gives
+// for that design with the compiler's own code.
+namespace x87 {
+void lorenz_derivatives(const double* y, double* dy, int n);
+void chain_derivatives(const double* y, double* dy, int n);
+void hand_rk4(derivative_fn f, std::vector<double>& y, double h, int steps);
+}  // namespace x87
+
 }  // namespace bench

@@ -40,11 +40,13 @@ void run_engine(benchmark::State& state, const std::string& text, bool fast, boo
         benchmark::Counter(double(STEPS), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void run_hand(benchmark::State& state, bench::derivative_fn f, int n) {
+// The hand-written RK4 (`rk4`: the default arithmetic or x87's).
+void run_hand(benchmark::State& state, bench::derivative_fn f, int n,
+              void (*rk4)(bench::derivative_fn, std::vector<double>&, double, int) = bench::hand_rk4) {
     for (auto _ : state) {
         std::vector<double> y(size_t(n), 1.0);
         benchmark::DoNotOptimize(f);  // called through the pointer, never inlined
-        bench::hand_rk4(f, y, 1e-5, STEPS);
+        rk4(f, y, 1e-5, STEPS);
         benchmark::DoNotOptimize(y.data());
     }
     state.counters["ns_per_step"] =
@@ -54,11 +56,17 @@ void run_hand(benchmark::State& state, bench::derivative_fn f, int n) {
 void BM_LorenzInterpreted(benchmark::State& s) { run_engine(s, bench::lorenz_text(STEPS), false); }
 void BM_LorenzCompiled(benchmark::State& s) { run_engine(s, bench::lorenz_text(STEPS), true); }
 void BM_LorenzHandWritten(benchmark::State& s) { run_hand(s, &bench::lorenz_derivatives, 4); }
+void BM_LorenzHandWrittenX87(benchmark::State& s) {
+    run_hand(s, &bench::x87::lorenz_derivatives, 4, bench::x87::hand_rk4);
+}
 void BM_TranscendentalInterpreted(benchmark::State& s) { run_engine(s, bench::transcendental_text(STEPS), false); }
 void BM_TranscendentalCompiled(benchmark::State& s) { run_engine(s, bench::transcendental_text(STEPS), true); }
 void BM_ChainInterpreted(benchmark::State& s) { run_engine(s, bench::chain_text(CHAIN, STEPS), false); }
 void BM_ChainCompiled(benchmark::State& s) { run_engine(s, bench::chain_text(CHAIN, STEPS), true); }
 void BM_ChainHandWritten(benchmark::State& s) { run_hand(s, &bench::chain_derivatives, CHAIN + 1); }
+void BM_ChainHandWrittenX87(benchmark::State& s) {
+    run_hand(s, &bench::x87::chain_derivatives, CHAIN + 1, bench::x87::hand_rk4);
+}
 void BM_LorenzDdtInterpreted(benchmark::State& s) { run_engine(s, bench::lorenz_text(STEPS, notation::ddt), false); }
 void BM_LorenzDdtCompiled(benchmark::State& s) { run_engine(s, bench::lorenz_text(STEPS, notation::ddt), true); }
 void BM_ChainDdtInterpreted(benchmark::State& s) {
@@ -82,11 +90,13 @@ void BM_ChainArraySparseCompiled(benchmark::State& s) {
 BENCHMARK(BM_LorenzInterpreted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LorenzCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LorenzHandWritten)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LorenzHandWrittenX87)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TranscendentalInterpreted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TranscendentalCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainInterpreted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainHandWritten)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainHandWrittenX87)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LorenzDdtInterpreted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LorenzDdtCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainDdtInterpreted)->Unit(benchmark::kMillisecond);

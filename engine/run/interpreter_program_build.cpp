@@ -11,6 +11,7 @@
 #include "engine/model.h"
 #include "engine/symbol.h"
 #include "engine/xerr.h"
+#include "model/trial_flows.h"
 #include "nodes/operators.h"
 #include "run/interpreter_program.h"
 
@@ -357,7 +358,8 @@ std::vector<char> hoisted_reservoirs(model& m, const list_builder& b, const std:
 
 // The steps of the symbols of deriv_list (trial) or step_list (advance).
 // The plain reservoirs that may go first do, run together.
-void build_symbol_steps(model& m, list_builder& b, const std::vector<symbol*>& order, bool advance) {
+void build_symbol_steps(model& m, list_builder& b, const std::vector<symbol*>& order, bool advance,
+                        const trial_flows* flows) {
     const code reservoir = advance ? code::advance_reservoir : code::trial_reservoir;
     const code whole = advance ? code::symbol_advance : code::symbol_trial;
     const std::vector<char> hoisted = hoisted_reservoirs(m, b, order, advance);
@@ -373,6 +375,8 @@ void build_symbol_steps(model& m, list_builder& b, const std::vector<symbol*>& o
             b.array_values(s, false, advance ? loop_mode::update : loop_mode::evaluate, advance ? a->values : a->nexts);
         } else if (s.rootfinder || s.is_array()) {
             b.whole_symbol(whole, s);
+        } else if (const symbol* res = flows ? flows->reservoir_of(s) : nullptr) {
+            b.flow(s.value_eq.front().expr.get(), m.scalar(*res)->state / 8);
         } else if (listed_converter(s, advance)) {
             b.push(s.value_eq.front().expr.get());
             b.store(s, advance ? &r->value : &r->next);
@@ -390,7 +394,7 @@ void build_advance(model& m, list_builder& b) {
     // Every NEXT value from the values before the step.
     for (int i = model::FIRST_USER_SYMBOL; i < count; ++i)
         if (m.symbols[i].flags & S_DIFFERENCE) b.whole_symbol(code::symbol_next, m.symbols[i]);
-    build_symbol_steps(m, b, m.step_list, true);
+    build_symbol_steps(m, b, m.step_list, true, nullptr);
     // Stateful nodes of the step equations advance; a scalar equation
     // without any has nothing to do.
     for (int i = model::FIRST_USER_SYMBOL; i < count; ++i) {
@@ -401,9 +405,9 @@ void build_advance(model& m, list_builder& b) {
     }
 }
 
-void build_flows(model& m, list_builder& b) {
+void build_flows(model& m, list_builder& b, const trial_flows* stored) {
     for (symbol& s : m.symbols) {
-        if (!(s.flags & S_RESERVOIR)) continue;
+        if (!(s.flags & S_RESERVOIR) || (stored && stored->stored(s))) continue;
         if (s.is_array()) {
             b.array_values(s, true, loop_mode::evaluate, nullptr);
         } else if (s.step_eq.empty()) {
@@ -419,12 +423,16 @@ void build_flows(model& m, list_builder& b) {
 void build(model& m, routine r, bool trial, step_list& list) {
     list_builder b(m, trial, list);
     // The trial and the advance end with the flows at their new values.
+    // A trial stores the flows that are converters nothing else reads as it
+    // computes them.
+    const trial_flows flows(m);
+    const trial_flows* stored = r == routine::trial ? &flows : nullptr;
     switch (r) {
-    case routine::trial: build_symbol_steps(m, b, m.deriv_list, false); break;
+    case routine::trial: build_symbol_steps(m, b, m.deriv_list, false, stored); break;
     case routine::advance: build_advance(m, b); break;
     case routine::flows: break;
     }
-    build_flows(m, b);
+    build_flows(m, b, stored);
     b.finish();
 }
 

@@ -19,6 +19,7 @@ void fnode_netflow::resolve(model* m, symbol_list* deps, stateful_list* stateful
     inode* ref = dynamic_cast<inode*>(arg.get());
     if (!ref || !ref->sym || !(ref->sym->flags & S_RESERVOIR)) arg->error("argument must be a reservoir");
     reservoir = ref->sym;
+    if (m) m->reads_flows = true;
     if (ixnode* x = dynamic_cast<ixnode*>(ref)) indexes = &x->indexes;
 }
 

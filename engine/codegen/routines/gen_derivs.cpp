@@ -14,6 +14,8 @@ using namespace x86;
 void trial_symbol(codegen& cg, model& m, const state_slots& slots, const flow_copies& copied, symbol& s) {
     if (s.rootfinder) {
         root_solve_code(cg, m, s);
+    } else if (copied.flow_only(s)) {
+        flow_only_code(cg, s, loop_mode::evaluate, copied.slot_for(s));
     } else if (s.flags & S_CONVERTER) {
         definition_code(cg, s, target::next, loop_mode::evaluate, copied.slot_for(s), copied.reservoir_for(s));
     } else if (s.flags & S_DIFFERENCE) {

@@ -79,6 +79,11 @@ void clamp_code(codegen& cg, const symbol& s, target t);
 void definition_code(codegen& cg, const symbol& s, target t, loop_mode mode, int32_t flow_slot = -1,
                      const symbol* flow_of = nullptr);
 
+// Scalar converter s's definition (stateful nodes as `mode` says) stored at
+// [r14 + flow_slot] only: a trial's flow of a converter nothing else reads
+// (flow_copies::flow_only).
+void flow_only_code(codegen& cg, const symbol& s, loop_mode mode, int32_t flow_slot);
+
 // A difference equation's NEXT expression into next/nexts, not clamped.
 void next_code(codegen& cg, const symbol& s);
 
@@ -138,6 +143,9 @@ public:
     // The array reservoir whose flows array converter c stores as well, or
     // null.
     const symbol* reservoir_for(const symbol& c) const;
+    // Whether a trial stores scalar converter c as its reservoir's flow
+    // alone (model/trial_flows.h).
+    bool flow_only(const symbol& c) const;
     // Whether reservoir r's flow is stored that way (an array's only where
     // the layouts match at run time).
     bool stored(const symbol& r) const;
@@ -147,6 +155,7 @@ private:
     std::vector<int32_t> slots;         // by converter index
     std::vector<const symbol*> arrays;  // by converter index
     std::vector<bool> done;             // by reservoir index
+    std::vector<bool> unread;           // by converter index
 };
 
 // The converter array that is array reservoir r's whole flow, element by

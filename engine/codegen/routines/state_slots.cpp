@@ -7,6 +7,7 @@
 #include "codegen/routines/routine_parts.h"
 #include "engine/enode.h"
 #include "engine/model.h"
+#include "model/trial_flows.h"
 #include "x86/codegen.h"
 
 state_slots::state_slots(const model& m) : first(m.symbols.data()), offsets(m.symbols.size(), -1) {
@@ -56,37 +57,18 @@ std::vector<symbol*> reservoirs_first(const std::vector<symbol*>& list) {
     return order;
 }
 
-namespace {
-
-bool has_root_finders(const model& m) {
-    for (const symbol& s : m.symbols)
-        if (s.rootfinder || s.is_root_finder()) return true;
-    return false;
-}
-
-// The converter that is r's whole flow, or null.
-const symbol* flow_converter(const symbol& r) {
-    if (r.step_eq.size() != 1) return nullptr;
-    const isnode* ref = dynamic_cast<const isnode*>(r.step_eq.front().expr.get());
-    const symbol* c = ref ? ref->sym : nullptr;
-    if (!c || !(c->flags & S_CONVERTER) || (c->flags & (S_CONSTANT | S_CUSTOM_DT))) return nullptr;
-    if (c->is_array() || c->value_eq.size() != 1 || c->lower || c->upper) return nullptr;
-    return c;
-}
-
-}  // namespace
-
 flow_copies::flow_copies(const model& m, const state_slots& state, const std::vector<symbol*>& list)
     : first(m.symbols.data()), slots(m.symbols.size(), -1), arrays(m.symbols.size(), nullptr),
-      done(m.symbols.size(), false) {
+      done(m.symbols.size(), false), unread(m.symbols.size(), false) {
     if (has_root_finders(m)) return;
+    const trial_flows flows_only(m);
     const size_t absent = list.size();
     std::vector<size_t> place(m.symbols.size(), absent);  // position in the list
     for (size_t p = 0; p < list.size(); ++p) place[size_t(list[p] - first)] = p;
     for (size_t i = 0; i < m.symbols.size(); ++i) {
         const symbol& r = m.symbols[i];
         if (!(r.flags & S_RESERVOIR)) continue;
-        const symbol* c = r.is_array() ? array_flow_converter(r) : state.of(r) < 0 ? nullptr : flow_converter(r);
+        const symbol* c = r.is_array() ? array_flow_converter(r) : state.of(r) < 0 ? nullptr : whole_flow_converter(r);
         if (!c) continue;
         const size_t ci = size_t(c - first);
         if (place[ci] == absent || slots[ci] >= 0 || arrays[ci]) continue;
@@ -95,6 +77,7 @@ flow_copies::flow_copies(const model& m, const state_slots& state, const std::ve
             arrays[ci] = &r;
         else
             slots[ci] = state.of(r);
+        unread[ci] = flows_only.reservoir_of(*c) == &r;
         done[i] = true;
     }
 }
@@ -107,6 +90,11 @@ int32_t flow_copies::slot_for(const symbol& c) const {
 const symbol* flow_copies::reservoir_for(const symbol& c) const {
     const ptrdiff_t i = &c - first;
     return first && i >= 0 && size_t(i) < arrays.size() ? arrays[size_t(i)] : nullptr;
+}
+
+bool flow_copies::flow_only(const symbol& c) const {
+    const ptrdiff_t i = &c - first;
+    return first && i >= 0 && size_t(i) < unread.size() && unread[size_t(i)];
 }
 
 bool flow_copies::stored(const symbol& r) const {

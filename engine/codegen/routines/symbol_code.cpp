@@ -48,6 +48,13 @@ void layout_code(codegen& cg, symbol& s) {
     cg.call_abs(code_address(&symbol::layout), "pii", 24);
 }
 
+// A scalar's definition onto the operand stack, its stateful nodes first.
+void scalar_definition(codegen& cg, const symbol& s, loop_mode mode) {
+    const eqn_elem& eq = s.value_eq.front();
+    stateful_code(cg, eq, mode);
+    eq.expr->gencode(cg);
+}
+
 }  // namespace
 
 void definition_code(codegen& cg, const symbol& s, target t, loop_mode mode, int32_t flow_slot,
@@ -57,13 +64,16 @@ void definition_code(codegen& cg, const symbol& s, target t, loop_mode mode, int
     } else if (s.is_array()) {
         element_loop_code(cg, s, loop_dest::pointer(array_field(s, t)), false, mode);
     } else {
-        const eqn_elem& eq = s.value_eq.front();
-        stateful_code(cg, eq, mode);
-        eq.expr->gencode(cg);
+        scalar_definition(cg, s, mode);
         if (flow_slot >= 0) cg.copy_based(r14, flow_slot);
         cg.store_based(rbp, scalar_field(s, t));
     }
     clamp_code(cg, s, t);
+}
+
+void flow_only_code(codegen& cg, const symbol& s, loop_mode mode, int32_t flow_slot) {
+    scalar_definition(cg, s, mode);
+    cg.store_based(r14, flow_slot);
 }
 
 void next_code(codegen& cg, const symbol& s) {

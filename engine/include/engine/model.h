@@ -132,6 +132,7 @@ public:
     bool fast;           // run the compiled routines
     bool stop_on_fpe;
     bool custom_dt;
+    bool reads_flows;  // a NETFLOW reads the flow vector of the step
     int nroots;
     char* data;
     int data_size;

@@ -152,7 +152,8 @@ TEST(PackedBitmap, PillowReadsOurBitmapAsOurPngsPixels) {
   dc.MoveTo(0, 44);
   dc.LineTo(122, 0);
   dc.TextOut(60, 20, "Abc");
-  std::string dir = testing::TestFolder();
+  const testing::TestFolder folder;
+  const std::string& dir = folder.path();
   ASSERT_TRUE(WriteFileBytes(dir + "/g.bmp", MakeBmpFile(MakePackedDib(r))));
   ASSERT_TRUE(WriteFileBytes(dir + "/g.png", EncodePng(r)));
   std::string script =

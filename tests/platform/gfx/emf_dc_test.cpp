@@ -183,7 +183,8 @@ TEST(EmfDc, FileCreationErrorsAndTheGivenFrame) {
   int error = 0;
   EXPECT_EQ(EmfDc::Create(reference, nullptr, "/nonexistent-folder/x.emf", &error), nullptr);
   EXPECT_NE(error, 0);
-  std::string dir = testing::TestFolder();
+  const testing::TestFolder folder;
+  const std::string& dir = folder.path();
   Rect frame{0, 0, 5292, 2646};
   std::unique_ptr<EmfDc> emf = EmfDc::Create(reference, &frame, dir + "/g.emf");
   ASSERT_TRUE(emf);

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/gfx/png_codec.h"
@@ -40,15 +40,27 @@ inline int32_t InkCount(const Raster& raster) {
   return n;
 }
 
-// A fresh folder for this test's files.
-inline std::string TestFolder() {
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string dir = ::testing::TempDir() + "gfx_" + info->test_suite_name() + "_" + info->name() + "_" +
-                    std::to_string(getpid());
-  std::string command = "mkdir -p '" + dir + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0);
-  return dir;
-}
+// A fresh folder for this test's files, removed with them when it goes.
+class TestFolder {
+ public:
+  TestFolder() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = ::testing::TempDir() + "gfx_" + info->test_suite_name() + "_" + info->name() + "_" +
+           std::to_string(getpid());
+    std::filesystem::create_directories(dir_);
+  }
+  ~TestFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
+
+  const std::string& path() const { return dir_; }
+
+ private:
+  std::string dir_;
+};
 
 using test_support::PythonWithPillow;
 using test_support::RunPythonScript;

@@ -1,0 +1,81 @@
+#include "model/trial_flows.h"
+
+#include <algorithm>
+
+#include "engine/model.h"
+
+bool has_root_finders(const model& m) {
+    for (const symbol& s : m.symbols)
+        if (s.rootfinder || s.is_root_finder()) return true;
+    return false;
+}
+
+const symbol* whole_flow_converter(const symbol& r) {
+    if (r.step_eq.size() != 1) return nullptr;
+    const isnode* ref = dynamic_cast<const isnode*>(r.step_eq.front().expr.get());
+    const symbol* c = ref ? ref->sym : nullptr;
+    if (!c || !(c->flags & S_CONVERTER) || (c->flags & (S_CONSTANT | S_CUSTOM_DT))) return nullptr;
+    if (c->is_array() || c->value_eq.size() != 1 || c->lower || c->upper) return nullptr;
+    return c;
+}
+
+namespace {
+
+// How many named references each symbol has in every expression of the
+// model (definitions, step equations, limits), by symbol index.
+std::vector<int> reference_counts(const model& m) {
+    inode_list refs;
+    auto collect = [&refs](const std::unique_ptr<enode>& e) {
+        if (e) e->symrefs(refs);
+    };
+    for (const symbol& s : m.symbols) {
+        for (const eqn_elem& q : s.value_eq) collect(q.expr);
+        for (const eqn_elem& q : s.step_eq) collect(q.expr);
+        collect(s.lower);
+        collect(s.upper);
+    }
+    std::vector<int> counts(m.symbols.size(), 0);
+    for (const inode* ref : refs)
+        if (ref->sym && ref->sym->owner == &m) ++counts[size_t(ref->sym - m.symbols.data())];
+    return counts;
+}
+
+bool plain_scalar_reservoir(const symbol& s) {
+    return !(s.flags & (S_CONVERTER | S_DIFFERENCE)) && !s.lower && !s.upper && !s.root && !s.rootfinder;
+}
+
+bool reads(const symbol& c, const symbol& r) {
+    symbol_list deps;
+    c.value_eq.front().expr->deps(deps);
+    return std::find(deps.begin(), deps.end(), &r) != deps.end();
+}
+
+}  // namespace
+
+trial_flows::trial_flows(const model& m)
+    : first(m.symbols.data()), reservoirs(m.symbols.size(), nullptr), done(m.symbols.size(), false) {
+    if (m.reads_flows || has_root_finders(m)) return;
+    const std::vector<int> references = reference_counts(m);
+    for (size_t i = 0; i < m.symbols.size(); ++i) {
+        const symbol& r = m.symbols[i];
+        if (!(r.flags & S_RESERVOIR)) continue;
+        if (r.is_array()) break;
+        const symbol* c = plain_scalar_reservoir(r) ? whole_flow_converter(r) : nullptr;
+        if (!c) continue;
+        const size_t ci = size_t(c - first);
+        // Its one reference is r's flow, which the stored flow replaces.
+        if (references[ci] != 1 || !reads(*c, r)) continue;
+        reservoirs[ci] = &r;
+        done[i] = true;
+    }
+}
+
+const symbol* trial_flows::reservoir_of(const symbol& c) const {
+    const ptrdiff_t i = &c - first;
+    return i >= 0 && size_t(i) < reservoirs.size() ? reservoirs[size_t(i)] : nullptr;
+}
+
+bool trial_flows::stored(const symbol& r) const {
+    const ptrdiff_t i = &r - first;
+    return i >= 0 && size_t(i) < done.size() && done[size_t(i)];
+}
