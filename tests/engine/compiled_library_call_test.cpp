@@ -236,27 +236,12 @@ const char* const call_models[] = {
     "z = x * 3 - EXP(1000 * x)\nw = x + LOG10(TIME - 1)\n",
 };
 
-outcome run_model(const std::string& text, bool fast, bool stop_on_fpe) {
-    outcome r;
-    std::unique_ptr<model> m = compile(text);
-    r.compiled = m->init_code && m->flows_code && m->trial_code && m->advance_code;
-    for (symbol& s : m->symbols) s.flags |= S_STORE;
-    m->fast = fast;
-    m->stop_on_fpe = stop_on_fpe;
-    try {
-        r.completed = m->run(r.out, r.info, false);
-    } catch (const xerr& e) {
-        r.error = e.message;
-    }
-    return r;
-}
-
 TEST(CompiledLibraryCall, RunsAgreeWithTheInterpreter) {
     for (const char* text : call_models) {
         SCOPED_TRACE(text);
         for (bool stop : {false, true}) {
-            const outcome interpreted = run_model(text, false, stop);
-            const outcome compiled = run_model(text, true, stop);
+            const outcome interpreted = compiled_test::run_once(text, "", false, compiled_test::datasets(), stop);
+            const outcome compiled = compiled_test::run_once(text, "", true, compiled_test::datasets(), stop);
             EXPECT_TRUE(compiled.compiled) << "no compiled routines";
             compiled_test::expect_same(interpreted, compiled);
             EXPECT_EQ(x87_tag_word(), 0xFFFF);

@@ -71,15 +71,17 @@ inline int method_number(const std::string& name) {
 }
 
 // Compiles the text, stores every symbol, and runs it fresh with the method
-// (empty: the model's own) and the fast switch.
+// (empty: the model's own), the fast switch and the stop on floating-point
+// exceptions.
 inline outcome run_once(const std::string& text, const std::string& method, bool fast,
-                        ModelClient& client = datasets()) {
+                        ModelClient& client = datasets(), bool stop_on_fpe = true) {
     outcome r;
     std::unique_ptr<model> m = compile(text, client);
     r.compiled = m->init_code && m->flows_code && m->trial_code && m->advance_code;
     for (symbol& s : m->symbols) s.flags |= S_STORE;
     if (!method.empty()) m->method = method_number(method);
     m->fast = fast;
+    m->stop_on_fpe = stop_on_fpe;
     try {
         r.completed = m->run(r.out, r.info, false);
     } catch (const xerr& e) {
