@@ -66,6 +66,12 @@
 //   call_value(fn, sig, remove)  call_abs, then the double in xmm0 goes through a
 //                                scratch slot onto the x87 stack as a register
 //                                operand
+//   call_library(fn)             fn(st(0)) for a run-time library routine
+//                                double(double), the argument in flight on top:
+//                                kept values are freed, the live registers below
+//                                the argument are saved in their 80-bit form and
+//                                reloaded, the value is left in flight; no operand
+//                                may read a register the call changes
 //   codegen_align_call(cg, n)    (double build) pad before n bytes of arguments
 //                                are pushed, so the call needs no padding; returns
 //                                the pad, which the caller adds to `remove`
@@ -118,8 +124,8 @@
 //   abs, round, floor, sqrt      inline emitters replacing the top entry by f(top)
 //   sin, cos, tan, exp, ln, log10, arctan  the same through calls of the
 //                                run-time library's routines that the
-//                                interpreter calls (engine_call_library, below); the
-//                                rest of the x87 stack stays where it is
+//                                interpreter calls (call_library); the rest of
+//                                the x87 stack stays where it is
 // Kept values (codegen_kept.cpp): doubles held in x87 registers below every
 // operand-stack register, each exactly as memory holds it at [rbp + disp]
 // (loaded from there, never a computed value, so reading the register gives
@@ -234,6 +240,7 @@ public:
     // Calls out of generated code.
     void call_abs(const void* function, const char* sig, int remove);
     void call_value(const void* function, const char* sig, int remove);
+    void call_library(const void* function);
 
     // Jumps and labels.
     int emit_jump(const insn& jump);
@@ -347,18 +354,6 @@ bool fold_top(codegen& cg, double (*f)(double));
 // The same for the top two entries (a below b) and f(a, b).
 bool fold_top(codegen& cg, double (*f)(double, double));
 
-// The run-time library's routines called from generated code with the whole
-// x87 state kept: how compiled SIN, COS, TAN, EXP, LOGN, LOG10 and ARCTAN
-// call the very routines the interpreter calls, so that both give the same
-// values and raise the same flags.
-//
-// engine_call_library is called from generated code, not from C++: st(0)
-// holds x and r10 the address of a function double(double) on entry; on
-// return st(0) holds the function's value. The rest of the x87 stack (bit
-// for bit), the x87 control word and every general register are preserved,
-// whatever the alignment of rsp; the function runs with an empty x87 stack
-// under the caller's control word, and the exception flags it raises stay
-// raised, as the interpreter's call leaves them. The SSE registers are not
-// preserved. Nothing may lie below rsp at the call (the
-// caller flushes its deferred adjustment first).
-extern "C" void engine_call_library();
+// Bytes that bring rsp to a multiple of 16 once offset is the stack
+// bookkeeping (stack_offset after the next flush).
+int call_padding(int offset);

@@ -6,19 +6,14 @@
 #include "x86/codegen.h"
 #include "x86/codegen_error.h"
 
-namespace {
-
-// Bytes that bring rsp, once stack_offset - pending_adjust + bytes is the
-// bookkeeping, to a multiple of 16: rsp = E - 80 - that, and E = 8 mod 16.
-int padding(int offset) { return (8 - offset) & 15; }
-
-}  // namespace
+// rsp = E - 80 - offset, and E = 8 mod 16.
+int call_padding(int offset) { return (8 - offset) & 15; }
 
 void codegen::call_abs(const void* function, const char* sig, int remove) {
     // The callee may use the whole x87 stack: nothing may stay in it.
     spill_all();
     if (reserved != 0) internal_codegen_error();
-    const int pad = padding(stack_offset - pending_adjust);
+    const int pad = call_padding(stack_offset - pending_adjust);
     pending_adjust -= pad;
     flush();
     int ints = 0, doubles = 0;
@@ -51,7 +46,7 @@ void codegen::call_value(const void* function, const char* sig, int remove) {
 
 int codegen_align_call(codegen& cg, int arg_bytes) {
 #if ENGINE_DOUBLE_BUILD
-    const int pad = padding(cg.stack_offset - cg.pending_adjust + arg_bytes);
+    const int pad = call_padding(cg.stack_offset - cg.pending_adjust + arg_bytes);
     cg.pending_adjust -= pad;
     return pad;
 #else

@@ -20,15 +20,12 @@ void in_place(codegen& cg, double (*f)(double), const x86::opcode& instruction) 
     cg.push_result();
 }
 
-// f(st(0)) through engine_call_library, which keeps the rest of the x87
-// stack: no operand is spilled for the call.
+// f(st(0)) through call_library, which keeps the rest of the x87 stack: no
+// operand is spilled for the call.
 void library_call(codegen& cg, double (*f)(double)) {
     if (fold_top(cg, f)) return;
     cg.force_top();
-    cg.flush();
-    cg.load_address(x86::r10, code_address(f));
-    cg.load_address(x86::r11, code_address(engine_call_library));
-    cg.emit(insn::of(x86::op::CALL_RM).rm(x86::r11));  // call r11
+    cg.call_library(code_address(f));
     cg.push_result();
 }
 

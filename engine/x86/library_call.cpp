@@ -1,81 +1,58 @@
-// The body of engine_call_library (x86/codegen.h). The x87 registers
-// below the argument are popped into memory in their 80-bit form (exact, and
-// raising no flag), counted by fxam until st(0) is empty, and pushed back in
-// reverse order after the call, so that the x87 stack is empty during the
-// call and whatever flags the routine raises stay raised. The section is
-// pushed and popped so that the compiler's own output stays where it put it.
+// Calls of the run-time library's routines of one double from generated
+// code, with the x87 registers live below the argument kept. The generator
+// knows how many there are, so the call pops exactly those into memory in
+// their 80-bit form (exact, and raising no flag) and pushes them back in
+// reverse order afterwards: the x87 stack is empty during the call, and
+// whatever flags the routine raises stay raised.
 #include "x86/codegen.h"
+#include "x86/codegen_error.h"
 
-asm(R"(
-    .pushsection .text, "ax", @progbits
-    .p2align 4
-    .globl engine_call_library
-    .hidden engine_call_library
-    .type engine_call_library, @function
-engine_call_library:
-    .cfi_startproc
-    pushq %rbp
-    .cfi_def_cfa_offset 16
-    .cfi_offset %rbp, -16
-    movq %rsp, %rbp
-    .cfi_def_cfa_register %rbp
-    pushq %rax
-    pushq %rcx
-    pushq %rdx
-    pushq %rsi
-    pushq %rdi
-    pushq %r8
-    pushq %r9
-    pushq %r10
-    pushq %r11
-    # [rsp] the argument, then the value; [rsp + 8] how many registers were
-    # saved; [rsp + 16 + 10k] saved register k, st(1) first.
-    subq $96, %rsp
-    andq $-16, %rsp
-    fstpl (%rsp)
-    xorl %ecx, %ecx
-    leaq 16(%rsp), %rdx
-1:
-    fxam
-    fnstsw %ax
-    andb $0x45, %ah
-    cmpb $0x41, %ah
-    je 2f
-    fstpt (%rdx)
-    addq $10, %rdx
-    incl %ecx
-    jmp 1b
-2:
-    movl %ecx, 8(%rsp)
-    movsd (%rsp), %xmm0
-    call *%r10
-    movsd %xmm0, (%rsp)
-    movl 8(%rsp), %ecx
-    leaq (%rcx, %rcx, 4), %rdx
-    leaq 16(%rsp, %rdx, 2), %rdx
-3:
-    testl %ecx, %ecx
-    je 4f
-    subq $10, %rdx
-    fldt (%rdx)
-    decl %ecx
-    jmp 3b
-4:
-    fldl (%rsp)
-    leaq -72(%rbp), %rsp
-    popq %r11
-    popq %r10
-    popq %r9
-    popq %r8
-    popq %rdi
-    popq %rsi
-    popq %rdx
-    popq %rcx
-    popq %rax
-    popq %rbp
-    .cfi_def_cfa %rsp, 8
-    ret
-    .cfi_endproc
-    .size engine_call_library, .-engine_call_library
-    .popsection
-)");
+namespace {
+
+const int arg_bytes = 8;
+const int saved_bytes = 10;  // one x87 register in its 80-bit form
+
+// The registers a System V routine may change, and rsp, which stays lowered
+// until the next flush: generated code keeps nothing in them across a call.
+bool call_clobbered(int64_t reg) {
+    using namespace x86;
+    return reg == rax || reg == rcx || reg == rdx || reg == rsi || reg == rdi || reg == r8 || reg == r9 ||
+           reg == r10 || reg == r11 || reg == rsp;
+}
+
+bool reads_call_clobbered(const operand& o) {
+    if (o.kind == operand::based) return call_clobbered(o.a);
+    if (o.kind == operand::indexed) return call_clobbered(o.a) || call_clobbered(o.b);
+    return false;
+}
+
+}  // namespace
+
+void codegen::call_library(const void* function) {
+    // The argument is the register in flight on top; kept values are copies
+    // of memory and need no saving.
+    if (reserved < 1 || int_regs != 0) internal_codegen_error();
+    for (const operand& o : operands)
+        if (reads_call_clobbered(o)) internal_codegen_error();
+    drop_kept();
+    const int live = in_regs + reserved - 1;
+    // [rsp] the argument, then the value; [rsp + 8 + 10k] saved register
+    // k, st(1) first; rsp aligned to 16 at the call.
+    const int bytes = arg_bytes + saved_bytes * live;
+    pending_adjust -= bytes;
+    const int pad = call_padding(stack_offset - pending_adjust);
+    pending_adjust -= pad;
+    flush();
+    emit(insn::of(x86::op::FSTP_M64).mem(x86::rsp, 0));  // fstp qword [rsp]
+    for (int k = 0; k < live; ++k)
+        emit(insn::of(x86::op::FSTP_M80).mem(x86::rsp, arg_bytes + saved_bytes * k));  // fstp tbyte
+    emit(insn::of(x86::op::MOVSD_X_M, 0).mem(x86::rsp, 0));  // movsd xmm0, [rsp]
+    load_address(x86::rax, function);
+    emit(insn::of(x86::op::CALL_RM).rm(x86::rax));         // call rax
+    emit(insn::of(x86::op::MOVSD_M_X, 0).mem(x86::rsp, 0));  // movsd [rsp], xmm0
+    for (int k = live; k-- > 0;)
+        emit(insn::of(x86::op::FLD_M80).mem(x86::rsp, arg_bytes + saved_bytes * k));  // fld tbyte
+    emit(insn::of(x86::op::FLD_M64).mem(x86::rsp, 0));  // fld qword [rsp]
+    pending_adjust = bytes + pad;
+    args_live = false;
+}

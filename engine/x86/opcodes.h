@@ -81,6 +81,8 @@ struct opcode {
     X(FNSTENV_M, modrm, 0xD9, 0x00, 6, 0)           /* fnstenv m28 */         \
     X(FNSTCW_M16, modrm, 0xD9, 0x00, 7, 0)          /* fnstcw m16 */          \
     X(FILD_M32, modrm, 0xDB, 0x00, 0, 0)            /* fild dword m */        \
+    X(FLD_M80, modrm, 0xDB, 0x00, 5, 0)             /* fld tbyte m */         \
+    X(FSTP_M80, modrm, 0xDB, 0x00, 7, 0)            /* fstp tbyte m */        \
     X(FADD_M64, modrm, 0xDC, 0x00, 0, 0)            /* fadd qword m */        \
     X(FMUL_M64, modrm, 0xDC, 0x00, 1, 0)            /* fmul qword m */        \
     X(FCOM_M64, modrm, 0xDC, 0x00, 2, 0)            /* fcom qword m */        \

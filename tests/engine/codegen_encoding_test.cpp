@@ -194,6 +194,8 @@ TEST(CodegenEncoding, OpcodeTable) {
         {&op::FNSTENV_M, insn::of(op::FNSTENV_M).mem(rsp, 16), "D9 74 24 10"},  // fnstenv [rsp+16]
         {&op::FNSTCW_M16, insn::of(op::FNSTCW_M16).mem(rsp, -8), "D9 7C 24 F8"},  // fnstcw word ptr [rsp-8]
         {&op::FILD_M32, insn::of(op::FILD_M32).mem(rbp, 24), "DB 45 18"},  // fild dword ptr [rbp+24]
+        {&op::FLD_M80, insn::of(op::FLD_M80).mem(rsp, 8), "DB 6C 24 08"},  // fld tbyte ptr [rsp+8]
+        {&op::FSTP_M80, insn::of(op::FSTP_M80).mem(rsp, 18), "DB 7C 24 12"},  // fstp tbyte ptr [rsp+18]
         {&op::FADD_M64, insn::of(op::FADD_M64).mem(rbp, 16), "DC 45 10"},  // fadd qword ptr [rbp+16]
         {&op::FMUL_M64, insn::of(op::FMUL_M64).mem(r11, 0), "41 DC 0B"},  // fmul qword ptr [r11]
         {&op::FCOM_M64, insn::of(op::FCOM_M64).mem(rsp, 8), "DC 54 24 08"},  // fcom qword ptr [rsp+8]

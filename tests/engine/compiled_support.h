@@ -84,13 +84,15 @@ inline outcome run_caught(model& m) {
 }
 
 // Compiles the text, stores every symbol, and runs it fresh with the method
-// (empty: the model's own) and the fast switch.
+// (empty: the model's own), the fast switch and the stop on floating-point
+// exceptions.
 inline outcome run_once(const std::string& text, const std::string& method, bool fast,
-                        ModelClient& client = datasets()) {
+                        ModelClient& client = datasets(), bool stop_on_fpe = true) {
     std::unique_ptr<model> m = compile(text, client);
     for (symbol& s : m->symbols) s.flags |= S_STORE;
     if (!method.empty()) m->method = method_number(method);
     m->fast = fast;
+    m->stop_on_fpe = stop_on_fpe;
     return run_caught(*m);
 }
 
