@@ -172,6 +172,13 @@ struct operand {
     int64_t a;
     int32_t b;
 
+    // An indexed operand at [base + index + d].
+    static operand indexed_at(int base, int index, int32_t d) {
+        return {indexed, int64_t(uint64_t(uint32_t(d)) << 32 | uint32_t(base)), index};
+    }
+    int indexed_base() const { return int(uint32_t(uint64_t(a))); }
+    int32_t indexed_disp() const { return int32_t(uint32_t(uint64_t(a) >> 32)); }
+
     // The constant's bit pattern.
     uint64_t bits() const {
         return static_cast<uint32_t>(a) | static_cast<uint64_t>(static_cast<uint32_t>(b)) << 32;

@@ -199,8 +199,7 @@ bool element_proof::emit_load(codegen& cg, const ixnode& node, int32_t values) c
     cg.spill_all();
     if (walked_by(*r, values)) {
         const int32_t d = 8 * r->offset + shift;
-        // [r12 + r13 + d] carries its displacement in the upper half of a.
-        const operand source = follows_r12 ? operand{operand::indexed, r12 | int64_t(d) << 32, walk_register}
+        const operand source = follows_r12 ? operand::indexed_at(r12, walk_register, d)
                                            : operand{operand::based, walk_register, d};
         cg.reserve_reg();
         last_load.start = cg.code.size();

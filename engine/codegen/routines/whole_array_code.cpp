@@ -47,7 +47,7 @@ void reservoir_step_code(codegen& cg, const symbol& s, target t, int slope_reg) 
     clamp_code(cg, s, t);
 }
 
-operand element_at(int base, int32_t d) { return {operand::indexed, base | int64_t(d) << 32, rcx}; }
+operand element_at(int base, int32_t d) { return operand::indexed_at(base, rcx, d); }
 
 void each_element_code(codegen& cg, const symbol& s, target t, const std::function<void(int32_t)>& element) {
     const auto one = [&](int32_t d) {
