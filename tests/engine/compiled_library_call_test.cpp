@@ -69,8 +69,8 @@ TEST(LibraryCallEmitter, EmptyStackDuringTheCallAndRegistersBack) {
                 cg.force_top();
                 cg.call_library(code_address(doubled));
                 cg.push_result();
-                // ((c0 * 3 - c1) * 3 - c2) ... against the value: any two
-                // registers exchanged change the result.
+                // c0 - (c1 - (... - value)): any two registers exchanged
+                // change the result.
                 for (int j = 0; j < n; ++j) cg.sub();
                 cg.store_based(x86::r12, 0);
             });
