@@ -107,11 +107,11 @@
 //                                the stack bookkeeping changes (use it at once)
 //   drop()                       discard the top entry
 //   store_abs(address), store_based(reg, disp), store_indexed(base, index,
-//   scale)                       pop and store the double (fstp, or a copy
+//   scale, disp)                       pop and store the double (fstp, or a copy
 //                                through r10 that leaves the x87 stack alone)
 //   copy_based(reg, disp)        store the top entry without popping it (fst, or
 //                                the copy through r10)
-//   copy_indexed(base, index)    the same at [base + index]
+//   copy_indexed(base, index, disp)  the same at [base + index + disp]
 //   push_call_arg()              pop into the next 8-byte argument slot below
 //                                the deferred rsp
 //   add, sub, mul, div, neg      a op b; constants folded
@@ -167,7 +167,7 @@ struct operand {
         constant = 1,  // bit pattern: a = low 32 bits, b = high 32 bits; read from the pool
         absolute = 2,  // a double at the 64-bit address a (reached through r11)
         based = 3,     // a double at [register a + b]
-        indexed = 4,   // a double at [register a + register b] (scale 1)
+        indexed = 4,   // a double at [register a + register b + d] (scale 1), d in a's upper 32 bits
     };
 
     static const int64_t exact_double = 1;
@@ -280,9 +280,9 @@ public:
     void drop();
     void store_abs(const void* address);
     void store_based(int reg, int32_t disp);
-    void store_indexed(int base, int index, int scale);
+    void store_indexed(int base, int index, int scale, int32_t disp = 0);
     void copy_based(int reg, int32_t disp);
-    void copy_indexed(int base, int index);
+    void copy_indexed(int base, int index, int32_t disp = 0);
     void push_call_arg();
     void add();
     void sub();

@@ -87,7 +87,7 @@ void codegen::emit_operand(insn i, const operand& o, int extra) {
         emit(i.mem(static_cast<int>(o.a), o.b + extra));
         return;
     case operand::indexed:
-        emit(i.mem(static_cast<int>(o.a), o.b, 1, extra));
+        emit(i.mem(static_cast<int>(o.a & 0xff), o.b, 1, static_cast<int32_t>(o.a >> 32) + extra));
         return;
     default:
         internal_codegen_error();

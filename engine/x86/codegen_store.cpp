@@ -35,9 +35,9 @@ void codegen::store_based(int reg, int32_t disp) {
     if (in_st0) --reserved;
 }
 
-void codegen::store_indexed(int base, int index, int scale) {
+void codegen::store_indexed(int base, int index, int scale, int32_t disp) {
     const bool in_st0 = pop_for_store(*this);
-    emit(insn(in_st0 ? fstp_qword : copy_out).mem(base, index, scale, 0));
+    emit(insn(in_st0 ? fstp_qword : copy_out).mem(base, index, scale, disp));
     if (in_st0) --reserved;
 }
 
@@ -55,8 +55,8 @@ void codegen::copy_based(int reg, int32_t disp) {
     copy_top(insn::of(x86::op::FST_M64).mem(reg, disp), insn(copy_out).mem(reg, disp));
 }
 
-void codegen::copy_indexed(int base, int index) {
-    copy_top(insn::of(x86::op::FST_M64).mem(base, index, 1, 0), insn(copy_out).mem(base, index, 1, 0));
+void codegen::copy_indexed(int base, int index, int32_t disp) {
+    copy_top(insn::of(x86::op::FST_M64).mem(base, index, 1, disp), insn(copy_out).mem(base, index, 1, disp));
 }
 
 void codegen::copy_top(const insn& fst, const insn& out) {

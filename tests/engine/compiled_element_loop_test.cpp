@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -145,6 +147,105 @@ TEST(CompiledElementLoop, IndexesOutsideTheArrayGiveNaNAndTheInvalidFlagAsBefore
         }
         EXPECT_EQ(b.info.fpflags, any_nan ? 1 : 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Array reservoirs sized by n whose equations read elements that fall out of
+// their arrays at small n: neighbours of the loop index, an element past
+// the end, NETFLOW of an element, a converter array beside the flows, a
+// range 2..n that runs downward at n = 1.
+const char* const range_models[] = {
+    "INIT r[1..n] = i\nr'[1..n] = -0.5*r[i]\na = NETFLOW(r[2])\n",
+    "INIT r[1] = 100\nINIT r[2..n] = 0\nr'[1] = -k*r[1]\nr'[2..n] = k*(r[i - 1] - r[i])\nINIT y = 1\n"
+    "y' = NETFLOW(r[2]) - y\n",
+    "INIT r[1..n] = i\nr'[1..n] = r[i + 1] - r[i]\n",
+    "INIT r[1..n] = i\nr'[1..n] = r[i - 1] - r[i]*k\n",
+    "INIT r[1..n] = i\nr'[2..n] = r[i - 1] - r[i]\nINIT y = 0\ny' = NETFLOW(r[2])\n",
+    "INIT r[1..n] = i\nr'[1..n] = -r[i] + r[n + 1]\n",
+    "INIT r[1..n] = i\nr'[1..n] = -r[i]\nc[1..n] = r[i + 1] + r[i - 1]\nINIT y = 0\ny' = c[2] + c[1]\n",
+    "INIT r[1..n] = i\nr'[1..n] = -r[i]\nc[1..n] = NETFLOW(r[2]) + r[i]\n",
+    "INIT r[1..n] = i\nr'[1..n] = -r[i]\nINIT y[1..n] = 0\ny'[1..n] = NETFLOW(r[2]) + y[i + 1]\n",
+    "INIT r[1..n] = i\nd/dt(r[1..n]) = -r[i] + r[i + 1]\na = NETFLOW(r[2])\n",
+    "INIT r[1..3] = i\nr'[1..n] = -r[i] + r[i + 1]\na = NETFLOW(r[2]) + NETFLOW(r[n + 1])\n",
+    "INIT r[1..n] = i\nr'[1..n] = -r[i]*k + r[i - 1]\nINIT z = 1\nz' = r'[2] - z + NETFLOW(r[2])\n",
+    "INIT r[1..n] = i\nr'[n..1] = -r[i] + r[i + 1]\na = NETFLOW(r[2])\n",
+    "INIT r[1..n] = i\nr'[1..n] = -r[i]\nb[1..n] = r'[i + 1] - r'[2]\n",
+    "c[1..n] = i*k\nd[1..n] = c[i - 1] + c[i + 1] + c[2]\n",
+    "INIT r[1..n] = i\nr'[1..n] = -r[i]\nr'[2] = 1 - r[2]\na = NETFLOW(r[2])\n",
+    "INIT r[1..n] = i\nr'[1..n + 1] = -r[i] + r[i + 1]\na = NETFLOW(r[n + 1])\n",
+    "INIT r[1..n] = i\nj = n + 1\nr'[1..n] = -r[i]\nr'[j] = r[1]\na = NETFLOW(r[j]) + r'[j]\n",
+    "INIT m[1..n, 1..2] = i + j\nm'[1..n, 1..2] = -m[i, j] + m[i + 1, j]\na = NETFLOW(m[2, 1])\n",
+    "INIT r[1..n] = i\nr'[1..n] = -r[i]\nLIMIT r <= 2.5\nc[1..n] = r'[i - 1]\n",
+    "INIT r[1..n] = i\nr'[1..n] = -r[i]*k\nc[n..1] = r[i] + NETFLOW(r[i]) + r[i - 1]/k\nd[1..n] = c[i]*i - c[i + 1]\n",
+};
+
+outcome kept_run(model& m, double n, const char* method, bool stop) {
+    m.symbols[size_t(m.find("n"))].param() = n;
+    m.method = compiled_test::method_number(method);
+    for (symbol& s : m.symbols) s.flags |= S_STORE;
+    m.stop_on_fpe = stop;
+    return compiled_test::run_caught(m);
+}
+
+TEST(CompiledElementLoop, ElementsOutOfTheirArraysAtSmallSizesMatchTheInterpreter) {
+    for (const char* equations : range_models)
+        for (const char* method : {"euler", "rk2", "rk4", "auto", "stiff"})
+            for (bool stop : {false, true}) {
+                const std::string text = std::string("STOPTIME = 1\nDT = 0.25\nn = 3\nk = 0.5\n") + equations;
+                SCOPED_TRACE(std::string(method) + (stop ? ", stopping: " : ": ") + text);
+                std::unique_ptr<model> interpreted = compile(text);
+                std::unique_ptr<model> compiled = compile(text);
+                interpreted->fast = false;
+                compiled->fast = true;
+                ASSERT_TRUE(compiled->trial_code != nullptr);
+                // Layouts shrink and grow across fresh runs of one model.
+                for (double n : {1.0, 2.0, 3.0, 1.0, 5.0, 3.0, 2.0, 1.0}) {
+                    SCOPED_TRACE(n);
+                    expect_same(kept_run(*interpreted, n, method, stop), kept_run(*compiled, n, method, stop));
+                }
+            }
+}
+
+}  // namespace
+
+namespace {
+
+// The bits of a stored value: zeros by sign, NaNs by payload.
+uint64_t bits_of(result_t v) {
+    double d = v;
+    uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
+
+// MIN, MAX and differences of neighbouring elements that are equal zeros of
+// either sign and NaNs of two payloads, whose results depend on where the
+// operands lie. Each y equation is proved in range and read plainly; its z
+// twin reads an element past the end in a branch never taken, so its proof
+// fails and the checked loop runs. Both loops must give the same bits.
+TEST(CompiledElementLoop, ProvedLoopsGiveTheCheckedLoopsBitsForZerosAndNaNs) {
+    const std::string text =
+        "STOPTIME = 0\nk = 0\nu = -1\n"
+        "a[1] = 0\na[2] = -0\na[3] = SQRT(u)\na[4] = 1\na[5] = -0\na[6] = 0\na[7] = a[99]\na[8] = SQRT(u)\n"
+        "a[9] = -0\n"
+        "y1[1..8] = MIN(a[i], a[i + 1])\nz1[1..8] = IF k THEN a[i + 50] ELSE MIN(a[i], a[i + 1])\n"
+        "y2[1..8] = MAX(a[i], a[i + 1])\nz2[1..8] = IF k THEN a[i + 50] ELSE MAX(a[i], a[i + 1])\n"
+        "y3[1..8] = a[i] - a[i + 1]\nz3[1..8] = IF k THEN a[i + 50] ELSE a[i] - a[i + 1]\n"
+        "y4[1..8] = MIN(a[i + 1], a[i]*1) + MAX(a[i], a[i + 1] + 0)\n"
+        "z4[1..8] = IF k THEN a[i + 50] ELSE MIN(a[i + 1], a[i]*1) + MAX(a[i], a[i + 1] + 0)\n"
+        "y5[1..8] = MAX(u, a[i]) - MIN(a[i + 1], a[i])\nz5[1..8] = IF k THEN a[i + 50] ELSE MAX(u, a[i]) - MIN(a[i + 1], a[i])\n";
+    std::unique_ptr<model> m = compile(text);
+    m->fast = true;
+    const outcome r = fresh_run(*m);
+    EXPECT_TRUE(r.completed);
+    for (const char* pair : {"1", "2", "3", "4", "5"})
+        for (int e = 1; e <= 8; ++e) {
+            const std::string at = std::string(pair) + "[" + std::to_string(e) + "]";
+            EXPECT_EQ(bits_of(last(r, *m, "y" + at)), bits_of(last(r, *m, "z" + at))) << "y" << at;
+        }
 }
 
 }  // namespace

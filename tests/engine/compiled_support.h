@@ -70,24 +70,30 @@ inline int method_number(const std::string& name) {
     return i;
 }
 
+// Runs the model as it is set up; an engine error becomes the outcome's
+// message.
+inline outcome run_caught(model& m) {
+    outcome r;
+    r.compiled = m.init_code && m.flows_code && m.trial_code && m.advance_code;
+    try {
+        r.completed = m.run(r.out, r.info, false);
+    } catch (const xerr& e) {
+        r.error = e.message;
+    }
+    return r;
+}
+
 // Compiles the text, stores every symbol, and runs it fresh with the method
 // (empty: the model's own), the fast switch and the stop on floating-point
 // exceptions.
 inline outcome run_once(const std::string& text, const std::string& method, bool fast,
                         ModelClient& client = datasets(), bool stop_on_fpe = true) {
-    outcome r;
     std::unique_ptr<model> m = compile(text, client);
-    r.compiled = m->init_code && m->flows_code && m->trial_code && m->advance_code;
     for (symbol& s : m->symbols) s.flags |= S_STORE;
     if (!method.empty()) m->method = method_number(method);
     m->fast = fast;
     m->stop_on_fpe = stop_on_fpe;
-    try {
-        r.completed = m->run(r.out, r.info, false);
-    } catch (const xerr& e) {
-        r.error = e.message;
-    }
-    return r;
+    return run_caught(*m);
 }
 
 // Whether two results agree: exactly, NaN with NaN (by NaN-ness, not bit

@@ -2,6 +2,8 @@
 // plain loads it allows.
 #include "codegen/index/element_proof.h"
 
+#include <algorithm>
+
 #include "codegen/routines/fields.h"
 #include "engine/enode.h"
 #include "engine/numerics.h"
@@ -109,6 +111,24 @@ bool element_proof::reads_walk(const codegen& cg, const enode& e) const {
     return false;
 }
 
+bool element_proof::reads_index(const codegen& cg, const enode& e) const {
+    if (dynamic_cast<const cnode*>(&e) || dynamic_cast<const isnode*>(&e) || reads_walk(cg, e)) return false;
+    if (auto x = dynamic_cast<const ixnode*>(&e)) {
+        for (const reference& r : refs)
+            if (r.node == x) return r.dim >= 0;
+        for (const enode_link& i : x->indexes)
+            if (reads_index(cg, *i.get())) return true;
+        return false;
+    }
+    if (auto n = dynamic_cast<const fnode_neg*>(&e)) return reads_index(cg, *n->arg.get());
+    if (dynamic_cast<const fnode_add*>(&e) || dynamic_cast<const fnode_sub*>(&e) ||
+        dynamic_cast<const fnode_mul*>(&e) || dynamic_cast<const fnode_div*>(&e)) {
+        const f2node& n = static_cast<const f2node&>(e);
+        return reads_index(cg, *n.first.get()) || reads_index(cg, *n.second.get());
+    }
+    return true;
+}
+
 void element_proof::start_walk(codegen& cg) const {
     if (!walked) return;
     cg.emit(insn::of(x86::op::MOVSXD_R_RM, rax).wide().rm(loop_index_register));           // movsxd rax, r15d
@@ -175,14 +195,22 @@ bool element_proof::emit_load(codegen& cg, const ixnode& node, int32_t values) c
     if (!r) return false;
     // As before the checked load's branch: the x87 registers go to their
     // spill slots, so every value keeps the bits it has there.
+    take_back_load(cg);
     cg.spill_all();
     if (walked_by(*r, values)) {
+        const int32_t d = 8 * r->offset + shift;
+        // [r12 + r13 + d] carries its displacement in the upper half of a.
+        const operand source = follows_r12 ? operand{operand::indexed, r12 | int64_t(d) << 32, walk_register}
+                                           : operand{operand::based, walk_register, d};
         cg.reserve_reg();
-        if (follows_r12)
-            cg.emit(insn::of(x86::op::FLD_M64).mem(r12, walk_register, 1, 8 * r->offset));  // fld qword [r12 + r13 + d]
-        else
-            cg.emit(insn::of(x86::op::FLD_M64).mem(walk_register, 8 * r->offset));  // fld qword [r13 + d]
+        last_load.start = cg.code.size();
+        cg.emit_operand(insn::of(x86::op::FLD_M64), source);  // fld qword [r12 + r13 + d] or [r13 + d]
         cg.push_result();
+        last_load.end = cg.code.size();
+        last_load.entry = cg.operands.size() - 1;
+        last_load.source = source;
+        if (last_load.end - last_load.start > sizeof last_load.bytes) last_load = walked_load{};
+        std::copy(cg.code.begin() + long(last_load.start), cg.code.begin() + long(last_load.end), last_load.bytes);
         return true;
     }
     if (r->dim >= 0 && r->dim == reg_dim) {
@@ -200,6 +228,27 @@ bool element_proof::emit_load(codegen& cg, const ixnode& node, int32_t values) c
     cg.push_based(rax, 0);
     cg.to_register();
     return true;
+}
+
+// A walked load that nothing has used yet, the last code emitted and the
+// topmost register entry, would go to a spill slot now and be read from
+// there: it is taken back and read from its own element instead, which
+// holds the same bits (stored elements are never signalling NaNs, so
+// loading them raises no flag). Every consumer treats the entry as it
+// would treat the spilled one, as a memory operand, and the walk registers
+// stay put for the whole element.
+void element_proof::take_back_load(codegen& cg) const {
+    if (cg.code.size() != last_load.end || cg.reserved != 0 || cg.in_regs < 1) return;
+    if (!std::equal(last_load.bytes, last_load.bytes + (last_load.end - last_load.start),
+                    cg.code.begin() + long(last_load.start)))
+        return;
+    if (last_load.entry >= cg.operands.size() || cg.operands[last_load.entry].kind != operand::in_reg) return;
+    for (size_t k = last_load.entry + 1; k < cg.operands.size(); ++k)
+        if (cg.operands[k].kind == operand::in_reg) return;
+    cg.cut_back(last_load.start);
+    cg.operands[last_load.entry] = last_load.source;
+    --cg.in_regs;
+    last_load = walked_load{};
 }
 
 bool plain_element_load(codegen& cg, const ixnode& node, int32_t values) {

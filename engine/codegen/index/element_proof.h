@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "x86/codegen.h"
 #include "x86/insn.h"
 
-class codegen;
 class enode;
 class ixnode;
 class symbol;
@@ -60,8 +60,16 @@ public:
     // step_in_r10 is set.
     void step_walk(codegen& cg, bool step_in_r10) const;
 
+    // Walked loads read the element `bytes` past the walk's (a loop that
+    // takes two elements a pass); 0 by default.
+    void shift_walk(int32_t bytes) const { shift = bytes; }
+
     // Whether `e` is a reference that the walk reads.
     bool reads_walk(const codegen& cg, const enode& e) const;
+    // Whether the code of `e` may read the loop index other than through
+    // the walk (any node but arithmetic of constants, scalars and
+    // references may).
+    bool reads_index(const codegen& cg, const enode& e) const;
 
     // Whether index `dim` lives in loop_index_register, not in the header.
     bool index_in_register(int dim) const { return dim >= 0 && dim == reg_dim; }
@@ -94,6 +102,18 @@ private:
 
     void choose_walk(const codegen& cg);
     bool walked_by(const reference& r, int32_t values) const;
+
+    // The last walked load: where its fld lies in the code, its operand
+    // stack entry, and the memory it read.
+    struct walked_load {
+        size_t start = 0, end = 0;
+        size_t entry = 0;
+        operand source{};
+        uint8_t bytes[16] = {};  // the fld, to tell it is still there
+    };
+    mutable walked_load last_load;
+    mutable int32_t shift = 0;
+    void take_back_load(codegen& cg) const;
 
     void emit_check(codegen& cg, const reference& r, bool last_index, std::vector<int>& fails) const;
     void loop_end_index(codegen& cg, int dim, bool last_index) const;

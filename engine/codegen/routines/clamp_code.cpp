@@ -30,8 +30,8 @@ void clamp_scalar(codegen& cg, const symbol& s, target t, enode& bound, bool low
 
 void clamp_array(codegen& cg, const symbol& s, target t, enode& bound, bool lower) {
     bound.gencode(cg);
-    each_element_code(cg, s, t, [&] {
-        cg.push_indexed(r12, rcx);
+    each_element_code(cg, s, t, [&](int32_t d) {
+        cg.push_operand(element_at(r12, d));
         cg.to_register();
         cg.dup(1);
         apply(cg, lower);

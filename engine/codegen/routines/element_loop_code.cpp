@@ -75,8 +75,8 @@ struct equation_code {
         if (proof.walks()) cg.push_reg(walk_register);
         {
             const proof_scope scope(*this, proof);
-            if (store && s.ndims == 1 && innermost() == 0 && eq.stateful.empty() && proof.reads_walk(cg, *eq.expr))
-                copy_loop(proof);
+            if (store && s.ndims == 1 && innermost() == 0 && eq.stateful.empty() && !proof.reads_index(cg, *eq.expr))
+                counted_loop(proof);
             else
                 dimension(0);
         }
@@ -89,18 +89,65 @@ struct equation_code {
         cg.patch(done);
     }
 
-    // A one-dimensional equation that copies a walked reference counts its
-    // elements down in r15. Nothing reads the index or the element counter.
-    void copy_loop(const element_proof& proof) {
+    // A one-dimensional equation whose code reads its index only through
+    // the walk counts its elements down in r15. Nothing reads the index or
+    // the element counter. Ascending (a step of 8 bytes), it takes two
+    // elements a pass; else the element pointer's step lies on the machine
+    // stack.
+    void counted_loop(const element_proof& proof) {
         cg.emit(insn::of(x86::op::MOV_R_RM, loop_index_register).mem(rbp, fields::dim_first(s, range, 0)));
         proof.start_walk(cg);
-        cg.emit(insn::of(x86::op::MOV_R_RM, loop_index_register).mem(rbp, fields::range_count(s, range)));
+        cg.flush();
+        cg.emit(insn::of(x86::op::CMP_RM_IMM32).mem(rbp, fields::dim_step(s, range, 0)).imm32(8));  // cmp [step], 8
+        const int other = cg.emit_jump(insn::jcc(cc::ne, false));
+        paired_loop(proof);
+        const int done = cg.emit_jump(insn::jmp(false));
+        cg.patch(other);
+        stepped_loop();
+        cg.patch(done);
+    }
+
+    // The element at [r12 + shift].
+    void element(const element_proof& proof, int32_t shift) {
+        proof.shift_walk(shift);
+        eq.expr->gencode(cg);
+        store_element(shift);
+        proof.shift_walk(0);
+    }
+
+    void paired_loop(const element_proof& proof) {
+        cg.emit(insn::of(x86::op::MOV_R_RM, rax).mem(rbp, fields::range_count(s, range)));  // mov eax, [count]
+        cg.emit(insn::of(x86::op::MOV_RM_R, rax).rm(loop_index_register));                 // mov r15d, eax
+        cg.emit(insn::of(x86::op::TEST_RM8_IMM8).rm(rax).imm8(1));                           // test al, 1
+        const int pairs = cg.emit_jump(insn::jcc(cc::e, false));
+        // An odd count: the first element alone.
+        element(proof, 0);
+        cg.flush();
+        cg.emit(insn::of(x86::op::ADD_RM_IMM8).wide().rm(r12).imm8(8));                 // add r12, 8
+        cg.emit(insn::of(x86::op::SUB_RM_IMM8).rm(loop_index_register).imm8(1));        // sub r15d, 1
+        const int done = cg.emit_jump(insn::jcc(cc::e, false));
+        cg.patch(pairs);
+        const int top = cg.label();
+        element(proof, 0);
+        element(proof, 8);
+        cg.flush();
+        cg.emit(insn::of(x86::op::ADD_RM_IMM8).wide().rm(r12).imm8(16));  // add r12, 16
+        cg.loop_back(insn::of(x86::op::SUB_RM_IMM8).rm(loop_index_register).imm8(2), top);  // sub r15d, 2
+        cg.patch(done);
+    }
+
+    void stepped_loop() {
         cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, fields::dim_step(s, range, 0)));  // movsxd r10, [step]
+        cg.push_reg(r10);
+        const int step_at = cg.stack_offset;
+        cg.emit(insn::of(x86::op::MOV_R_RM, loop_index_register).mem(rbp, fields::range_count(s, range)));
         const int top = cg.label();
         eq.expr->gencode(cg);
         store_element();
-        cg.emit(insn::of(x86::op::ADD_R_RM, r12).wide().rm(r10));  // add r12, r10
+        cg.flush();
+        cg.emit(insn::of(x86::op::ADD_R_RM, r12).wide().mem(rsp, cg.stack_offset - step_at));  // add r12, [step]
         cg.loop_back(insn::of(x86::op::SUB_RM_IMM8).rm(loop_index_register).imm8(1), top);  // sub r15d, 1
+        cg.pop_reg(r10);
     }
 
     // The proof in force while the proved loop is generated; a walk counts
@@ -151,9 +198,9 @@ struct equation_code {
         cg.loop_back(insn::of(x86::op::CMP_R_RM, reg).mem(rbp, fields::dim_end(s, range, d)), top);  // cmp eax, [end]
     }
 
-    void store_element() {
-        if (flow >= 0) cg.copy_indexed(r12, flow);
-        cg.store_based(r12, 0);
+    void store_element(int32_t shift = 0) {
+        if (flow >= 0) cg.copy_indexed(r12, flow, shift);
+        cg.store_based(r12, shift);
     }
 
     void body() {

@@ -15,6 +15,7 @@ class codebuf;
 class codegen;
 class model;
 class symbol;
+struct operand;
 
 // Which of a symbol's values a computation writes: `value`/`values` or
 // `next`/`nexts`.
@@ -187,12 +188,15 @@ void flows_code(codegen& cg, model& m, const flow_copies& copied = flow_copies()
 // the slope vector's address is in slope_reg; then the clamp.
 void reservoir_step_code(codegen& cg, const symbol& s, target t, int slope_reg);
 
-// Every element of the target from the last to the first: rcx runs from
-// the byte count down to 8 and r12 holds the target's values less 8, so the
-// element is [r12 + rcx] (other arrays read with rcx are addressed less 8
-// likewise); `element` leaves the value to store there on the operand
-// stack. rcx must survive it (no calls).
-void each_element_code(codegen& cg, const symbol& s, target t, const std::function<void()>& element);
+// Every element of the target from the last to the first, two at a time:
+// rcx runs from the byte count down to 8 and r12 holds the target's values
+// less 8, so that element(d) computes the element at [r12 + rcx + d] (d is 0
+// or -8; other arrays read with rcx are addressed less 8 likewise, through
+// element_at) and leaves the value to store there on the operand stack. rcx
+// must survive it (no calls).
+void each_element_code(codegen& cg, const symbol& s, target t, const std::function<void(int32_t)>& element);
+// The double at [base + rcx + d].
+operand element_at(int base, int32_t d);
 
 // Every element: value = next; then the clamp.
 void take_next_code(codegen& cg, const symbol& s);

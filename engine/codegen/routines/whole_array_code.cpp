@@ -34,9 +34,9 @@ void reservoir_step_code(codegen& cg, const symbol& s, target t, int slope_reg) 
         lowered_pointer(cg, r13, fields::values(s));
         cg.emit(insn::of(x86::op::MOV_R_RM, rdx).mem(rbp, fields::array_state(s)));  // mov edx, [state]
         cg.emit(insn::of(x86::op::LEA_R_M, rdx).wide().mem(slope_reg, rdx, 1, -8));   // lea rdx, [slope + rdx - 8]
-        each_element_code(cg, s, t, [&] {
-            cg.push_indexed(rdx, rcx);
-            moved_value(cg, operand{operand::indexed, r13, rcx});
+        each_element_code(cg, s, t, [&](int32_t d) {
+            cg.push_operand(element_at(rdx, d));
+            moved_value(cg, element_at(r13, d));
         });
     } else {
         cg.emit(insn::of(x86::op::MOV_R_RM, rax).mem(rbp, fields::state(s)));  // mov eax, [state]
@@ -47,20 +47,38 @@ void reservoir_step_code(codegen& cg, const symbol& s, target t, int slope_reg) 
     clamp_code(cg, s, t);
 }
 
-void each_element_code(codegen& cg, const symbol& s, target t, const std::function<void()>& element) {
+operand element_at(int base, int32_t d) { return {operand::indexed, base | int64_t(d) << 32, rcx}; }
+
+void each_element_code(codegen& cg, const symbol& s, target t, const std::function<void(int32_t)>& element) {
+    const auto one = [&](int32_t d) {
+        element(d);
+        cg.store_indexed(r12, rcx, 1, d);
+    };
     lowered_pointer(cg, r12, array_field(s, t));
     cg.emit(insn::of(x86::op::MOV_R_RM, rcx).mem(rbp, fields::bytes(s)));  // mov ecx, [bytes]
+    // An odd count: the last element alone, then the pairs below it. Both
+    // ways reach the pairs as label() leaves the machine.
+    cg.spill_all();
+    cg.flush();
+    cg.emit(insn::of(x86::op::TEST_RM8_IMM8).rm(rcx).imm8(8));  // test cl, 8
+    const int even = cg.emit_jump(insn::jcc(cc::e, false));
+    one(0);
+    cg.flush();
+    cg.emit(insn::of(x86::op::SUB_RM_IMM8).wide().rm(rcx).imm8(8));  // sub rcx, 8
+    const int done = cg.emit_jump(insn::jcc(cc::e, false));
+    cg.patch(even);
     const int top = cg.label();
-    element();
-    cg.store_indexed(r12, rcx, 1);
+    one(0);
+    one(-8);
     // Zero once the first element is done.
-    cg.loop_back(insn::of(x86::op::SUB_RM_IMM8).wide().rm(rcx).imm8(8), top);  // sub rcx, 8
+    cg.loop_back(insn::of(x86::op::SUB_RM_IMM8).wide().rm(rcx).imm8(16), top);  // sub rcx, 16
+    cg.patch(done);
 }
 
 void take_next_code(codegen& cg, const symbol& s) {
     if (s.is_array()) {
         lowered_pointer(cg, r13, fields::nexts(s));
-        each_element_code(cg, s, target::current, [&] { cg.push_indexed(r13, rcx); });
+        each_element_code(cg, s, target::current, [&](int32_t d) { cg.push_operand(element_at(r13, d)); });
     } else {
         cg.push_based(rbp, fields::next(s));
         cg.store_based(rbp, fields::value(s));
