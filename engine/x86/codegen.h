@@ -161,12 +161,16 @@ class f2node;
 // is pending, not yet consumed by an instruction.
 struct operand {
     enum kind_t : int {
-        in_reg = 0,    // in an x87 register or, once spilled, in a spill slot
+        in_reg = 0,    // in an x87 register or, once spilled, in a spill slot;
+                       // a = exact_double when the register holds a double as
+                       // memory held it (a library routine's value), 0 when computed
         constant = 1,  // bit pattern: a = low 32 bits, b = high 32 bits; read from the pool
         absolute = 2,  // a double at the 64-bit address a (reached through r11)
         based = 3,     // a double at [register a + b]
         indexed = 4,   // a double at [register a + register b + d] (scale 1), d in a's upper 32 bits
     };
+
+    static const int64_t exact_double = 1;
 
     int kind;
     int64_t a;

@@ -21,12 +21,14 @@ void in_place(codegen& cg, double (*f)(double), const x86::opcode& instruction) 
 }
 
 // f(st(0)) through call_library, which keeps the rest of the x87 stack: no
-// operand is spilled for the call.
+// operand is spilled for the call. The value is the double the routine
+// returned, loaded from memory, so a later call may save it in 8 bytes.
 void library_call(codegen& cg, double (*f)(double)) {
     if (fold_top(cg, f)) return;
     cg.force_top();
     cg.call_library(code_address(f));
     cg.push_result();
+    cg.operands.back().a = operand::exact_double;
 }
 
 double fabs_of(double x) { return std::fabs(x); }

@@ -1,9 +1,13 @@
 // Calls of the run-time library's routines of one double from generated
 // code, with the x87 registers live below the argument kept. The generator
-// knows how many there are, so the call pops exactly those into memory in
-// their 80-bit form (exact, and raising no flag) and pushes them back in
-// reverse order afterwards: the x87 stack is empty during the call, and
-// whatever flags the routine raises stay raised.
+// knows how many there are, so the call pops exactly those into memory and
+// pushes them back in reverse order afterwards: the x87 stack is empty
+// during the call, and whatever flags the routine raises stay raised. A
+// computed value is saved in its 80-bit form, which keeps the x87's wider
+// exponent; a value that is a double as memory held it (an earlier call's)
+// in 8 bytes. Both are exact and raise no flag.
+#include <vector>
+
 #include "x86/codegen.h"
 #include "x86/codegen_error.h"
 
@@ -26,6 +30,20 @@ bool reads_call_clobbered(const operand& o) {
     return false;
 }
 
+// The save slots k (st(k + 1) at the call) that hold a double as memory held
+// it, as bit k: the registers in flight lie on top, then the operand-stack
+// entries still in registers, the topmost first.
+unsigned exact_slots(const std::vector<operand>& operands, int in_flight, int live) {
+    unsigned exact = 0;
+    int k = in_flight;
+    for (size_t j = operands.size(); j-- > 0 && k < live;) {
+        if (operands[j].kind != operand::in_reg) continue;
+        if (operands[j].a == operand::exact_double) exact |= 1u << k;
+        ++k;
+    }
+    return exact;
+}
+
 }  // namespace
 
 void codegen::call_library(const void* function) {
@@ -43,15 +61,18 @@ void codegen::call_library(const void* function) {
     const int pad = call_padding(stack_offset - pending_adjust);
     pending_adjust -= pad;
     flush();
+    const unsigned exact = exact_slots(operands, reserved - 1, live);
     emit(insn::of(x86::op::FSTP_M64).mem(x86::rsp, 0));  // fstp qword [rsp]
     for (int k = 0; k < live; ++k)
-        emit(insn::of(x86::op::FSTP_M80).mem(x86::rsp, arg_bytes + saved_bytes * k));  // fstp tbyte
+        emit(insn::of((exact >> k & 1u) ? x86::op::FSTP_M64 : x86::op::FSTP_M80)
+                 .mem(x86::rsp, arg_bytes + saved_bytes * k));  // fstp qword / tbyte
     emit(insn::of(x86::op::MOVSD_X_M, 0).mem(x86::rsp, 0));  // movsd xmm0, [rsp]
     load_address(x86::rax, function);
     emit(insn::of(x86::op::CALL_RM).rm(x86::rax));         // call rax
     emit(insn::of(x86::op::MOVSD_M_X, 0).mem(x86::rsp, 0));  // movsd [rsp], xmm0
     for (int k = live; k-- > 0;)
-        emit(insn::of(x86::op::FLD_M80).mem(x86::rsp, arg_bytes + saved_bytes * k));  // fld tbyte
+        emit(insn::of((exact >> k & 1u) ? x86::op::FLD_M64 : x86::op::FLD_M80)
+                 .mem(x86::rsp, arg_bytes + saved_bytes * k));  // fld qword / tbyte
     emit(insn::of(x86::op::FLD_M64).mem(x86::rsp, 0));  // fld qword [rsp]
     pending_adjust = bytes + pad;
     args_live = false;

@@ -69,8 +69,8 @@ TEST(LibraryCallEmitter, EmptyStackDuringTheCallAndRegistersBack) {
                 cg.force_top();
                 cg.call_library(code_address(doubled));
                 cg.push_result();
-                // ((c0 * 3 - c1) * 3 - c2) ... against the value: any two
-                // registers exchanged change the result.
+                // c0 - (c1 - (... - value)): any two registers exchanged
+                // change the result.
                 for (int j = 0; j < n; ++j) cg.sub();
                 cg.store_based(x86::r12, 0);
             });
@@ -113,7 +113,7 @@ TEST(LibraryCallEmitter, RefusesOperandsThroughChangedRegisters) {
 class LibraryCallCode : public ::testing::Test {
 protected:
     void SetUp() override {
-        m = compile("a = 0.75\nbig = 1e300\nk = -3\nfa = 0\nINIT r = 1\nr' = -r\n");
+        m = compile("a = 0.75\nbig = 1e300\nk = -3\nfa = 0\nfb = 0\nINIT r = 1\nr' = -r\n");
         m->nstates = m->interp_init();
     }
 
@@ -166,6 +166,30 @@ TEST_F(LibraryCallCode, LiveRegistersComeBackExactly) {
                     EXPECT_TRUE(std::isfinite(called.value));
                 }
             }
+        }
+    }
+}
+
+// Earlier calls' values (doubles as memory held them, saved in 8 bytes)
+// and wide computed values (saved in 80 bits) live by turns below a call:
+// each slot saved in the wrong form would change the result or make it
+// infinite.
+TEST_F(LibraryCallCode, CallValuesAndComputedValuesLiveByTurns) {
+    for (const char* f : functions) {
+        SCOPED_TRACE(f);
+        set("fa", library_value(f, 0.75));
+        set("fb", library_value(f, 1.75));
+        for (int n = 1; n <= 6; ++n) {
+            std::string called = std::string(f) + "(a + 1)", read = "fb";
+            for (int j = n; j-- > 0;) {
+                const std::string wide = "big * (big * " + std::to_string(j + 2) + ") * k";
+                called = (j % 2 ? std::string(f) + "(a)" : wide) + " - (" + called + ")";
+                read = (j % 2 ? std::string("fa") : wide) + " - (" + read + ")";
+            }
+            const run_result c = run("(" + called + ") / big / big"), r = run("(" + read + ") / big / big");
+            EXPECT_TRUE(same_bits(c.value, r.value)) << n << ": " << c.value << " vs " << r.value;
+            EXPECT_TRUE(std::isfinite(c.value)) << n;
+            EXPECT_EQ(c.tags, 0xFFFF);
         }
     }
 }
