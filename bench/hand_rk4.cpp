@@ -1,5 +1,7 @@
 #include "hand_rk4.h"
 
+#include <algorithm>
+
 namespace bench {
 #ifdef HAND_RK4_X87
 namespace x87 {
@@ -23,26 +25,32 @@ void chain_derivatives(const double* y, double* dy, int n) {
 
 namespace {
 
-void trial(derivative_fn f, const std::vector<double>& y, const std::vector<double>& k, double h,
-           std::vector<double>& point, std::vector<double>& out) {
-    const int n = int(y.size());
+void trial(derivative_fn f, const double* y, const double* k, double h, double* point, double* out, int n) {
     for (int i = 0; i < n; ++i) point[i] = y[i] + h * k[i];
-    f(point.data(), out.data(), n);
+    f(point, out, n);
 }
 
 }  // namespace
 
-void hand_rk4(derivative_fn f, std::vector<double>& y, double h, int steps) {
-    const int n = int(y.size());
-    std::vector<double> k1(n), k2(n), k3(n), k4(n), point(n);
-    f(y.data(), k1.data(), n);
+void hand_rk4(derivative_fn f, std::vector<double>& state, double h, int steps) {
+    const int n = int(state.size());
+    // The state and the work vectors lie in one block, n doubles apart.
+    // Vectors allocated one by one can lie a multiple of 4 KiB apart, where
+    // the processor holds loads of one back behind stores to the other: the
+    // same code then takes up to twice as long in one process as in another.
+    std::vector<double> block(6 * size_t(n));
+    double* y = block.data();
+    double *k1 = y + n, *k2 = k1 + n, *k3 = k2 + n, *k4 = k3 + n, *point = k4 + n;
+    std::copy(state.begin(), state.end(), y);
+    f(y, k1, n);
     for (int s = 0; s < steps; ++s) {
-        trial(f, y, k1, h / 2, point, k2);
-        trial(f, y, k2, h / 2, point, k3);
-        trial(f, y, k3, h, point, k4);
+        trial(f, y, k1, h / 2, point, k2, n);
+        trial(f, y, k2, h / 2, point, k3, n);
+        trial(f, y, k3, h, point, k4, n);
         for (int i = 0; i < n; ++i) y[i] += h * ((2 * (k2[i] + k3[i]) + k1[i] + k4[i]) * 0.16666666666666666);
-        f(y.data(), k1.data(), n);
+        f(y, k1, n);
     }
+    std::copy(y, y + n, state.begin());
 }
 
 #ifdef HAND_RK4_X87
