@@ -292,9 +292,9 @@ bool compiled(const model& m, const codebuf* code) { return m.fast && code != nu
 namespace routines {
 
 int init(model& m) {
+    if (!compiled(m, m.init_code.get())) return m.interp_init();  // which forgets the lists itself
     interp::forget_lists(m);
-    if (compiled(m, m.init_code.get())) return routine<int (*)(char*)>(*m.init_code)(m.data);
-    return m.interp_init();
+    return routine<int (*)(char*)>(*m.init_code)(m.data);
 }
 
 void flows(model& m, double* k) {
