@@ -191,6 +191,15 @@ protected:
         return Toolkit(on, "embedFrame", "(Ljava/awt/Frame;Ljava/awt/peer/FramePeer;)V",
                        static_cast<jobject>(frame.get()), static_cast<jobject>(peer.get()));
     }
+    // embedFrame with a null frame, called on the AWT window's own thread.
+    std::string EmbedOnToolkitThread(const GlobalRef& peer) {
+        std::string thrown;
+        toolkit.Run([&] {
+            thrown = Embed(Java::AttachThread(), GlobalRef(), peer);
+            return 0;
+        });
+        return thrown;
+    }
     // Runs body on another thread while the main thread serves sends and
     // runs the queue, as its loop does.
     void WhileServing(const std::function<void()>& body) {
@@ -335,12 +344,7 @@ TEST_F(FrameNativesThreads, TheAwtWindowsOwnThreadEmbedsItWithoutDeadlock) {
     GlobalRef peer = PeerOf(awt);
     std::string thrown;
     // The adoption sends to the window's thread, which waits in the native.
-    WhileServing([&] {
-        toolkit.Run([&] {
-            thrown = Embed(Java::AttachThread(), GlobalRef(), peer);
-            return 0;
-        });
-    });
+    WhileServing([&] { thrown = EmbedOnToolkitThread(peer); });
     EXPECT_EQ(thrown, "none");
     JavaFrame* frame = FrameOf(awt);
     ASSERT_NE(frame, nullptr);
@@ -537,10 +541,7 @@ TEST_F(FrameNativesThreads, AFrameEmbeddedWhileTheMainThreadWaitsInJavaIsHostedB
     std::string thrown;
     {
         ui::MainThreadLoan::Away away;
-        toolkit.Run([&] {
-            thrown = Embed(Java::AttachThread(), GlobalRef(), peer);
-            return 0;
-        });
+        thrown = EmbedOnToolkitThread(peer);
     }
     EXPECT_EQ(thrown, "none");
     JavaFrame* frame = FrameOf(awt);
