@@ -110,8 +110,15 @@ struct opcode {
     X(CALL_RM, modrm, 0xFF, 0x00, 2, 0)             /* call r/m */            \
     X(MOVSD_X_M, two_byte, 0x0F, 0x10, -1, 0xF2)    /* movsd xmm, m64 */      \
     X(MOVSD_M_X, two_byte, 0x0F, 0x11, -1, 0xF2)    /* movsd m64, xmm */      \
+    X(MOVAPD_X_XM, two_byte, 0x0F, 0x28, -1, 0x66)  /* movapd xmm, xmm/m128 */ \
     X(CVTSD2SI_R_M, two_byte, 0x0F, 0x2D, -1, 0xF2) /* cvtsd2si r, m64 */     \
     X(CMOVNE_R_RM, two_byte, 0x0F, 0x45, -1, 0)     /* cmovne r, r/m */       \
+    X(XORPD_X_XM, two_byte, 0x0F, 0x57, -1, 0x66)   /* xorpd xmm, xmm/m128 */ \
+    X(ADDSD_X_XM, two_byte, 0x0F, 0x58, -1, 0xF2)   /* addsd xmm, xmm/m64 */  \
+    X(MULSD_X_XM, two_byte, 0x0F, 0x59, -1, 0xF2)   /* mulsd xmm, xmm/m64 */  \
+    X(SUBSD_X_XM, two_byte, 0x0F, 0x5C, -1, 0xF2)   /* subsd xmm, xmm/m64 */  \
+    X(DIVSD_X_XM, two_byte, 0x0F, 0x5E, -1, 0xF2)   /* divsd xmm, xmm/m64 */  \
+    X(MOVQ_X_RM, two_byte, 0x0F, 0x6E, -1, 0x66)    /* movq xmm, r/m64 (REX.W) */ \
     X(JCC_NEAR, two_byte, 0x0F, 0x80, -1, 0)        /* jcc rel32 (+ cc) */    \
     X(LDMXCSR_M32, two_byte, 0x0F, 0xAE, 2, 0)      /* ldmxcsr m32 */         \
     X(STMXCSR_M32, two_byte, 0x0F, 0xAE, 3, 0)      /* stmxcsr m32 */         \

@@ -223,8 +223,15 @@ TEST(CodegenEncoding, OpcodeTable) {
         {&op::CALL_RM, insn::of(op::CALL_RM).rm(r11), "41 FF D3"},  // call r11
         {&op::MOVSD_X_M, insn::of(op::MOVSD_X_M, 1).mem(rsp, 8), "F2 0F 10 4C 24 08"},  // movsd xmm1, qword ptr [rsp+8]
         {&op::MOVSD_M_X, insn::of(op::MOVSD_M_X, 0).mem(rbp, 32), "F2 0F 11 45 20"},  // movsd qword ptr [rbp+32], xmm0
+        {&op::MOVAPD_X_XM, insn::of(op::MOVAPD_X_XM, 13).rm(15), "66 45 0F 28 EF"},  // movapd xmm13, xmm15
         {&op::CVTSD2SI_R_M, insn::of(op::CVTSD2SI_R_M, r10).wide().mem(rsp, -8), "F2 4C 0F 2D 54 24 F8"},  // cvtsd2si r10, qword ptr [rsp-8]
         {&op::CMOVNE_R_RM, insn::of(op::CMOVNE_R_RM, rax).rm(rcx), "0F 45 C1"},  // cmovne eax, ecx
+        {&op::XORPD_X_XM, insn::of(op::XORPD_X_XM, 3).rm(14), "66 41 0F 57 DE"},  // xorpd xmm3, xmm14
+        {&op::ADDSD_X_XM, insn::of(op::ADDSD_X_XM, 12).rm(13), "F2 45 0F 58 E5"},  // addsd xmm12, xmm13
+        {&op::MULSD_X_XM, insn::of(op::MULSD_X_XM, 13).mem(rdi, 16), "F2 44 0F 59 6F 10"},  // mulsd xmm13, qword ptr [rdi+16]
+        {&op::SUBSD_X_XM, insn::of(op::SUBSD_X_XM, 0).mem(rdx, 1000), "F2 0F 5C 82 E8 03 00 00"},  // subsd xmm0, qword ptr [rdx+1000]
+        {&op::DIVSD_X_XM, insn::of(op::DIVSD_X_XM, 1).rm(2), "F2 0F 5E CA"},  // divsd xmm1, xmm2
+        {&op::MOVQ_X_RM, insn::of(op::MOVQ_X_RM, 14).wide().rm(rax), "66 4C 0F 6E F0"},  // movq xmm14, rax
         {&op::JCC_NEAR, insn::of(op::JCC_NEAR).imm32(0), "0F 80 00 00 00 00"},  // jo rel32
         {&op::LDMXCSR_M32, insn::of(op::LDMXCSR_M32).mem(rsp, 28), "0F AE 54 24 1C"},  // ldmxcsr dword ptr [rsp+28]
         {&op::STMXCSR_M32, insn::of(op::STMXCSR_M32).mem(rsp, 28), "0F AE 5C 24 1C"},  // stmxcsr dword ptr [rsp+28]
