@@ -12,7 +12,7 @@ void interp_programs_release::operator()(interp_programs* p) const { delete p; }
 
 namespace interp {
 
-step_list& built_list_for(model& m, routine r) {
+step_list& built_list_for(model& m, routine r, bool trial) {
     if (!m.programs) m.programs.reset(new interp_programs);
     interp_programs& p = *m.programs;
     if (p.data != m.data) {
@@ -20,12 +20,16 @@ step_list& built_list_for(model& m, routine r) {
             for (step_list& l : by_trial) l.built = false;
         p.data = m.data;
     }
-    const bool trial = m.trial != 0;
     step_list& list = p.lists[int(r)][trial];
     if (!list.built) {
         list.steps.clear();
         list.arrays.clear();
         list.threaded = false;
+        list.sse_tried = false;
+        list.sse.reset();
+        list.sse_entry = nullptr;
+        list.saved.clear();
+        list.saved_at.clear();
         build(m, r, trial, list);
         list.built = true;
     }

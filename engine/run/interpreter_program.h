@@ -88,6 +88,9 @@ struct step {
     };
 };
 
+// What a list's SSE code is called as (see sse_for).
+using sse_routine = void (*)(double h, const double* in, double* out);
+
 // One routine's steps and the operand stack they need, sized when built so
 // that running them allocates nothing.
 struct step_list {
@@ -96,6 +99,14 @@ struct step_list {
     std::vector<step> steps;
     std::vector<double> stack;
     std::vector<std::unique_ptr<array_steps>> arrays;  // what array_values steps run
+    // The list as SSE code (translate_to_sse), once asked for; null when it
+    // has none. An advance's code first copies each reservoir value it
+    // changes to `saved`, whose entries belong at `saved_at`.
+    bool sse_tried = false;
+    std::unique_ptr<codebuf, codebuf_release> sse;
+    sse_routine sse_entry = nullptr;
+    std::vector<double> saved;
+    std::vector<double*> saved_at;
 };
 
 // An array symbol's equations (its value equations, or with `step` its step
@@ -114,9 +125,22 @@ struct array_steps {
 enum class routine { trial, advance, flows };
 
 // The list of a routine as the model's trial flag now reads references
-// (next or current values), built first if stale.
+// (next or current values), or as `trial` says, built first if stale.
 step_list& list_for(model& m, routine r);
-step_list& built_list_for(model& m, routine r);
+step_list& list_for(model& m, routine r, bool trial);
+step_list& built_list_for(model& m, routine r, bool trial);
+
+// The SSE code of a trial or an advance: f(h, in, out) does what the
+// routine does, in SSE doubles, with the steps in the same order. Null
+// when the routine's list has steps other than scalar arithmetic (+ - * /
+// and negation), reservoir steps and flows, or the advance a custom DT
+// rule. The results are the x87 code's only where every operation stayed
+// in the range of normal doubles: sse_steps takes that care.
+sse_routine sse_for(model& m, routine r);
+
+// Gives the list its SSE code when it has only the steps that code takes
+// (defined with the code generator).
+void translate_to_sse(model& m, step_list& list);
 
 // Makes every list stale: a fresh run start lays the data out anew.
 void forget_lists(model& m);
@@ -133,14 +157,28 @@ void build(model& m, routine r, bool trial, step_list& list);
 // The lists of one model, kept by the model.
 struct interp_programs {
     const char* data = nullptr;  // the data block the lists were built for
+    // The SSE routines of the trial and the advance while a step of
+    // sse_steps is under way (by routine), else null.
+    interp::sse_routine stepping[2] = {nullptr, nullptr};
     interp::step_list lists[3][2];  // by routine, then trial flag
 };
 
-inline interp::step_list& interp::list_for(model& m, routine r) {
+inline interp::step_list& interp::list_for(model& m, routine r, bool trial) {
     interp_programs* p = m.programs.get();
     if (p && p->data == m.data) {
-        step_list& list = p->lists[int(r)][m.trial != 0];
+        step_list& list = p->lists[int(r)][trial];
         if (list.built) return list;
     }
-    return built_list_for(m, r);
+    return built_list_for(m, r, trial);
+}
+
+inline interp::step_list& interp::list_for(model& m, routine r) { return list_for(m, r, m.trial != 0); }
+
+inline interp::sse_routine interp::sse_for(model& m, routine r) {
+    step_list& list = list_for(m, r, r == routine::trial);
+    if (!list.sse_tried) {
+        list.sse_tried = true;
+        if (r != routine::advance || !m.custom_dt) translate_to_sse(m, list);
+    }
+    return list.sse_entry;
 }

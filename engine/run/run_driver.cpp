@@ -11,6 +11,7 @@
 #include "engine/xerr.h"
 #include "engine/model.h"
 #include "run/interpreter.h"
+#include "run/sse_steps.h"
 
 run_driver::run_driver(model& m, matrix<result_t>& o, model::run_info& i, const PLUGIN_IMETH& meth)
     : mdl(m), out(o), info(i), method(meth), context(m, meth), halted(m) {}
@@ -63,16 +64,21 @@ bool remaining_time::row_due() {
 bool run_driver::run_fixed(const run_plan& plan) {
     const double h = system_param(mdl, model::SS_DT);
     imc_context& c = context.ctx;
+    sse_steps by_sse(mdl, c, method);
+    const auto step = [&](double* k) {
+        method.fixed(&c);
+        routines::advance(mdl, h, c.slope, k);
+    };
     int countdown = plan.first;
     for (int row = 0; row < plan.rows; ++row) {
         for (; countdown > 0; --countdown) {
-            if (halted()) return false;
+            if (halted(by_sse.flags_clear())) return false;
             c.h = h;
-            method.fixed(&c);
-            advance(h);
+            by_sse.take(step);
             count_step();
         }
         store_row();
+        by_sse.forget_flags();
         countdown = plan.interval;
     }
     return true;

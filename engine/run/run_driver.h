@@ -19,8 +19,11 @@ public:
     explicit halt_poll(model& m)
         : halt(m.halt), notify(m.notify_obj), stop_on_fpe(m.stop_on_fpe), always_ask(m.notify_obj ? 1u : 0u) {}
 
-    bool operator()() const {
-        const unsigned raised = stop_on_fpe ? fp_exceptions_raised() : 0;
+    // With `flags_clear` the caller knows that no exception flag is raised
+    // (no step since the last poll could have raised one), and the status
+    // is not read.
+    bool operator()(bool flags_clear = false) const {
+        const unsigned raised = stop_on_fpe && !flags_clear ? fp_exceptions_raised() : 0;
         // The halt flag carries no data with it: a relaxed load suffices.
         const unsigned pending = raised | always_ask | unsigned(halt.load(std::memory_order_relaxed));
         if (__builtin_expect(pending == 0, 1)) return false;

@@ -1,0 +1,155 @@
+// Fixed steps by the SSE code of the trial and advance must give the x87
+// code's results to the bit: stored values, step counts, flags and errors,
+// also where an intermediate leaves the range of doubles (which the x87
+// registers' wider exponent keeps), where values are subnormal, and where
+// steps stop on an exception. The x87 results come from the same built-in
+// steps under another method record, which the SSE steps do not take.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "compiled_support.h"
+#include "run/interpreter_program.h"
+#include "run/methods.h"
+
+namespace {
+
+using compiled_test::outcome;
+
+void euler_by_x87(imc_context* c) { euler_step(c); }
+void rk2_by_x87(imc_context* c) { rk2_step(c); }
+void rk4_by_x87(imc_context* c) { rk4_step(c); }
+
+PLUGIN_IMETH x87_methods[] = {
+    {"euler_x87", "Euler's Method, x87 steps", euler_by_x87, nullptr, 0, 0, 0},
+    {"rk2_x87", "Runge-Kutta 2, x87 steps", rk2_by_x87, nullptr, 0, 0, 0},
+    {"rk4_x87", "Runge-Kutta 4, x87 steps", rk4_by_x87, nullptr, 3, 0, 0},
+};
+
+void register_x87_methods() {
+    static const bool added = (model::iml().add(x87_methods, 3), true);
+    (void)added;
+}
+
+const char* const methods[] = {"euler", "rk2", "rk4"};
+
+bool same_bits(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void expect_same_bits(const outcome& x87, const outcome& sse) {
+    EXPECT_EQ(sse.error, x87.error);
+    EXPECT_EQ(sse.completed, x87.completed);
+    EXPECT_EQ(sse.info.steps, x87.info.steps);
+    EXPECT_EQ(sse.info.fpflags, x87.info.fpflags);
+    ASSERT_EQ(sse.out.rows, x87.out.rows);
+    ASSERT_EQ(sse.out.cols, x87.out.cols);
+    int reported = 0;
+    for (int r = 0; r < x87.out.rows; ++r)
+        for (int c = 0; c < x87.out.cols; ++c) {
+            const double a = x87.out(r, c), b = sse.out(r, c);
+            if (same_bits(a, b) || ++reported > 5) continue;
+            ADD_FAILURE() << "row " << r << " column " << c << ": x87 " << a << ", SSE " << b;
+        }
+}
+
+struct sse_case {
+    const char* name;
+    const char* equations;
+    bool translated;  // the trial and advance have SSE code
+};
+
+const char* const settings = "DT = 0.01\nSTOPTIME = 2\nDTOUT = 0.1\n";
+
+// Every operator form, kept values and their eviction, and values that
+// leave the range of normal doubles in every way.
+const sse_case cases[] = {
+    {"lorenz", "s = 10\nr = 28\nb = 8/3\nINIT x = 1\nINIT y = 1\nINIT z = 1\n"
+               "x' = s*(y - x)\ny' = x*(r - z) - y\nz' = x*y - b*z\n", true},
+    {"lorenz d/dt", "s = 10\nr = 28\nb = 8/3\nINIT x = 1\nINIT y = 1\nINIT z = 1\n"
+                    "d/dt(x) = s*(y - x)\nd/dt(y) = x*(r - z) - y\nd/dt(z) = x*y - b*z\n", true},
+    {"operand forms", "INIT x = 0.5\nINIT y = 2\nc = (x - y)/(y*y + 1)\nd = -(y/x) - 3/(y + x*x + 1)\n"
+                      "x' = c - d*(x - -y)/(1 + c*c)\ny' = 2 - (x + y)*(x/(y*y + 4)) - c\n", true},
+    {"converters others read", "INIT x = 1\nINIT y = 0\nv = x*y - 0.5\nw = v*v - x\nx' = -w*0.1\ny' = v + w\n", true},
+    {"more values than spare registers",
+     "INIT a = 1\nINIT b = 2\nINIT c = 3\nINIT d = 4\nINIT e = 5\nINIT f = 6\nINIT g = 7\nINIT h = 8\n"
+     "INIT i = 9\nINIT j = 10\nINIT l = 11\nINIT m = 12\n"
+     "a' = b - a\nb' = c - b\nc' = d - c\nd' = e - d\ne' = f - e\nf' = g - f\ng' = h - g\nh' = i - h\n"
+     "i' = j - i\nj' = l - j\nl' = m - l\nm' = a - m\n", true},
+    {"a deep operand stack", "INIT x = 1\nx' = 1/((x + 1)*((x - 2)*((x + 3)*((x - 4)*((x + 5)*((x - 6)*((x + 7)*"
+                             "((x - 8)*((x + 9)*((x - 10)*(x + 11))))))))))) - x\n",
+     true},
+    {"deeper than the registers", "INIT x = 1\nx' = 1/((x + 1)*((x - 2)*((x + 3)*((x - 4)*((x + 5)*((x - 6)*((x + 7)*"
+                                  "((x - 8)*((x + 9)*((x - 10)*((x + 11)*((x - 12)*((x + 13)*(x - 14)))))))))))))) - x\n",
+     false},
+    {"overflow that comes back", "INIT x = 1\nx' = x*1e300*1e300/1e300/1e300\n", true},
+    {"underflow that comes back", "INIT x = 1\nx' = x*1e-300*1e-300/1e-300/1e-300\n", true},
+    {"overflow from some step on", "INIT x = 0\nINIT y = 1\nx' = 1\ny' = (y + x*1e307*10)/1e307/10\n", true},
+    {"subnormal values", "INIT x = 1e-310\nx' = -x*0.7\n", true},
+    {"zero denominator", "INIT x = 1\nINIT y = 1\nx' = 1/(y - 1)\ny' = 0\n", true},
+    {"zero over zero", "INIT x = 1\nx' = (x - x)/(x - x)\n", true},
+    {"a chain through subnormal values", "k = 0.5\nINIT r1 = 100\nINIT r2 = 0\nINIT r3 = 0\nINIT r4 = 0\n"
+                                         "INIT r5 = 0\nINIT r6 = 0\nINIT r7 = 0\nINIT r8 = 0\n"
+                                         "r1' = -k*r1\nr2' = k*(r1 - r2)*1e-200\nr3' = k*(r2 - r3)*1e-200\n"
+                                         "r4' = k*(r3 - r4)\nr5' = k*(r4 - r5)\nr6' = k*(r5 - r6)\n"
+                                         "r7' = k*(r6 - r7)\nr8' = k*(r7 - r8)\n", true},
+    {"limits", "INIT x = 1\nLIMIT x <= 3\nx' = x\n", false},
+    {"powers", "INIT x = 1\nx' = x^0.5\n", false},
+    {"conditions", "INIT x = 1\nx' = IF x > 2 THEN -1 ELSE 1\n", false},
+};
+
+std::string model_text(const sse_case& c, const std::string& method) {
+    return "METHOD " + method + "\n" + settings + c.equations;
+}
+
+class SseSteps : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { register_x87_methods(); }
+};
+
+TEST_P(SseSteps, GiveTheX87ResultsToTheBit) {
+    const std::string method = GetParam();
+    for (const sse_case& c : cases)
+        for (const bool stop_on_fpe : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (stop_on_fpe ? ", stopping on exceptions" : ""));
+            const outcome x87 = compiled_test::run_once(model_text(c, method + "_x87"), "", true,
+                                                        compiled_test::datasets(), stop_on_fpe);
+            const outcome sse = compiled_test::run_once(model_text(c, method), "", true,
+                                                        compiled_test::datasets(), stop_on_fpe);
+            ASSERT_TRUE(sse.compiled);
+            expect_same_bits(x87, sse);
+        }
+}
+
+TEST_P(SseSteps, TranslateScalarArithmeticOnly) {
+    for (const sse_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<model> m = compile(model_text(c, GetParam()), compiled_test::datasets());
+        m->fast = true;
+        matrix<result_t> out;
+        model::run_info info;
+        m->run(out, info, false);
+        const bool both = interp::sse_for(*m, interp::routine::trial) && interp::sse_for(*m, interp::routine::advance);
+        EXPECT_EQ(both, c.translated);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FixedMethods, SseSteps, ::testing::ValuesIn(methods));
+
+// A custom DT rule can reject a step, which the SSE advance cannot.
+TEST(SseSteps, NoSseAdvanceWithACustomDt) {
+    std::unique_ptr<model> m =
+        compile("METHOD rk4\nINIT x = 1\nx' = -x\nINIT DT = 0.5\nNEXT DT = IF 1 THEN 0.5 ELSE 0.25\n",
+                compiled_test::datasets());
+    m->fast = true;
+    matrix<result_t> out;
+    model::run_info info;
+    m->run(out, info, false);
+    EXPECT_EQ(interp::sse_for(*m, interp::routine::advance), nullptr);
+}
+
+}  // namespace
