@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -103,7 +104,16 @@ inline bool same_value(double a, double b) {
     return a == b;
 }
 
-inline void expect_same(const outcome& interpreted, const outcome& compiled) {
+// The same, but with the bits of every value that is not NaN.
+inline bool same_bits(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Two runs that must agree, values compared by `same`; the names say which
+// run is which in a failure.
+inline void expect_same(const outcome& interpreted, const outcome& compiled, bool (*same)(double, double) = same_value,
+                        const char* first = "interpreted", const char* second = "compiled") {
     EXPECT_EQ(compiled.error, interpreted.error);
     EXPECT_EQ(compiled.completed, interpreted.completed);
     EXPECT_EQ(compiled.info.steps, interpreted.info.steps);
@@ -114,8 +124,8 @@ inline void expect_same(const outcome& interpreted, const outcome& compiled) {
     for (int r = 0; r < interpreted.out.rows; ++r)
         for (int c = 0; c < interpreted.out.cols; ++c) {
             const double a = interpreted.out(r, c), b = compiled.out(r, c);
-            if (same_value(a, b) || ++reported > 5) continue;
-            ADD_FAILURE() << "row " << r << " column " << c << ": interpreted " << a << ", compiled " << b;
+            if (same(a, b) || ++reported > 5) continue;
+            ADD_FAILURE() << "row " << r << " column " << c << ": " << first << " " << a << ", " << second << " " << b;
         }
 }
 

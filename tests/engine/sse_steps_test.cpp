@@ -6,8 +6,6 @@
 // steps under another method record, which the SSE steps do not take.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,27 +33,6 @@ void register_x87_methods() {
 }
 
 const char* const methods[] = {"euler", "rk2", "rk4"};
-
-bool same_bits(double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-void expect_same_bits(const outcome& x87, const outcome& sse) {
-    EXPECT_EQ(sse.error, x87.error);
-    EXPECT_EQ(sse.completed, x87.completed);
-    EXPECT_EQ(sse.info.steps, x87.info.steps);
-    EXPECT_EQ(sse.info.fpflags, x87.info.fpflags);
-    ASSERT_EQ(sse.out.rows, x87.out.rows);
-    ASSERT_EQ(sse.out.cols, x87.out.cols);
-    int reported = 0;
-    for (int r = 0; r < x87.out.rows; ++r)
-        for (int c = 0; c < x87.out.cols; ++c) {
-            const double a = x87.out(r, c), b = sse.out(r, c);
-            if (same_bits(a, b) || ++reported > 5) continue;
-            ADD_FAILURE() << "row " << r << " column " << c << ": x87 " << a << ", SSE " << b;
-        }
-}
 
 struct sse_case {
     const char* name;
@@ -121,7 +98,7 @@ TEST_P(SseSteps, GiveTheX87ResultsToTheBit) {
             const outcome sse = compiled_test::run_once(model_text(c, method), "", true,
                                                         compiled_test::datasets(), stop_on_fpe);
             ASSERT_TRUE(sse.compiled);
-            expect_same_bits(x87, sse);
+            compiled_test::expect_same(x87, sse, compiled_test::same_bits, "x87", "SSE");
         }
 }
 

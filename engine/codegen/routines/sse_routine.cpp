@@ -5,9 +5,13 @@
 //
 // A value the code stores or loads stays in a spare register for the
 // loads after it: in SSE a register holds exactly the double in memory.
+// A flow that copies a value the routine stores once, before it, is
+// stored with that value (the routine never reads its vector out).
 // Each reservoir value an advance changes is first copied to the list's
 // saved values, so that a step can be put back.
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/model.h"
@@ -58,6 +62,7 @@ public:
     sse_translation(step_list& l, const char* data) : list(l), data(data) {
         // Registers above the deepest point of the operand stack hold values.
         for (int r = int(list.stack.size()) + 1; r < STACK_REGS; ++r) kept.push_back({nullptr, r});
+        find_copied_flows();
     }
 
     // The code, or null when a step is not one the translation takes.
@@ -94,7 +99,9 @@ private:
             if (depth != 1) return false;
             flow(--depth, s);
             return true;
-        case code::flow_load: flow(loaded(s.a), s); return true;
+        case code::flow_load:
+            if (!copied_with_store(s)) flow(loaded(s.a), s);
+            return true;
         case code::trial_reservoir: reservoir(s, &s.rec->next); return true;
         case code::advance_reservoir:
             save(&s.rec->value);
@@ -222,9 +229,11 @@ private:
             put(i, addr);
     }
 
-    // *addr = reg, which a spare register then keeps.
+    // *addr = reg, which a spare register then keeps if a step reads it.
     void store(int reg, double* addr) {
         put(insn::of(op::MOVSD_M_X, reg), addr);
+        if (const auto c = copied.find(addr); c != copied.end()) flow(reg, *c->second);
+        if (!read.count(addr)) return;
         const int k = keep(addr);
         if (k != SCRATCH && k != reg) put(insn::of(op::MOVAPD_X_XM, k).rm(reg));
     }
@@ -247,6 +256,39 @@ private:
         k.addr = addr;
         kept.push_back(k);
         return k.reg;
+    }
+
+    // The flow_load steps that copy a value stored once, by a store or an
+    // operator that stores, before them; the values steps read.
+    void find_copied_flows() {
+        std::unordered_map<const double*, int> stores;
+        std::vector<const step*> after_one;
+        for (const step& s : list.steps) {
+            if (s.op == code::flow_load && stores[s.a] == 1) after_one.push_back(&s);
+            if (const double* a = stored_by(s)) ++stores[a];
+        }
+        for (const step* f : after_one)
+            if (stores[f->a] == 1) copied.emplace(f->a, f);
+        for (const step& s : list.steps) {
+            if (int(s.op) <= int(code::load0) || (s.op == code::flow_load && !copied_with_store(s))) {
+                read.insert(s.a);
+                read.insert(s.b);
+            }
+            if (s.op == code::trial_reservoir || s.op == code::advance_reservoir) read.insert(&s.rec->value);
+        }
+    }
+
+    // The data block value a step stores, of those that store() stores.
+    static const double* stored_by(const step& s) {
+        if (s.op == code::store) return s.dest;
+        if (int(s.op) >= int(code::load)) return nullptr;
+        const int form = int(s.op) % FORM_COUNT;
+        return form >= FORM_MMD && form <= FORM_SSD ? s.dest : nullptr;
+    }
+
+    bool copied_with_store(const step& s) const {
+        const auto c = copied.find(s.a);
+        return c != copied.end() && c->second == &s;
     }
 
     void prologue() {
@@ -297,6 +339,8 @@ private:
     const char* data;
     std::vector<uint8_t> machine;
     std::vector<kept_value> kept;  // the one kept longest first
+    std::unordered_map<const double*, const step*> copied;  // by the value they copy
+    std::unordered_set<const double*> read;
     std::vector<double*> saved;
     int depth = 0;
     int saved_area_at = 0;
