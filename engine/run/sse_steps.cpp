@@ -44,7 +44,6 @@ sse_steps::sse_steps(model& m, imc_context& c, const PLUGIN_IMETH& method) : mdl
         if (!(routines[int(r)] = interp::sse_for(m, r))) return;
     advance = &interp::list_for(m, interp::routine::advance, false);
     k.assign(c.k, c.k + c.n);
-    spare = k.data();
     usable = true;
     use(true);
 }
@@ -81,7 +80,7 @@ bool sse_steps::commit() {
     if (!(after & RANGE_FLAGS)) {
         before = after;
         known = true;
-        std::swap(ctx.k, spare);
+        ctx.k = spare();
         backoff = 1;
         return true;
     }

@@ -43,7 +43,7 @@ public:
     void take(Step step) {
         if (!usable) return step(ctx.k);
         if (attempt()) {
-            step(spare);
+            step(spare());
             if (commit()) return;
         }
         by_x87 scope(*this);
@@ -73,6 +73,8 @@ private:
     bool begin();
     bool commit();
     void use(bool sse);
+    // Whichever of the two derivative vectors ctx.k is not.
+    double* spare() { return ctx.k == own_k ? k.data() : own_k; }
 
     model& mdl;
     imc_context& ctx;
@@ -84,6 +86,5 @@ private:
     int backoff = 1;      // the steps to skip after the next failure
     unsigned before = 0;  // MXCSR when the step began
     std::vector<double> k;      // the other of the two derivative vectors
-    double* spare = nullptr;    // whichever of the two ctx.k is not
     double* const own_k;        // the context's own vector
 };
