@@ -201,6 +201,18 @@ do_advance_reservoirs : {
     }
     NEXT_STEP;
 }
+do_trial_array : {
+    const array_record* r = s->arec;
+    const double* slope = in + s->slot;
+    for (int64_t i = 0; i < s->count; ++i) r->nexts[i] = r->values[i] + h * slope[i];
+    NEXT_STEP;
+}
+do_advance_array : {
+    const array_record* r = s->arec;
+    const double* slope = in + s->slot;
+    for (int64_t i = 0; i < s->count; ++i) r->values[i] += h * slope[i];
+    NEXT_STEP;
+}
 do_symbol_trial:
     trial_symbol(m, *s->sym, h, in);
     NEXT_STEP;

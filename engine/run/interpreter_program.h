@@ -40,6 +40,8 @@ namespace interp {
     S(trial_reservoirs)  /* the next `slot` steps are trial_reservoir steps: all of them */                     \
     S(advance_reservoir) /* rec->value += h * in[slot] */                                                       \
     S(advance_reservoirs) /* the next `slot` steps are advance_reservoir steps: all of them */                  \
+    S(trial_array)       /* arec->nexts[i] = arec->values[i] + h * in[slot + i], for the `count` elements */   \
+    S(advance_array)     /* arec->values[i] += h * in[slot + i], for the `count` elements */                   \
     S(symbol_trial)      /* trial_symbol(sym, h, in) */                                                         \
     S(symbol_advance)    /* advance_symbol(sym, h, in) */                                                       \
     S(symbol_next)       /* compute_next(sym) */                                                                \
@@ -76,6 +78,7 @@ struct step {
         enode* node;
         symbol* sym;
         scalar_record* rec;
+        array_record* arec;
         array_steps* arr;
     };
     union {

@@ -12,6 +12,7 @@
 #include "engine/model.h"
 #include "engine/symbol.h"
 #include "engine/xerr.h"
+#include "model/shared_node.h"
 #include "model/trial_flows.h"
 #include "nodes/operators.h"
 #include "run/interpreter_program.h"
@@ -50,6 +51,12 @@ step make_step(code op) {
     return s;
 }
 
+// The node a shared reference stands for (it evaluates as its target).
+enode* unshared(enode* n) {
+    while (typeid(*n) == typeid(fnode_shared)) n = static_cast<fnode_shared*>(n)->target;
+    return n;
+}
+
 code binary_code(code mm, operand_form f) { return code(int(mm) + f); }
 
 // The form of a binary operator that stores the result of `op` instead of
@@ -83,6 +90,7 @@ public:
 
     // Steps that push the expression's value.
     void push(enode* n) {
+        n = unshared(n);
         if (const double* a = leaf(n)) {
             step s = make_step(depth == 0 ? code::load0 : code::load);
             s.a = a;
@@ -186,6 +194,15 @@ public:
             batched(batch, s);
     }
 
+    // An array reservoir's trial values or advance, all its elements.
+    void array_reservoir(code op, array_record* rec, int count) {
+        step s = make_step(op);
+        s.arec = rec;
+        s.slot = rec->state / 8;
+        s.count = count;
+        add(s, 0);
+    }
+
     void whole_symbol(code op, symbol& sym) {
         step s = make_step(op);
         s.sym = &sym;
@@ -195,6 +212,7 @@ public:
     // Whether the subtree becomes steps that only compute on the operand
     // stack: then the left operand of its parent may be read after it.
     bool computed_only(enode* n) const {
+        n = unshared(n);
         if (leaf(n) || loop_index(n)) return true;
         if (ixnode* x = listed_element(n)) return computed_only(x->indexes.front().get());
         if (typeid(*n) == typeid(fnode_neg) || typeid(*n) == typeid(fnode_not))
@@ -259,6 +277,7 @@ private:
 
     // The address a constant or a scalar reference reads, else null.
     const double* leaf(enode* n) const {
+        n = unshared(n);
         if (typeid(*n) == typeid(cnode)) return &static_cast<cnode*>(n)->value;
         if (typeid(*n) != typeid(isnode)) return nullptr;
         const symbol* sym = static_cast<isnode*>(n)->sym;
@@ -308,11 +327,22 @@ bool plain_definition(const symbol& s, bool stateful_allowed) {
            (stateful_allowed || s.value_eq.front().stateful.empty());
 }
 
-// A scalar reservoir whose trial value or advance reads nothing but its
-// own value, the slopes and h (no LIMIT bounds to evaluate).
-bool plain_reservoir(const symbol& s) {
-    return (s.flags & S_RESERVOIR) && !(s.flags & (S_CONVERTER | S_DIFFERENCE)) && !s.is_array() && !s.rootfinder &&
-           !s.lower && !s.upper;
+// A reservoir whose trial values or advance read nothing but its own
+// values, the slopes and h (no LIMIT bounds to evaluate).
+bool plain_reservoir_values(const symbol& s) {
+    return (s.flags & S_RESERVOIR) && !(s.flags & (S_CONVERTER | S_DIFFERENCE)) && !s.rootfinder && !s.lower &&
+           !s.upper;
+}
+
+bool plain_reservoir(const symbol& s) { return !s.is_array() && plain_reservoir_values(s); }
+
+// Whether an accepted step has stateful nodes of the symbol's step
+// equations to advance.
+bool steps_stateful(const symbol& s) {
+    if (!s.is_array() && s.step_eq.empty()) return true;  // left to the per-symbol step
+    for (const eqn_elem& q : s.step_eq)
+        if (!q.stateful.empty()) return true;
+    return false;
 }
 
 // The symbols whose definitions (with their LIMIT bounds) the list
@@ -374,6 +404,8 @@ void build_symbol_steps(model& m, list_builder& b, const std::vector<symbol*>& o
         if (!s.rootfinder && s.is_array() && listed_array_converter(s, advance)) {
             array_record* a = m.array(s);
             b.array_values(s, false, advance ? loop_mode::update : loop_mode::evaluate, advance ? a->values : a->nexts);
+        } else if (s.is_array() && plain_reservoir_values(s)) {
+            b.array_reservoir(advance ? code::advance_array : code::trial_array, m.array(s), s.total_nel());
         } else if (s.rootfinder || s.is_array()) {
             b.whole_symbol(whole, s);
         } else if (const symbol* res = flows ? flows->reservoir_of(s) : nullptr) {
@@ -396,13 +428,11 @@ void build_advance(model& m, list_builder& b) {
     for (int i = model::FIRST_USER_SYMBOL; i < count; ++i)
         if (m.symbols[i].flags & S_DIFFERENCE) b.whole_symbol(code::symbol_next, m.symbols[i]);
     build_symbol_steps(m, b, m.step_list, true, nullptr);
-    // Stateful nodes of the step equations advance; a scalar equation
-    // without any has nothing to do.
+    // Stateful nodes of the step equations advance; an equation without
+    // any has nothing to do.
     for (int i = model::FIRST_USER_SYMBOL; i < count; ++i) {
         symbol& s = m.symbols[i];
-        if (!(s.flags & (S_RESERVOIR | S_DIFFERENCE))) continue;
-        if (s.is_array() || s.step_eq.empty() || !s.step_eq.front().stateful.empty())
-            b.whole_symbol(code::symbol_update, s);
+        if ((s.flags & (S_RESERVOIR | S_DIFFERENCE)) && steps_stateful(s)) b.whole_symbol(code::symbol_update, s);
     }
 }
 
