@@ -111,6 +111,7 @@ struct opcode {
     X(MOVSD_X_M, two_byte, 0x0F, 0x10, -1, 0xF2)    /* movsd xmm, m64 */      \
     X(MOVSD_M_X, two_byte, 0x0F, 0x11, -1, 0xF2)    /* movsd m64, xmm */      \
     X(MOVAPD_X_XM, two_byte, 0x0F, 0x28, -1, 0x66)  /* movapd xmm, xmm/m128 */ \
+    X(CVTSI2SD_X_RM, two_byte, 0x0F, 0x2A, -1, 0xF2) /* cvtsi2sd xmm, r/m32 */ \
     X(CVTSD2SI_R_M, two_byte, 0x0F, 0x2D, -1, 0xF2) /* cvtsd2si r, m64 */     \
     X(CMOVNE_R_RM, two_byte, 0x0F, 0x45, -1, 0)     /* cmovne r, r/m */       \
     X(XORPD_X_XM, two_byte, 0x0F, 0x57, -1, 0x66)   /* xorpd xmm, xmm/m128 */ \

@@ -224,6 +224,7 @@ TEST(CodegenEncoding, OpcodeTable) {
         {&op::MOVSD_X_M, insn::of(op::MOVSD_X_M, 1).mem(rsp, 8), "F2 0F 10 4C 24 08"},  // movsd xmm1, qword ptr [rsp+8]
         {&op::MOVSD_M_X, insn::of(op::MOVSD_M_X, 0).mem(rbp, 32), "F2 0F 11 45 20"},  // movsd qword ptr [rbp+32], xmm0
         {&op::MOVAPD_X_XM, insn::of(op::MOVAPD_X_XM, 13).rm(15), "66 45 0F 28 EF"},  // movapd xmm13, xmm15
+        {&op::CVTSI2SD_X_RM, insn::of(op::CVTSI2SD_X_RM, 3).rm(rcx), "F2 0F 2A D9"},  // cvtsi2sd xmm3, ecx
         {&op::CVTSD2SI_R_M, insn::of(op::CVTSD2SI_R_M, r10).wide().mem(rsp, -8), "F2 4C 0F 2D 54 24 F8"},  // cvtsd2si r10, qword ptr [rsp-8]
         {&op::CMOVNE_R_RM, insn::of(op::CMOVNE_R_RM, rax).rm(rcx), "0F 45 C1"},  // cmovne eax, ecx
         {&op::XORPD_X_XM, insn::of(op::XORPD_X_XM, 3).rm(14), "66 41 0F 57 DE"},  // xorpd xmm3, xmm14

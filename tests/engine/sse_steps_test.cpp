@@ -74,6 +74,23 @@ const sse_case cases[] = {
                                          "r1' = -k*r1\nr2' = k*(r1 - r2)*1e-200\nr3' = k*(r2 - r3)*1e-200\n"
                                          "r4' = k*(r3 - r4)\nr5' = k*(r4 - r5)\nr6' = k*(r5 - r6)\n"
                                          "r7' = k*(r6 - r7)\nr8' = k*(r7 - r8)\n", true},
+    {"an array chain", "k = 0.5\nINIT r[1] = 100\nINIT r[2..8] = 0\nr'[1] = -k*r[1]\nr'[2..8] = k*(r[i - 1] - r[i])\n",
+     true},
+    {"array converters, constant and shifted indices, a descending range",
+     "INIT x[1..5] = 1\nc[1..5] = x[i]*x[1] - x[5] + x[2.5]\nd[5..2] = 2 + c[i - 1] - (1 + i - 1 - 1)\nd[1] = 0\n"
+     "x'[1..5] = d[i] - 0.5*x[i]*x[i]\n",
+     true},
+    {"the loop index as a number", "INIT x[1..4] = 1\nx'[1..4] = -i*x[i] + (5 - i)/(i + 1) - x[i]*(i - 1)\n", true},
+    {"several arrays an equation reads", "INIT a[1..50] = 1\nINIT b[1..50] = 2\nINIT c[1..50] = 3\nINIT d[1..50] = 4\n"
+                                         "a'[1..50] = b[i] - a[i] + c[i] - d[i]\nb'[1..50] = a[i] - b[i]\n"
+                                         "c'[1..50] = d[i] - c[i]\nd'[1..50] = a[i] - d[i] + b[i]\n",
+     true},
+    {"subnormal elements", "INIT x[1..3] = 1e-310*i\nx'[1..3] = -x[i]*0.7\n", true},
+    {"array limits", "INIT x[1..3] = 1\nLIMIT x <= 3\nx'[1..3] = x[i]\n", false},
+    {"an index past the array", "INIT x[1..4] = 1\nx'[1..4] = x[i + 1] - x[i]\n", false},
+    {"an index the loop index counts down", "INIT x[1..4] = 1\nx'[1..4] = x[5 - i] - x[i]\n", false},
+    {"an index of a variable", "n = 2\nINIT x[1..4] = 1\nx'[1..4] = x[n] - x[i]\n", false},
+    {"two dimensions", "INIT x[1..2, 1..2] = 1\nx'[1..2, 1..2] = -x[i, j]\n", false},
     {"limits", "INIT x = 1\nLIMIT x <= 3\nx' = x\n", false},
     {"powers", "INIT x = 1\nx' = x^0.5\n", false},
     {"conditions", "INIT x = 1\nx' = IF x > 2 THEN -1 ELSE 1\n", false},
@@ -102,7 +119,7 @@ TEST_P(SseSteps, GiveTheX87ResultsToTheBit) {
         }
 }
 
-TEST_P(SseSteps, TranslateScalarArithmeticOnly) {
+TEST_P(SseSteps, TranslatePlainArithmeticOnly) {
     for (const sse_case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<model> m = compile(model_text(c, GetParam()), compiled_test::datasets());

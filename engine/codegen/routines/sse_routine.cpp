@@ -1,4 +1,4 @@
-// The trial and advance routines of plain scalar arithmetic as SSE code,
+// The trial and advance routines of plain arithmetic as SSE code,
 // translated from the interpreter's step lists, for fixed steps to take in
 // place of the x87 code (run/sse_steps.h says when their results are the
 // same).
@@ -9,11 +9,24 @@
 // stored with that value (the routine never reads its vector out).
 // Each reservoir value an advance changes is first copied to the list's
 // saved values, so that a step can be put back.
+//
+// The equations of a one-dimensional array become a loop over their
+// elements with the loop index in rcx. Array layouts stay as they are
+// until the next fresh run start, which builds the lists and this code
+// anew, so every equation's index range is known here: an element
+// reference whose index is a constant, or the loop index plus an integer
+// constant, is proved in range for every element now and read directly.
+// Any other element reference leaves the routine to the x87 code. An
+// array reservoir's flows that copy a converter array element by element
+// are stored by the converter's loop as it computes each element (the
+// routine's two vectors are never one: fixed steps keep them apart).
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "codegen/routines/routine_parts.h"
 #include "engine/model.h"
 #include "engine/symbol.h"
 #include "run/interpreter_program.h"
@@ -29,7 +42,8 @@ using namespace x86;
 
 // Registers: the operand stack from xmm0 up, two scratch registers, the
 // sign mask and h; rdi the vector in, rsi the vector out, rdx the data
-// block, r8 the saved reservoir values, r11 a far operand's address.
+// block, r8 the saved reservoir values, rcx the loop index, r11 a far
+// operand's address, and rax, r9, r10 further base addresses.
 const int STACK_REGS = 12;
 const int SCRATCH = 12;
 const int SCRATCH2 = 13;
@@ -39,7 +53,15 @@ const int IN = rdi;
 const int OUT = rsi;
 const int DATA = rdx;
 const int SAVED = r8;
+const int LOOP = rcx;
 const int FAR = r11;
+const int BASE_REGS[] = {rax, r9, r10};
+
+// No index names an element beyond 2^31 of an array's first, so integers
+// of this size never wrap in the arithmetic of index proofs.
+const int64_t INDEX_LIMIT = int64_t(1) << 40;
+
+bool fits32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 // The SSE instruction of each binary operator the translation takes.
 const opcode* arithmetic_of(code mm) {
@@ -57,20 +79,60 @@ const opcode* arithmetic_of(code mm) {
 // differently there whatever the order.
 bool commutes(const opcode& arith) { return &arith == &op::ADDSD_X_XM || &arith == &op::MULSD_X_XM; }
 
+// A memory operand: [reg + disp], or the absolute address disp when reg is
+// -1; indexed, plus rcx * 8.
+struct place {
+    int reg;
+    int64_t disp;
+};
+
+place absolute(const void* p) { return {-1, int64_t(reinterpret_cast<uintptr_t>(p))}; }
+
+// A stack value whose computation waits: an element index may take a
+// constant, or the loop index, with additions and subtractions of integer
+// constants after it, as it is (`coef` * index + `offset` exactly, while
+// `exact`; `ops` computes it in order); an element read, an operation may
+// take as its memory operand.
+struct deferred_value {
+    struct op {
+        const opcode* arith;
+        const double* operand;
+        bool deferred_left;  // the deferred value is the left operand
+    };
+    enum kind_t { constant, index, element } kind;
+    const double* value;  // a constant's
+    place at;             // an element's, indexed by rcx when `indexed`
+    bool indexed;
+    std::vector<op> ops;
+    bool exact;
+    int coef;
+    int64_t offset;
+};
+
+// An element loop being translated: its indices in order, and where the
+// element of index i goes (indexed by i).
+struct element_loop {
+    std::vector<int32_t> indices;
+    place element;
+    std::optional<place> flow;  // where the element is stored as a flow as well
+};
+
 class sse_translation {
 public:
-    sse_translation(step_list& l, const char* data) : list(l), data(data) {
-        // Registers above the deepest point of the operand stack hold values.
-        for (int r = int(list.stack.size()) + 1; r < STACK_REGS; ++r) kept.push_back({nullptr, r});
+    sse_translation(const model& m, step_list& l) : mdl(m), list(l) {
+        // Registers above the deepest point of every operand stack hold
+        // values.
+        for (int r = deepest(list) + 1; r < STACK_REGS; ++r) kept.push_back({nullptr, r});
         find_copied_flows();
+        find_copied_arrays();
+        find_reads(list);
     }
 
     // The code, or null when a step is not one the translation takes.
     std::unique_ptr<codebuf, codebuf_release> translate() {
         if (list.threaded) return nullptr;  // its codes are gone
         prologue();
-        for (const step& s : list.steps)
-            if (!translate(s)) return nullptr;
+        if (!translate(list) || unreachable) return nullptr;
         epilogue();
         list.saved.assign(saved.size(), 0.0);
         list.saved_at = saved;
@@ -79,24 +141,44 @@ public:
     }
 
 private:
+    bool translate(const step_list& l) {
+        for (const step& s : l.steps)
+            if (!translate(s)) return false;
+        return true;
+    }
+
     bool translate(const step& s) {
         if (int(s.op) < int(code::load)) return binary(s);
         switch (s.op) {
         case code::load:
         case code::load0:
             if (depth == STACK_REGS) return false;
-            load(depth++, s.a);
+            if (constant(s.a))
+                deferred[depth] = deferred_constant(s.a);
+            else
+                load(depth, s.a);
+            ++depth;
             return true;
+        case code::index:
+        case code::index0:
+            // The loop index of the one dimension.
+            if (!loop || depth == STACK_REGS || s.ia != &mdl.header()->index[0]) return false;
+            deferred[depth++] = deferred_value{deferred_value::index, nullptr, {}, false, {}, true, 1, 0};
+            return true;
+        case code::element: return element(s);
         case code::neg:
             if (depth < 1) return false;
+            materialize(top());
             put(insn::of(op::XORPD_X_XM, top()).rm(SIGN_MASK));
             return true;
         case code::store:
-            if (depth != 1) return false;
+            if (depth != 1 || loop) return false;
+            materialize(top());
             store(--depth, s.dest);
             return true;
         case code::flow:
             if (depth != 1) return false;
+            materialize(top());
             flow(--depth, s);
             return true;
         case code::flow_load:
@@ -107,6 +189,9 @@ private:
             save(&s.rec->value);
             reservoir(s, &s.rec->value);
             return true;
+        case code::trial_array: return array_reservoir(s, false);
+        case code::advance_array: return array_reservoir(s, true);
+        case code::array_values: return copied_flows.count(s.arr) || array_values(*s.arr);
         // Batch headers: the steps they head follow them.
         case code::flow_loads:
         case code::trial_reservoirs:
@@ -127,7 +212,15 @@ private:
         // The stack entries the form takes, the left operand's register.
         const int taken = (form == FORM_SS || form == FORM_SSD || form == FORM_SSF) ? 2
                           : (form == FORM_MM || form == FORM_MM0 || form == FORM_MMD || form == FORM_MMF) ? 0 : 1;
-        if (depth < taken || (pushes && depth == STACK_REGS) || (stores && depth != taken)) return false;
+        if (depth < taken || (pushes && depth == STACK_REGS) || (stores && (depth != taken || (loop && form < FORM_MMF))))
+            return false;
+        if (defer(s, *arith, form)) return true;
+        // An element read stays in memory where it is the right operand.
+        const bool ms = form == FORM_MS || form == FORM_MSD || form == FORM_MSF;
+        const bool right_on_top = taken == 2 || (ms && !commutes(*arith));
+        for (int k = depth - taken; k < depth; ++k)
+            if (k != top() || !right_on_top || !deferred[k] || deferred[k]->kind != deferred_value::element)
+                materialize(k);
         int left;
         switch (form) {
         case FORM_MM:
@@ -154,12 +247,12 @@ private:
             }
             left = SCRATCH;
             load(left, s.a);
-            put(insn::of(*arith, left).rm(top()));
+            right_operand(insn::of(*arith, left));
             if (!stores) put(insn::of(op::MOVAPD_X_XM, top()).rm(left));
             break;
         default:  // the _ss forms
             left = depth - 2;
-            put(insn::of(*arith, left).rm(top()));
+            right_operand(insn::of(*arith, left));
             break;
         }
         depth += pushes ? 1 : form == FORM_SS ? -1 : 0;
@@ -170,6 +263,243 @@ private:
             else
                 store(left, s.dest);
         }
+        return true;
+    }
+
+    // The operation with the top of the stack as its right operand.
+    void right_operand(insn i) {
+        std::optional<deferred_value>& d = deferred[top()];
+        if (!d) return put(i.rm(top()));
+        put(i, d->at, d->indexed);
+        d.reset();
+    }
+
+    // An addition or subtraction of an integer constant and the deferred
+    // value on top joins it; so does a constant with constant operands.
+    bool defer(const step& s, const opcode& arith, int form) {
+        if (form == FORM_MM || form == FORM_MM0) {
+            if (!constant(s.a) || !constant(s.b)) return false;
+            deferred[depth] = deferred_constant(s.a);
+            if (joined(*deferred[depth], arith, s.b, true)) return ++depth, true;
+            deferred[depth].reset();
+            return false;
+        }
+        if (form != FORM_SM && form != FORM_MS) return false;
+        std::optional<deferred_value>& d = deferred[top()];
+        const double* c = form == FORM_SM ? s.b : s.a;
+        return d && d->kind != deferred_value::element && constant(c) && joined(*d, arith, c, form == FORM_SM);
+    }
+
+    // d op *c (or *c op d): true when it keeps d exact.
+    static bool joined(deferred_value& d, const opcode& arith, const double* c, bool deferred_left) {
+        const bool add = &arith == &op::ADDSD_X_XM;
+        if (!d.exact || (!add && &arith != &op::SUBSD_X_XM) || !is_integer(*c)) return false;
+        const int64_t v = int64_t(*c);
+        int64_t offset = add ? d.offset + v : deferred_left ? d.offset - v : v - d.offset;
+        if (offset <= -INDEX_LIMIT || offset >= INDEX_LIMIT) return false;
+        if (!add && !deferred_left) d.coef = -d.coef;
+        d.offset = offset;
+        d.ops.push_back({&arith, c, deferred_left});
+        return true;
+    }
+
+    static deferred_value deferred_constant(const double* c) {
+        const bool exact = is_integer(*c);
+        return deferred_value{deferred_value::constant, c, {}, false, {}, exact, 0, exact ? int64_t(*c) : 0};
+    }
+
+    // Integers whose sums with indices stay exact and far from the limits.
+    static bool is_integer(double v) { return v > -double(INDEX_LIMIT) && v < double(INDEX_LIMIT) && v == double(int64_t(v)); }
+
+    // Computes a deferred stack value into its register, in the order the
+    // interpreter computes it.
+    void materialize(int k) {
+        if (!deferred[k]) return;
+        const deferred_value d = std::move(*deferred[k]);
+        deferred[k].reset();
+        switch (d.kind) {
+        case deferred_value::index:
+            put(insn::of(op::LEA_R_M, FAR).mem(LOOP, int32_t(bias)));  // the index in 32 bits
+            put(insn::of(op::CVTSI2SD_X_RM, k).rm(FAR));
+            break;
+        case deferred_value::constant: load(k, d.value); break;
+        case deferred_value::element: put(insn::of(op::MOVSD_X_M, k), d.at, d.indexed); break;
+        }
+        for (const deferred_value::op& o : d.ops) {
+            if (o.deferred_left || commutes(*o.arith)) {
+                operand(insn::of(*o.arith, k), o.operand);
+                continue;
+            }
+            load(SCRATCH, o.operand);
+            put(insn::of(*o.arith, SCRATCH).rm(k));
+            put(insn::of(op::MOVAPD_X_XM, k).rm(SCRATCH));
+        }
+    }
+
+    // top = a[index - slot]: the element of every loop index, proved in
+    // range, read from its own place.
+    bool element(const step& s) {
+        if (depth < 1 || !deferred[top()] || deferred[top()]->kind == deferred_value::element)
+            return false;  // a computed index
+        const deferred_value& d = *deferred[top()];
+        const std::vector<int32_t> no_loop{0};
+        const std::vector<int32_t>& indices = loop ? loop->indices : no_loop;
+        bool same = true, along = d.coef == 1;
+        int64_t first = 0;
+        for (size_t k = 0; k < indices.size(); ++k) {
+            int64_t e;
+            if (!element_number(d, indices[k], s, e)) return false;
+            if (k == 0) first = e;
+            same = same && e == first;
+            along = along && e - indices[k] == first - indices[0];
+        }
+        if (!same && !along) return false;
+        const place at = same ? absolute(s.a + first) : place{-1, absolute(s.a).disp + (first - indices[0]) * 8};
+        deferred[top()] = deferred_value{deferred_value::element, nullptr, at, !same, {}, false, 0, 0};
+        return true;
+    }
+
+    // The element an index names, as the interpreter rounds it; false when
+    // it lies outside the array.
+    static bool element_number(const deferred_value& d, int32_t index, const step& s, int64_t& e) {
+        if (d.exact) {
+            const int64_t v = d.coef * int64_t(index) + d.offset;
+            if (v < INT32_MIN || v > INT32_MAX) return false;
+            e = v - s.slot;
+        } else {
+            e = symbol::index_offset(*d.value, s.slot);  // a constant alone
+        }
+        return e >= 0 && e < s.count;
+    }
+
+    // An array reservoir's trial values or advance, element by element.
+    bool array_reservoir(const step& s, bool advance) {
+        if (loop || s.count <= 0 || s.count > INT32_MAX) return false;
+        const array_record* r = s.arec;
+        const place slope{IN, int64_t(s.slot) * 8};
+        const place saved_values{SAVED, int64_t(saved.size()) * 8};
+        if (advance)
+            for (int64_t i = 0; i < s.count; ++i) saved.push_back(r->values + i);
+        return unrolled(0, s.count, 1, [&] {
+            put(insn::of(op::MOVSD_X_M, SCRATCH), slope, true);
+            put(insn::of(op::MULSD_X_XM, SCRATCH).rm(STEP));
+            if (advance) {
+                put(insn::of(op::MOVSD_X_M, SCRATCH2), absolute(r->values), true);
+                put(insn::of(op::MOVSD_M_X, SCRATCH2), saved_values, true);
+                put(insn::of(op::ADDSD_X_XM, SCRATCH2).rm(SCRATCH));
+                put(insn::of(op::MOVSD_M_X, SCRATCH2), absolute(r->values), true);
+            } else {
+                put(insn::of(op::ADDSD_X_XM, SCRATCH), absolute(r->values), true);
+                put(insn::of(op::MOVSD_M_X, SCRATCH), absolute(r->nexts), true);
+            }
+            return true;
+        });
+    }
+
+    // The elements of a one-dimensional array's equations, each equation's
+    // in its direction of travel.
+    bool array_values(const array_steps& as) {
+        const symbol& sym = *as.sym;
+        if (loop || depth != 0 || sym.ndims != 1) return false;
+        const eqn_store& store = as.step ? sym.step_eq : sym.value_eq;
+        if (as.mode != loop_mode::evaluate)
+            for (const eqn_elem& q : store)
+                if (!q.stateful.empty()) return false;
+        array_record* a = mdl.array(sym);
+        const int first_range = as.step ? int(sym.value_eq.size()) : 0;
+        const place dest = as.dest ? absolute(as.dest) : place{OUT, a->state};
+        const auto copies = copied_arrays.find(&as);
+        for (size_t e = 0; e < as.equations.size(); ++e) {
+            range_rec* r = datablock::range(a, 1, first_range + int(e));
+            std::optional<place> flow;
+            if (copies != copied_arrays.end()) flow = flow_place(*copies->second, e);
+            if (!equation(as.equations[e], *r, {dest.reg, dest.disp + r->offset}, flow)) return false;
+        }
+        return true;
+    }
+
+    // Where the first element of equation e of an array reservoir's flows
+    // goes.
+    place flow_place(const array_steps& flows, size_t e) const {
+        array_record* a = mdl.array(*flows.sym);
+        const range_rec* r = datablock::range(a, 1, int(flows.sym->value_eq.size() + e));
+        return {OUT, int64_t(a->state) + r->offset};
+    }
+
+    // One equation's loop: its first element at `first`, and its first
+    // flow at `flow` when its elements are flows as well.
+    bool equation(const step_list& body, const range_rec& r, place first, std::optional<place> flow) {
+        const dim_rec& d = datablock::dims(const_cast<range_rec*>(&r))[0];
+        element_loop l;
+        if (flow) l.flow = place{flow->reg, flow->disp - 8 * int64_t(d.first)};
+        if (!walked_indices(d, r.count, l.indices)) return false;
+        const int64_t n = int64_t(l.indices.size());
+        if (d.dir != 0 && d.step != 8 * d.dir) return false;
+        l.element = {first.reg, first.disp - 8 * int64_t(d.first)};
+        prepare_loop(body, l);
+        loop = &l;
+        frozen = true;
+        const bool translated = unrolled(d.first, n, d.dir, [&] { return translate(body) && depth == 0; });
+        loop = nullptr;
+        frozen = false;
+        return translated;
+    }
+
+    // The indices the element loop walks, as it walks them: from the first
+    // index in steps of the direction until the end (wrapping in 32 bits),
+    // or the first alone; false past the range's element count.
+    static bool walked_indices(const dim_rec& d, int32_t count, std::vector<int32_t>& out) {
+        int32_t index = d.first;
+        do {
+            if (int64_t(out.size()) >= count) return false;
+            out.push_back(index);
+            index = int32_t(uint32_t(index) + uint32_t(d.dir));
+        } while (d.dir != 0 && index != d.end);
+        return true;
+    }
+
+    // Before a loop: the values its body reads from the data block go into
+    // spare registers, which keep them through the loop, and its arrays'
+    // base addresses into base registers.
+    void prepare_loop(const step_list& body, const element_loop& l) {
+        if (l.element.reg < 0) base_near(uintptr_t(l.element.disp));
+        size_t loaded_values = 0;
+        for (const step& s : body.steps) {
+            if (s.op == code::element) {
+                base_near(reinterpret_cast<uintptr_t>(s.a));
+                continue;
+            }
+            if (int(s.op) > int(code::load0) && s.op != code::flow_load) continue;
+            for (const double* a : {s.a, s.b})
+                if (a && !constant(a) && kept_in(a) < 0 && loaded_values < kept.size()) {
+                    loaded(a);
+                    ++loaded_values;
+                }
+        }
+    }
+
+    // The code of body() for n indices from `first` in steps of dir, two
+    // a pass (the first alone when n is odd). rcx counts up or down to 0,
+    // the end: an indexed operand is at its place for index rcx + bias.
+    template <class Body>
+    bool unrolled(int64_t first, int64_t n, int32_t dir, Body body) {
+        const int64_t end = first + n * dir;
+        if (!fits32(end + dir) || !fits32(first - end)) return false;
+        put(insn::of(op::MOV_RM_IMM32).wide().rm(LOOP).imm32(int32_t(first - end)));
+        bias = end;
+        if (n % 2) {
+            if (!body()) return false;
+            if (n == 1) return true;
+            put(insn::of(op::ADD_RM_IMM8).wide().rm(LOOP).imm8(dir));
+        }
+        const size_t start = machine.size();
+        if (!body()) return false;
+        bias = end + dir;
+        if (!body()) return false;
+        put(insn::of(op::ADD_RM_IMM8).wide().rm(LOOP).imm8(2 * dir));
+        insn jump = insn::jcc(cc::ne, true);
+        const int length = jump.encode().length;
+        put(jump.imm32(int32_t(int64_t(start) - int64_t(machine.size() + size_t(length)))));
         return true;
     }
 
@@ -201,8 +531,12 @@ private:
         saved.push_back(value);
     }
 
-    // out[slot] = reg.
-    void flow(int reg, const step& s) { put(insn::of(op::MOVSD_M_X, reg).mem(OUT, slot_disp(s))); }
+    // out[slot] = reg, or in an element loop the element.
+    void flow(int reg, const step& s) {
+        if (!loop) return put(insn::of(op::MOVSD_M_X, reg).mem(OUT, slot_disp(s)));
+        put(insn::of(op::MOVSD_M_X, reg), loop->element, true);
+        if (loop->flow) put(insn::of(op::MOVSD_M_X, reg), *loop->flow, true);
+    }
 
     // reg = *addr.
     void load(int reg, const double* addr) {
@@ -245,9 +579,11 @@ private:
     }
 
     // The register that is to keep *addr from now on: the one that kept it,
-    // else the spare register kept longest, else the scratch register.
+    // else the spare register kept longest, else the scratch register. In
+    // an element loop what the spare registers keep stays as it was before
+    // the loop.
     int keep(const double* addr) {
-        if (kept.empty()) return SCRATCH;
+        if (kept.empty() || frozen) return SCRATCH;
         size_t i = 0;
         while (i + 1 < kept.size() && kept[i].addr != addr) ++i;
         if (kept[i].addr != addr) i = 0;
@@ -259,7 +595,7 @@ private:
     }
 
     // The flow_load steps that copy a value stored once, by a store or an
-    // operator that stores, before them; the values steps read.
+    // operator that stores, before them.
     void find_copied_flows() {
         std::unordered_map<const double*, int> stores;
         std::vector<const step*> after_one;
@@ -269,13 +605,66 @@ private:
         }
         for (const step* f : after_one)
             if (stores[f->a] == 1) copied.emplace(f->a, f);
+    }
+
+    // The array reservoirs' flows that copy a converter array, element by
+    // element, that an element loop of the list computes before them, with
+    // the same index ranges, and that nothing changes in between: by the
+    // converter's loop.
+    void find_copied_arrays() {
+        std::unordered_map<const symbol*, const array_steps*> last;  // each converter's last loop so far
         for (const step& s : list.steps) {
+            if (s.op != code::array_values) continue;
+            const array_steps& as = *s.arr;
+            last[as.sym] = as.step ? nullptr : &as;
+            const symbol* c = as.step && !as.dest ? array_flow_converter(*as.sym) : nullptr;
+            const auto found = c ? last.find(c) : last.end();
+            if (found != last.end() && found->second && copies(as, *found->second)) {
+                copied_arrays.emplace(found->second, &as);
+                copied_flows.insert(&as);
+                found->second = nullptr;
+            }
+        }
+    }
+
+    // Whether each flow equation walks the indices of the converter's
+    // equation and reads the elements it stores.
+    bool copies(const array_steps& flows, const array_steps& converter) const {
+        if (flows.sym->ndims != 1 || flows.equations.size() != converter.equations.size() || !converter.dest)
+            return false;
+        array_record* r = mdl.array(*flows.sym);
+        array_record* c = mdl.array(*converter.sym);
+        for (size_t e = 0; e < flows.equations.size(); ++e) {
+            const dim_rec& fd = datablock::dims(datablock::range(r, 1, int(flows.sym->value_eq.size() + e)))[0];
+            const dim_rec& cd = datablock::dims(datablock::range(c, 1, int(e)))[0];
+            if (fd.first != cd.first || fd.end != cd.end || fd.dir != cd.dir) return false;
+            for (const step& st : flows.equations[e].steps)
+                if (st.op == code::element && st.a != converter.dest) return false;
+        }
+        return true;
+    }
+
+    // The values steps read, those of element loops included.
+    void find_reads(const step_list& l) {
+        for (const step& s : l.steps) {
             if (int(s.op) <= int(code::load0) || (s.op == code::flow_load && !copied_with_store(s))) {
                 read.insert(s.a);
                 read.insert(s.b);
             }
             if (s.op == code::trial_reservoir || s.op == code::advance_reservoir) read.insert(&s.rec->value);
+            if (s.op == code::array_values)
+                for (const step_list& e : s.arr->equations) find_reads(e);
         }
+    }
+
+    // The deepest register an operand stack of the list or its element
+    // loops takes.
+    static int deepest(const step_list& l) {
+        int d = int(l.stack.size());
+        for (const step& s : l.steps)
+            if (s.op == code::array_values)
+                for (const step_list& e : s.arr->equations) d = std::max(d, deepest(e));
+        return d;
     }
 
     // The data block value a step stores, of those that store() stores.
@@ -291,14 +680,22 @@ private:
         return c != copied.end() && c->second == &s;
     }
 
+    // Whether the value at addr never changes: the steps read scalars in
+    // the data block, and an equation's constants in its nodes.
+    bool constant(const double* addr) const {
+        const char* p = reinterpret_cast<const char*>(addr);
+        return p < mdl.data || p >= mdl.data + mdl.data_size;
+    }
+
     void prologue() {
         put(insn::of(op::MOVAPD_X_XM, STEP).rm(0));
-        put(insn::of(op::MOV_R_IMM, DATA).wide().imm64(int64_t(reinterpret_cast<uintptr_t>(data))));
+        put(insn::of(op::MOV_R_IMM, DATA).wide().imm64(int64_t(reinterpret_cast<uintptr_t>(mdl.data))));
         // -0.0: the sign bit alone.
         put(insn::of(op::MOV_R_IMM, rax).wide().imm64(INT64_MIN));
         put(insn::of(op::MOVQ_X_RM, SIGN_MASK).wide().rm(rax));
         saved_area_at = int(machine.size());
         put(insn::of(op::MOV_R_IMM, SAVED).wide().imm64(0));
+        bases.push_back({DATA, reinterpret_cast<uintptr_t>(mdl.data)});
     }
 
     void epilogue() { put(insn::of(op::RET)); }
@@ -313,16 +710,45 @@ private:
 
     static int32_t slot_disp(const step& s) { return s.slot * 8; }
 
-    // The instruction with a memory operand at addr: relative to the data
-    // block when in reach, else through r11.
-    void put(insn i, const double* addr) {
-        const int64_t offset = int64_t(reinterpret_cast<uintptr_t>(addr) - reinterpret_cast<uintptr_t>(data));
-        if (offset >= INT32_MIN && offset <= INT32_MAX) {
-            put(i.mem(DATA, int32_t(offset)));
-            return;
+    void put(insn i, const double* addr) { put(i, absolute(addr)); }
+
+    // The instruction with its memory operand at p (at its place for the
+    // element of index rcx + bias, when indexed): an absolute address
+    // relative to a base register in reach, else through r11.
+    void put(insn i, place p, bool indexed = false) {
+        int base = p.reg;
+        int64_t disp = p.disp + (indexed ? 8 * bias : 0);
+        if (base < 0) {
+            const uintptr_t at = uintptr_t(disp);
+            base = base_near(at);
+            if (base >= 0) {
+                disp = int64_t(at - base_address(base));
+            } else {
+                put(insn::of(op::MOV_R_IMM, FAR).wide().imm64(int64_t(at)));
+                base = FAR;
+                disp = 0;
+            }
         }
-        put(insn::of(op::MOV_R_IMM, FAR).wide().imm64(int64_t(reinterpret_cast<uintptr_t>(addr))));
-        put(i.mem(FAR, 0));
+        if (!fits32(disp)) unreachable = true;
+        put(indexed ? i.mem(base, LOOP, 8, int32_t(disp)) : i.mem(base, int32_t(disp)));
+    }
+
+    // A base register within 32-bit reach of `at`, set to it when none is
+    // and one is free; -1 when none is.
+    int base_near(uintptr_t at) {
+        for (const base_value& b : bases)
+            if (fits32(int64_t(at - b.address))) return b.reg;
+        if (bases.size() > std::size(BASE_REGS)) return -1;
+        const int reg = BASE_REGS[bases.size() - 1];
+        put(insn::of(op::MOV_R_IMM, reg).wide().imm64(int64_t(at)));
+        bases.push_back({reg, at});
+        return reg;
+    }
+
+    uintptr_t base_address(int reg) const {
+        for (const base_value& b : bases)
+            if (b.reg == reg) return b.address;
+        return 0;
     }
 
     void put(const insn& i) {
@@ -334,14 +760,26 @@ private:
         const double* addr;
         int reg;
     };
+    struct base_value {
+        int reg;
+        uintptr_t address;
+    };
 
+    const model& mdl;
     step_list& list;
-    const char* data;
     std::vector<uint8_t> machine;
     std::vector<kept_value> kept;  // the one kept longest first
+    std::vector<base_value> bases;
     std::unordered_map<const double*, const step*> copied;  // by the value they copy
+    std::unordered_map<const array_steps*, const array_steps*> copied_arrays;  // the flows, by converter loop
+    std::unordered_set<const array_steps*> copied_flows;
     std::unordered_set<const double*> read;
     std::vector<double*> saved;
+    std::optional<deferred_value> deferred[STACK_REGS];
+    const element_loop* loop = nullptr;  // the element loop being translated
+    bool frozen = false;                 // the spare registers keep what they keep
+    int64_t bias = 0;                    // rcx + bias: the index of an indexed operand's element
+    bool unreachable = false;            // an operand lies beyond 32-bit displacements
     int depth = 0;
     int saved_area_at = 0;
 };
@@ -349,7 +787,7 @@ private:
 }  // namespace
 
 void translate_to_sse(model& m, step_list& list) {
-    list.sse = sse_translation(list, m.data).translate();
+    list.sse = sse_translation(m, list).translate();
     list.sse_entry = list.sse ? list.sse->function<sse_routine>() : nullptr;
 }
 
