@@ -27,41 +27,23 @@
 #include <vector>
 
 #include "codegen/routines/routine_parts.h"
+#include "codegen/routines/sse_code.h"
 #include "engine/model.h"
 #include "engine/symbol.h"
 #include "run/interpreter_program.h"
 #include "x86/codebuf.h"
 #include "x86/insn.h"
-#include "x86/unwind.h"
 
 namespace interp {
 
 namespace {
 
 using namespace x86;
-
-// Registers: the operand stack from xmm0 up, two scratch registers, the
-// sign mask and h; rdi the vector in, rsi the vector out, rdx the data
-// block, r8 the saved reservoir values, rcx the loop index, r11 a far
-// operand's address, and rax, r9, r10 further base addresses.
-const int STACK_REGS = 12;
-const int SCRATCH = 12;
-const int SCRATCH2 = 13;
-const int SIGN_MASK = 14;
-const int STEP = 15;
-const int IN = rdi;
-const int OUT = rsi;
-const int DATA = rdx;
-const int SAVED = r8;
-const int LOOP = rcx;
-const int FAR = r11;
-const int BASE_REGS[] = {rax, r9, r10};
+using namespace sse;
 
 // No index names an element beyond 2^31 of an array's first, so integers
 // of this size never wrap in the arithmetic of index proofs.
 const int64_t INDEX_LIMIT = int64_t(1) << 40;
-
-bool fits32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 // The SSE instruction of each binary operator the translation takes.
 const opcode* arithmetic_of(code mm) {
@@ -78,15 +60,6 @@ const opcode* arithmetic_of(code mm) {
 // but for which of two NaN operands the result is; x87 and SSE choose
 // differently there whatever the order.
 bool commutes(const opcode& arith) { return &arith == &op::ADDSD_X_XM || &arith == &op::MULSD_X_XM; }
-
-// A memory operand: [reg + disp], or the absolute address disp when reg is
-// -1; indexed, plus rcx * 8.
-struct place {
-    int reg;
-    int64_t disp;
-};
-
-place absolute(const void* p) { return {-1, int64_t(reinterpret_cast<uintptr_t>(p))}; }
 
 // A stack value whose computation waits: an element index may take a
 // constant, or the loop index, with additions and subtractions of integer
@@ -119,10 +92,8 @@ struct element_loop {
 
 class sse_translation {
 public:
-    sse_translation(const model& m, step_list& l) : mdl(m), list(l) {
-        // Registers above the deepest point of every operand stack hold
-        // values.
-        for (int r = deepest(list) + 1; r < STACK_REGS; ++r) kept.push_back({nullptr, r});
+    // Registers above the deepest point of every operand stack keep values.
+    sse_translation(const model& m, step_list& l) : mdl(m), list(l), emit(m.data, deepest(l) + 1) {
         find_copied_flows();
         find_copied_arrays();
         find_reads(list);
@@ -130,14 +101,10 @@ public:
 
     // The code, or null when a step is not one the translation takes.
     std::unique_ptr<codebuf, codebuf_release> translate() {
-        if (list.threaded) return nullptr;  // its codes are gone
-        prologue();
-        if (!translate(list) || unreachable) return nullptr;
-        epilogue();
+        if (list.threaded || !translate(list)) return nullptr;  // a threaded list's codes are gone
         list.saved.assign(saved.size(), 0.0);
         list.saved_at = saved;
-        patch_saved_area();
-        return std::unique_ptr<codebuf, codebuf_release>(new codebuf(machine, {}, {}, unwind_info()));
+        return emit.finish(list.saved.data());
     }
 
 private:
@@ -156,7 +123,7 @@ private:
             if (constant(s.a))
                 deferred[depth] = deferred_constant(s.a);
             else
-                load(depth, s.a);
+                emit.load(depth, s.a);
             ++depth;
             return true;
         case code::index:
@@ -169,7 +136,7 @@ private:
         case code::neg:
             if (depth < 1) return false;
             materialize(top());
-            put(insn::of(op::XORPD_X_XM, top()).rm(SIGN_MASK));
+            emit.put(insn::of(op::XORPD_X_XM, top()).rm(SIGN_MASK));
             return true;
         case code::store:
             if (depth != 1 || loop) return false;
@@ -182,7 +149,7 @@ private:
             flow(--depth, s);
             return true;
         case code::flow_load:
-            if (!copied_with_store(s)) flow(loaded(s.a), s);
+            if (!copied_with_store(s)) flow(emit.loaded(s.a), s);
             return true;
         case code::trial_reservoir: reservoir(s, &s.rec->next); return true;
         case code::advance_reservoir:
@@ -212,7 +179,9 @@ private:
         // The stack entries the form takes, the left operand's register.
         const int taken = (form == FORM_SS || form == FORM_SSD || form == FORM_SSF) ? 2
                           : (form == FORM_MM || form == FORM_MM0 || form == FORM_MMD || form == FORM_MMF) ? 0 : 1;
-        if (depth < taken || (pushes && depth == STACK_REGS) || (stores && (depth != taken || (loop && form < FORM_MMF))))
+        // An element loop stores its elements only.
+        const bool stores_scalar = stores && form < FORM_MMF;
+        if (depth < taken || (pushes && depth == STACK_REGS) || (stores && depth != taken) || (stores_scalar && loop))
             return false;
         if (defer(s, *arith, form)) return true;
         // An element read stays in memory where it is the right operand.
@@ -228,27 +197,27 @@ private:
         case FORM_MMD:
         case FORM_MMF:
             left = pushes ? depth : SCRATCH;
-            load(left, s.a);
-            operand(insn::of(*arith, left), s.b);
+            emit.load(left, s.a);
+            emit.operand(insn::of(*arith, left), s.b);
             break;
         case FORM_SM:
         case FORM_SMD:
         case FORM_SMF:
             left = top();
-            operand(insn::of(*arith, left), s.b);
+            emit.operand(insn::of(*arith, left), s.b);
             break;
         case FORM_MS:
         case FORM_MSD:
         case FORM_MSF:
             if (commutes(*arith)) {
                 left = top();
-                operand(insn::of(*arith, left), s.a);
+                emit.operand(insn::of(*arith, left), s.a);
                 break;
             }
             left = SCRATCH;
-            load(left, s.a);
+            emit.load(left, s.a);
             right_operand(insn::of(*arith, left));
-            if (!stores) put(insn::of(op::MOVAPD_X_XM, top()).rm(left));
+            if (!stores) emit.put(insn::of(op::MOVAPD_X_XM, top()).rm(left));
             break;
         default:  // the _ss forms
             left = depth - 2;
@@ -269,8 +238,8 @@ private:
     // The operation with the top of the stack as its right operand.
     void right_operand(insn i) {
         std::optional<deferred_value>& d = deferred[top()];
-        if (!d) return put(i.rm(top()));
-        put(i, d->at, d->indexed);
+        if (!d) return emit.put(i.rm(top()));
+        emit.put(i, d->at, d->indexed);
         d.reset();
     }
 
@@ -309,7 +278,9 @@ private:
     }
 
     // Integers whose sums with indices stay exact and far from the limits.
-    static bool is_integer(double v) { return v > -double(INDEX_LIMIT) && v < double(INDEX_LIMIT) && v == double(int64_t(v)); }
+    static bool is_integer(double v) {
+        return v > -double(INDEX_LIMIT) && v < double(INDEX_LIMIT) && v == double(int64_t(v));
+    }
 
     // Computes a deferred stack value into its register, in the order the
     // interpreter computes it.
@@ -319,20 +290,20 @@ private:
         deferred[k].reset();
         switch (d.kind) {
         case deferred_value::index:
-            put(insn::of(op::LEA_R_M, FAR).mem(LOOP, int32_t(bias)));  // the index in 32 bits
-            put(insn::of(op::CVTSI2SD_X_RM, k).rm(FAR));
+            emit.put(insn::of(op::LEA_R_M, FAR).mem(LOOP, int32_t(emit.bias)));  // the index in 32 bits
+            emit.put(insn::of(op::CVTSI2SD_X_RM, k).rm(FAR));
             break;
-        case deferred_value::constant: load(k, d.value); break;
-        case deferred_value::element: put(insn::of(op::MOVSD_X_M, k), d.at, d.indexed); break;
+        case deferred_value::constant: emit.load(k, d.value); break;
+        case deferred_value::element: emit.put(insn::of(op::MOVSD_X_M, k), d.at, d.indexed); break;
         }
         for (const deferred_value::op& o : d.ops) {
             if (o.deferred_left || commutes(*o.arith)) {
-                operand(insn::of(*o.arith, k), o.operand);
+                emit.operand(insn::of(*o.arith, k), o.operand);
                 continue;
             }
-            load(SCRATCH, o.operand);
-            put(insn::of(*o.arith, SCRATCH).rm(k));
-            put(insn::of(op::MOVAPD_X_XM, k).rm(SCRATCH));
+            emit.load(SCRATCH, o.operand);
+            emit.put(insn::of(*o.arith, SCRATCH).rm(k));
+            emit.put(insn::of(op::MOVAPD_X_XM, k).rm(SCRATCH));
         }
     }
 
@@ -380,17 +351,17 @@ private:
         const place saved_values{SAVED, int64_t(saved.size()) * 8};
         if (advance)
             for (int64_t i = 0; i < s.count; ++i) saved.push_back(r->values + i);
-        return unrolled(0, s.count, 1, [&] {
-            put(insn::of(op::MOVSD_X_M, SCRATCH), slope, true);
-            put(insn::of(op::MULSD_X_XM, SCRATCH).rm(STEP));
+        return emit.unrolled(0, s.count, 1, [&] {
+            emit.put(insn::of(op::MOVSD_X_M, SCRATCH), slope, true);
+            emit.put(insn::of(op::MULSD_X_XM, SCRATCH).rm(STEP));
             if (advance) {
-                put(insn::of(op::MOVSD_X_M, SCRATCH2), absolute(r->values), true);
-                put(insn::of(op::MOVSD_M_X, SCRATCH2), saved_values, true);
-                put(insn::of(op::ADDSD_X_XM, SCRATCH2).rm(SCRATCH));
-                put(insn::of(op::MOVSD_M_X, SCRATCH2), absolute(r->values), true);
+                emit.put(insn::of(op::MOVSD_X_M, SCRATCH2), absolute(r->values), true);
+                emit.put(insn::of(op::MOVSD_M_X, SCRATCH2), saved_values, true);
+                emit.put(insn::of(op::ADDSD_X_XM, SCRATCH2).rm(SCRATCH));
+                emit.put(insn::of(op::MOVSD_M_X, SCRATCH2), absolute(r->values), true);
             } else {
-                put(insn::of(op::ADDSD_X_XM, SCRATCH), absolute(r->values), true);
-                put(insn::of(op::MOVSD_M_X, SCRATCH), absolute(r->nexts), true);
+                emit.put(insn::of(op::ADDSD_X_XM, SCRATCH), absolute(r->values), true);
+                emit.put(insn::of(op::MOVSD_M_X, SCRATCH), absolute(r->nexts), true);
             }
             return true;
         });
@@ -438,10 +409,10 @@ private:
         l.element = {first.reg, first.disp - 8 * int64_t(d.first)};
         prepare_loop(body, l);
         loop = &l;
-        frozen = true;
-        const bool translated = unrolled(d.first, n, d.dir, [&] { return translate(body) && depth == 0; });
+        emit.freeze(true);
+        const bool translated = emit.unrolled(d.first, n, d.dir, [&] { return translate(body) && depth == 0; });
         loop = nullptr;
-        frozen = false;
+        emit.freeze(false);
         return translated;
     }
 
@@ -462,136 +433,64 @@ private:
     // spare registers, which keep them through the loop, and its arrays'
     // base addresses into base registers.
     void prepare_loop(const step_list& body, const element_loop& l) {
-        if (l.element.reg < 0) base_near(uintptr_t(l.element.disp));
+        if (l.element.reg < 0) emit.base_near(uintptr_t(l.element.disp));
         size_t loaded_values = 0;
         for (const step& s : body.steps) {
             if (s.op == code::element) {
-                base_near(reinterpret_cast<uintptr_t>(s.a));
+                emit.base_near(reinterpret_cast<uintptr_t>(s.a));
                 continue;
             }
             if (int(s.op) > int(code::load0) && s.op != code::flow_load) continue;
             for (const double* a : {s.a, s.b})
-                if (a && !constant(a) && kept_in(a) < 0 && loaded_values < kept.size()) {
-                    loaded(a);
+                if (a && !constant(a) && emit.kept_in(a) < 0 && loaded_values < emit.spare_registers()) {
+                    emit.loaded(a);
                     ++loaded_values;
                 }
         }
-    }
-
-    // The code of body() for n indices from `first` in steps of dir, two
-    // a pass (the first alone when n is odd). rcx counts up or down to 0,
-    // the end: an indexed operand is at its place for index rcx + bias.
-    template <class Body>
-    bool unrolled(int64_t first, int64_t n, int32_t dir, Body body) {
-        const int64_t end = first + n * dir;
-        if (!fits32(end + dir) || !fits32(first - end)) return false;
-        put(insn::of(op::MOV_RM_IMM32).wide().rm(LOOP).imm32(int32_t(first - end)));
-        bias = end;
-        if (n % 2) {
-            if (!body()) return false;
-            if (n == 1) return true;
-            put(insn::of(op::ADD_RM_IMM8).wide().rm(LOOP).imm8(dir));
-        }
-        const size_t start = machine.size();
-        if (!body()) return false;
-        bias = end + dir;
-        if (!body()) return false;
-        put(insn::of(op::ADD_RM_IMM8).wide().rm(LOOP).imm8(2 * dir));
-        insn jump = insn::jcc(cc::ne, true);
-        const int length = jump.encode().length;
-        put(jump.imm32(int32_t(int64_t(start) - int64_t(machine.size() + size_t(length)))));
-        return true;
     }
 
     // *target = rec->value + h * in[slot], the product as in[slot] * h.
     void reservoir(const step& s, double* target) {
         const double* value = &s.rec->value;
         if (target == value) {  // an advance, which saved the value first
-            const int v = loaded(value);
+            const int v = emit.loaded(value);
             product(SCRATCH2, s);
-            put(insn::of(op::ADDSD_X_XM, v).rm(SCRATCH2));
-            put(insn::of(op::MOVSD_M_X, v), target);
+            emit.put(insn::of(op::ADDSD_X_XM, v).rm(SCRATCH2));
+            emit.put(insn::of(op::MOVSD_M_X, v), target);
             return;
         }
-        const int r = keep(target);
+        const int r = emit.keep(target);
         product(r, s);
-        operand(insn::of(op::ADDSD_X_XM, r), value);
-        put(insn::of(op::MOVSD_M_X, r), target);
+        emit.operand(insn::of(op::ADDSD_X_XM, r), value);
+        emit.put(insn::of(op::MOVSD_M_X, r), target);
     }
 
     // reg = in[slot] * h.
     void product(int reg, const step& s) {
-        put(insn::of(op::MOVSD_X_M, reg).mem(IN, slot_disp(s)));
-        put(insn::of(op::MULSD_X_XM, reg).rm(STEP));
+        emit.put(insn::of(op::MOVSD_X_M, reg).mem(IN, slot_disp(s)));
+        emit.put(insn::of(op::MULSD_X_XM, reg).rm(STEP));
     }
 
     // Keeps a value the routine changes, for the way back.
     void save(double* value) {
-        put(insn::of(op::MOVSD_M_X, loaded(value)).mem(SAVED, int32_t(saved.size() * 8)));
+        emit.put(insn::of(op::MOVSD_M_X, emit.loaded(value)).mem(SAVED, int32_t(saved.size() * 8)));
         saved.push_back(value);
     }
 
     // out[slot] = reg, or in an element loop the element.
     void flow(int reg, const step& s) {
-        if (!loop) return put(insn::of(op::MOVSD_M_X, reg).mem(OUT, slot_disp(s)));
-        put(insn::of(op::MOVSD_M_X, reg), loop->element, true);
-        if (loop->flow) put(insn::of(op::MOVSD_M_X, reg), *loop->flow, true);
-    }
-
-    // reg = *addr.
-    void load(int reg, const double* addr) {
-        if (const int k = kept_in(addr); k >= 0)
-            put(insn::of(op::MOVAPD_X_XM, reg).rm(k));
-        else
-            put(insn::of(op::MOVSD_X_M, reg), addr);
-    }
-
-    // A register holding *addr: kept, or loaded into a spare one (or the
-    // scratch register, when none is spare).
-    int loaded(const double* addr) {
-        if (const int k = kept_in(addr); k >= 0) return k;
-        const int reg = keep(addr);
-        put(insn::of(op::MOVSD_X_M, reg), addr);
-        return reg;
-    }
-
-    // The operation with *addr as its right operand.
-    void operand(insn i, const double* addr) {
-        if (const int k = kept_in(addr); k >= 0)
-            put(i.rm(k));
-        else
-            put(i, addr);
+        if (!loop) return emit.put(insn::of(op::MOVSD_M_X, reg).mem(OUT, slot_disp(s)));
+        emit.put(insn::of(op::MOVSD_M_X, reg), loop->element, true);
+        if (loop->flow) emit.put(insn::of(op::MOVSD_M_X, reg), *loop->flow, true);
     }
 
     // *addr = reg, which a spare register then keeps if a step reads it.
     void store(int reg, double* addr) {
-        put(insn::of(op::MOVSD_M_X, reg), addr);
+        emit.put(insn::of(op::MOVSD_M_X, reg), addr);
         if (const auto c = copied.find(addr); c != copied.end()) flow(reg, *c->second);
         if (!read.count(addr)) return;
-        const int k = keep(addr);
-        if (k != SCRATCH && k != reg) put(insn::of(op::MOVAPD_X_XM, k).rm(reg));
-    }
-
-    int kept_in(const double* addr) const {
-        for (const kept_value& k : kept)
-            if (k.addr == addr) return k.reg;
-        return -1;
-    }
-
-    // The register that is to keep *addr from now on: the one that kept it,
-    // else the spare register kept longest, else the scratch register. In
-    // an element loop what the spare registers keep stays as it was before
-    // the loop.
-    int keep(const double* addr) {
-        if (kept.empty() || frozen) return SCRATCH;
-        size_t i = 0;
-        while (i + 1 < kept.size() && kept[i].addr != addr) ++i;
-        if (kept[i].addr != addr) i = 0;
-        kept_value k = kept[i];
-        kept.erase(kept.begin() + long(i));
-        k.addr = addr;
-        kept.push_back(k);
-        return k.reg;
+        const int k = emit.keep(addr);
+        if (k != SCRATCH && k != reg) emit.put(insn::of(op::MOVAPD_X_XM, k).rm(reg));
     }
 
     // The flow_load steps that copy a value stored once, by a store or an
@@ -687,89 +586,13 @@ private:
         return p < mdl.data || p >= mdl.data + mdl.data_size;
     }
 
-    void prologue() {
-        put(insn::of(op::MOVAPD_X_XM, STEP).rm(0));
-        put(insn::of(op::MOV_R_IMM, DATA).wide().imm64(int64_t(reinterpret_cast<uintptr_t>(mdl.data))));
-        // -0.0: the sign bit alone.
-        put(insn::of(op::MOV_R_IMM, rax).wide().imm64(INT64_MIN));
-        put(insn::of(op::MOVQ_X_RM, SIGN_MASK).wide().rm(rax));
-        saved_area_at = int(machine.size());
-        put(insn::of(op::MOV_R_IMM, SAVED).wide().imm64(0));
-        bases.push_back({DATA, reinterpret_cast<uintptr_t>(mdl.data)});
-    }
-
-    void epilogue() { put(insn::of(op::RET)); }
-
-    // The saved values' area is known only once the list's is sized.
-    void patch_saved_area() {
-        const uint64_t area = reinterpret_cast<uintptr_t>(list.saved.data());
-        for (int i = 0; i < 8; ++i) machine[size_t(saved_area_at + 2 + i)] = uint8_t(area >> (8 * i));
-    }
-
     int top() const { return depth - 1; }
 
     static int32_t slot_disp(const step& s) { return s.slot * 8; }
 
-    void put(insn i, const double* addr) { put(i, absolute(addr)); }
-
-    // The instruction with its memory operand at p (at its place for the
-    // element of index rcx + bias, when indexed): an absolute address
-    // relative to a base register in reach, else through r11.
-    void put(insn i, place p, bool indexed = false) {
-        int base = p.reg;
-        int64_t disp = p.disp + (indexed ? 8 * bias : 0);
-        if (base < 0) {
-            const uintptr_t at = uintptr_t(disp);
-            base = base_near(at);
-            if (base >= 0) {
-                disp = int64_t(at - base_address(base));
-            } else {
-                put(insn::of(op::MOV_R_IMM, FAR).wide().imm64(int64_t(at)));
-                base = FAR;
-                disp = 0;
-            }
-        }
-        if (!fits32(disp)) unreachable = true;
-        put(indexed ? i.mem(base, LOOP, 8, int32_t(disp)) : i.mem(base, int32_t(disp)));
-    }
-
-    // A base register within 32-bit reach of `at`, set to it when none is
-    // and one is free; -1 when none is.
-    int base_near(uintptr_t at) {
-        for (const base_value& b : bases)
-            if (fits32(int64_t(at - b.address))) return b.reg;
-        if (bases.size() > std::size(BASE_REGS)) return -1;
-        const int reg = BASE_REGS[bases.size() - 1];
-        put(insn::of(op::MOV_R_IMM, reg).wide().imm64(int64_t(at)));
-        bases.push_back({reg, at});
-        return reg;
-    }
-
-    uintptr_t base_address(int reg) const {
-        for (const base_value& b : bases)
-            if (b.reg == reg) return b.address;
-        return 0;
-    }
-
-    void put(const insn& i) {
-        const insn::bytes b = i.encode();
-        machine.insert(machine.end(), b.b, b.b + b.length);
-    }
-
-    struct kept_value {
-        const double* addr;
-        int reg;
-    };
-    struct base_value {
-        int reg;
-        uintptr_t address;
-    };
-
     const model& mdl;
     step_list& list;
-    std::vector<uint8_t> machine;
-    std::vector<kept_value> kept;  // the one kept longest first
-    std::vector<base_value> bases;
+    sse_code emit;
     std::unordered_map<const double*, const step*> copied;  // by the value they copy
     std::unordered_map<const array_steps*, const array_steps*> copied_arrays;  // the flows, by converter loop
     std::unordered_set<const array_steps*> copied_flows;
@@ -777,11 +600,7 @@ private:
     std::vector<double*> saved;
     std::optional<deferred_value> deferred[STACK_REGS];
     const element_loop* loop = nullptr;  // the element loop being translated
-    bool frozen = false;                 // the spare registers keep what they keep
-    int64_t bias = 0;                    // rcx + bias: the index of an indexed operand's element
-    bool unreachable = false;            // an operand lies beyond 32-bit displacements
     int depth = 0;
-    int saved_area_at = 0;
 };
 
 }  // namespace

@@ -1,0 +1,133 @@
+#pragma once
+// The machine code of an SSE routine as the translation of a step list
+// emits it (see interp::translate_to_sse): memory operands reached from
+// the data block's register or from base registers set as they are
+// needed, operands indexed by the element loop's counter, the loops
+// themselves, and the spare registers that keep values in memory.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/model.h"
+#include "x86/insn.h"
+
+namespace sse {
+
+// Registers: the operand stack from xmm0 up, two scratch registers, the
+// sign mask and h; rdi the vector in, rsi the vector out, rdx the data
+// block, r8 the saved reservoir values, rcx an element loop's counter, r11
+// a far operand's address, and rax, r9, r10 further base addresses.
+const int STACK_REGS = 12;
+const int SCRATCH = 12;
+const int SCRATCH2 = 13;
+const int SIGN_MASK = 14;
+const int STEP = 15;
+const int IN = x86::rdi;
+const int OUT = x86::rsi;
+const int DATA = x86::rdx;
+const int SAVED = x86::r8;
+const int LOOP = x86::rcx;
+const int FAR = x86::r11;
+
+bool fits32(int64_t v);
+
+// A memory operand: [reg + disp], or the absolute address disp when reg is
+// -1.
+struct place {
+    int reg;
+    int64_t disp;
+};
+
+place absolute(const void* p);
+
+class sse_code {
+public:
+    // f(h, in, out) with h in xmm15, -0.0 in xmm14, the data block's address
+    // in rdx, the saved values' area (given to finish()) in r8; the xmm
+    // registers from first_spare up keep values.
+    sse_code(const char* data, int first_spare);
+
+    // The routine, returning; null when an operand lay out of reach.
+    std::unique_ptr<codebuf, codebuf_release> finish(const double* saved_area);
+
+    void put(const insn& i);
+    // With the memory operand at addr.
+    void put(insn i, const double* addr);
+    // With the memory operand at p; when indexed, at its place for the
+    // element whose index is rcx + bias.
+    void put(insn i, place p, bool indexed = false);
+
+    // A base register in 32-bit reach of `at`, set to it where none is and
+    // one is free (the code then sets it here); -1 when none is.
+    int base_near(uintptr_t at);
+
+    // reg = *addr.
+    void load(int reg, const double* addr);
+    // A register holding *addr: a spare one that keeps it, or one loaded,
+    // which keeps it from then on (the scratch register when none is
+    // spare).
+    int loaded(const double* addr);
+    // The operation with *addr as its right operand.
+    void operand(insn i, const double* addr);
+    // The spare register keeping *addr, or -1.
+    int kept_in(const double* addr) const;
+    // The register that is to keep *addr from now on: the one that kept it,
+    // else the spare register kept longest, else the scratch register.
+    int keep(const double* addr);
+    size_t spare_registers() const { return kept.size(); }
+    // While frozen (in an element loop, whose code runs many times) what
+    // the spare registers keep stays as it is.
+    void freeze(bool f) { frozen = f; }
+
+    // body() for n indices from `first` in steps of dir, two a pass (the
+    // first alone when n is odd): rcx counts to 0, the end, and bias is set
+    // for each copy of body's code. False when body() is, or the indices
+    // pass the 32-bit limits.
+    template <class Body>
+    bool unrolled(int64_t first, int64_t n, int32_t dir, Body body);
+
+    // rcx + bias: the index of the element an indexed operand is at.
+    int64_t bias = 0;
+
+private:
+    void loop_back(size_t start);
+    uintptr_t base_address(int reg) const;
+
+    struct kept_value {
+        const double* addr;
+        int reg;
+    };
+    struct base_value {
+        int reg;
+        uintptr_t address;
+    };
+
+    std::vector<uint8_t> machine;
+    std::vector<kept_value> kept;  // the one kept longest first
+    std::vector<base_value> bases;
+    bool frozen = false;
+    bool unreachable = false;  // an operand lies beyond 32-bit displacements
+    size_t saved_area_at = 0;  // where the saved area's address goes
+};
+
+template <class Body>
+bool sse_code::unrolled(int64_t first, int64_t n, int32_t dir, Body body) {
+    const int64_t end = first + n * dir;
+    if (!fits32(end + dir) || !fits32(first - end)) return false;
+    put(insn::of(x86::op::MOV_RM_IMM32).wide().rm(LOOP).imm32(int32_t(first - end)));
+    bias = end;
+    if (n % 2) {
+        if (!body()) return false;
+        if (n == 1) return true;
+        put(insn::of(x86::op::ADD_RM_IMM8).wide().rm(LOOP).imm8(dir));
+    }
+    const size_t start = machine.size();
+    if (!body()) return false;
+    bias = end + dir;
+    if (!body()) return false;
+    put(insn::of(x86::op::ADD_RM_IMM8).wide().rm(LOOP).imm8(2 * dir));
+    loop_back(start);
+    return true;
+}
+
+}  // namespace sse
