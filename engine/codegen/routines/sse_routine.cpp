@@ -82,10 +82,10 @@ struct deferred_value {
     int64_t offset;
 };
 
-// An element loop being translated: its indices in order, and where the
-// element of index i goes (indexed by i).
+// An element loop being translated: its first and last index, and where
+// the element of index i goes (indexed by i).
 struct element_loop {
-    std::vector<int32_t> indices;
+    int32_t first, last;
     place element;
     std::optional<place> flow;  // where the element is stored as a flow as well
 };
@@ -308,24 +308,18 @@ private:
     }
 
     // top = a[index - slot]: the element of every loop index, proved in
-    // range, read from its own place.
+    // range, read from its own place. The index is a constant or linear in
+    // the loop index: in range at both ends of the loop, in range between.
     bool element(const step& s) {
         if (depth < 1 || !deferred[top()] || deferred[top()]->kind == deferred_value::element)
             return false;  // a computed index
         const deferred_value& d = *deferred[top()];
-        const std::vector<int32_t> no_loop{0};
-        const std::vector<int32_t>& indices = loop ? loop->indices : no_loop;
-        bool same = true, along = d.coef == 1;
-        int64_t first = 0;
-        for (size_t k = 0; k < indices.size(); ++k) {
-            int64_t e;
-            if (!element_number(d, indices[k], s, e)) return false;
-            if (k == 0) first = e;
-            same = same && e == first;
-            along = along && e - indices[k] == first - indices[0];
-        }
-        if (!same && !along) return false;
-        const place at = same ? absolute(s.a + first) : place{-1, absolute(s.a).disp + (first - indices[0]) * 8};
+        const int32_t first = loop ? loop->first : 0, last = loop ? loop->last : 0;
+        int64_t e, at_last;
+        if (!element_number(d, first, s, e) || !element_number(d, last, s, at_last)) return false;
+        const bool same = e == at_last;
+        if (!same && d.coef != 1) return false;
+        const place at = same ? absolute(s.a + e) : place{-1, absolute(s.a).disp + (e - first) * 8};
         deferred[top()] = deferred_value{deferred_value::element, nullptr, at, !same, {}, false, 0, 0};
         return true;
     }
@@ -401,12 +395,10 @@ private:
     // flow at `flow` when its elements are flows as well.
     bool equation(const step_list& body, const range_rec& r, place first, std::optional<place> flow) {
         const dim_rec& d = datablock::dims(const_cast<range_rec*>(&r))[0];
-        element_loop l;
+        const int64_t n = walked(d);
+        if (n < 1 || n > r.count || (d.dir != 0 && d.step != 8 * d.dir)) return false;
+        element_loop l{d.first, int32_t(d.first + (n - 1) * d.dir), {first.reg, first.disp - 8 * int64_t(d.first)}, {}};
         if (flow) l.flow = place{flow->reg, flow->disp - 8 * int64_t(d.first)};
-        if (!walked_indices(d, r.count, l.indices)) return false;
-        const int64_t n = int64_t(l.indices.size());
-        if (d.dir != 0 && d.step != 8 * d.dir) return false;
-        l.element = {first.reg, first.disp - 8 * int64_t(d.first)};
         prepare_loop(body, l);
         loop = &l;
         emit.freeze(true);
@@ -416,17 +408,12 @@ private:
         return translated;
     }
 
-    // The indices the element loop walks, as it walks them: from the first
-    // index in steps of the direction until the end (wrapping in 32 bits),
-    // or the first alone; false past the range's element count.
-    static bool walked_indices(const dim_rec& d, int32_t count, std::vector<int32_t>& out) {
-        int32_t index = d.first;
-        do {
-            if (int64_t(out.size()) >= count) return false;
-            out.push_back(index);
-            index = int32_t(uint32_t(index) + uint32_t(d.dir));
-        } while (d.dir != 0 && index != d.end);
-        return true;
+    // How many indices the element loop walks: from the first index in
+    // steps of the direction until the end, or the first alone. Not
+    // positive for a walk that would wrap around the 32-bit range.
+    static int64_t walked(const dim_rec& d) {
+        if (d.dir == 0) return 1;
+        return int64_t(int32_t(uint32_t(d.end) - uint32_t(d.first))) * d.dir;
     }
 
     // Before a loop: the values its body reads from the data block go into
