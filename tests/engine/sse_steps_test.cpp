@@ -80,6 +80,8 @@ const sse_case cases[] = {
      "INIT x[1..5] = 1\nc[1..5] = x[i]*x[1] - x[5] + x[2.5]\nd[5..2] = 2 + c[i - 1] - (1 + i - 1 - 1)\nd[1] = 0\n"
      "x'[1..5] = d[i] - 0.5*x[i]*x[i]\n",
      true},
+    {"elements read outside element loops", "INIT x[1..3] = 1\ns = x[1] + x[3]*2\nx'[1..3] = s - x[i]\n", true},
+    {"array flows of their own", "INIT x[1..3] = 1\nd/dt(x[1..3]) = -x[i]*0.5 + i\n", true},
     {"the loop index as a number", "INIT x[1..4] = 1\nx'[1..4] = -i*x[i] + (5 - i)/(i + 1) - x[i]*(i - 1)\n", true},
     {"several arrays an equation reads", "INIT a[1..50] = 1\nINIT b[1..50] = 2\nINIT c[1..50] = 3\nINIT d[1..50] = 4\n"
                                          "a'[1..50] = b[i] - a[i] + c[i] - d[i]\nb'[1..50] = a[i] - b[i]\n"
