@@ -94,6 +94,12 @@ struct step {
 // What a list's SSE code is called as (see sse_for).
 using sse_routine = void (*)(double h, const double* in, double* out);
 
+// Values an SSE advance changes: `count` of them from `at`.
+struct saved_span {
+    double* at;
+    int64_t count;
+};
+
 // One routine's steps and the operand stack they need, sized when built so
 // that running them allocates nothing.
 struct step_list {
@@ -104,12 +110,12 @@ struct step_list {
     std::vector<std::unique_ptr<array_steps>> arrays;  // what array_values steps run
     // The list as SSE code (translate_to_sse), once asked for; null when it
     // has none. An advance's code first copies each reservoir value it
-    // changes to `saved`, whose entries belong at `saved_at`.
+    // changes to `saved`, whose entries belong at `saved_at`, in order.
     bool sse_tried = false;
     std::unique_ptr<codebuf, codebuf_release> sse;
     sse_routine sse_entry = nullptr;
     std::vector<double> saved;
-    std::vector<double*> saved_at;
+    std::vector<saved_span> saved_at;
 };
 
 // An array symbol's equations (its value equations, or with `step` its step
@@ -135,9 +141,10 @@ step_list& built_list_for(model& m, routine r, bool trial);
 
 // The SSE code of a trial or an advance: f(h, in, out) does what the
 // routine does, in SSE doubles, with the steps in the same order. Null
-// when the routine's list has steps other than scalar arithmetic (+ - * /
-// and negation), reservoir steps and flows, or the advance a custom DT
-// rule. The results are the x87 code's only where every operation stayed
+// when the routine's list has steps other than arithmetic (+ - * / and
+// negation), reservoir steps, flows and one-dimensional element loops
+// whose element references are proved in range, or the advance a custom
+// DT rule. The results are the x87 code's only where every operation stayed
 // in the range of normal doubles: sse_steps takes that care.
 sse_routine sse_for(model& m, routine r);
 

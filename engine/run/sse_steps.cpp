@@ -85,8 +85,11 @@ bool sse_steps::commit() {
         return true;
     }
     failed();
-    const std::vector<double>& saved = advance->saved;
-    for (size_t i = 0; i < saved.size(); ++i) *advance->saved_at[i] = saved[i];
+    const double* saved = advance->saved.data();
+    for (const interp::saved_span& s : advance->saved_at) {
+        std::copy(saved, saved + s.count, s.at);
+        saved += s.count;
+    }
     write_mxcsr(before);
     return false;
 }

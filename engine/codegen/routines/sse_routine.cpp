@@ -102,7 +102,7 @@ public:
     // The code, or null when a step is not one the translation takes.
     std::unique_ptr<codebuf, codebuf_release> translate() {
         if (list.threaded || !translate(list)) return nullptr;  // a threaded list's codes are gone
-        list.saved.assign(saved.size(), 0.0);
+        list.saved.assign(size_t(saved_count), 0.0);
         list.saved_at = saved;
         return emit.finish(list.saved.data());
     }
@@ -342,9 +342,7 @@ private:
         if (loop || s.count <= 0 || s.count > INT32_MAX) return false;
         const array_record* r = s.arec;
         const place slope{IN, int64_t(s.slot) * 8};
-        const place saved_values{SAVED, int64_t(saved.size()) * 8};
-        if (advance)
-            for (int64_t i = 0; i < s.count; ++i) saved.push_back(r->values + i);
+        const place saved_values{SAVED, advance ? save(r->values, s.count) : 0};
         return emit.unrolled(0, s.count, 1, [&] {
             emit.put(insn::of(op::MOVSD_X_M, SCRATCH), slope, true);
             emit.put(insn::of(op::MULSD_X_XM, SCRATCH).rm(STEP));
@@ -459,9 +457,13 @@ private:
     }
 
     // Keeps a value the routine changes, for the way back.
-    void save(double* value) {
-        emit.put(insn::of(op::MOVSD_M_X, emit.loaded(value)).mem(SAVED, int32_t(saved.size() * 8)));
-        saved.push_back(value);
+    void save(double* value) { emit.put(insn::of(op::MOVSD_M_X, emit.loaded(value)), {SAVED, save(value, 1)}); }
+
+    // Room in the saved area for `count` values from `at`: its displacement.
+    int64_t save(double* at, int64_t count) {
+        saved.push_back({at, count});
+        saved_count += count;
+        return (saved_count - count) * 8;
     }
 
     // out[slot] = reg, or in an element loop the element.
@@ -584,7 +586,8 @@ private:
     std::unordered_map<const array_steps*, const array_steps*> copied_arrays;  // the flows, by converter loop
     std::unordered_set<const array_steps*> copied_flows;
     std::unordered_set<const double*> read;
-    std::vector<double*> saved;
+    std::vector<saved_span> saved;
+    int64_t saved_count = 0;
     std::optional<deferred_value> deferred[STACK_REGS];
     const element_loop* loop = nullptr;  // the element loop being translated
     int depth = 0;
