@@ -12,6 +12,45 @@ void interp_programs_release::operator()(interp_programs* p) const { delete p; }
 
 namespace interp {
 
+namespace {
+
+// Two steps run as one where the second takes the value the first pushes
+// onto the empty stack and stores its result: an operator of two memory
+// operands (_mm0) and one of the forms _msf, _smf, _msd or _smd, the
+// commonest shape of an expression (k*(x - y)), of the four arithmetic
+// operators. The pair's code sits on the first step; the second stays in
+// the list, skipped.
+const code PAIRED_OPERATORS[] = {code::add_mm, code::sub_mm, code::mul_mm, code::div_mm};
+const operand_form PAIRED_FORMS[] = {FORM_MSF, FORM_SMF, FORM_MSD, FORM_SMD};
+
+// The index of an arithmetic operator's code in PAIRED_OPERATORS and of its
+// form in `forms`, or -1.
+int paired(code op, const operand_form* forms, int nforms, int& form_index) {
+    if (int(op) >= int(code::load)) return -1;
+    const int form = int(op) % FORM_COUNT;
+    for (int o = 0; o < 4; ++o) {
+        if (code(int(op) - form) != PAIRED_OPERATORS[o]) continue;
+        for (int f = 0; f < nforms; ++f)
+            if (forms[f] == form) {
+                form_index = f;
+                return o;
+            }
+    }
+    return -1;
+}
+
+// The code of a pair of steps (pair_code[first's operator * 4 + second's
+// operator][second's form]), or null when they are no such pair.
+const void* pair_handler(code first, code second, const void* const (*pair_code)[4]) {
+    const operand_form mm0 = FORM_MM0;
+    int unused, form;
+    const int a = paired(first, &mm0, 1, unused);
+    const int b = a < 0 ? -1 : paired(second, PAIRED_FORMS, 4, form);
+    return b < 0 ? nullptr : pair_code[a * 4 + b][form];
+}
+
+}  // namespace
+
 step_list& built_list_for(model& m, routine r, bool trial) {
     if (!m.programs) m.programs.reset(new interp_programs);
     interp_programs& p = *m.programs;
@@ -50,12 +89,23 @@ void run(model& m, step_list& list, double h, const double* in, double* out) {
     static const void* const code_of[] = {INTERP_STEP_CODES(INTERP_BINARY_LABELS, INTERP_STEP_LABEL)};
 #undef INTERP_BINARY_LABELS
 #undef INTERP_STEP_LABEL
+#define INTERP_PAIRS_OF(FIRST, P) P(FIRST, add) P(FIRST, sub) P(FIRST, mul) P(FIRST, div)
+#define INTERP_PAIRS(P) INTERP_PAIRS_OF(add, P) INTERP_PAIRS_OF(sub, P) INTERP_PAIRS_OF(mul, P) INTERP_PAIRS_OF(div, P)
+#define INTERP_PAIR_LABELS(FIRST, SECOND) \
+    {&&FIRST##_##SECOND##_msf, &&FIRST##_##SECOND##_smf, &&FIRST##_##SECOND##_msd, &&FIRST##_##SECOND##_smd},
+    static const void* const pair_code[16][4] = {INTERP_PAIRS(INTERP_PAIR_LABELS)};
+#undef INTERP_PAIR_LABELS
     // The top of the operand stack stays in `top`; the values below it are
     // in the list's stack, sp one past the last. A push onto the empty stack
     // only sets top; a step that stores a value ends its expression and
     // leaves the stack empty.
     if (!list.threaded) {
-        for (step& st : list.steps) st.handler = code_of[unsigned(st.op)];
+        std::vector<step>& steps = list.steps;
+        // Each step's code before its handler takes the place of it.
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const void* pair = i + 1 < steps.size() ? pair_handler(steps[i].op, steps[i + 1].op, pair_code) : nullptr;
+            steps[i].handler = pair ? pair : code_of[unsigned(steps[i].op)];
+        }
         list.threaded = true;
     }
     double top = 0.0;
@@ -112,6 +162,38 @@ void run(model& m, step_list& list, double h, const double* in, double* out) {
     INTERP_STEP_CODES(INTERP_BINARY_CASES, INTERP_NO_STEP)
 #undef INTERP_BINARY_CASES
 #undef INTERP_NO_STEP
+
+    // The pairs: the first step's value, then the second step's operation
+    // and store, as the two steps compute them.
+#define INTERP_PAIR_CASES(FIRST, SECOND)                  \
+    FIRST##_##SECOND##_msf : {                            \
+        const double value = arith::FIRST(*s->a, *s->b);  \
+        ++s;                                              \
+        out[s->slot] = arith::SECOND(*s->a, value);       \
+        NEXT_STEP;                                        \
+    }                                                     \
+    FIRST##_##SECOND##_smf : {                            \
+        const double value = arith::FIRST(*s->a, *s->b);  \
+        ++s;                                              \
+        out[s->slot] = arith::SECOND(value, *s->b);       \
+        NEXT_STEP;                                        \
+    }                                                     \
+    FIRST##_##SECOND##_msd : {                            \
+        const double value = arith::FIRST(*s->a, *s->b);  \
+        ++s;                                              \
+        *s->dest = arith::SECOND(*s->a, value);           \
+        NEXT_STEP;                                        \
+    }                                                     \
+    FIRST##_##SECOND##_smd : {                            \
+        const double value = arith::FIRST(*s->a, *s->b);  \
+        ++s;                                              \
+        *s->dest = arith::SECOND(value, *s->b);           \
+        NEXT_STEP;                                        \
+    }
+    INTERP_PAIRS(INTERP_PAIR_CASES)
+#undef INTERP_PAIR_CASES
+#undef INTERP_PAIRS
+#undef INTERP_PAIRS_OF
 
 do_load:
     *sp++ = top;

@@ -44,13 +44,26 @@ const char* const expressions[] = {
     "x",
 };
 
+// Every pair of steps that runs as one: an operator of two memory operands
+// under one of a memory operand, on either side.
+std::vector<std::string> all_expressions() {
+    std::vector<std::string> all(std::begin(expressions), std::end(expressions));
+    for (const char* inner : {"+", "-", "*", "/"})
+        for (const char* outer : {"+", "-", "*", "/"}) {
+            const std::string pair = std::string("(x ") + inner + " y)";
+            all.push_back("k " + std::string(outer) + " " + pair);
+            all.push_back(pair + " " + outer + " k");
+        }
+    return all;
+}
+
 std::string model_text(const std::string& expr) {
     return "k = 0.75\nINIT x = 0.7\nINIT y = -1.3\nd/dt(x) = " + expr +
            "\nd/dt(y) = 0.1 * x\nc = " + expr + "\nMETHOD rk4\nDT = 0.125\nSTOPTIME = 0.5\n";
 }
 
 TEST(InterpreterLists, ComputeWhatTheTreeComputes) {
-    for (const char* expr : expressions) {
+    for (const std::string& expr : all_expressions()) {
         SCOPED_TRACE(expr);
         model_run r(model_text(expr), {"TIME", "x", "y", "c"});
         r.m->fast = false;
