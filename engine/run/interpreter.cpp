@@ -83,12 +83,10 @@ void trial_reservoir(model& m, symbol& s, double h, const double* k) {
         limit_clamp(s, &r->next, 1);
         return;
     }
-    const double* value = current_values(m, s);
-    double* next = next_values(m, s);
-    const double* slope = k + (s.is_array() ? m.array(s)->state : m.scalar(s)->state) / 8;
+    const array_record* a = m.array(s);
     const int n = s.total_nel();
-    for (int i = 0; i < n; ++i) next[i] = value[i] + h * slope[i];
-    limit_clamp(s, next, n);
+    moved_values(a->values, h, k + a->state / 8, n, a->nexts);
+    limit_clamp(s, a->nexts, n);
 }
 
 // A difference equation's NEXT value is computed from the values before
@@ -147,11 +145,10 @@ void advance_reservoir(model& m, symbol& s, double h, const double* slope) {
         limit_clamp(s, &r->value, 1);
         return;
     }
-    double* value = current_values(m, s);
-    const double* ds = slope + (s.is_array() ? m.array(s)->state : m.scalar(s)->state) / 8;
+    const array_record* a = m.array(s);
     const int n = s.total_nel();
-    for (int i = 0; i < n; ++i) value[i] += h * ds[i];
-    limit_clamp(s, value, n);
+    moved_values(a->values, h, slope + a->state / 8, n, a->values);
+    limit_clamp(s, a->values, n);
 }
 
 }  // namespace

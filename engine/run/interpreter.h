@@ -2,6 +2,8 @@
 // The four model routines as a run calls them, and the per-symbol steps that
 // the interpreted routines are made of, shared with the root finders and the
 // flows at given reservoir values.
+#include <cstdint>
+
 #include "run/element_loop.h"
 
 class model;
@@ -58,6 +60,12 @@ void start_step_equations(model& m, symbol& s);
 
 // After an accepted step: the step equations' stateful nodes advance.
 void update_step_equations(model& m, symbol& s);
+
+// A reservoir's values moved h along their slopes, to[i] = from[i] + h *
+// slope[i] for n of them: its trial values, or with to = from its advance.
+inline void moved_values(const double* from, double h, const double* slope, int64_t n, double* to) {
+    for (int64_t i = 0; i < n; ++i) to[i] = from[i] + h * slope[i];
+}
 
 // Applies the symbol's LIMIT bounds to `count` values just computed: each
 // bound is evaluated once; a value below the lower bound becomes it, a value

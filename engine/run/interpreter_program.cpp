@@ -2,6 +2,9 @@
 // a model keeps: built on first use, stale after a fresh run start.
 #include "run/interpreter_program.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/model.h"
 #include "engine/numerics.h"
 #include "engine/symbol.h"
@@ -23,30 +26,22 @@ namespace {
 const code PAIRED_OPERATORS[] = {code::add_mm, code::sub_mm, code::mul_mm, code::div_mm};
 const operand_form PAIRED_FORMS[] = {FORM_MSF, FORM_SMF, FORM_MSD, FORM_SMD};
 
-// The index of an arithmetic operator's code in PAIRED_OPERATORS and of its
-// form in `forms`, or -1.
-int paired(code op, const operand_form* forms, int nforms, int& form_index) {
-    if (int(op) >= int(code::load)) return -1;
-    const int form = int(op) % FORM_COUNT;
-    for (int o = 0; o < 4; ++o) {
-        if (code(int(op) - form) != PAIRED_OPERATORS[o]) continue;
-        for (int f = 0; f < nforms; ++f)
-            if (forms[f] == form) {
-                form_index = f;
-                return o;
-            }
-    }
-    return -1;
+// The position of a step's operator in PAIRED_OPERATORS, or -1.
+int paired_operator(code op) {
+    if (!is_binary(op)) return -1;
+    const code* end = std::end(PAIRED_OPERATORS);
+    const code* found = std::find(std::begin(PAIRED_OPERATORS), end, operator_of(op));
+    return found == end ? -1 : int(found - std::begin(PAIRED_OPERATORS));
 }
 
 // The code of a pair of steps (pair_code[first's operator * 4 + second's
 // operator][second's form]), or null when they are no such pair.
 const void* pair_handler(code first, code second, const void* const (*pair_code)[4]) {
-    const operand_form mm0 = FORM_MM0;
-    int unused, form;
-    const int a = paired(first, &mm0, 1, unused);
-    const int b = a < 0 ? -1 : paired(second, PAIRED_FORMS, 4, form);
-    return b < 0 ? nullptr : pair_code[a * 4 + b][form];
+    const int a = paired_operator(first), b = paired_operator(second);
+    if (a < 0 || b < 0 || form_of(first) != FORM_MM0) return nullptr;
+    const operand_form* end = std::end(PAIRED_FORMS);
+    const operand_form* form = std::find(std::begin(PAIRED_FORMS), end, form_of(second));
+    return form == end ? nullptr : pair_code[a * 4 + b][form - std::begin(PAIRED_FORMS)];
 }
 
 }  // namespace
@@ -283,18 +278,12 @@ do_advance_reservoirs : {
     }
     NEXT_STEP;
 }
-do_trial_array : {
-    const array_record* r = s->arec;
-    const double* slope = in + s->slot;
-    for (int64_t i = 0; i < s->count; ++i) r->nexts[i] = r->values[i] + h * slope[i];
+do_trial_array:
+    moved_values(s->arec->values, h, in + s->slot, s->count, s->arec->nexts);
     NEXT_STEP;
-}
-do_advance_array : {
-    const array_record* r = s->arec;
-    const double* slope = in + s->slot;
-    for (int64_t i = 0; i < s->count; ++i) r->values[i] += h * slope[i];
+do_advance_array:
+    moved_values(s->arec->values, h, in + s->slot, s->count, s->arec->values);
     NEXT_STEP;
-}
 do_symbol_trial:
     trial_symbol(m, *s->sym, h, in);
     NEXT_STEP;

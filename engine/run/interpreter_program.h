@@ -65,6 +65,12 @@ enum operand_form : uint8_t {
     FORM_MMF, FORM_SMF, FORM_MSF, FORM_SSF, FORM_COUNT
 };
 
+// A binary operator's step code taken apart: whether the code is one, its
+// form, and the operator (its _mm code).
+inline bool is_binary(code op) { return int(op) < int(code::load); }
+inline operand_form form_of(code op) { return operand_form(int(op) % FORM_COUNT); }
+inline code operator_of(code op) { return code(int(op) - form_of(op)); }
+
 struct array_steps;
 
 struct step {

@@ -63,10 +63,9 @@ code binary_code(code mm, operand_form f) { return code(int(mm) + f); }
 // leaving it on a stack of one value: to *dest, or with `to_flow` to
 // out[slot]; code::end when `op` is none.
 code storing_form(code op, bool to_flow) {
-    if (int(op) >= int(code::load)) return code::end;
-    const int form = int(op) % FORM_COUNT;
-    const code mm = code(int(op) - form);
-    switch (form) {
+    if (!is_binary(op)) return code::end;
+    const code mm = operator_of(op);
+    switch (form_of(op)) {
     case FORM_MM0: return binary_code(mm, to_flow ? FORM_MMF : FORM_MMD);
     case FORM_SM: return binary_code(mm, to_flow ? FORM_SMF : FORM_SMD);
     case FORM_MS: return binary_code(mm, to_flow ? FORM_MSF : FORM_MSD);

@@ -115,7 +115,7 @@ private:
     }
 
     bool translate(const step& s) {
-        if (int(s.op) < int(code::load)) return binary(s);
+        if (is_binary(s.op)) return binary(s);
         switch (s.op) {
         case code::load:
         case code::load0:
@@ -171,8 +171,8 @@ private:
     // The binary operators in their thirteen forms, with the operands in
     // the order the interpreter gives them.
     bool binary(const step& s) {
-        const int form = int(s.op) % FORM_COUNT;
-        const opcode* arith = arithmetic_of(code(int(s.op) - form));
+        const int form = form_of(s.op);
+        const opcode* arith = arithmetic_of(operator_of(s.op));
         if (!arith) return false;
         const bool pushes = form == FORM_MM || form == FORM_MM0;
         const bool stores = !pushes && form >= FORM_MMD;
@@ -558,9 +558,8 @@ private:
     // The data block value a step stores, of those that store() stores.
     static const double* stored_by(const step& s) {
         if (s.op == code::store) return s.dest;
-        if (int(s.op) >= int(code::load)) return nullptr;
-        const int form = int(s.op) % FORM_COUNT;
-        return form >= FORM_MMD && form <= FORM_SSD ? s.dest : nullptr;
+        const int form = form_of(s.op);
+        return is_binary(s.op) && form >= FORM_MMD && form <= FORM_SSD ? s.dest : nullptr;
     }
 
     bool copied_with_store(const step& s) const {
