@@ -4,11 +4,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/matrix.h"
 #include "engine/precision.h"
 
 class model;
+class symbol;
 
 namespace Evaluator {
 
@@ -42,12 +44,21 @@ public:
 };
 
 // The document's model (borrowed) and the result matrix (owned) that every
-// evaluation runs into. The concrete evaluator marks what is stored.
+// evaluation runs into. The concrete evaluator decides what is stored, but
+// marks it only in start(): an evaluator may be made while the worker runs
+// another job on the same model, which nothing on the main thread may
+// change.
 class BaseEval {
 public:
     explicit BaseEval(::model* m) : model_(m) {}
     BaseEval(const BaseEval&) = delete;
     BaseEval& operator=(const BaseEval&) = delete;
+    virtual ~BaseEval() = default;
+
+    // Worker thread, once, before the first evaluation: what the runs of
+    // this evaluator need in the model (the stored symbols, for some a
+    // moved STOPTIME). Nothing by default.
+    virtual void start() {}
 
     // One fresh run from STARTTIME into the matrix. Throws ExFail with the
     // text of a standard exception the run throws, ExMath when the run
@@ -57,6 +68,14 @@ public:
 
     ::model* model_;
     matrix<result_t> results;
+
+protected:
+    // The model stores these symbols and no others.
+    void StoreOnly(const std::vector<symbol*>& stored);
+    // The first result column of `sym` when the model stores `stored`, as
+    // the engine lays them out (symbol order, each symbol's elements
+    // together); -1 when `sym` is not among them.
+    int ColumnOf(const std::vector<symbol*>& stored, const symbol* sym) const;
 };
 
 // Residuals for root finding, one per equation.

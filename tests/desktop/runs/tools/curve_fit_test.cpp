@@ -84,6 +84,7 @@ TEST_F(CurveFitTest, PointsAtStartAndStopTimeTakePartAndTheOthersDoNot) {
     info.singleVar = Sym("y");
     info.singleDataset = AddPoints("#d", {{-1, 5}, {0, 1}, {5, 0.5}, {10, 0.1}, {11, 7}});
     CurveFitEval eval(&doc, info);
+    eval.start();
     ASSERT_EQ(eval.Entries().size(), 1u);
     EXPECT_EQ(eval.Entries()[0].first, 1);
     EXPECT_EQ(eval.Entries()[0].last, 3);
@@ -101,6 +102,7 @@ TEST_F(CurveFitTest, TwoFitsOnOneVariableGiveTwoWeightedTermsOverOneColumn) {
     const int b = AddPoints("#b", {{0, 4}});  // deviation 3
     info.fits = {{Sym("y"), a, 1.0f}, {Sym("y"), b, 0.5f}};
     CurveFitEval eval(&doc, info);
+    eval.start();
     ASSERT_EQ(eval.Entries().size(), 2u);
     EXPECT_EQ(eval.Entries()[0].column, eval.Entries()[1].column);
     EXPECT_NEAR(eval.eval(), 1 + 0.5 * 3, 1e-6);
@@ -210,9 +212,16 @@ TEST_F(CurveFitTest, TheFinalRunShowsTheDatasetsThenTheVariables) {
     EXPECT_TRUE(vars[3]->equals(SymID(Sym(uFirst ? "w" : "u"))));
     for (VarID* v : vars) delete v;
 
+    // Settings changed after the message was made (while its fit ran) do
+    // not change what it shows; a message made now shows the single fit.
     doc.curveFitInfo->multiple = false;
     vars.clear();
     message.collect(vars);
+    EXPECT_EQ(vars.size(), 4u);
+    for (VarID* v : vars) delete v;
+    CQuorvelDoc::QMRunAfterCurveFit single(&doc);
+    vars.clear();
+    single.collect(vars);
     ASSERT_EQ(vars.size(), 2u);
     EXPECT_TRUE(vars[0]->equals(DatID(&doc.datasets, d1)));
     EXPECT_TRUE(vars[1]->equals(SymID(Sym("v"))));
