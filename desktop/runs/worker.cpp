@@ -2,8 +2,6 @@
 // thread, and the thread procedure that runs them one at a time.
 #include "desktop/runs/worker.h"
 
-#include <exception>
-
 #include "desktop/document/common/drain_gate.h"
 #include "desktop/runs/process.h"
 #include "desktop/runs/queued_errors.h"
@@ -71,10 +69,8 @@ void Thread::RunJob(Process& job) {
     // worker, whose thread would then never post or signal idle again.
     try {
         job.run();
-    } catch (const std::exception& e) {
-        QueueErrorMsg(nullptr, e.what());
     } catch (...) {
-        QueueErrorMsg(nullptr, "unknown error");
+        QueueCurrentException(nullptr);
     }
 }
 
