@@ -31,7 +31,7 @@ protected:
     // reads the model while the engine writes it.
     void PublishProgress(int value);
     // The engine's fraction done (model::progress) on the scale 0 to 1000,
-    // clamped; a non-finite fraction gives 0.
+    // rounded to the nearest and clamped; a non-finite fraction gives 0.
     static int ScaleProgress(double fraction);
     // Whether the worker's stop flag is set (false for a job not started).
     bool StopRequested() const;
