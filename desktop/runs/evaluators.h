@@ -45,9 +45,8 @@ public:
 
 // The document's model (borrowed) and the result matrix (owned) that every
 // evaluation runs into. The concrete evaluator decides what is stored, but
-// marks it only in start(): an evaluator may be made while the worker runs
-// another job on the same model, which nothing on the main thread may
-// change.
+// marks it only in prepare(), once its job has been handed to the idle
+// worker: a refused job's evaluator leaves the model alone.
 class BaseEval {
 public:
     explicit BaseEval(::model* m) : model_(m) {}
@@ -55,10 +54,10 @@ public:
     BaseEval& operator=(const BaseEval&) = delete;
     virtual ~BaseEval() = default;
 
-    // Worker thread, once, before the first evaluation: what the runs of
-    // this evaluator need in the model (the stored symbols, for some a
-    // moved STOPTIME). Nothing by default.
-    virtual void start() {}
+    // Once, when its solver job is prepared (Process::prepare): what the
+    // runs of this evaluator need in the model (the stored symbols, for
+    // some a moved STOPTIME). Nothing by default.
+    virtual void prepare() {}
 
     // One fresh run from STARTTIME into the matrix. Throws ExFail with the
     // text of a standard exception the run throws, ExMath when the run

@@ -20,10 +20,13 @@ Thread::~Thread() {
 }
 
 bool Thread::Start(Process* job) {
+    // Jobs start on the main thread only: a worker found idle here stays
+    // idle until this thread hands it the job below.
+    if (!job || current.load()) return false;
+    job->thread = this;
+    job->prepare();
     {
         sys::SectionLock lock(jobLock_);
-        if (!job || current.load()) return false;
-        job->thread = this;
         stop_.store(false, std::memory_order_relaxed);
         current.store(job);
         idle.reset();

@@ -30,7 +30,7 @@ BVPEval::~BVPEval() {
     if (started_) doc_->SetParam(&System(model_, model::SS_STOPTIME), savedStop_, true);
 }
 
-void BVPEval::start() {
+void BVPEval::prepare() {
     StoreOnly(stored_);
     double stop = System(model_, model::SS_STARTTIME).param();
     for (const BVPInfo::Cond& c : conds_) stop = std::max(stop, c.time);

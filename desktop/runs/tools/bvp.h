@@ -12,19 +12,19 @@ class CQuorvelDoc;
 
 // One residual per condition, in the settings' order: the relative error of
 // the variable's value at the condition's time, or the absolute one for a
-// zero target. From its start on the worker, the model stores TIME and the
-// condition variables only and runs to the latest condition time.
+// zero target. Once prepared, the model stores TIME and the condition
+// variables only and runs to the latest condition time.
 class BVPEval : public Evaluator::RootEval {
 public:
     // Keeps its own copy of the conditions, so that settings changed while
     // the solve runs leave it alone; changes nothing in the model.
     BVPEval(CQuorvelDoc* doc, const BVPInfo& info);
-    // Sets STOPTIME back when start() moved it.
+    // Sets STOPTIME back when prepare() moved it.
     ~BVPEval() override;
 
     // Marks what is stored and moves STOPTIME to the latest condition time
     // (not before STARTTIME), with the windows' refresh queued.
-    void start() override;
+    void prepare() override;
     void eval(double* residuals) override;
 
     // The result column of each condition's variable (TIME is column 0).

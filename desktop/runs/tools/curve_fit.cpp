@@ -24,7 +24,7 @@ CurveFitEval::CurveFitEval(CQuorvelDoc* doc, const CurveFitInfo& info) : MinEval
     for (const FitEntry& e : entries_) views_.push_back(RCPtr<XYDataset>(new DS(results, e.column)));
 }
 
-void CurveFitEval::start() { StoreOnly(stored_); }
+void CurveFitEval::prepare() { StoreOnly(stored_); }
 
 void CurveFitEval::AddEntry(int dataset, int column, float weight) {
     RCPtr<DatasetManager::DS1> body = doc_->datasets.get1D(dataset);

@@ -36,7 +36,7 @@ public:
     CurveFitEval(CQuorvelDoc* doc, const CurveFitInfo& info);
 
     // From here on the model stores TIME and the fitted variables only.
-    void start() override;
+    void prepare() override;
     double eval() override;
 
     // One term of the objective.

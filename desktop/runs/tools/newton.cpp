@@ -60,7 +60,6 @@ void RunNewton::SetUnknowns(const std::vector<double>& point) {
 void RunNewton::run() {
     ::model* const m = eval_->model_;
     InstallHaltPoll(m);
-    eval_->start();
     bool onePoint = true;
     for (int i = 0; i < n_; ++i) {
         best_[i] = LoadParam(*unknowns_[i].sym);

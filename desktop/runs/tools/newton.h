@@ -37,6 +37,8 @@ public:
     RunNewton(CQuorvelDoc* doc, const std::vector<OptParm>& unknowns, double tolerance,
               Evaluator::RootEval* evaluator, QMsg* done);
 
+    // Prepares the evaluator.
+    void prepare() override { eval_->prepare(); }
     void run() override;
 
     // The smallest sum of squared residuals seen (infinite before any).

@@ -27,7 +27,7 @@ constexpr double kDefaultTolerance = 0.001;
 OptimizeEval::OptimizeEval(::model* m, const std::string& expression)
     : MinEval(m), tree_(ParseExpression(expression, m)) {}
 
-void OptimizeEval::start() { StoreOnly({}); }
+void OptimizeEval::prepare() { StoreOnly({}); }
 
 double OptimizeEval::eval() {
     run();

@@ -18,7 +18,7 @@ public:
     // Throws what ParseExpression throws for the expression.
     OptimizeEval(::model* m, const std::string& expression);
     // From here on the model stores nothing.
-    void start() override;
+    void prepare() override;
     double eval() override;
 
 private:

@@ -52,7 +52,6 @@ double RunSimplex::Evaluate(const double* point) {
 void RunSimplex::run() {
     ::model* const m = eval_->model_;
     InstallHaltPoll(m);
-    eval_->start();
     SetStatus(IDS_SIMPLEX_INITIALIZING);
     for (int i = 0; i < n_; ++i) start_[i] = LoadParam(*params_[i].sym);
     try {

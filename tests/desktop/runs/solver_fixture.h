@@ -119,6 +119,7 @@ protected:
     // the worker's dialog.
     void RunHere(Process& job) {
         job.thread = worker.get();
+        job.prepare();
         job.run();
     }
     int RunsCounted() const { return dialog->runCounter.load(); }

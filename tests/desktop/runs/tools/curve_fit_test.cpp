@@ -62,7 +62,8 @@ TEST_F(CurveFitTest, FitsTheDecayRateToItsData) {
     info.params = {ViewGuesses("k")};
     info.tolerance = 1e-6;
     Fit(info);
-    EXPECT_NEAR(Param("k"), 0.3, 1e-3);
+    // What the method reaches at this tolerance: about 5e-8.
+    EXPECT_NEAR(Param("k"), 0.3, 2e-7);
     EXPECT_TRUE(Errors().empty());
 }
 
@@ -84,7 +85,7 @@ TEST_F(CurveFitTest, PointsAtStartAndStopTimeTakePartAndTheOthersDoNot) {
     info.singleVar = Sym("y");
     info.singleDataset = AddPoints("#d", {{-1, 5}, {0, 1}, {5, 0.5}, {10, 0.1}, {11, 7}});
     CurveFitEval eval(&doc, info);
-    eval.start();
+    eval.prepare();
     ASSERT_EQ(eval.Entries().size(), 1u);
     EXPECT_EQ(eval.Entries()[0].first, 1);
     EXPECT_EQ(eval.Entries()[0].last, 3);
@@ -102,7 +103,7 @@ TEST_F(CurveFitTest, TwoFitsOnOneVariableGiveTwoWeightedTermsOverOneColumn) {
     const int b = AddPoints("#b", {{0, 4}});  // deviation 3
     info.fits = {{Sym("y"), a, 1.0f}, {Sym("y"), b, 0.5f}};
     CurveFitEval eval(&doc, info);
-    eval.start();
+    eval.prepare();
     ASSERT_EQ(eval.Entries().size(), 2u);
     EXPECT_EQ(eval.Entries()[0].column, eval.Entries()[1].column);
     EXPECT_NEAR(eval.eval(), 1 + 0.5 * 3, 1e-6);
@@ -241,7 +242,7 @@ TEST_F(CurveFitThreads, TheJavaFitRunsOnTheWorkerAndPostsTheCompletion) {
     EXPECT_EQ(app.runningDoc, &doc);
     EXPECT_EQ(dialog->mode, RunDialog::kStatusMode);
     ASSERT_TRUE(worker->idle.wait(30000));
-    EXPECT_NEAR(Param("k"), 0.3, 1e-3);
+    EXPECT_NEAR(Param("k"), 0.3, 2e-7);
     ASSERT_EQ(PostedOf<CQuorvelDoc::QMRunAfterCurveFit>(), 1);
 
     // The final run shows the dataset and the fitted variable.
