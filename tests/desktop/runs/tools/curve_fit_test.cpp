@@ -14,6 +14,7 @@
 #include "desktop/runs/tools/run_after.h"
 #include "desktop/runs/run_state.h"
 #include "desktop/runs/tools/simplex.h"
+#include "tests/desktop/runs/job_fixture.h"
 #include "tests/desktop/runs/solver_fixture.h"
 
 namespace {
@@ -256,6 +257,45 @@ TEST_F(CurveFitThreads, TheJavaFitRunsOnTheWorkerAndPostsTheCompletion) {
     const RCPtr<::Run> final = ExecuteUntilPendingRun(next);
     ASSERT_TRUE(final);
     EXPECT_NEAR(final->matrix(final->matrix.rows - 1, 0), 10, 1e-3);
+}
+
+TEST_F(CurveFitThreads, AFitRequestWhileAFitRunsIsRefusedAndTheRunningFitEndsWhereItShould) {
+    // z is stored before y in no way the fit asks for: a second evaluator
+    // that marked it would make the running fit compare z with the data.
+    Compile("METHOD RK4\nSTARTTIME = 0\nSTOPTIME = 10\nDT = 0.0005\ny' = -k * y\nINIT y = 1\nk = 1\n"
+            "z = 100 + TIME\n");
+    WorkerServices runs(*worker, *dialog);
+    AddDataset("#d", 0, 10, 0.5, [](double t) { return std::exp(-0.3 * t); });
+    doc.DefineCurveFitInfo(1e-6);
+    doc.AddSingleFitToCurveFitInfo("y", "#d");
+    doc.AddParamToCurveFitInfo("k", 0, 5, 0.5f, 1.5f);
+    doc.DoCurveFit();
+    ASSERT_EQ(app.runningDoc, &doc);
+    // The fit has begun its evaluations (and published its markings).
+    ASSERT_TRUE(runs_test::WaitFor([&] { return dialog->runCounter.load() >= 2 || worker->idle.isSet(); }));
+
+    boxes.Expect("Cannot run \"Model1\" because \"Model1\" is already running.", ui::Button::Ok);
+    doc.AddSingleFitToCurveFitInfo("z", "#z");
+    doc.DoCurveFit();
+    ASSERT_TRUE(worker->IsBusy()) << "the fit ended before the second request; nothing was tested";
+    EXPECT_EQ(app.runningDoc, &doc);
+    EXPECT_EQ(dialog->mode, RunDialog::kStatusMode);
+
+    ASSERT_TRUE(worker->idle.wait(60000));
+    EXPECT_NEAR(Param("k"), 0.3, 2e-7);
+    EXPECT_TRUE(Errors().empty());
+    // Its final run shows what the fit fitted, not the settings as changed.
+    ASSERT_EQ(PostedOf<CQuorvelDoc::QMRunAfterCurveFit>(), 1);
+    for (QMsg* m : app.posted) {
+        auto* after = dynamic_cast<CQuorvelDoc::QMRunAfterCurveFit*>(m);
+        if (!after) continue;
+        std::vector<VarID*> vars;
+        after->collect(vars);
+        ASSERT_EQ(vars.size(), 2u);
+        EXPECT_EQ(vars[0]->text(), "#d");
+        EXPECT_TRUE(vars[1]->equals(SymID(Sym("y"))));
+        for (VarID* v : vars) delete v;
+    }
 }
 
 }  // namespace
