@@ -1,7 +1,8 @@
 // Requests that arrive while the worker runs a job of the document (a
 // script's curve fit, the Boundary Value ODE command) are refused before
-// they touch the model, for every kind of job; and a solver's final run
-// whose running state has ended enters its own.
+// they touch the model, for every kind of job; a solver's final run whose
+// running state has ended enters its own; and an idle pass in which the
+// job ended keeps the running state until the next pass.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include "desktop/runs/multi_run.h"
 #include "desktop/runs/run_commands.h"
 #include "desktop/runs/tools/run_after.h"
+#include "desktop/runs/worker.h"
 #include "resources/resource_ids.h"
 #include "tests/desktop/app/run_fixture.h"
 #include "tests/support/platform/scripted_dialogs.h"
@@ -176,6 +178,33 @@ TEST_F(BusyRequestsThreads, AFinalRunWhoseSolveLeftTheRunningStateEntersItsOwn) 
     EXPECT_EQ(app.runDialog->mode, RunDialog::kProgressMode);
     app.worker->Stop();
     Finish();
+    EXPECT_EQ(app.runningDoc, nullptr);
+}
+
+// A message that lets the latched job end and waits until it has.
+class EndTheJob : public QMsg {
+public:
+    EndTheJob(CQuorvelDoc* doc_, run_test::Latch& latch, Thread& worker) : QMsg(doc_), latch_(latch), worker_(worker) {}
+    void Execute() override {
+        latch_.Open();
+        EXPECT_TRUE(worker_.idle.wait(20000));
+    }
+
+private:
+    run_test::Latch& latch_;
+    Thread& worker_;
+};
+
+TEST_F(BusyRequestsThreads, AnIdlePassThatBeganWithTheWorkerBusyKeepsTheRunningState) {
+    // The job ends during the pass: what it posted last may have come after
+    // the pass's last look, so only the next pass leaves the running state.
+    run_test::Latch latch;
+    ASSERT_TRUE(StartInRunState(*doc, new run_test::LatchedJob(latch), nullptr));
+    app.PostMsg(new EndTheJob(doc, latch, *app.worker));
+    app.OnIdle(1);
+    EXPECT_FALSE(app.worker->IsBusy());
+    EXPECT_EQ(app.runningDoc, doc);
+    app.OnIdle(1);
     EXPECT_EQ(app.runningDoc, nullptr);
 }
 
