@@ -108,10 +108,15 @@ bool CQuorvelApp::HasChildWindows() const {
 
 bool CQuorvelApp::OnIdle(long count) {
     if (ui::App::OnIdle(count)) return true;
+    // A worker idle before the pass has posted everything, and the pass has
+    // run it; one that ends during the pass may have posted after the
+    // pass's last look (a solver's final run), so its running state stays
+    // until the next pass, which the worker's wake-up after the job brings.
+    const bool idleBefore = !WorkerBusy();
     DispatchMsgs();
     if (!WorkerBusy()) {
         SetDrainedIfEmpty();
-        if (runningDoc) LeaveRunState(runningDoc, true);
+        if (idleBefore && runningDoc) LeaveRunState(runningDoc, true);
     }
     if (exitTick == 0) return false;
     if (sys::TicksSince(exitTick) < kExitWaitMs && HasChildWindows()) return true;

@@ -278,13 +278,14 @@ void CQuorvelApp::BeginExit() {
 int CQuorvelApp::ExitInstance() {
     prefs.Save(*this);
     SavePrinterSettings();
-    services_.reset();
-    // The run dialog refers to the worker, and a running job to the dialog:
-    // the job ends first, then the dialog goes, then the worker.
+    // The run dialog refers to the worker, and a running job to the dialog
+    // and to the run services: the job ends first, then the services and
+    // the dialog go, then the worker.
     if (worker) {
         worker->Stop();
         WaitServingMain(worker->idle);
     }
+    services_.reset();
     delete runDialog;
     runDialog = nullptr;
     delete worker;

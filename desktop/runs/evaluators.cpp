@@ -2,6 +2,7 @@
 // a floating-point failure.
 #include "desktop/runs/evaluators.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "desktop/document/common/expression_helpers.h"
@@ -23,6 +24,21 @@ void BaseEval::run() {
     // stopped the run.
     if (info.fpflags != 0) throw ExMath(info.fpflags);
     if (!ok) throw ExFail(std::string());
+}
+
+void BaseEval::StoreOnly(const std::vector<symbol*>& stored) {
+    model_->clear_results();
+    for (symbol* s : stored) s->flags |= S_STORE;
+}
+
+int BaseEval::ColumnOf(const std::vector<symbol*>& stored, const symbol* sym) const {
+    int column = 0;
+    for (const symbol& s : model_->symbols) {
+        if (std::find(stored.begin(), stored.end(), &s) == stored.end()) continue;
+        if (&s == sym) return column;
+        column += s.total_nel();
+    }
+    return -1;
 }
 
 }  // namespace Evaluator

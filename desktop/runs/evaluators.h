@@ -4,11 +4,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/matrix.h"
 #include "engine/precision.h"
 
 class model;
+class symbol;
 
 namespace Evaluator {
 
@@ -42,12 +44,20 @@ public:
 };
 
 // The document's model (borrowed) and the result matrix (owned) that every
-// evaluation runs into. The concrete evaluator marks what is stored.
+// evaluation runs into. The concrete evaluator decides what is stored, but
+// marks it only in prepare(), once its job has been handed to the idle
+// worker: a refused job's evaluator leaves the model alone.
 class BaseEval {
 public:
     explicit BaseEval(::model* m) : model_(m) {}
     BaseEval(const BaseEval&) = delete;
     BaseEval& operator=(const BaseEval&) = delete;
+    virtual ~BaseEval() = default;
+
+    // Once, when its solver job is prepared (Process::prepare): what the
+    // runs of this evaluator need in the model (the stored symbols, for
+    // some a moved STOPTIME). Nothing by default.
+    virtual void prepare() {}
 
     // One fresh run from STARTTIME into the matrix. Throws ExFail with the
     // text of a standard exception the run throws, ExMath when the run
@@ -57,6 +67,14 @@ public:
 
     ::model* model_;
     matrix<result_t> results;
+
+protected:
+    // The model stores these symbols and no others.
+    void StoreOnly(const std::vector<symbol*>& stored);
+    // The first result column of `sym` when the model stores `stored`, as
+    // the engine lays them out (symbol order, each symbol's elements
+    // together); -1 when `sym` is not among them.
+    int ColumnOf(const std::vector<symbol*>& stored, const symbol* sym) const;
 };
 
 // Residuals for root finding, one per equation.

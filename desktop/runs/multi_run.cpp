@@ -36,11 +36,22 @@ void RunMultiple::run() {
         started = false;
         Publish(0);
         if (dialog) dialog->NextRun();
-        if (!step()) break;
+        if (!GuardedStep()) break;
         if (++index >= total) break;
     }
     mdl->notify_obj = nullptr;
     finish();
+}
+
+bool RunMultiple::GuardedStep() {
+    // Whatever leaves a step (out of memory while a row is appended), the
+    // job still restores what it changed and commits what it posted.
+    try {
+        return step();
+    } catch (...) {
+        QueueCurrentException(doc);
+    }
+    return false;
 }
 
 bool RunMultiple::halt_requested() {

@@ -52,6 +52,9 @@ protected:
 
 private:
     void Publish(double engineFraction);
+    // step(); an exception that escapes it is queued as an error and ends
+    // the member runs like a failed step.
+    bool GuardedStep();
 };
 
 // A series of runs over the values of one parameter, or runs set up by a

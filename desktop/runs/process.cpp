@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "desktop/runs/worker.h"
+#include "engine/numerics.h"
 
 namespace {
 constexpr int kFullProgress = 1000;
@@ -18,7 +19,7 @@ void Process::PublishProgress(int value) {
 int Process::ScaleProgress(double fraction) {
     if (!std::isfinite(fraction) || fraction <= 0) return 0;
     if (fraction >= 1) return kFullProgress;
-    return static_cast<int>(fraction * kFullProgress);
+    return round_int(fraction * kFullProgress);
 }
 
 bool Process::StopRequested() const { return thread && thread->StopRequested(); }

@@ -16,6 +16,11 @@ public:
     Process& operator=(const Process&) = delete;
     virtual ~Process() = default;
 
+    // Main thread, when the idle worker takes the job and before it can see
+    // it: what the job changes in the model for its runs. Done here rather
+    // than in run(), because the main thread reads the same symbols while
+    // the job runs; nothing by default.
+    virtual void prepare() {}
     // The job's whole work, on the worker thread.
     virtual void run() = 0;
     // Progress on the scale 0 to 1000 for the run dialog, from any thread:
@@ -31,7 +36,7 @@ protected:
     // reads the model while the engine writes it.
     void PublishProgress(int value);
     // The engine's fraction done (model::progress) on the scale 0 to 1000,
-    // clamped; a non-finite fraction gives 0.
+    // rounded to the nearest and clamped; a non-finite fraction gives 0.
     static int ScaleProgress(double fraction);
     // Whether the worker's stop flag is set (false for a job not started).
     bool StopRequested() const;

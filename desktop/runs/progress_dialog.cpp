@@ -90,8 +90,10 @@ void RunDialog::Hide() {
 }
 
 void RunDialog::NextRun() {
-    counterChanged = true;
+    // Count first, then publish: a tick that takes the flag then shows the
+    // new count, never an old one that no later flag would correct.
     ++runCounter;
+    counterChanged = true;
 }
 
 void RunDialog::SetStatus(unsigned stringId) {

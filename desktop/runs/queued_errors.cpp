@@ -3,6 +3,7 @@
 #include "desktop/runs/queued_errors.h"
 
 #include <cstdio>
+#include <exception>
 
 #include "desktop/document/common/app_services.h"
 #include "desktop/document/common/qmsg.h"
@@ -21,3 +22,13 @@ void QueueErrorMsg(CQuorvelDoc* doc, const std::string& text) {
 }
 
 void QueueErrorMsg(CQuorvelDoc* doc, unsigned stringId) { QueueErrorMsg(doc, ui::LoadString(stringId)); }
+
+void QueueCurrentException(CQuorvelDoc* doc) {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        QueueErrorMsg(doc, e.what());
+    } catch (...) {
+        QueueErrorMsg(doc, "unknown error");
+    }
+}

@@ -21,3 +21,6 @@ void PostQueued(QMsg* message);
 void QueueErrorMsg(CQuorvelDoc* doc, const std::string& text);
 // The same with the text of a string-table id, loaded when it is queued.
 void QueueErrorMsg(CQuorvelDoc* doc, unsigned stringId);
+// Inside a handler for any exception: queues the text of the exception
+// being handled (a standard exception's, else "unknown error").
+void QueueCurrentException(CQuorvelDoc* doc);

@@ -43,6 +43,9 @@ bool Run::execute(model& m, Run* previous, CQuorvelDoc& doc) {
     } else {
         seconds = 0;
     }
+    // The results name the columns as the engine lays them out when the
+    // run starts, from the store flags as they are now.
+    if (results.empty()) buildResults(m);
     const uint32_t before = sys::GetTickCount();
     try {
         ok = m.run(matrix, info, previous != nullptr);
@@ -54,7 +57,6 @@ bool Run::execute(model& m, Run* previous, CQuorvelDoc& doc) {
     steps = info.steps;
     errorFlags = info.fpflags;
     if (errorFlags != 0) ok = false;
-    if (results.empty()) buildResults(m);
     updateParamRanges(doc, previous);
     return true;
 }

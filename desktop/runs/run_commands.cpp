@@ -88,15 +88,20 @@ void MarkStoredSymbols(CQuorvelDoc& doc, const ParamRecord* paramPlot) {
 
 }  // namespace
 
+bool RefuseWhileBusy(const CQuorvelDoc& doc) {
+    // Jobs start on the main thread only, so an idle worker stays idle
+    // until this thread starts the next job.
+    if (!TheRuns().WorkerBusy()) return false;
+    const AppServices* app = TheApp();
+    const CQuorvelDoc* running = app ? app->RunningDoc() : nullptr;
+    const std::string runningTitle = running ? running->GetTitle() : std::string();
+    ui::AfxMessageBox(ui::FormatPrintf("Cannot run \"%s\" because \"%s\" is already running.",
+                                       doc.GetTitle().c_str(), runningTitle.c_str()));
+    return true;
+}
+
 bool PrepareRun(CQuorvelDoc* doc, const ParamRecord* paramPlot) {
-    if (TheRuns().WorkerBusy()) {
-        const AppServices* app = TheApp();
-        const CQuorvelDoc* running = app ? app->RunningDoc() : nullptr;
-        const std::string runningTitle = running ? running->GetTitle() : std::string();
-        ui::AfxMessageBox(ui::FormatPrintf("Cannot run \"%s\" because \"%s\" is already running.",
-                                           doc->GetTitle().c_str(), runningTitle.c_str()));
-        return false;
-    }
+    if (RefuseWhileBusy(*doc)) return false;
     if (!doc->model) return false;
     if (!paramPlot && !EnsureRunWindow(*doc)) return false;
     doc->continuableRun = 0;

@@ -6,6 +6,11 @@ class CQuorvelDoc;
 class Process;
 struct ParamRecord;
 
+// While the worker has a job: the message box "Cannot run ... because ...
+// is already running." and true. Every command that would change the model
+// for a job asks this first, so that nothing on the main thread touches the
+// model a job is running.
+bool RefuseWhileBusy(const CQuorvelDoc& doc);
 // Before every fresh run (parameter plot p, or null for a time run): false,
 // after its message box, when another run is active or, for a time run,
 // when no graph window can show it and the model displays no variable.

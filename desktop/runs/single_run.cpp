@@ -98,14 +98,15 @@ void QMRetry::Retry() {
     doc->SetModifiedFlag();
     Thread* worker = TheWorker();
     if (worker) WaitServingMain(worker->idle);
+    AppServices* app = TheApp();
+    const bool running = app && app->RunningDoc();
+    // The counter starts again before the job does: the job counts its
+    // first run at once, and a reset after it would hide that count.
+    if (RunDialog* dialog = TheRunDialog(); running && dialog) dialog->runCounter = 0;
     if (!worker || !worker->Start(job)) {
         ui::AfxMessageBox("Error retrying process", ui::MbIconError);
         return;
     }
     job = nullptr;
-    AppServices* app = TheApp();
-    if (app && app->RunningDoc())
-        TheRunDialog()->runCounter = 0;
-    else
-        WaitThenEnterRunState(doc, nullptr);
+    if (!running) WaitThenEnterRunState(doc, nullptr);
 }

@@ -2,8 +2,6 @@
 // thread, and the thread procedure that runs them one at a time.
 #include "desktop/runs/worker.h"
 
-#include <exception>
-
 #include "desktop/document/common/drain_gate.h"
 #include "desktop/runs/process.h"
 #include "desktop/runs/queued_errors.h"
@@ -22,10 +20,13 @@ Thread::~Thread() {
 }
 
 bool Thread::Start(Process* job) {
+    // Jobs start on the main thread only: a worker found idle here stays
+    // idle until this thread hands it the job below.
+    if (!job || current.load()) return false;
+    job->thread = this;
+    job->prepare();
     {
         sys::SectionLock lock(jobLock_);
-        if (!job || current.load()) return false;
-        job->thread = this;
         stop_.store(false, std::memory_order_relaxed);
         current.store(job);
         idle.reset();
@@ -71,10 +72,8 @@ void Thread::RunJob(Process& job) {
     // worker, whose thread would then never post or signal idle again.
     try {
         job.run();
-    } catch (const std::exception& e) {
-        QueueErrorMsg(nullptr, e.what());
     } catch (...) {
-        QueueErrorMsg(nullptr, "unknown error");
+        QueueCurrentException(nullptr);
     }
 }
 

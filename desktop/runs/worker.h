@@ -28,9 +28,10 @@ public:
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
 
-    // Main thread. Hands the job to the worker, which then owns it; false,
-    // changing nothing, for a null job or while a job is current (the caller
-    // keeps a refused job). Clears the stop flag.
+    // Main thread. Lets the job prepare (Process::prepare), then hands it to
+    // the worker, which owns it from then on; false, changing nothing, for a
+    // null job or while a job is current (the caller keeps a refused job).
+    // Clears the stop flag.
     bool Start(Process* job);
     // Sets the stop flag; a job ends at its next halt poll, and a job that
     // waits for the stop (WaitForStop) goes on.

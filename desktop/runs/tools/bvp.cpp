@@ -6,6 +6,7 @@
 
 #include "desktop/document/file/var_ids.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/runs/run_commands.h"
 #include "desktop/runs/tools/run_after.h"
 #include "desktop/runs/tools/bvp_dialog.h"
 #include "desktop/runs/tools/newton.h"
@@ -19,28 +20,25 @@ symbol& System(::model* m, int index) { return m->symbols[index]; }
 
 }  // namespace
 
-BVPEval::BVPEval(CQuorvelDoc* doc, const BVPInfo& info)
-    : RootEval(doc->model), doc_(doc), info_(info), columns_(info.conds.size(), 0) {
-    model_->clear_results();
-    System(model_, model::SS_TIME).flags |= S_STORE;
-    for (const BVPInfo::Cond& c : info_.conds) c.var->flags |= S_STORE;
-
-    double stop = System(model_, model::SS_STARTTIME).param();
-    for (const BVPInfo::Cond& c : info_.conds) stop = std::max(stop, c.time);
-    symbol& stopTime = System(model_, model::SS_STOPTIME);
-    savedStop_ = stopTime.param();
-    doc_->SetParam(&stopTime, stop, true);
-
-    int column = 0;
-    for (symbol& s : model_->symbols) {
-        if (!(s.flags & S_STORE)) continue;
-        for (size_t k = 0; k < info_.conds.size(); ++k)
-            if (info_.conds[k].var == &s) columns_[k] = column;
-        ++column;
-    }
+BVPEval::BVPEval(CQuorvelDoc* doc, const BVPInfo& info) : RootEval(doc->model), doc_(doc), conds_(info.conds) {
+    stored_.push_back(&System(model_, model::SS_TIME));
+    for (const BVPInfo::Cond& c : conds_) stored_.push_back(c.var);
+    for (const BVPInfo::Cond& c : conds_) columns_.push_back(ColumnOf(stored_, c.var));
 }
 
-BVPEval::~BVPEval() { doc_->SetParam(&System(model_, model::SS_STOPTIME), savedStop_, true); }
+BVPEval::~BVPEval() {
+    if (started_) doc_->SetParam(&System(model_, model::SS_STOPTIME), savedStop_, true);
+}
+
+void BVPEval::prepare() {
+    StoreOnly(stored_);
+    double stop = System(model_, model::SS_STARTTIME).param();
+    for (const BVPInfo::Cond& c : conds_) stop = std::max(stop, c.time);
+    symbol& stopTime = System(model_, model::SS_STOPTIME);
+    savedStop_ = stopTime.param();
+    started_ = true;
+    doc_->SetParam(&stopTime, stop, true);
+}
 
 double BVPEval::ValueAt(int column, double t) const {
     const int rows = results.rows;
@@ -59,18 +57,20 @@ double BVPEval::ValueAt(int column, double t) const {
 
 void BVPEval::eval(double* residuals) {
     run();
-    for (size_t k = 0; k < info_.conds.size(); ++k) {
-        const BVPInfo::Cond& c = info_.conds[k];
+    for (size_t k = 0; k < conds_.size(); ++k) {
+        const BVPInfo::Cond& c = conds_[k];
         const double v = ValueAt(columns_[k], c.time);
         residuals[k] = c.value != 0 ? (v - c.value) / c.value : v;
     }
 }
 
+CQuorvelDoc::QMRunAfterBVP::QMRunAfterBVP(CQuorvelDoc* doc_) : QMRunAfter(doc_) {
+    if (doc->bvpInfo) conds_ = doc->bvpInfo->conds;
+}
+
 void CQuorvelDoc::QMRunAfterBVP::collect(std::vector<VarID*>& vars) {
-    const BVPInfo* info = doc->bvpInfo.get();
-    if (!info) return;
     for (symbol& s : doc->model->symbols) {
-        for (const BVPInfo::Cond& c : info->conds) {
+        for (const BVPInfo::Cond& c : conds_) {
             if (c.var != &s) continue;
             vars.push_back(new SymID(&s));
             break;
@@ -79,9 +79,11 @@ void CQuorvelDoc::QMRunAfterBVP::collect(std::vector<VarID*>& vars) {
 }
 
 void CQuorvelDoc::OnBoundaryValueODE() {
-    if (!EnsureCompiled(false)) return;
+    if (RefuseWhileBusy(*this) || !EnsureCompiled(false)) return;
     BVPDialog dialog(*this);
     if (dialog.DoModal() != ui::kIdOk) return;
+    // The dialog's own loop may have let another job start meanwhile.
+    if (RefuseWhileBusy(*this)) return;
     auto* job = new RunNewton(this, bvpInfo->params, bvpInfo->tolerance, new BVPEval(this, *bvpInfo),
                               new QMRunAfterBVP(this));
     StartToolJob(*this, job);

@@ -12,15 +12,19 @@ class CQuorvelDoc;
 
 // One residual per condition, in the settings' order: the relative error of
 // the variable's value at the condition's time, or the absolute one for a
-// zero target. While it exists the model stores TIME and the condition
+// zero target. Once prepared, the model stores TIME and the condition
 // variables only and runs to the latest condition time.
 class BVPEval : public Evaluator::RootEval {
 public:
-    // The settings are borrowed and must not change while it exists.
+    // Keeps its own copy of the conditions, so that settings changed while
+    // the solve runs leave it alone; changes nothing in the model.
     BVPEval(CQuorvelDoc* doc, const BVPInfo& info);
-    // Sets STOPTIME back.
+    // Sets STOPTIME back when prepare() moved it.
     ~BVPEval() override;
 
+    // Marks what is stored and moves STOPTIME to the latest condition time
+    // (not before STARTTIME), with the windows' refresh queued.
+    void prepare() override;
     void eval(double* residuals) override;
 
     // The result column of each condition's variable (TIME is column 0).
@@ -32,7 +36,9 @@ private:
     double ValueAt(int column, double t) const;
 
     CQuorvelDoc* doc_;
-    const BVPInfo& info_;
-    double savedStop_;
+    std::vector<BVPInfo::Cond> conds_;
+    std::vector<symbol*> stored_;  // TIME first, then the condition variables
+    bool started_ = false;
+    double savedStop_ = 0;
     std::vector<int> columns_;
 };

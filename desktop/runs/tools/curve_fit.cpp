@@ -9,23 +9,22 @@
 #include "engine/model.h"
 
 CurveFitEval::CurveFitEval(CQuorvelDoc* doc, const CurveFitInfo& info) : MinEval(doc->model), doc_(doc) {
-    model_->clear_results();
-    model_->symbols[model::SS_TIME].flags |= S_STORE;
+    stored_.push_back(&model_->symbols[model::SS_TIME]);
     if (!info.multiple) {
-        info.singleVar->flags |= S_STORE;
-        AddEntry(info.singleDataset, 1, 1.0f);
+        stored_.push_back(info.singleVar);
+        AddEntry(info.singleDataset, ColumnOf(stored_, info.singleVar), 1.0f);
     } else {
-        for (const CurveFitInfo::FitSpec& fit : info.fits) fit.var->flags |= S_STORE;
-        int column = 0;
+        for (const CurveFitInfo::FitSpec& fit : info.fits) stored_.push_back(fit.var);
+        // The entries follow the columns: symbol order, then the fits' order.
         for (symbol& s : model_->symbols) {
-            if (!(s.flags & S_STORE)) continue;
             for (const CurveFitInfo::FitSpec& fit : info.fits)
-                if (fit.var == &s) AddEntry(fit.dataset, column, fit.weight);
-            ++column;
+                if (fit.var == &s) AddEntry(fit.dataset, ColumnOf(stored_, &s), fit.weight);
         }
     }
     for (const FitEntry& e : entries_) views_.push_back(RCPtr<XYDataset>(new DS(results, e.column)));
 }
+
+void CurveFitEval::prepare() { StoreOnly(stored_); }
 
 void CurveFitEval::AddEntry(int dataset, int column, float weight) {
     RCPtr<DatasetManager::DS1> body = doc_->datasets.get1D(dataset);

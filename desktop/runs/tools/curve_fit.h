@@ -29,12 +29,14 @@ public:
         int column_;
     };
 
-    // While it exists the model stores TIME and the fitted variables only.
+    // Main thread, with the worker idle (it reads STARTTIME and STOPTIME).
     // Throws std::runtime_error "Dataset \"NAME\" is disjoint" for a
     // dataset without points inside [STARTTIME, STOPTIME], and the dataset
     // manager's errors for a dataset that is gone.
     CurveFitEval(CQuorvelDoc* doc, const CurveFitInfo& info);
 
+    // From here on the model stores TIME and the fitted variables only.
+    void prepare() override;
     double eval() override;
 
     // One term of the objective.
@@ -51,6 +53,7 @@ private:
     void AddEntry(int dataset, int column, float weight);
 
     CQuorvelDoc* doc_;
+    std::vector<symbol*> stored_;  // TIME first, then the fitted variables
     std::vector<FitEntry> entries_;
     std::vector<RCPtr<XYDataset>> views_;  // one DS per entry, made once
     XYInterpolate interpolate_;

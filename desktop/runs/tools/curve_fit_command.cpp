@@ -6,6 +6,7 @@
 
 #include "desktop/document/file/var_ids.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/runs/run_commands.h"
 #include "desktop/runs/tools/run_after.h"
 #include "desktop/runs/tools/curve_fit.h"
 #include "desktop/runs/tools/curve_fit_dialog.h"
@@ -36,6 +37,7 @@ CurveFitInfo& EnsureCurveFitInfo(CQuorvelDoc& doc) {
 // The fit of the document's settings as a simplex job, in the running
 // state; failures before the start are shown in a message box.
 void StartCurveFit(CQuorvelDoc& doc) {
+    if (RefuseWhileBusy(doc)) return;
     try {
         const CurveFitInfo& info = *doc.curveFitInfo;
         CheckStartable(info);
@@ -90,6 +92,7 @@ void CQuorvelDoc::AddMultipleFitToCurveFitInfo(const std::string& var, const std
 }
 
 void CQuorvelDoc::OnCurveFit() {
+    if (RefuseWhileBusy(*this)) return;
     try {
         if (!EnsureCompiled(false)) return;
         CurveFitDialog dialog(*this);
@@ -105,19 +108,24 @@ void CQuorvelDoc::DoCurveFit() {
     if (curveFitInfo) StartCurveFit(*this);
 }
 
+CQuorvelDoc::QMRunAfterCurveFit::QMRunAfterCurveFit(CQuorvelDoc* doc_) : QMRunAfter(doc_) {
+    if (!doc->curveFitInfo) return;
+    defined_ = true;
+    info_ = *doc->curveFitInfo;
+}
+
 void CQuorvelDoc::QMRunAfterCurveFit::collect(std::vector<VarID*>& vars) {
-    const CurveFitInfo* info = doc->curveFitInfo.get();
-    if (!info) return;
-    if (!info->multiple) {
-        vars.push_back(new DatID(&doc->datasets, info->singleDataset));
-        if (info->singleVar) vars.push_back(new SymID(info->singleVar));
+    if (!defined_) return;
+    if (!info_.multiple) {
+        vars.push_back(new DatID(&doc->datasets, info_.singleDataset));
+        if (info_.singleVar) vars.push_back(new SymID(info_.singleVar));
         return;
     }
     std::set<int> ids;
-    for (const CurveFitInfo::FitSpec& fit : info->fits) ids.insert(fit.dataset);
+    for (const CurveFitInfo::FitSpec& fit : info_.fits) ids.insert(fit.dataset);
     for (int id : ids) vars.push_back(new DatID(&doc->datasets, id));
     for (symbol& s : doc->model->symbols) {
-        for (const CurveFitInfo::FitSpec& fit : info->fits) {
+        for (const CurveFitInfo::FitSpec& fit : info_.fits) {
             if (fit.var != &s) continue;
             vars.push_back(new SymID(&s));
             break;

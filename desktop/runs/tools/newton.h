@@ -31,12 +31,14 @@ public:
         int second_ = 0;
     };
 
-    // The unknowns are read in place: they must not change while the job
-    // runs. The job owns the evaluator and the completion message, which it
-    // posts only when a start converges.
+    // Copies the unknowns, so that settings changed while the job runs
+    // leave it alone. The job owns the evaluator and the completion
+    // message, which it posts only when a start converges.
     RunNewton(CQuorvelDoc* doc, const std::vector<OptParm>& unknowns, double tolerance,
               Evaluator::RootEval* evaluator, QMsg* done);
 
+    // Prepares the evaluator.
+    void prepare() override { eval_->prepare(); }
     void run() override;
 
     // The smallest sum of squared residuals seen (infinite before any).
@@ -51,7 +53,7 @@ private:
     void seedRandom(uint32_t s) { random_.seed(s); }
     void SetUnknowns(const std::vector<double>& point);
 
-    const std::vector<OptParm>& unknowns_;
+    const std::vector<OptParm> unknowns_;
     std::unique_ptr<Evaluator::RootEval> eval_;
     double tolerance_;
     int n_;

@@ -7,6 +7,7 @@
 #include "desktop/document/common/format_number.h"
 #include "desktop/document/common/input_error.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/runs/run_commands.h"
 #include "desktop/runs/tools/simplex.h"
 #include "desktop/runs/tools/tool_runs.h"
 #include "engine/enode.h"
@@ -24,9 +25,9 @@ constexpr double kDefaultTolerance = 0.001;
 }  // namespace
 
 OptimizeEval::OptimizeEval(::model* m, const std::string& expression)
-    : MinEval(m), tree_(ParseExpression(expression, m)) {
-    model_->clear_results();
-}
+    : MinEval(m), tree_(ParseExpression(expression, m)) {}
+
+void OptimizeEval::prepare() { StoreOnly({}); }
 
 double OptimizeEval::eval() {
     run();
@@ -100,9 +101,11 @@ void OptimizeDialog::OnOK() {
 }
 
 void CQuorvelDoc::OnOptimize() {
-    if (!EnsureCompiled(false)) return;
+    if (RefuseWhileBusy(*this) || !EnsureCompiled(false)) return;
     OptimizeDialog dialog(*this);
     if (dialog.DoModal() != ui::kIdOk) return;
+    // The dialog's own loop may have let another job start meanwhile.
+    if (RefuseWhileBusy(*this)) return;
     try {
         auto* eval = new OptimizeEval(model, optimizeInfo->expression);
         StartToolJob(*this, new RunSimplex(this, optimizeInfo->params, optimizeInfo->tolerance, eval, nullptr));

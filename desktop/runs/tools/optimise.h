@@ -17,6 +17,8 @@ class OptimizeEval : public Evaluator::MinEval {
 public:
     // Throws what ParseExpression throws for the expression.
     OptimizeEval(::model* m, const std::string& expression);
+    // From here on the model stores nothing.
+    void prepare() override;
     double eval() override;
 
 private:

@@ -30,7 +30,7 @@ void FillAvailable(ODListBox& available, const CQuorvelDoc& doc) {
 
 void FillChosen(ODListBox& available, ODListBox& chosen, const std::vector<OptParm>& params) {
     for (const OptParm& p : params) {
-        for (int k = 0; k < available.GetCount(); ++k) {
+        for (int k = available.GetCount() - 1; k >= 0; --k) {
             if (static_cast<ParameterItem*>(available.GetItem(k))->sym != p.sym) continue;
             Choose(available, chosen, k, p);
             break;

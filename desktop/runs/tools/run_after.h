@@ -7,6 +7,7 @@
 
 #include "desktop/document/common/qmsg.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/document/run_settings.h"
 
 class VarID;
 
@@ -21,20 +22,31 @@ public:
     virtual void collect(std::vector<VarID*>& vars) = 0;
 };
 
+// The completion messages copy the settings they show when they are made,
+// with their job: settings changed while the job runs do not change what
+// its final run shows.
+
 // After a boundary-value solve: the condition variables.
 class CQuorvelDoc::QMRunAfterBVP : public CQuorvelDoc::QMRunAfter {
 public:
-    using QMRunAfter::QMRunAfter;
+    explicit QMRunAfterBVP(CQuorvelDoc* doc_);
     // One SymID per distinct condition variable, in symbol-table order.
     void collect(std::vector<VarID*>& vars) override;
+
+private:
+    std::vector<BVPInfo::Cond> conds_;
 };
 
 // After a curve fit: the datasets, then the fitted variables.
 class CQuorvelDoc::QMRunAfterCurveFit : public CQuorvelDoc::QMRunAfter {
 public:
-    using QMRunAfter::QMRunAfter;
+    explicit QMRunAfterCurveFit(CQuorvelDoc* doc_);
     // Multiple fits: a DatID per distinct dataset in ascending id order,
     // then a SymID per distinct variable in symbol-table order; a single
     // fit: its dataset and its variable.
     void collect(std::vector<VarID*>& vars) override;
+
+private:
+    bool defined_ = false;  // the document had settings
+    CurveFitInfo info_;
 };

@@ -19,6 +19,8 @@ public:
     RunSimplex(CQuorvelDoc* doc, const std::vector<OptParm>& params, double tolerance,
                Evaluator::MinEval* evaluator, QMsg* done);
 
+    // Prepares the evaluator.
+    void prepare() override { eval_->prepare(); }
     void run() override;
 
 private:

@@ -2,6 +2,7 @@
 // the final run after it, and the tools' commands.
 #include "desktop/runs/tools/tool_runs.h"
 
+#include "desktop/document/common/app_services.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/runs/batch_runs.h"
 #include "desktop/runs/process.h"
@@ -39,6 +40,16 @@ bool StartToolJob(CQuorvelDoc& doc, Process* job) {
 
 void StartFinalRun(CQuorvelDoc& doc) {
     if (!PrepareRun(&doc, nullptr)) return;
+    // The solve's running state may already be over (the idle processing
+    // found the worker idle before this message ran): the final run then
+    // enters its own, so that no command can recompile or close the model
+    // under it.
+    AppServices* app = TheApp();
+    const bool running = app && app->RunningDoc() == &doc;
+    if (!running) {
+        StartInRunState(doc, new RunSingle(&doc, doc.model, nullptr), nullptr);
+        return;
+    }
     if (!StartJob(new RunSingle(&doc, doc.model, nullptr))) return;
     if (RunDialog* dialog = TheRunDialog()) dialog->Start(nullptr, RunDialog::kProgressMode);
 }

@@ -148,6 +148,8 @@ TEST_F(BatchThreads, SeparateRunsUpToTheOverflowAreDrawnAndYesRunsTheBatchAgainR
     // Only the second batch's three runs, the failed one included.
     EXPECT_EQ(Numbers(doc->graphWindows.front()), (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(doc->pendingRuns.empty());
+    // The counter started again for the second batch before it counted.
+    EXPECT_EQ(app.runDialog->runCounter.load(), 3);
 }
 
 TEST_F(BatchThreads, ASeriesOverDTOffersNoReduction) {

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "desktop/app/main_frame.h"
 #include "desktop/app/program_libraries.h"
@@ -17,7 +19,9 @@
 #include "desktop/document/editor/equation_view.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/java/bridge.h"
+#include "desktop/runs/process.h"
 #include "desktop/runs/progress_dialog.h"
+#include "desktop/runs/run_state.h"
 #include "desktop/runs/worker.h"
 #include "engine/model.h"
 #include "engine/plugin_imeth.h"
@@ -223,6 +227,31 @@ TEST_F(StartUp, AnExamplesItemAndFileNewOpenDocuments) {
     EXPECT_TRUE(app.OnFileNew(ID_FILE_NEW_MODEL));
     ASSERT_EQ(app.docTemplate->GetDocuments().size(), 2u);
     EXPECT_EQ(app.docTemplate->GetDocuments()[1]->GetTitle(), "Untitled2");
+}
+
+// A job that waits for the stop, then looks whether the run services
+// still lead it to the run dialog.
+class StopThenLook : public Process {
+public:
+    explicit StopThenLook(std::atomic<int>& seen) : seen_(seen) {}
+    void run() override {
+        while (!StopRequested()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        seen_ = TheRunDialog() != nullptr ? 1 : 0;
+    }
+
+private:
+    std::atomic<int>& seen_;
+};
+
+using StartUpThreads = StartUp;
+
+TEST_F(StartUpThreads, AtTheExitTheRunningJobEndsBeforeTheRunServicesGo) {
+    app.CreateWorker();
+    std::atomic<int> seen{-1};
+    ASSERT_TRUE(app.worker->Start(new StopThenLook(seen)));
+    app.ExitInstance();
+    EXPECT_EQ(seen.load(), 1);
+    EXPECT_EQ(app.worker, nullptr);
 }
 
 TEST_F(StartUp, TheWorkerAndRunDialogServeTheDocumentsUntilTheExit) {

@@ -119,7 +119,14 @@ protected:
     // the worker's dialog.
     void RunHere(Process& job) {
         job.thread = worker.get();
+        job.prepare();
         job.run();
+    }
+    // Runs the job on the worker thread, which deletes it; fails the test
+    // when the job has not ended within twenty seconds.
+    void RunOnWorker(Process* job) {
+        ASSERT_TRUE(worker->Start(job));
+        ASSERT_TRUE(worker->idle.wait(20000)) << "the job did not end";
     }
     int RunsCounted() const { return dialog->runCounter.load(); }
     // How many messages of that kind were posted (parameter refreshes come

@@ -123,6 +123,8 @@ TEST(Process, PublishesItsProgressOnTheScaleOfAThousand) {
         EXPECT_EQ(job.progress(), c.shown) << c.published;
     }
     EXPECT_EQ(TestJob::ScaleProgress(0.25), 250);
+    EXPECT_EQ(TestJob::ScaleProgress(0.0006), 1);  // rounded, not truncated
+    EXPECT_EQ(TestJob::ScaleProgress(0.2494), 249);
     EXPECT_EQ(TestJob::ScaleProgress(1.5), 1000);
     EXPECT_EQ(TestJob::ScaleProgress(-0.5), 0);
     EXPECT_EQ(TestJob::ScaleProgress(std::nan("")), 0);

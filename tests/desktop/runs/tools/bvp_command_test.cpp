@@ -93,15 +93,45 @@ TEST_F(BVPCommandThreads, SolvesOnTheWorkerInTheRunningStateAndPostsTheCompletio
     EXPECT_NEAR(final->matrix(final->matrix.rows - 1, 0), 10, 1e-3);
 }
 
-TEST_F(BVPCommandThreads, ABusyWorkerRefusesTheSolveWhichLeavesNoTrace) {
+TEST_F(BVPCommandThreads, ABusyWorkerRefusesTheSolveBeforeTheDialogAndTheModelStaysAsItWas) {
     std::atomic<bool> started{false};
     ASSERT_TRUE(worker->Start(runs_test::StoppableJob(started)));
-    ExpectDialog();
+    const uint32_t flags = Sym("y")->flags;
+    boxes.Expect("Cannot run \"Model1\" because \"\" is already running.", ui::Button::Ok);
     doc.OnBoundaryValueODE();
     EXPECT_EQ(app.runningDoc, nullptr);
     EXPECT_FALSE(dialog->IsWindowVisible());
-    EXPECT_EQ(Param("STOPTIME"), 10);  // the deleted evaluator put it back
-    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(Param("STOPTIME"), 10);
+    EXPECT_EQ(Sym("y")->flags, flags);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.bvpInfo, nullptr);
+    EXPECT_EQ(PostedOf<CQuorvelDoc::QMRunAfter>(), 0);
+    worker->Stop();
+    ASSERT_TRUE(worker->idle.wait(20000));
+}
+
+TEST_F(BVPCommandThreads, AJobStartedWhileTheDialogIsOpenRefusesTheSolveBeforeItsEvaluator) {
+    // A script may start a run while the dialog's own loop runs.
+    std::atomic<bool> started{false};
+    dialogs.Expect(IDD_BOUNDARY_VALUE, [&](ui::Dialog& base) {
+        ASSERT_TRUE(worker->Start(runs_test::StoppableJob(started)));
+        auto& d = static_cast<BVPDialog&>(base);
+        d.variables.SetCurSel(runs_test::Find(d.variables, "y"));
+        d.value.SetWindowText("1");
+        d.time.SetWindowText("3");
+        d.PressButton(IDC_BVP_ADD_CONDITION);
+        d.available.SelectByUser(runs_test::Find(d.available, "INIT v"));
+        d.PressButton(IDC_BVP_ADD_UNKNOWN);
+        d.PressButton(IDOK);
+    });
+    const uint32_t yFlags = Sym("y")->flags, wFlags = Sym("w")->flags;
+    boxes.Expect("Cannot run \"Model1\" because \"\" is already running.", ui::Button::Ok);
+    doc.OnBoundaryValueODE();
+    ASSERT_NE(doc.bvpInfo, nullptr);  // the dialog stored its settings
+    EXPECT_EQ(app.runningDoc, nullptr);
+    EXPECT_EQ(Param("STOPTIME"), 10);
+    EXPECT_EQ(Sym("y")->flags, yFlags);
+    EXPECT_EQ(Sym("w")->flags, wFlags);
     EXPECT_EQ(PostedOf<CQuorvelDoc::QMRunAfter>(), 0);
     worker->Stop();
     ASSERT_TRUE(worker->idle.wait(20000));

@@ -54,6 +54,7 @@ protected:
     }
     std::vector<double> Residuals() {
         BVPEval eval(&doc, info);
+        eval.prepare();
         std::vector<double> r(info.conds.size());
         eval.eval(r.data());
         return r;
@@ -67,7 +68,10 @@ TEST_F(BVPTest, RunsToTheLatestConditionAndPutsStopTimeBack) {
     Condition("x", 1, 3);
     Condition("x", 1, 7);
     {
+        // Made, the evaluator changes nothing; its preparation moves STOPTIME.
         BVPEval eval(&doc, info);
+        EXPECT_EQ(Param("STOPTIME"), 10);
+        eval.prepare();
         EXPECT_EQ(Param("STOPTIME"), 7);
         std::vector<double> r(2);
         eval.eval(r.data());

@@ -14,6 +14,7 @@
 #include "desktop/runs/tools/run_after.h"
 #include "desktop/runs/run_state.h"
 #include "desktop/runs/tools/simplex.h"
+#include "tests/desktop/runs/job_fixture.h"
 #include "tests/desktop/runs/solver_fixture.h"
 
 namespace {
@@ -62,7 +63,8 @@ TEST_F(CurveFitTest, FitsTheDecayRateToItsData) {
     info.params = {ViewGuesses("k")};
     info.tolerance = 1e-6;
     Fit(info);
-    EXPECT_NEAR(Param("k"), 0.3, 1e-3);
+    // What the method reaches at this tolerance: about 5e-8.
+    EXPECT_NEAR(Param("k"), 0.3, 2e-7);
     EXPECT_TRUE(Errors().empty());
 }
 
@@ -84,6 +86,7 @@ TEST_F(CurveFitTest, PointsAtStartAndStopTimeTakePartAndTheOthersDoNot) {
     info.singleVar = Sym("y");
     info.singleDataset = AddPoints("#d", {{-1, 5}, {0, 1}, {5, 0.5}, {10, 0.1}, {11, 7}});
     CurveFitEval eval(&doc, info);
+    eval.prepare();
     ASSERT_EQ(eval.Entries().size(), 1u);
     EXPECT_EQ(eval.Entries()[0].first, 1);
     EXPECT_EQ(eval.Entries()[0].last, 3);
@@ -101,6 +104,7 @@ TEST_F(CurveFitTest, TwoFitsOnOneVariableGiveTwoWeightedTermsOverOneColumn) {
     const int b = AddPoints("#b", {{0, 4}});  // deviation 3
     info.fits = {{Sym("y"), a, 1.0f}, {Sym("y"), b, 0.5f}};
     CurveFitEval eval(&doc, info);
+    eval.prepare();
     ASSERT_EQ(eval.Entries().size(), 2u);
     EXPECT_EQ(eval.Entries()[0].column, eval.Entries()[1].column);
     EXPECT_NEAR(eval.eval(), 1 + 0.5 * 3, 1e-6);
@@ -210,9 +214,16 @@ TEST_F(CurveFitTest, TheFinalRunShowsTheDatasetsThenTheVariables) {
     EXPECT_TRUE(vars[3]->equals(SymID(Sym(uFirst ? "w" : "u"))));
     for (VarID* v : vars) delete v;
 
+    // Settings changed after the message was made (while its fit ran) do
+    // not change what it shows; a message made now shows the single fit.
     doc.curveFitInfo->multiple = false;
     vars.clear();
     message.collect(vars);
+    EXPECT_EQ(vars.size(), 4u);
+    for (VarID* v : vars) delete v;
+    CQuorvelDoc::QMRunAfterCurveFit single(&doc);
+    vars.clear();
+    single.collect(vars);
     ASSERT_EQ(vars.size(), 2u);
     EXPECT_TRUE(vars[0]->equals(DatID(&doc.datasets, d1)));
     EXPECT_TRUE(vars[1]->equals(SymID(Sym("v"))));
@@ -232,7 +243,7 @@ TEST_F(CurveFitThreads, TheJavaFitRunsOnTheWorkerAndPostsTheCompletion) {
     EXPECT_EQ(app.runningDoc, &doc);
     EXPECT_EQ(dialog->mode, RunDialog::kStatusMode);
     ASSERT_TRUE(worker->idle.wait(30000));
-    EXPECT_NEAR(Param("k"), 0.3, 1e-3);
+    EXPECT_NEAR(Param("k"), 0.3, 2e-7);
     ASSERT_EQ(PostedOf<CQuorvelDoc::QMRunAfterCurveFit>(), 1);
 
     // The final run shows the dataset and the fitted variable.
@@ -246,6 +257,45 @@ TEST_F(CurveFitThreads, TheJavaFitRunsOnTheWorkerAndPostsTheCompletion) {
     const RCPtr<::Run> final = ExecuteUntilPendingRun(next);
     ASSERT_TRUE(final);
     EXPECT_NEAR(final->matrix(final->matrix.rows - 1, 0), 10, 1e-3);
+}
+
+TEST_F(CurveFitThreads, AFitRequestWhileAFitRunsIsRefusedAndTheRunningFitEndsWhereItShould) {
+    // z is stored before y in no way the fit asks for: a second evaluator
+    // that marked it would make the running fit compare z with the data.
+    Compile("METHOD RK4\nSTARTTIME = 0\nSTOPTIME = 10\nDT = 0.0005\ny' = -k * y\nINIT y = 1\nk = 1\n"
+            "z = 100 + TIME\n");
+    WorkerServices runs(*worker, *dialog);
+    AddDataset("#d", 0, 10, 0.5, [](double t) { return std::exp(-0.3 * t); });
+    doc.DefineCurveFitInfo(1e-6);
+    doc.AddSingleFitToCurveFitInfo("y", "#d");
+    doc.AddParamToCurveFitInfo("k", 0, 5, 0.5f, 1.5f);
+    doc.DoCurveFit();
+    ASSERT_EQ(app.runningDoc, &doc);
+    // The fit has begun its evaluations (and published its markings).
+    ASSERT_TRUE(runs_test::WaitFor([&] { return dialog->runCounter.load() >= 2 || worker->idle.isSet(); }));
+
+    boxes.Expect("Cannot run \"Model1\" because \"Model1\" is already running.", ui::Button::Ok);
+    doc.AddSingleFitToCurveFitInfo("z", "#z");
+    doc.DoCurveFit();
+    ASSERT_TRUE(worker->IsBusy()) << "the fit ended before the second request; nothing was tested";
+    EXPECT_EQ(app.runningDoc, &doc);
+    EXPECT_EQ(dialog->mode, RunDialog::kStatusMode);
+
+    ASSERT_TRUE(worker->idle.wait(60000));
+    EXPECT_NEAR(Param("k"), 0.3, 2e-7);
+    EXPECT_TRUE(Errors().empty());
+    // Its final run shows what the fit fitted, not the settings as changed.
+    ASSERT_EQ(PostedOf<CQuorvelDoc::QMRunAfterCurveFit>(), 1);
+    for (QMsg* m : app.posted) {
+        auto* after = dynamic_cast<CQuorvelDoc::QMRunAfterCurveFit*>(m);
+        if (!after) continue;
+        std::vector<VarID*> vars;
+        after->collect(vars);
+        ASSERT_EQ(vars.size(), 2u);
+        EXPECT_EQ(vars[0]->text(), "#d");
+        EXPECT_TRUE(vars[1]->equals(SymID(Sym("y"))));
+        for (VarID* v : vars) delete v;
+    }
 }
 
 }  // namespace

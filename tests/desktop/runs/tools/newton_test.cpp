@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "desktop/document/common/qmsg.h"
@@ -39,13 +40,18 @@ protected:
             seen.push_back(Param("a"));
             fn(r);
         });
-        RunNewton job(&doc, unknowns_, tolerance, eval, new DoneMsg(&doneDeleted));
-        RunHere(job);
-        bestNorm = job.BestNorm();
+        auto job = std::make_unique<RunNewton>(&doc, unknowns_, tolerance, eval, new DoneMsg(&doneDeleted));
+        if (onWorker) {
+            RunOnWorker(job.release());
+            return;
+        }
+        RunHere(*job);
+        bestNorm = job->BestNorm();
     }
     // Whether the completion message reached the queue.
     bool Completed() const { return PostedOf<DoneMsg>() == 1 && doneDeleted == 0; }
 
+    bool onWorker = false;  // the jobs run on the worker thread
     std::vector<OptParm> unknowns_;
     std::vector<double> seen;
     int doneDeleted = 0;
@@ -186,6 +192,20 @@ TEST_F(NewtonTest, AnEngineErrorEndsTheJobWithItsText) {
     EXPECT_NE(Errors()[0].find("#missing"), std::string::npos);
     EXPECT_EQ(Param("a"), 3);
     EXPECT_FALSE(Completed());
+}
+
+// The same job on the worker thread, as the commands run it.
+using NewtonThreads = NewtonTest;
+
+TEST_F(NewtonThreads, OnTheWorkerALinearResidualLandsInOneStep) {
+    onWorker = true;
+    Solve({Range("a", 0, 10)}, 1e-6, [this](double* r) { r[0] = 2 * Param("a") - 3; });
+    EXPECT_NEAR(Param("a"), 1.5, 1e-12);
+    EXPECT_EQ(RunsCounted(), 3);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_NEAR(seen[0], 6.095944557, 1e-9);
+    EXPECT_TRUE(Completed());
+    EXPECT_TRUE(Errors().empty());
 }
 
 }  // namespace

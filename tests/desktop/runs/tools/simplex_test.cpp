@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "resources/resource_ids.h"
@@ -39,12 +40,18 @@ protected:
             statuses.push_back(dialog->statusId.load());
             return fn();
         });
-        RunSimplex job(&doc, params, tolerance, eval, new runs_test::NoteMsg);
-        RunHere(job);
+        auto job = std::make_unique<RunSimplex>(&doc, params, tolerance, eval, new runs_test::NoteMsg);
+        if (onWorker) {
+            evaluations = -1;  // the worker deletes the evaluator with the job
+            RunOnWorker(job.release());
+            return;
+        }
+        RunHere(*job);
         evaluations = eval->evaluations;
     }
     bool Completed() const { return PostedOf<runs_test::NoteMsg>() == 1; }
 
+    bool onWorker = false;  // the jobs run on the worker thread
     std::vector<std::pair<double, double>> points;
     std::vector<unsigned> statuses;
     int evaluations = 0;
@@ -238,6 +245,16 @@ TEST_F(SimplexThreads, PauseAfterCurveFitHoldsTheFinishedJobUntilDone) {
     ASSERT_TRUE(worker->idle.wait(10000));
     EXPECT_EQ(PostedOf<runs_test::NoteMsg>(), 1);  // it finished normally
     EXPECT_NEAR(Param("a"), 3, 1e-3);
+}
+
+TEST_F(SimplexThreads, OnTheWorkerFindsTheMinimumInsideTheRangeCountingEachEvaluation) {
+    onWorker = true;
+    Minimise({Guesses("a", -10, 10, 0, 1)}, 1e-6, [this] { return std::pow(Param("a") - 3, 2); });
+    EXPECT_NEAR(Param("a"), 3, 1e-3);
+    EXPECT_TRUE(Completed());
+    EXPECT_EQ(RunsCounted(), static_cast<int>(points.size()));
+    EXPECT_EQ(dialog->statusId.load(), IDS_SIMPLEX_FINISHED);
+    EXPECT_TRUE(Errors().empty());
 }
 
 }  // namespace
