@@ -25,6 +25,12 @@ constexpr int kPrintedDashScale = 3;  // printed dashes: 3 pen widths per unit
 
 double Transform(double v, bool log) { return log ? std::log(std::fabs(v)) : v; }
 
+// Pixels per unit from a to b; a span that overflows is taken in halves.
+double PerUnit(int pixels, double a, double b) {
+    const double span = b - a;
+    return std::isfinite(span) ? pixels / span : pixels / 2.0 / (b / 2 - a / 2);
+}
+
 // Where the line through (a1, b1) in the direction (da, db) reaches
 // a = edge: b, rounded, when it lies within lo..hi.
 bool Across(double a1, double b1, double da, double db, int edge, int lo, int hi, int& b) {
@@ -89,14 +95,14 @@ void CurveDrawer::Init(gfx::Dc& dc, const gfx::Rect& plot) {
 void CurveDrawer::SetXScale(double min, double max, bool log) {
     double a = Transform(min, log), b = Transform(max, log);
     xLog_ = log;
-    xScale_ = (right_ - left_) / (b - a);
+    xScale_ = PerUnit(right_ - left_, a, b);
     xOffset_ = left_ - xScale_ * a;
 }
 
 void CurveDrawer::SetYScale(double min, double max, bool log) {
     double a = Transform(min, log), b = Transform(max, log);
     yLog_ = log;
-    yScale_ = (top_ - bottom_) / (b - a);
+    yScale_ = PerUnit(top_ - bottom_, a, b);
     yOffset_ = bottom_ - yScale_ * a;
 }
 
