@@ -2,13 +2,9 @@
 // nullcline mode draws both nullclines where the flows vanish, and the
 // oscilloscope mode cuts only the values curve into sweeps while the
 // nullclines stay whole.
-#include "tests/desktop/windows/graph_page_fixture.h"
+#include "tests/desktop/windows/worker_page_fixture.h"
 
 #include <cmath>
-
-#include "desktop/runs/progress_dialog.h"
-#include "desktop/runs/run_state.h"
-#include "desktop/runs/worker.h"
 
 namespace graph_page_test {
 namespace {
@@ -20,30 +16,13 @@ constexpr char kPredatorPrey[] =
     "prey' = prey * (1 - pred / 2)\npred' = pred * (prey - 1.5)\n"
     "trigger = prey > 1.5\nSTOPTIME = 40\nDT = 0.01\n";
 
-class PhasePlanePageThreads : public GraphPageRunsTest {
+class PhasePlanePageThreads : public WorkerPageTest {
 protected:
-    // Model > Run through the worker, until the run is in the window the
-    // run made; its page then plots pred against prey.
+    // The run's page plotting pred against prey.
     COutputView* RunPhasePlane() {
-        doc->equations->text = kPredatorPrey;
-        doc->RunModel();
-        EXPECT_TRUE(worker.idle.wait(20000)) << "the run did not end";
-        app.RunPosted();
-        if (doc->graphWindows.empty()) return nullptr;
-        COutputFrame* frame = doc->graphWindows.front();
-        EXPECT_EQ(frame->runs.size(), 1u);
-        frame->MoveWindow({0, 0, 800, 600});
-        COutputView* page = frame->tab.GetPage(0);
-        page->xVar.reset(std::make_unique<SymID>(Sym("prey")));
-        std::vector<YVarID> list;
-        list.emplace_back(std::make_unique<SymID>(Sym("pred")), true, false);
-        page->SetYVars(std::move(list));
-        page->GetPlot().style &= ~::Plot::kGrid;
+        COutputView* page = RunInWorker(kPredatorPrey, "pred");
+        if (page) page->xVar.reset(std::make_unique<SymID>(Sym("prey")));
         return page;
-    }
-    static void Paint(COutputView& page) {
-        page.Update(COutputView::kUpdateData);
-        page.UpdateWindow();
     }
     static const PlotCurve* Curve(const COutputView& page, const std::string& name) {
         for (const PlotCurve& c : page.GetPlot().curves)
@@ -97,10 +76,6 @@ protected:
 
     static constexpr gfx::Color kRed = gfx::Rgb(192, 0, 0);
     static constexpr gfx::Color kGreen = gfx::Rgb(0, 160, 0);
-
-    Thread worker{nullptr};
-    RunDialog dialog{worker};
-    WorkerServices runs{worker, dialog};
 };
 
 TEST_F(PhasePlanePageThreads, NullclineModeDrawsBothNullclinesWhereTheFlowsVanish) {
