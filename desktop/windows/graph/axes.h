@@ -3,6 +3,7 @@
 // any device context and draws the axes, grid, labels, curves and legend.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,10 @@ public:
     gfx::LogFont labelFont;
     gfx::LogFont rotatedLabelFont;
     FontSpec labelFontSpec;
+
+    // Told the message of a curve's failed clip, once a drawing; without it
+    // the message goes to standard error only.
+    std::function<void(const std::string&)> onClipFailure;
 
     // The platform's flag: on, dash patterns are user styles and the grid
     // pen sets alternate pixels; off, the five stock line styles.
