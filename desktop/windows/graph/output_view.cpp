@@ -308,7 +308,8 @@ void COutputView::PushZoom() {
     ZoomLevel level;
     for (int axis = 0; axis < kAxisCount; ++axis) {
         Plot::Axis& a = plot_.axes[axis];
-        if (!a.automatic) level.scale[axis] = a.GetScale();
+        const ScaleSpec& scale = a.GetScale();  // first: a scale it cannot draw leaves it automatic
+        if (!a.automatic) level.scale[axis] = scale;
         level.logarithmic[axis] = a.logarithmic;
     }
     zoom_[PresentMode()].push_back(level);

@@ -143,6 +143,8 @@ TEST_F(DegenerateAxesPageThreads, AStoredLogarithmicScaleFromZeroFallsBackToTheD
     const std::vector<std::string> texts = TickTexts();
     ExpectNumbersOnly(texts);
     for (const char* label : {"0.01", "0.1", "1"}) EXPECT_TRUE(Contains(texts, label)) << label;
+    page->PushZoom();  // and it is kept as automatic
+    EXPECT_EQ(page->GetZoomStack(COutputView::kNormalMode).back().scale[::Plot::kLeftY].divisions, 0);
 }
 
 }  // namespace
