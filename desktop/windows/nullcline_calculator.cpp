@@ -91,7 +91,8 @@ void visit_edge(const NullclinePoint& p, const NullclinePoint& q, NullclinePoint
 }
 
 // Scans the cells between the current row c and the previous row p into
-// out; false at a cell with four crossings, whose segment is ambiguous.
+// out; false at a cell with four crossings, whose segment is ambiguous (the
+// segments of the cells before it stay in out).
 bool scan_row(const grid_row& c, const grid_row& p, std::vector<NullclineSegment>& out) {
     for (std::size_t i = 1; i < c.size(); ++i) {
         const NullclinePoint& a = c[i - 1];
@@ -153,18 +154,13 @@ NullclineCalculator::pass_end NullclineCalculator::pass(int n) {
     const std::size_t points = std::size_t(n);
     grid_row fx(points), fy(points), px(points), py(points);
     if (!rows.evaluate(0, fx, fy)) return pass_end::failed;
-    // A stopped pass takes its segments back: the finer pass that follows
-    // finds them again.
-    const std::size_t xKept = xSegments.size(), yKept = ySegments.size();
+    // A stopped pass keeps what it found before the ambiguous cell, and the
+    // finer pass that follows appends to it.
     for (int j = 1; j < n; ++j) {
         std::swap(fx, px);
         std::swap(fy, py);
         if (!rows.evaluate(j, fx, fy)) return pass_end::failed;
-        if (!scan_row(fx, px, xSegments) || !scan_row(fy, py, ySegments)) {
-            xSegments.resize(xKept);
-            ySegments.resize(yKept);
-            return pass_end::stopped;
-        }
+        if (!scan_row(fx, px, xSegments) || !scan_row(fy, py, ySegments)) return pass_end::stopped;
     }
     found = !xSegments.empty() || !ySegments.empty();
     return pass_end::complete;

@@ -14,7 +14,9 @@ struct symbol;
 // grid cell on which a flow changes sign gives a segment between its two
 // crossings. A grid on which nothing is found, or on which a cell has four
 // crossings (a saddle, which a segment cannot describe), is refined and
-// computed again. Problems are reported as lines on standard output and make
+// computed again; the segments of earlier passes stay, so a pass stopped
+// at a saddle leaves what it found before it for the next to append to.
+// Problems are reported as lines on standard output and make
 // compute() return false; nothing is thrown out of it.
 class NullclineCalculator {
 public:

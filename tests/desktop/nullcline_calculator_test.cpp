@@ -97,26 +97,37 @@ TEST(NullclineCalculator, LotkaVolterraHasStraightNullclinesAtTheEquilibrium) {
 }
 
 // A saddle of the X flow on the first grid stops that pass; the next grid
-// has the saddle on its points and completes. The stopped pass had already
-// found the Y nullcline below the saddle: it must not be kept beside the
-// finer pass's copy. All values are binary fractions, so the grid of 1001
-// points meets x0 and y0 exactly.
-TEST(NullclineCalculator, StoppedPassKeepsNoSegments) {
+// has the saddle on its points and completes, appending to what the stopped
+// pass found before the saddle. All values are binary fractions, so the grid
+// of 1001 points meets x0 and y0 exactly and every crossing is exact.
+TEST(NullclineCalculator, StoppedPassLeavesItsSegmentsForTheNextPass) {
     std::unique_ptr<model> m = compile("x0 = 501 / 1024  y0 = 501 / 1024  y1 = 997 / 2048\n"
                                        "INIT x = 0  x' = (x - x0) * (y - y0)\n"
                                        "INIT y = 0  y' = y - y1\n");
     const double range[2] = {0, 1000.0 / 1024};
     NullclineCalculator c(*m, "x", "y", range, range);
     EXPECT_TRUE(Compute(c).result);
-    ASSERT_EQ(c.ySegments.size(), 1000u);
+    // The first grid (step 2/1024): the column cell across x0 in each of the
+    // 250 rows below y0, then the 250 cells left of the saddle in the row
+    // across y0; the Y nullcline's row (500 cells) lies below the saddle.
+    // The second grid: 2 cells in each of 998 rows, 1000 in each of the two
+    // rows touching y0; and 1000 Y cells.
+    ASSERT_EQ(c.xSegments.size(), 500u + 3996u);
+    ASSERT_EQ(c.ySegments.size(), 500u + 1000u);
     for (const NullclineSegment& s : c.ySegments) EXPECT_EQ(s.first.y, 997.0 / 2048);
     for (const NullclineSegment& s : c.xSegments)
         EXPECT_TRUE(s.first.x == 501.0 / 1024 || s.first.y == 501.0 / 1024) << s.first.x << ", " << s.first.y;
+    // The stopped pass's row ends at the right edge; the next pass's starts
+    // at the left again.
+    EXPECT_EQ(c.ySegments[499].first.x, 998.0 / 1024);
+    EXPECT_EQ(c.ySegments[500].first.x, 0);
+    EXPECT_EQ(c.xSegments[250].first.y, 501.0 / 1024);  // the saddle row, left of the saddle
+    EXPECT_EQ(c.xSegments[500].first.y, 1.0 / 1024);    // the second pass's first row
 }
 
-// With a saddle on every grid, every pass stops just above the bottom row:
-// nothing is found and nothing is kept.
-TEST(NullclineCalculator, SaddleOnEveryGridFindsNothing) {
+// With a saddle on every grid, every pass stops in the row across y = 0:
+// nothing is found, and every pass leaves the cells left of its saddle.
+TEST(NullclineCalculator, SaddleOnEveryGridFindsNothingButKeepsWhatEachPassMet) {
     std::unique_ptr<model> m = compile("INIT x = 0  x' = x * y\nINIT y = 0  y' = 1\n");
     const double xRange[2] = {-1, 1.1}, yRange[2] = {-0.001, 1};
     NullclineCalculator c(*m, "x", "y", xRange, yRange);
@@ -124,8 +135,12 @@ TEST(NullclineCalculator, SaddleOnEveryGridFindsNothing) {
     EXPECT_FALSE(o.result);
     EXPECT_FALSE(c.found);
     EXPECT_EQ(o.printed, "");
-    EXPECT_TRUE(c.xSegments.empty());
     EXPECT_TRUE(c.ySegments.empty());
+    // The first pass alone meets 238 cells left of x = 0 (step 2.1 / 500).
+    EXPECT_GT(c.xSegments.size(), 238u * 10);
+    EXPECT_EQ(c.xSegments[0].first.x, -1);
+    for (const NullclineSegment& s : c.xSegments)
+        EXPECT_TRUE(std::fabs(s.first.y) < 1e-12 || std::fabs(s.first.x) < 1e-12) << s.first.x << ", " << s.first.y;
 }
 
 TEST(NullclineCalculator, FlowWithoutZeroGivesAnEmptyNullcline) {

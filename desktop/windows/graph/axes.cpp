@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "desktop/document/common/format_number.h"
 #include "engine/numerics.h"
@@ -19,6 +20,14 @@ constexpr gfx::Color kGridColour = 0x808080;
 constexpr int kGridDash = -1;
 constexpr int kMaxDivisions = 10;
 const double kNiceSteps[] = {0.1, 0.2, 0.5, 1.0, 2.0};
+constexpr double kLargest = std::numeric_limits<double>::max();
+constexpr double kSmallestNormal = std::numeric_limits<double>::min();
+// A span whose decade is below the normal numbers (a range of subnormals)
+// would divide by a decade rounded to 0; it is widened to this one.
+constexpr double kNarrowestSpan = 1e-300;
+// The decades whose powers of ten are positive finite doubles.
+constexpr int kLowestDecade = -323;
+constexpr int kHighestDecade = 308;
 
 // The largest multiple of s not above lo + 0.001 s (lo >= 0), or not above
 // lo + 0.001 s going down (lo < 0): t - fmod(t, s) truncates towards zero.
@@ -31,6 +40,16 @@ double RoundUp(double hi, double s) {
     double u = hi >= 0 ? hi + 0.999 * s : hi - 0.001 * s;
     return u - std::fmod(u, s);
 }
+
+// The power of ten at or below hi - lo, also where the span overflows.
+double Decade(double lo, double hi) {
+    const double span = hi - lo;
+    const double digits = std::isfinite(span) ? std::log10(span) : std::log10(hi / 2 - lo / 2) + std::log10(2.0);
+    return std::pow(10.0, std::floor(digits));
+}
+
+// A limit that overflowed becomes the largest finite value.
+double Finite(double v) { return std::clamp(v, -kLargest, kLargest); }
 
 // The axis's data bounds: (min, max) linear, (smallest magnitude, largest
 // magnitude) logarithmic.
@@ -48,33 +67,47 @@ gfx::LogFont PointFontFor(gfx::Dc& dc, gfx::LogFont tenths) {
 
 // --- Plot::Axis
 
+double SpanOver(double lo, double hi, double n) {
+    const double span = hi - lo;
+    return std::isfinite(span) ? span / n : (hi / 2 - lo / 2) / n * 2;
+}
+
 void Plot::Axis::ComputeScale(double lo, double hi) {
     if (!(lo <= hi) || !std::isfinite(lo) || !std::isfinite(hi) || (logarithmic && lo <= 0)) {
         scale.divisions = 0;
         return;
     }
     if (logarithmic) {
-        int a = static_cast<int>(std::floor(std::log10(lo) + 1e-6));
-        int b = static_cast<int>(std::ceil(std::log10(hi) - 1e-6));
-        int n = b - a == 0 ? 1 : b - a;
+        // Beyond the decades of the doubles the limits would be 0 or
+        // infinite: they stop at the last ones.
+        int a = std::max(static_cast<int>(std::floor(std::log10(lo) + 1e-6)), kLowestDecade);
+        int b = std::min(static_cast<int>(std::ceil(std::log10(hi) - 1e-6)), kHighestDecade);
+        int n = b - a <= 0 ? 1 : b - a;
         int k = (n + kMaxDivisions - 1) / kMaxDivisions;  // decades per division
         if (n % k != 0) n += k - n % k;
+        if (a + n > kHighestDecade) a = kHighestDecade - n;
+        for (; a < kLowestDecade; a += k) n -= k;  // the lowest decades give way
         scale = {n / k, std::pow(10.0, a), std::pow(10.0, a + n)};
         return;
     }
     if (lo == hi) {  // a constant: from 0 to twice the value, or -1 to 1
         if (lo < 0) {
-            lo *= 2;
+            lo = Finite(2 * lo);
             hi = 0;
         } else if (lo > 0) {
-            hi *= 2;
+            hi = Finite(2 * hi);
             lo = 0;
         } else {
             lo = -1;
             hi = 1;
         }
     }
-    double m = std::pow(10.0, std::floor(std::log10(hi - lo)));
+    double m = Decade(lo, hi);
+    if (!(m >= kSmallestNormal)) {
+        if (hi <= 0) lo = hi - kNarrowestSpan;
+        else hi = lo + kNarrowestSpan;
+        m = Decade(lo, hi);
+    }
     lo /= m;
     hi /= m;
     double L = 0, H = 0;
@@ -85,10 +118,14 @@ void Plot::Axis::ComputeScale(double lo, double hi) {
         n = round_int((H - L) / s);
         if (n <= kMaxDivisions) break;  // else the last step's values stand
     }
-    scale = {n, L * m, H * m};
+    scale = {n, Finite(L * m), Finite(H * m)};
 }
 
 const ScaleSpec& Plot::Axis::GetScale() {
+    if (!automatic && scale.divisions >= 1 && !Maps()) {
+        automatic = true;
+        valid = false;
+    }
     if (automatic && !valid) {
         double lo, hi;
         DataBounds(range, logarithmic, lo, hi);
@@ -108,19 +145,30 @@ double Plot::Axis::TickValue(int i) const {
     int n = scale.divisions;
     if (logarithmic) {
         double a = std::log(scale.min), b = std::log(scale.max);
-        return std::exp(a + (b - a) * i / n);
+        double v = std::exp(a + (b - a) * i / n);
+        return std::isfinite(v) ? v : scale.max;  // the top of the doubles
     }
     double step = (scale.max - scale.min) / n;
     double v = scale.min + i * step;
+    if (!std::isfinite(step)) {  // a span that overflows: in halves
+        step = (scale.max / 2 - scale.min / 2) / n;
+        v = 2 * (scale.min / 2 + i * step);
+        step *= 2;
+    }
+    v = Finite(v);  // the last tick of a scale to the largest double
     double q = std::pow(10.0, std::floor(std::log10(std::fabs(step))) - 4);
     if (!(q > 0) || !std::isfinite(q)) return v;  // a scale of no width
     double w = v < 0 ? v - 0.5 * q : v + 0.5 * q;  // halves away from zero
+    if (!std::isfinite(w)) return v;                // a limit at the top of the doubles
     return w - std::fmod(w, q);
 }
 
 bool Plot::Axis::Maps() const {
-    return scale.divisions >= 1 && scale.min < scale.max && std::isfinite(scale.max - scale.min) &&
-           (!logarithmic || scale.min > 0);
+    const ScaleSpec& s = scale;
+    if (s.divisions < 1 || s.divisions > kMostDivisions) return false;
+    if (!std::isfinite(s.min) || !std::isfinite(s.max) || !(s.min < s.max)) return false;
+    if (logarithmic) return s.min > 0;
+    return SpanOver(s.min, s.max, s.divisions) >= kSmallestNormal;
 }
 
 std::string Plot::Axis::TickLabel(int i) const { return FormatNumber(TickValue(i), kTickLabelDigits, false); }

@@ -3,6 +3,7 @@
 // any device context and draws the axes, grid, labels, curves and legend.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,10 +46,14 @@ public:
     class Axis {
     public:
         // A nice scale covering lo..hi; divisions 0 (and nothing else
-        // changed) when not lo <= hi or either is not finite.
+        // changed) when not lo <= hi or either is not finite. Ranges at the
+        // ends of the doubles still give a scale that Maps(): limits are
+        // kept finite, a span below the normal numbers is widened.
         void ComputeScale(double lo, double hi);
         // The scale, computed from the data range first when automatic and
-        // not valid yet.
+        // not valid yet. A fixed scale that cannot be drawn (a model file's
+        // logarithmic scale from 0, limits that are not finite) leaves the
+        // axis automatic.
         const ScaleSpec& GetScale();
         // A fixed scale: divisions < 1 round the bounds with the nice-scale
         // rule. The axis stops being automatic.
@@ -57,11 +62,16 @@ public:
         std::string TickLabel(int i) const;
         // The widest tick label with the font selected into dc.
         int MaxTickLabelWidth(gfx::Dc& dc) const;
-        // The value of tick i.
+        // The value of tick i; finite on a scale that Maps().
         double TickValue(int i) const;
-        // Whether curves can be mapped onto the scale: divisions, a width,
-        // and on a logarithmic axis a positive minimum.
+        // Whether the scale can be drawn and curves mapped onto it: 1 to
+        // kMostDivisions divisions, finite limits in order, on a linear
+        // axis ticks a normal number apart, on a logarithmic one a positive
+        // minimum.
         bool Maps() const;
+
+        // The most divisions an axis draws (as the axis page accepts).
+        static constexpr int kMostDivisions = 100;
 
         ValueRange range;
         ScaleSpec scale;
@@ -120,6 +130,10 @@ public:
     gfx::LogFont rotatedLabelFont;
     FontSpec labelFontSpec;
 
+    // Told the message of a curve's failed clip, once a drawing; without it
+    // the message goes to standard error only.
+    std::function<void(const std::string&)> onClipFailure;
+
     // The platform's flag: on, dash patterns are user styles and the grid
     // pen sets alternate pixels; off, the five stock line styles.
     bool windowsNT = true;
@@ -135,6 +149,10 @@ private:
     bool NeedsClipping(const PlotCurve& curve) const;
     static void DrawCurve(CurveDrawer& drawer, const PlotCurve& curve, bool clipped);
 };
+
+// (hi - lo) / n, also for limits whose difference overflows (a scale from
+// -1e308 to 1e308): then it is taken of the halves.
+double SpanOver(double lo, double hi, double n);
 
 // A point font of the given logical description (height in tenths of a
 // point) for a device context's resolution.

@@ -16,7 +16,7 @@ constexpr char kMaximumNotPositive[] = "Maximum must be greater than zero.";
 constexpr char kMaximumNotAboveMinimum[] = "Maximum must be greater than minimum.";
 constexpr char kDivisionsOutOfRange[] = "Number of divisions must be between 1 and 100.";
 constexpr int kMinDivisions = 1;
-constexpr int kMaxDivisions = 100;
+constexpr int kMaxDivisions = Plot::Axis::kMostDivisions;
 // Significant digits of the limits and of the divisions as shown.
 constexpr int kLimitDigits = 6;
 constexpr int kDivisionsDigits = 20;

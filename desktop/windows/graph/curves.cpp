@@ -25,6 +25,12 @@ constexpr int kPrintedDashScale = 3;  // printed dashes: 3 pen widths per unit
 
 double Transform(double v, bool log) { return log ? std::log(std::fabs(v)) : v; }
 
+// Pixels per unit from a to b; a span that overflows is taken in halves.
+double PerUnit(int pixels, double a, double b) {
+    const double span = b - a;
+    return std::isfinite(span) ? pixels / span : pixels / 2.0 / (b / 2 - a / 2);
+}
+
 // Where the line through (a1, b1) in the direction (da, db) reaches
 // a = edge: b, rounded, when it lies within lo..hi.
 bool Across(double a1, double b1, double da, double db, int edge, int lo, int hi, int& b) {
@@ -83,20 +89,20 @@ void CurveDrawer::Init(gfx::Dc& dc, const gfx::Rect& plot) {
     xLog_ = yLog_ = false;
     state_ = kNone;
     count_ = 0;
-    reported_ = false;
+    failure_.clear();
 }
 
 void CurveDrawer::SetXScale(double min, double max, bool log) {
     double a = Transform(min, log), b = Transform(max, log);
     xLog_ = log;
-    xScale_ = (right_ - left_) / (b - a);
+    xScale_ = PerUnit(right_ - left_, a, b);
     xOffset_ = left_ - xScale_ * a;
 }
 
 void CurveDrawer::SetYScale(double min, double max, bool log) {
     double a = Transform(min, log), b = Transform(max, log);
     yLog_ = log;
-    yScale_ = (top_ - bottom_) / (b - a);
+    yScale_ = PerUnit(top_ - bottom_, a, b);
     yOffset_ = bottom_ - yScale_ * a;
 }
 
@@ -202,14 +208,16 @@ void CurveDrawer::AddPointClipped(double x, double y) {
     last_ = p;
 }
 
-// A failed exit is a rounding accident of the intersection; a message box
-// in the middle of painting would stop the program, so it is written once
-// per drawing to standard error and the point adds nothing.
-void CurveDrawer::ReportFailedExit(gfx::Point p) const {
-    if (reported_) return;
-    reported_ = true;
-    std::fprintf(stderr, "(%d,%d), (%d,%d): intersect failed!\nRect=%d,%d,%d,%d\n", last_.x, last_.y, p.x, p.y,
-                 left_, top_, right_, bottom_);
+// A failed exit is a rounding accident of the intersection: the point adds
+// nothing, and the first one of a drawing is written to standard error and
+// kept for the plot to pass on.
+void CurveDrawer::ReportFailedExit(gfx::Point p) {
+    if (!failure_.empty()) return;
+    char text[160];
+    std::snprintf(text, sizeof text, "(%d,%d), (%d,%d): intersect failed!\nRect=%d,%d,%d,%d", last_.x, last_.y, p.x,
+                  p.y, left_, top_, right_, bottom_);
+    failure_ = text;
+    std::fprintf(stderr, "%s\n", text);
 }
 
 bool CurveDrawer::ClipIntersect(int x1, int y1, int x2, int y2, gfx::Point& out) const {
@@ -301,4 +309,5 @@ void Plot::DrawCurves(gfx::Dc& dc, int first) {
     }
     dc.SelectObject(oldBrush);
     dc.SelectObject(oldPen);
+    if (!drawer.Failure().empty() && onClipFailure) onClipFailure(drawer.Failure());
 }

@@ -78,6 +78,9 @@ public:
     // crosses the clip rectangle's edge; false when it misses.
     bool ClipIntersect(int x1, int y1, int x2, int y2, gfx::Point& out) const;
 
+    // The message of the first failed exit since Init, empty when none.
+    const std::string& Failure() const { return failure_; }
+
 private:
     enum State { kNone = -1, kInside = 0, kOutside = 1 };
 
@@ -88,7 +91,7 @@ private:
     void Flush();
     void Marker(gfx::Point p);
     bool NearLastMarker(gfx::Point p) const;
-    void ReportFailedExit(gfx::Point p) const;
+    void ReportFailedExit(gfx::Point p);
 
     gfx::Dc* dc_ = nullptr;
     int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;  // inclusive edges
@@ -102,5 +105,5 @@ private:
     int state_ = kNone;
     gfx::Point pending_[kBatch];
     int count_ = 0;
-    mutable bool reported_ = false;  // a failed exit was told once this drawing
+    std::string failure_;  // a failed exit is told once a drawing
 };

@@ -172,25 +172,27 @@ void COutputView::AddRunCurves(Run& run, CQuorvelDoc& doc, std::string& error) {
                 }
                 const SymID* sym = entry.get()->asSymID();
                 int step = 0;
-                const auto add = [&](RCPtr<XYDataset> data, const std::string& name) {
+                // Only the values run against time, so only they are cut into
+                // sweeps; the nullclines lie in the phase plane and are whole.
+                const auto add = [&](RCPtr<XYDataset> data, const std::string& name, bool swept) {
                     if (!data) return;
                     PlotCurve curve;
                     curve.data = data;
                     curve.xRange = curveX;
                     curve.yRange = curveY;
                     curve.legendName = name + label;
-                    AddCycleCurve(trigger ? PlotCurve(curve, *trigger) : curve, entry, int(i), step++);
+                    AddCycleCurve(swept && trigger ? PlotCurve(curve, *trigger) : curve, entry, int(i), step++);
                 };
                 for (int e = 0; e < n; ++e) {
                     const std::string text = sym ? sym->Text(e) : entry.text();
                     if (fft_) {
-                        add(result->getFFT(e), text);
+                        add(result->getFFT(e), text, false);
                         continue;
                     }
-                    add(result->makeDS(x, e), text);
+                    add(result->makeDS(x, e), text, true);
                     if (nullclines_ && doc.model) {
-                        add(result->getXNullcline(*doc.model, *xVar.get(), *entry.get(), e), text + "[x]");
-                        add(result->getYNullcline(*doc.model, *xVar.get(), *entry.get(), e), text + "[y]");
+                        add(result->getXNullcline(*doc.model, *xVar.get(), *entry.get(), e), text + "[x]", false);
+                        add(result->getYNullcline(*doc.model, *xVar.get(), *entry.get(), e), text + "[y]", false);
                     }
                 }
             } catch (const std::exception& e) {

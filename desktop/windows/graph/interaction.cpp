@@ -64,7 +64,7 @@ bool COutputView::ZoomAxis(int axis, int p0, int p1, int a, int b, bool nice) {
     const bool log = ax.logarithmic;
     const double lo = log ? std::log(s.min) : s.min;
     const double hi = log ? std::log(s.max) : s.max;
-    const double u = (hi - lo) / (p1 - p0);
+    const double u = SpanOver(lo, hi, p1 - p0);
     double newLo = lo + (a - p0) * u;
     double newHi = hi + (b - p1) * u;
     if (log) {

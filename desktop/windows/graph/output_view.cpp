@@ -6,6 +6,7 @@
 #include "desktop/document/common/preferences.h"
 #include "desktop/document/common/expression_helpers.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/runs/queued_errors.h"
 #include "desktop/windows/graph/graph_frame.h"
 #include "desktop/windows/graph/page_params.h"
 #include "desktop/windows/table/table_window.h"
@@ -86,11 +87,23 @@ COutputView::COutputView(const COutputView& source) : ui::View(), xVar(source.xV
 COutputView::~COutputView() = default;
 
 void COutputView::InitBoxes() {
+    plot_.onClipFailure = [this](const std::string& text) { QueueClipFailure(text); };
     legend_ = plot_.CreateLegend(this, kLegendBackground);
     params_ = std::make_unique<Params>(this, kParamsBackground, nullptr);
     legend_->posX = kLegendX;
     params_->posX = kParamsX;
     legend_->posY = params_->posY = kBoxY;
+}
+
+// No message box may open while the page paints (nor while it prints or
+// exports): it would stop the drawing half done and paint over it. So the
+// failure is queued, as the worker's errors are, and shown when the main
+// thread next runs the queue, once the paint is over; painted again, the
+// same failure is not queued a second time.
+void COutputView::QueueClipFailure(const std::string& text) {
+    if (text == lastClipFailure_) return;
+    lastClipFailure_ = text;
+    QueueErrorMsg(Doc(), text);
 }
 
 void COutputView::ShowBoxes() {
@@ -295,7 +308,8 @@ void COutputView::PushZoom() {
     ZoomLevel level;
     for (int axis = 0; axis < kAxisCount; ++axis) {
         Plot::Axis& a = plot_.axes[axis];
-        if (!a.automatic) level.scale[axis] = a.GetScale();
+        const ScaleSpec& scale = a.GetScale();  // first: a scale it cannot draw leaves it automatic
+        if (!a.automatic) level.scale[axis] = scale;
         level.logarithmic[axis] = a.logarithmic;
     }
     zoom_[PresentMode()].push_back(level);

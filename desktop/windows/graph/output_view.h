@@ -295,6 +295,8 @@ private:
     void AutoScaleAll();
     // Both boxes, at their fractions of a new page.
     void InitBoxes();
+    // A curve's failed clip, told the user after the paint.
+    void QueueClipFailure(const std::string& text);
     // Outside table mode the boxes show as they are wanted; in it, neither.
     void ShowBoxes();
     void CreateVariableButtons();
@@ -363,4 +365,5 @@ private:
     bool dragging_ = false;
     Readout readout_{*this};
     gfx::Rect printRect_;
+    std::string lastClipFailure_;  // the failed clip queued last
 };

@@ -118,10 +118,10 @@ void Readout::ComputeMapping() {
         const double lo = map.logarithmic ? std::log(s.min) : s.min;
         const double hi = map.logarithmic ? std::log(s.max) : s.max;
         if (k == 0) {
-            map.units = (hi - lo) / (r.right - r.left - 1);
+            map.units = SpanOver(lo, hi, r.right - r.left - 1);
             map.offset = lo - r.left * map.units;
         } else {
-            map.units = (hi - lo) / (r.top - r.bottom + 1);
+            map.units = SpanOver(lo, hi, r.top - r.bottom + 1);
             map.offset = hi - r.top * map.units;
         }
     }

@@ -61,6 +61,100 @@ TEST(PlotAxisScale, UnorderedOrNonFinitePairsGiveNoDivisions) {
     EXPECT_EQ(log.scale.divisions, 0);
 }
 
+// Every tick of the axis's scale: finite, in order, within the limits, and
+// a label that is a number.
+void ExpectDrawnScale(const Plot::Axis& axis) {
+    const ScaleSpec& s = axis.scale;
+    EXPECT_TRUE(axis.Maps()) << s.divisions << ": " << s.min << ".." << s.max;
+    ASSERT_GE(s.divisions, 1);
+    double previous = -kInf;
+    for (int i = 0; i <= s.divisions; ++i) {
+        const double v = axis.TickValue(i);
+        EXPECT_TRUE(std::isfinite(v)) << i;
+        EXPECT_GT(v, previous) << i;
+        const double slack = axis.logarithmic ? 1e-12 * v : 0;  // exp of a logarithm
+        EXPECT_GE(v, s.min - slack) << i;
+        EXPECT_LE(v, s.max + slack) << i;
+        previous = v;
+        const std::string label = axis.TickLabel(i);
+        EXPECT_EQ(label.find("nan"), std::string::npos) << label;
+        EXPECT_EQ(label.find("inf"), std::string::npos) << label;
+    }
+}
+
+TEST(PlotAxisScale, RangesAtTheEndsOfTheDoublesGiveFiniteDrawnScales) {
+    const double largest = std::numeric_limits<double>::max();
+    const double subnormal = std::numeric_limits<double>::denorm_min();
+    const ScaleCase cases[] = {
+        {false, -1e308, 1e308, 10, -1e308, 1e308},        // the span overflows
+        {false, -largest, largest, 8, -largest, largest},  // and so would the nice limits
+        {false, 1e308, 1e308, 9, 0, largest},              // twice the constant overflows
+        {false, 0, subnormal, 10, 0, 1e-300},              // a decade rounded to 0: widened
+        {false, -subnormal, 0, 10, -1e-300, 0},
+        {false, subnormal, subnormal, 10, 0, 1e-300},
+        {true, subnormal, 1e308, 9, 1e-268, 1e308},        // 631 decades: the lowest give way
+        {true, 1, 5e307, 10, 1e-2, 1e308},                 // 310 decades would reach infinity
+        {true, 1.5e308, 1.5e308, 1, 1e307, 1e308},
+    };
+    for (const ScaleCase& c : cases) {
+        Plot::Axis axis;
+        axis.logarithmic = c.log;
+        axis.ComputeScale(c.lo, c.hi);
+        SCOPED_TRACE(testing::Message() << (c.log ? "log " : "") << c.lo << ".." << c.hi);
+        EXPECT_EQ(axis.scale.divisions, c.divisions);
+        EXPECT_NEAR(axis.scale.min, c.min, 1e-9 * std::fabs(c.min));
+        EXPECT_NEAR(axis.scale.max, c.max, 1e-9 * std::fabs(c.max));
+        ExpectDrawnScale(axis);
+    }
+    Plot::Axis wide;
+    wide.SetScale({10, -1e308, 1e308});
+    EXPECT_EQ(wide.TickLabel(0), "-1e+308");
+    EXPECT_EQ(wide.TickLabel(4), "-2e+307");
+    EXPECT_EQ(wide.TickLabel(5), "0");
+    EXPECT_EQ(wide.TickLabel(10), "1e+308");
+}
+
+// Scales a model file may hold, or a user may type, that no axis can draw:
+// the axis becomes automatic and draws its data.
+TEST(PlotAxisScale, AFixedScaleThatCannotBeDrawnLeavesTheAxisAutomatic) {
+    struct FixedCase {
+        bool log;
+        ScaleSpec fixed;
+        int divisions;
+        double min, max;
+    };
+    const FixedCase cases[] = {
+        {true, {3, 0, 1000}, 3, 1, 1000},    // no logarithm of 0
+        {true, {3, -10, 1000}, 3, 1, 1000},
+        {false, {5, kNaN, 1}, 10, 0, 1000},
+        {false, {5, 0, kInf}, 10, 0, 1000},
+        {false, {5, 1, 1}, 10, 0, 1000},     // no width
+        {false, {10, 0, 5e-324}, 10, 0, 1000},  // ticks closer than the doubles
+        {false, {2000000000, 0, 1}, 10, 0, 1000},
+    };
+    for (const FixedCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.log ? "log " : "") << c.fixed.divisions << ": " << c.fixed.min << ".."
+                                        << c.fixed.max);
+        Plot::Axis axis;
+        axis.range.Add(2);
+        axis.range.Add(999);
+        axis.logarithmic = c.log;
+        axis.SetScale(c.fixed);
+        EXPECT_FALSE(axis.Maps());
+        const ScaleSpec& s = axis.GetScale();
+        EXPECT_TRUE(axis.automatic);
+        EXPECT_EQ(s.divisions, c.divisions);
+        EXPECT_DOUBLE_EQ(s.min, c.min);
+        EXPECT_DOUBLE_EQ(s.max, c.max);
+        ExpectDrawnScale(axis);
+    }
+    Plot::Axis kept;  // finite limits whose span overflows are drawn as they are
+    kept.SetScale({4, -1e308, 1e308});
+    EXPECT_EQ(kept.GetScale().divisions, 4);
+    EXPECT_FALSE(kept.automatic);
+    ExpectDrawnScale(kept);
+}
+
 TEST(PlotAxisScale, AutomaticScaleFollowsTheDataRange) {
     Plot::Axis axis;
     for (double v : {-500.0, -20.0, -2.0}) axis.range.Add(v);

@@ -93,10 +93,13 @@ TEST_F(CurveDrawing, AFailedExitIsReportedOncePerDrawingAndAddsNothing) {
     // From (356, 41) to (-180, 165) the segment grazes the corner (100, 100):
     // it enters there when rounded, but no exit point rounds inside.
     std::vector<std::pair<double, double>> p = {{17.8, 5.9}, {-9, -6.5}, {17.8, 5.9}, {-9, -6.5}, {2.5, 5}};
+    std::vector<std::string> passed;
+    plot.onClipFailure = [&passed](const std::string& text) { passed.push_back(text); };
     testing::internal::CaptureStderr();
     Draw(PlotCurve(Points(p)));
     std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(told, "(356,41), (-180,165): intersect failed!\nRect=0,0,100,100\n");
+    EXPECT_EQ(passed, (std::vector<std::string>{"(356,41), (-180,165): intersect failed!\nRect=0,0,100,100"}));
     std::vector<gfx::RecordedCall> moves = dc.CallsNamed("MoveTo");
     ASSERT_EQ(moves.size(), 3u);
     EXPECT_EQ(moves[0].args, (std::vector<int32_t>{100, 100}));
@@ -106,6 +109,7 @@ TEST_F(CurveDrawing, AFailedExitIsReportedOncePerDrawingAndAddsNothing) {
     testing::internal::CaptureStderr();
     plot.DrawCurves(dc, 0);  // a new drawing tells it again
     EXPECT_EQ(testing::internal::GetCapturedStderr(), told);
+    EXPECT_EQ(passed.size(), 2u);
 }
 
 TEST_F(CurveDrawing, NonFiniteValuesSplitTheCurve) {
