@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/desktop/app/program_run.h"
@@ -47,10 +48,7 @@ std::string OutputOf(const std::string& word) {
 
 class ConversionIntegrity : public testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(app_test::CopyFile(app_test::BuiltProgram(), program.file("quorvel")));
-        ASSERT_TRUE(app_test::CopyFile(app_test::BuiltReactionServer(), program.file("chemrxn.so")));
-    }
+    void SetUp() override { ASSERT_TRUE(app_test::CopyProgramInto(program.path())); }
     ProgramRun Run(const std::vector<std::string>& words, const app_test::Environment& env = {}) {
         return app_test::RunProgram(program.file("quorvel"), words, work.path(), profile.file("profile"), env);
     }
@@ -80,6 +78,7 @@ TEST_F(ConversionIntegrity, AParameterUnorderedWithItsEquationValueIsNotWrittenA
     EXPECT_NE(exported.find("</imethod>\n<Param> k 3.000000 </Param>\n<jquorvel.MultiPanel>"), std::string::npos)
         << exported;
     EXPECT_EQ(exported.find("<Param> n "), std::string::npos) << exported;
+    EXPECT_EQ(work.read("nan.qvl"), fixture::ModelFileBytes(m)) << "the input is left as it was";
 }
 
 // A dataset of rows x columns values, all zero.
@@ -104,20 +103,23 @@ TEST_F(ConversionIntegrity, ADatasetIsHeldToWhatItsRecordCanHold) {
         {"none.qvl", Sized("#n", false, 0, 2), nullptr},
     };
     std::vector<std::string> words;
+    std::vector<std::string> inputs;
     for (const auto& c : cases) {
         fixture::ModelFile m;
         m.equations.text = "x = 1\r\n";
         m.datasets = {c.dataset};
-        fixture::WriteModelFile(work.file(c.word), m);
+        inputs.push_back(fixture::ModelFileBytes(m));
+        work.write(c.word, inputs.back());
         words.push_back(c.word);
     }
-    const std::string rows = work.read("rows.qvl");
-    ASSERT_LT(rows.size(), 256u) << "a small file";
+    ASSERT_LT(inputs[0].size(), 256u) << "a small file";
     const ProgramRun run = Run(words);
     EXPECT_EQ(run.exitCode, 1);
     const std::string log = Log();
-    for (const auto& c : cases) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
         SCOPED_TRACE(c.word);
+        EXPECT_EQ(work.read(c.word), inputs[i]) << "the input is left as it was";
         if (c.reason) {
             EXPECT_NE(log.find(Refused(c.word, c.reason)), std::string::npos) << log;
             EXPECT_FALSE(Exists(OutputOf(c.word)));
@@ -125,7 +127,6 @@ TEST_F(ConversionIntegrity, ADatasetIsHeldToWhatItsRecordCanHold) {
             EXPECT_NE(log.find(Converted(c.word, OutputOf(c.word))), std::string::npos) << log;
         }
     }
-    EXPECT_EQ(work.read("rows.qvl"), rows) << "the input is left as it was";
     EXPECT_NE(work.read("empty.out.qvl").find("<name> #e </name>\n<is2D> 1 </is2D>\n<matrix> 0 3\n</matrix>\n"),
               std::string::npos);
     EXPECT_NE(work.read("none.out.qvl").find("<name> #n </name>\n<is2D> 0 </is2D>\n<matrix> 0 2\n</matrix>\n"),
@@ -160,21 +161,27 @@ std::string TextOfLength(size_t n) {
 
 TEST_F(ConversionIntegrity, TextBeyondTheEquationWindowsLimitFailsTheConversion) {
     const std::string full = TextOfLength(kTextLimit);
-    work.write("full.txt", full);
-    work.write("over.txt", TextOfLength(kTextLimit + 1));
     // Within the limit as stored, beyond it once every line ends in CR LF.
     std::string lines;
     while (lines.size() + 6 <= kTextLimit - 1024) lines += "a = 1\n";
-    work.write("lines.txt", lines);
-    fixture::ModelFile native;
-    native.equations.text = TextOfLength(kTextLimit + 1);
-    fixture::WriteModelFile(work.file("equations.qvl"), native);
-    native.equations.text = "x = 1\r\n";
-    native.notes.text = TextOfLength(kTextLimit + 1);
-    fixture::WriteModelFile(work.file("notes.qvl"), native);
-    const std::vector<std::string> refused = {"over.txt", "lines.txt", "equations.qvl", "notes.qvl"};
-    std::vector<std::string> words = refused;
-    words.push_back("full.txt");
+    fixture::ModelFile equations;
+    equations.equations.text = TextOfLength(kTextLimit + 1);
+    fixture::ModelFile notes;
+    notes.equations.text = "x = 1\r\n";
+    notes.notes.text = TextOfLength(kTextLimit + 1);
+    const std::vector<std::pair<std::string, std::string>> inputs = {
+        {"over.txt", TextOfLength(kTextLimit + 1)},
+        {"lines.txt", lines},
+        {"equations.qvl", fixture::ModelFileBytes(equations)},
+        {"notes.qvl", fixture::ModelFileBytes(notes)},
+        {"full.txt", full},
+    };
+    std::vector<std::string> words;
+    for (const auto& [word, bytes] : inputs) {
+        work.write(word, bytes);
+        words.push_back(word);
+    }
+    const std::vector<std::string> refused(words.begin(), words.end() - 1);
     const ProgramRun run = Run(words);
     EXPECT_EQ(run.exitCode, 1);
     const std::string log = Log();
@@ -187,12 +194,13 @@ TEST_F(ConversionIntegrity, TextBeyondTheEquationWindowsLimitFailsTheConversion)
     EXPECT_NE(log.find(Converted("full.txt", "full.out.txt")), std::string::npos) << log;
     const std::string exported = work.read("full.out.txt");
     EXPECT_NE(exported.find("<family>Dialog</family>\n" + full + "\n</jeditorpane>"), std::string::npos);
-    EXPECT_EQ(work.read("lines.txt"), lines);
+    for (const auto& [word, bytes] : inputs) EXPECT_TRUE(work.read(word) == bytes) << word << " was changed";
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST_F(ConversionIntegrity, AnAllocationThatFailsIsReportedAndTheNextFileConverted) {
-    work.write("large.txt", "x = 1\r\n{" + std::string(12 << 20, 'c') + "}\r\n");
+    const std::string large = "x = 1\r\n{" + std::string(12 << 20, 'c') + "}\r\n";
+    work.write("large.txt", large);
     work.write("small.txt", "x = 1\r\n");
     const ProgramRun run = Run({"large.txt", "small.txt"},
                                {{"LD_PRELOAD", FAILING_ALLOCATION}, {"QUORVEL_FAIL_ALLOCATION_FROM", "8388608"}});
@@ -202,6 +210,7 @@ TEST_F(ConversionIntegrity, AnAllocationThatFailsIsReportedAndTheNextFileConvert
               std::string::npos)
         << log;
     EXPECT_FALSE(Exists("large.out.txt"));
+    EXPECT_TRUE(work.read("large.txt") == large) << "the input is left as it was";
 }
 #endif
 

@@ -51,4 +51,8 @@ bool CopyFile(const std::string& from, const std::string& to) {
     return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
 }
 
+bool CopyProgramInto(const std::string& folder) {
+    return CopyFile(BuiltProgram(), folder + "quorvel") && CopyFile(BuiltReactionServer(), folder + "chemrxn.so");
+}
+
 }  // namespace app_test

@@ -33,4 +33,9 @@ std::string BuiltReactionServer();
 // Copies a file, keeping its permission bits; false when it cannot.
 bool CopyFile(const std::string& from, const std::string& to);
 
+// Copies the built program (as "quorvel") and the reaction server into the
+// folder (its path ends in '/'), so that the program's qz.log, plug-ins and
+// menu folders are a test's own, never the build's; false when a copy fails.
+bool CopyProgramInto(const std::string& folder);
+
 }  // namespace app_test
