@@ -92,7 +92,7 @@ CQuorvelApp::~CQuorvelApp() {
     queue.clear();
 }
 
-void NewHandler() { throw std::bad_alloc(); }
+void NewHandler() { throw BadAllocation(); }
 
 std::string GetPathStem(const std::string& path) {
     const size_t dot = path.rfind('.');

@@ -273,7 +273,8 @@ std::string GetPathExtension(const std::string& path);
 std::string ConversionOutputPath(const std::string& path);
 // The user's locale measures in inches (the U.S. system).
 bool UsesInches();
-// The allocation-failure handler: throws std::bad_alloc.
+// The allocation-failure handler: throws std::bad_alloc with the text "bad
+// allocation" (BadAllocation).
 void NewHandler();
 
 // The separator character of a regional setting's text: its first byte, when

@@ -381,6 +381,9 @@ private:
     void ForgetOldSymbols();
 
     // --- the native model file and compiling
+    // A file without the magic, read whole as equation text and closed;
+    // throws when it is longer than the Equations window holds.
+    bool ReadPlainText();
     // The items of a native file's top-level record (the stream stands past
     // the magic); opens the windows the file asks for. Throws on damage.
     bool ReadNativeFile(std::istream& in);

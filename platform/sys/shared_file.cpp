@@ -49,14 +49,33 @@ ParsedMode ParseMode(const char* mode) {
 
 // Opens the descriptor; a handle that only writes is opened for reading too
 // where the file allows it, so that its claims can be shown to other processes.
-int OpenDescriptor(const std::string& path, const ParsedMode& m, unsigned createMode) {
-  int flags = O_CLOEXEC | (m.create ? O_CREAT : 0) | (m.exclusive ? O_EXCL : 0) | (m.append ? O_APPEND : 0);
+int OpenDescriptor(const std::string& path, const ParsedMode& m, unsigned createMode, bool regularOnly) {
+  // Not blocking in the open: a FIFO without a writer would wait there.
+  int flags = O_CLOEXEC | (m.create ? O_CREAT : 0) | (m.exclusive ? O_EXCL : 0) | (m.append ? O_APPEND : 0) |
+              (regularOnly ? O_NONBLOCK : 0);
   if (m.write && !m.read) {
     int fd = open(path.c_str(), flags | O_RDWR, createMode);
     if (fd >= 0 || errno != EACCES) return fd;
     return open(path.c_str(), flags | O_WRONLY, createMode);
   }
   return open(path.c_str(), flags | (m.write ? O_RDWR : O_RDONLY), createMode);
+}
+
+// Closes fd, with errno EISDIR or EINVAL, when it is not a regular file; else
+// lets it block again. Whether it is kept.
+bool KeepRegular(int fd) {
+  struct stat st;
+  int err = 0;
+  if (fstat(fd, &st) != 0)
+    err = errno;
+  else if (!S_ISREG(st.st_mode))
+    err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    err = errno;
+  if (err == 0) return true;
+  ::close(fd);
+  errno = err;
+  return false;
 }
 
 }  // namespace
@@ -132,13 +151,18 @@ SharedFile SharedFile::FromDescriptor(int fd, const std::string& path, const cha
 
 SharedFile SharedFile::Open(const std::string& path, const char* mode, ShareMode share,
                             unsigned createMode, const SharedFile* exempt) {
+  return OpenChecked(path, mode, share, createMode, exempt, false);
+}
+
+SharedFile SharedFile::OpenChecked(const std::string& path, const char* mode, ShareMode share,
+                                   unsigned createMode, const SharedFile* exempt, bool regularOnly) {
   ParsedMode m = ParseMode(mode);
   if (!m.ok) {
     errno = EINVAL;
     return SharedFile();
   }
-  int fd = OpenDescriptor(path, m, createMode);
-  if (fd < 0) return SharedFile();
+  int fd = OpenDescriptor(path, m, createMode, regularOnly);
+  if (fd < 0 || (regularOnly && !KeepRegular(fd))) return SharedFile();
   unsigned flags = (m.read ? kHasRead : 0) | (m.write ? kHasWrite : 0) | DenyFlags(share);
   SharedFile file = FromDescriptor(fd, path, m.stdioMode, flags, share, exempt);
   if (file && m.truncate && ftruncate(file.fd(), 0) != 0) {
@@ -150,8 +174,8 @@ SharedFile SharedFile::Open(const std::string& path, const char* mode, ShareMode
 }
 
 SharedFile SharedFile::OpenForUpdate(const std::string& path, ShareMode share) {
-  SharedFile file = Open(path, "rb+", share);
-  if (!file && errno == EACCES) file = Open(path, "rb", share);
+  SharedFile file = OpenChecked(path, "rb+", share, kNewFileMode, nullptr, true);
+  if (!file && errno == EACCES) file = OpenChecked(path, "rb", share, kNewFileMode, nullptr, true);
   return file;
 }
 

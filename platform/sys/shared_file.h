@@ -45,9 +45,11 @@ class SharedFile {
   static SharedFile Open(const std::string& path, const char* mode, ShareMode share,
                          unsigned createMode = kNewFileMode, const SharedFile* exempt = nullptr);
 
-  // Opens an existing file for reading and writing ("rb+"); when writing is
-  // refused with EACCES (a read-only file, or another handle denies writing),
-  // opens it read-only ("rb") instead, under the same share mode.
+  // Opens an existing regular file for reading and writing ("rb+"); when
+  // writing is refused with EACCES (a read-only file, or another handle denies
+  // writing), opens it read-only ("rb") instead, under the same share mode.
+  // Anything but a regular file is refused without waiting or reading: EISDIR
+  // for a folder, EINVAL for a FIFO, socket or device.
   static SharedFile OpenForUpdate(const std::string& path, ShareMode share);
 
   // Whether a handle that writes `path` would clash with a handle other than
@@ -70,6 +72,9 @@ class SharedFile {
 
  private:
   friend class AtomicReplace;
+  // Open, refusing anything but a regular file when regularOnly is set.
+  static SharedFile OpenChecked(const std::string& path, const char* mode, ShareMode share,
+                                unsigned createMode, const SharedFile* exempt, bool regularOnly);
   static SharedFile FromDescriptor(int fd, const std::string& path, const char* stdioMode,
                                    unsigned flags, ShareMode share, const SharedFile* exempt);
 

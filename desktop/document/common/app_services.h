@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "desktop/document/common/drain_gate.h"
@@ -15,6 +16,14 @@ class CEquationView;
 class CQuorvelDoc;
 class QMsg;
 struct Preferences;
+
+// An allocation that failed, as the program reports it: the application's
+// allocation handler throws it, and readers that catch any std::bad_alloc
+// show the same text.
+struct BadAllocation : std::bad_alloc {
+    static constexpr char kText[] = "bad allocation";
+    const char* what() const noexcept override { return kText; }
+};
 
 class AppServices {
 public:

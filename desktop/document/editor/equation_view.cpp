@@ -307,8 +307,11 @@ void CEquationView::UpdateChemRxns() {
         const ui::RichTextObject* object = control.GetObject(i);
         if (!object || !object->object) continue;
         ole::ComPtr<IChemRxn> reaction = ole::Query<IChemRxn>(object->object);
-        if (!reaction) continue;
         try {
+            if (!reaction) {
+                RegisterKeptReaction(object->object.Get());
+                continue;
+            }
             chemrxn::rxn* r = nullptr;
             if (generator && reaction->Status() == ole::S_OK && ole::Succeeded(reaction->GetRxn(&r)) && r) {
                 if (generator->exists(r->number)) r->number = generator->nextId();
@@ -322,6 +325,28 @@ void CEquationView::UpdateChemRxns() {
     }
     updatePending = false;
     Invalidate();
+}
+
+namespace {
+
+// The reaction a stand-in keeps for a reaction object that could not be
+// made (no server); null for any other object.
+const TWStorage::ChemRxn* KeptReaction(const RCPtr<TWStorage::Object>& kept) {
+    return dynamic_cast<const TWStorage::ChemRxn*>(kept.get());
+}
+
+}  // namespace
+
+void CEquationView::RegisterKeptReaction(ole::IUnknown* object) {
+    const RCPtr<TWStorage::Object> kept = InertObjectData(object);
+    const TWStorage::ChemRxn* r = KeptReaction(kept);
+    if (generator && r && !generator->exists(r->number)) generator->add(*r);
+}
+
+void CEquationView::KeptReactionDeleted(ole::IUnknown* object) {
+    const RCPtr<TWStorage::Object> kept = InertObjectData(object);
+    const TWStorage::ChemRxn* r = KeptReaction(kept);
+    if (generator && r && generator->exists(r->number)) generator->remove(r->number);
 }
 
 void CEquationView::ReactionDeleted(IChemRxn* reaction) {

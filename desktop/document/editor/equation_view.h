@@ -98,10 +98,14 @@ public:
     // Queues one update unless one is pending.
     void RequestChemRxnUpdate();
     // Registers the reactions not yet registered, renumbering duplicates,
-    // and refreshes every reaction object.
+    // and refreshes every reaction object. A reaction whose object could not
+    // be made (no server) is registered as its stand-in keeps it, so that
+    // its substances keep their initial values.
     void UpdateChemRxns();
     // The control deleted a reaction object.
     void ReactionDeleted(IChemRxn* reaction);
+    // The control deleted another object: a stand-in's reaction leaves the set.
+    void KeptReactionDeleted(ole::IUnknown* object);
     // Rich text is really pasted: the Equations window restores its font.
     void RequestRestoreFont();
 
@@ -153,6 +157,8 @@ private:
     bool HasFlowchart() const;
     // Loads the object of a stored entry into the control at its position.
     void LoadObject(int position, const TWStorage::Object& object, const RCPtr<TWStorage::Object>& keep);
+    // Registers the reaction a stand-in keeps, once.
+    void RegisterKeptReaction(ole::IUnknown* object);
     void PostToMain(QMsg* message);
 
     ui::RichText control;

@@ -19,7 +19,10 @@ ole::Result RichEditCallback::QueryInsertObject(const ole::Guid& clsid, ole::ISt
 }
 
 ole::Result RichEditCallback::DeleteObject(ole::IOleObject* object) {
-    if (ole::ComPtr<IChemRxn> reaction = ole::Query<IChemRxn>(object)) view.ReactionDeleted(reaction.Get());
+    if (ole::ComPtr<IChemRxn> reaction = ole::Query<IChemRxn>(object))
+        view.ReactionDeleted(reaction.Get());
+    else
+        view.KeptReactionDeleted(object);
     return ole::S_OK;
 }
 

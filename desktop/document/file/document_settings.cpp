@@ -3,7 +3,6 @@
 // resolving every reference by name.
 #include "desktop/document/file/document_settings.h"
 
-#include <cmath>
 #include <sstream>
 #include <vector>
 
@@ -359,9 +358,9 @@ void ReadGraphWindows(const ItemReader& top, CQuorvelDoc& doc) {
 }  // namespace
 
 bool IsChangedParam(const ParamRecord& rec) {
+    // Ordered and unequal: a NaN on either side compares with nothing.
     const double value = rec.sym->param();
-    if (std::isnan(value)) return false;
-    return std::isnan(rec.defaultValue) || value != rec.defaultValue;
+    return value < rec.defaultValue || value > rec.defaultValue;
 }
 
 std::string DocSettings::Write(CQuorvelDoc& doc, bool windowRects) {

@@ -33,9 +33,9 @@ struct SliderDef {
     bool negative = false;  // logarithmic sliders over negative values
 };
 
-// Whether the parameter's current value is worth storing: a number that
-// differs from the equations' value, or any number when the equations give
-// NaN. A NaN value is never stored.
+// Whether the parameter's current value is worth storing: it differs from
+// the equations' value. Values unordered with it (a NaN on either side) are
+// not stored.
 bool IsChangedParam(const ParamRecord& rec);
 
 // Writes a document's model-bound state as settings text and applies such a

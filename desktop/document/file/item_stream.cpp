@@ -282,7 +282,9 @@ bool ItemReader::GetMatrix(int id, matrix<float>& m) const {
   if (!Find(id, kItemMatrix)) return false;
   const int rows = ReadVarint();
   const int cols = ReadVarint();
-  if (rows < 0 || cols < 0) ThrowTooLarge();
+  // A row is made of its values, all of them in the stream: rows without
+  // columns cannot be held to it.
+  if (rows < 0 || cols < 0 || (cols == 0 && rows > 0)) ThrowTooLarge();
   const long long n = static_cast<long long>(rows) * cols;
   if (n * 4 > Remaining()) ThrowTooLarge();
   m.resize(rows, cols);

@@ -7,14 +7,18 @@
 #include <algorithm>
 #include <ios>
 #include <istream>
+#include <new>
+#include <stdexcept>
 
 #include "desktop/document/common/app_services.h"
 #include "desktop/document/common/preferences.h"
 #include "desktop/document/document_services.h"
+#include "desktop/document/editor/equation_view.h"
 #include "desktop/document/file/item_stream.h"
 #include "desktop/document/quorvel_doc.h"
 #include "platform/sys/stdio_buf.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/resource_table.h"
 #include "platform/ui/string_format.h"
 #include "resources/resource_ids.h"
 
@@ -25,6 +29,16 @@ namespace {
 // What a short read of the file is reported as.
 constexpr char kUnexpectedEnd[] = "unexpected end of file";
 
+// An editor window holds at most its text limit: a longer text would be cut
+// when its window opens, and the rest lost from the document.
+constexpr long long kWindowTextLimit = CEquationView::kTextLimit;
+
+[[noreturn]] void ThrowTooMuchText() { throw std::runtime_error(ui::LoadString(IDS_TOO_MUCH_TEXT)); }
+
+void RequireWindowRoom(const TWStorage& storage) {
+    if (static_cast<long long>(storage.text.size()) > kWindowTextLimit) ThrowTooMuchText();
+}
+
 }  // namespace
 
 bool ReadModelMagic(FILE* file) {
@@ -33,11 +47,16 @@ bool ReadModelMagic(FILE* file) {
     return got == kModelMagicSize && std::equal(head, head + kModelMagicSize, kModelMagic);
 }
 
+long long StreamLength(FILE* file) {
+    std::clearerr(file);
+    if (std::fseek(file, 0, SEEK_END) != 0) return -1;
+    return std::ftell(file);
+}
+
 std::string ReadWholeStream(FILE* file) {
     std::string bytes;
-    std::clearerr(file);
-    if (std::fseek(file, 0, SEEK_END) != 0) return bytes;
-    const long size = std::ftell(file);
+    const long long size = StreamLength(file);
+    if (size < 0) return bytes;
     if (size > 0) bytes.resize(static_cast<size_t>(size));
     std::rewind(file);
     bytes.resize(std::fread(&bytes[0], 1, bytes.size(), file));
@@ -51,29 +70,37 @@ bool CQuorvelDoc::OnOpenDocument(const std::string& path) {
         return false;
     }
     if (AppServices* app = TheApp()) equationFont = app->Prefs().defaultFont;
-    if (!ReadModelMagic(file.get())) {
-        // Plain equation text: the whole file, its first bytes included.
-        equations->Clear();
-        equations->text = ReadWholeStream(file.get());
-        file.close();
-        equations->Translate(false);
-        OnEquations();
-        return true;
-    }
     // A failure leaves the file with the document, which its template then
     // deletes.
     std::string reason;
     try {
+        if (!ReadModelMagic(file.get())) return ReadPlainText();
         sys::StdioBuf buffer(file.get());
         std::istream in(&buffer);
         return ReadNativeFile(in);
     } catch (const std::ios_base::failure&) {
         reason = kUnexpectedEnd;
+    } catch (const std::bad_alloc&) {
+        reason = BadAllocation::kText;
     } catch (const std::exception& e) {
         reason = e.what();
     }
     ui::AfxMessageBox(ui::FormatResource(IDS_CANT_OPEN_REASON, path.c_str(), reason.c_str()));
     return false;
+}
+
+bool CQuorvelDoc::ReadPlainText() {
+    // The translated text is never shorter than the file: a file longer than
+    // the window holds is not read at all.
+    if (StreamLength(file.get()) > kWindowTextLimit) ThrowTooMuchText();
+    // Plain equation text: the whole file, its first bytes included.
+    equations->Clear();
+    equations->text = ReadWholeStream(file.get());
+    file.close();
+    equations->Translate(false);
+    RequireWindowRoom(*equations);
+    OnEquations();
+    return true;
 }
 
 bool CQuorvelDoc::ReadNativeFile(std::istream& in) {
@@ -95,9 +122,11 @@ bool CQuorvelDoc::ReadNativeFile(std::istream& in) {
         equations->Clear();
     } else {
         equations->Translate(macCharacters);
+        RequireWindowRoom(*equations);
     }
     notes->Load(ItemReader(top, kModelNotes));
     notes->Translate(macCharacters);
+    RequireWindowRoom(*notes);
     top.GetRect(kModelEquationsRect, equationsRect);
     top.GetRect(kModelNotesRect, notesRect);
     top.GetRect(kModelParametersRect, paramRect);

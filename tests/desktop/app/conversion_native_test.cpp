@@ -119,13 +119,16 @@ std::string Expected(const std::string& name) {
     return platform_test::ReadWholeFile(std::string(QUORVEL_SOURCE_DIR) + "/tests/desktop/app/expected/" + name);
 }
 
+// The program runs from a program folder of the test's own.
 class NativeConversion : public testing::Test {
 protected:
+    void SetUp() override { ASSERT_TRUE(app_test::CopyProgramInto(program.path())); }
     ProgramRun Run(const std::vector<std::string>& words) {
-        return app_test::RunProgram(app_test::BuiltProgram(), words, work.path(), profile.file("profile"));
+        return app_test::RunProgram(program.file("quorvel"), words, work.path(), profile.file("profile"));
     }
     std::string Log() const { return work.read("log.txt"); }
 
+    platform_test::ScratchFolder program;
     platform_test::ScratchFolder work;
     platform_test::ScratchFolder profile;
 };

@@ -37,13 +37,17 @@ std::string LogHead(const std::string& commandLine) {
     return "command line: " + commandLine + "\ndate: [0-9]{2}/[0-9]{2}/[0-9]{2} \r\ntime: [0-9]{2}:[0-9]{2}:[0-9]{2} \r\n";
 }
 
+// The program runs from a program folder of the test's own, so that qz.log,
+// plug-ins and the menus' folders are the test's.
 class ConversionProgram : public testing::Test {
 protected:
+    void SetUp() override { ASSERT_TRUE(app_test::CopyProgramInto(program.path())); }
     ProgramRun Run(const std::vector<std::string>& words) {
-        return app_test::RunProgram(app_test::BuiltProgram(), words, work.path(), profile.file("profile"));
+        return app_test::RunProgram(program.file("quorvel"), words, work.path(), profile.file("profile"));
     }
     std::string Log() const { return work.read("log.txt"); }
 
+    platform_test::ScratchFolder program;
     platform_test::ScratchFolder work;
     platform_test::ScratchFolder profile;
 };
@@ -173,24 +177,11 @@ TEST_F(ConversionProgram, AConversionWritesNoProfileValue) {
     EXPECT_EQ(profile.listing(), "profile");
 }
 
-// A program folder of the test's own: the program and the reaction server
-// copied into it, so that qz.log, plug-ins and the menus' folders are the
-// test's.
-class OwnProgramFolder : public ConversionProgram {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(app_test::CopyFile(app_test::BuiltProgram(), program.file("quorvel")));
-        ASSERT_TRUE(app_test::CopyFile(app_test::BuiltReactionServer(), program.file("chemrxn.so")));
-    }
-    ProgramRun RunOwn(const std::vector<std::string>& words) {
-        return app_test::RunProgram(program.file("quorvel"), words, work.path(), profile.file("profile"));
-    }
-
-    platform_test::ScratchFolder program;
-};
+// What the program writes into its own folder.
+using OwnProgramFolder = ConversionProgram;
 
 TEST_F(OwnProgramFolder, MessageBoxesAfterTheRedirectionGoToQzLogAndLogTxt) {
-    const ProgramRun run = RunOwn({"missing.qvl"});
+    const ProgramRun run = Run({"missing.qvl"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(program.read("qz.log"), "[message box] Can't open file missing.qvl\n");
     EXPECT_NE(Log().find("[message box] Can't open file missing.qvl\n"), std::string::npos) << Log();
@@ -204,7 +195,7 @@ TEST_F(OwnProgramFolder, MessageBoxesAfterTheRedirectionGoToQzLogAndLogTxt) {
 
 TEST_F(OwnProgramFolder, QzLogIsStartedAfreshByEveryRun) {
     program.write("qz.log", "old content\n");
-    EXPECT_EQ(RunOwn({}).exitCode, 0);
+    EXPECT_EQ(Run({}).exitCode, 0);
     EXPECT_EQ(program.read("qz.log"), "");
 }
 
@@ -212,7 +203,7 @@ TEST_F(OwnProgramFolder, BoxesBeforeTheRedirectionGoToTheOriginalErrorAndLogTxt)
     // A library that does not load, and no reaction server.
     program.write("broken.so", "not a library\n");
     ASSERT_EQ(unlink(program.file("chemrxn.so").c_str()), 0);
-    const ProgramRun run = RunOwn({});
+    const ProgramRun run = Run({});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.err.find("[message box] \"broken.so\" failed to load due to the following error:"),
               std::string::npos)

@@ -41,8 +41,11 @@ TEST(DatasetConversion, ImportedTablesReachTheExportOfTheSavedModel) {
         ASSERT_TRUE(doc->OnSaveDocument(work.file("model.qvl")));
     }
 
+    // From a program folder of the test's own.
+    platform_test::ScratchFolder program;
+    ASSERT_TRUE(app_test::CopyProgramInto(program.path()));
     const app_test::ProgramRun run =
-        app_test::RunProgram(app_test::BuiltProgram(), {"model.qvl"}, work.path(), profileFolder.file("profile"));
+        app_test::RunProgram(program.file("quorvel"), {"model.qvl"}, work.path(), profileFolder.file("profile"));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string exported = work.read("model.out.qvl");
     EXPECT_NE(exported.find("<dataset>\n<name> #speed </name>\n<is2D> 0 </is2D>\n<matrix> 3 2\n"

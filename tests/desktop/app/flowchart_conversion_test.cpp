@@ -19,8 +19,7 @@ TEST(FlowchartConversion, TheFrontEndInTheProgramFolderWritesTheFlowchartsText) 
     GTEST_SKIP() << "built without the Java front end";
 #else
     platform_test::ScratchFolder program, work, profile;
-    ASSERT_TRUE(app_test::CopyFile(app_test::BuiltProgram(), program.file("quorvel")));
-    ASSERT_TRUE(app_test::CopyFile(app_test::BuiltReactionServer(), program.file("chemrxn.so")));
+    ASSERT_TRUE(app_test::CopyProgramInto(program.path()));
     ASSERT_TRUE(app_test::CopyFile(QZ_JAR, program.file("qz.jar")));
     ASSERT_EQ(::mkdir(program.file("Java").c_str(), 0700), 0);
     ::setenv("JAVA_HOME", TEST_JAVA_HOME, 1);

@@ -12,7 +12,7 @@
 namespace app_test {
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& words,
-                      const std::string& folder, const std::string& profile) {
+                      const std::string& folder, const std::string& profile, const Environment& env) {
     const std::string outPath = folder + ".stdout";
     const std::string errPath = folder + ".stderr";
     const pid_t child = fork();
@@ -23,6 +23,9 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         setenv("QUORVEL_PROFILE", profile.c_str(), 1);
+        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+        // The alarm survives the exec; its signal ends the program.
+        alarm(kWatchdogSeconds);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
         argv.push_back(nullptr);
@@ -46,6 +49,10 @@ std::string BuiltReactionServer() { return std::string(QUORVEL_PROGRAM_DIR) + "c
 bool CopyFile(const std::string& from, const std::string& to) {
     std::error_code error;
     return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+}
+
+bool CopyProgramInto(const std::string& folder) {
+    return CopyFile(BuiltProgram(), folder + "quorvel") && CopyFile(BuiltReactionServer(), folder + "chemrxn.so");
 }
 
 }  // namespace app_test

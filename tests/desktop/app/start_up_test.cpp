@@ -344,7 +344,14 @@ TEST(ConversionOutputPath, PutsOutBeforeTheExtensionOfTheFileName) {
     }
 }
 
-TEST(NewHandler, ThrowsBadAlloc) { EXPECT_THROW(NewHandler(), std::bad_alloc); }
+TEST(NewHandler, ThrowsBadAllocWithItsText) {
+    try {
+        NewHandler();
+        ADD_FAILURE() << "no exception";
+    } catch (const std::bad_alloc& e) {
+        EXPECT_STREQ(e.what(), "bad allocation");
+    }
+}
 
 std::atomic<uint32_t> fakeNow{0};
 uint32_t FakeTicks() { return fakeNow.load(); }

@@ -128,14 +128,16 @@ TEST_F(DocSettingsTest, ChangedParametersKeepTheirValuesUnchangedOnesFollowTheEq
     EXPECT_EQ(Param("c")->sym->param(), 4);
 }
 
-TEST_F(DocSettingsTest, AChangedParameterIsANumberOtherThanTheEquationsValue) {
+TEST_F(DocSettingsTest, AChangedParameterIsOrderedAndUnequalToTheEquationsValue) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
     ParamRecord rec = *Param("a");  // default 2
     struct Case {
         double value;
         double defaultValue;
         bool changed;
-    } cases[] = {{2, 2, false}, {3, 2, true}, {nan, 2, false}, {3, nan, true}, {nan, nan, false}};
+    } cases[] = {{2, 2, false}, {3, 2, true}, {nan, 2, false}, {3, nan, false}, {nan, nan, false},
+                 {inf, 2, true}, {inf, inf, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.value) + " against " + std::to_string(c.defaultValue));
         rec.sym->param() = c.value;

@@ -204,6 +204,21 @@ TEST(ItemStream, TypedItemsRoundTrip) {
   EXPECT_EQ("04 04 06 00 00 00 00", Hex(matrixBytes));
 }
 
+TEST(ItemStream, AMatrixOfColumnsWithoutRowsReadsEmpty) {
+  const std::string s = Write([](ItemWriter& w) {
+    w.PutMatrix(0, 0, 3, nullptr);
+    w.PutMatrix(1, 0, 0, nullptr);
+  });
+  std::istringstream in(s);
+  ItemReader r(in);
+  for (int id : {0, 1}) {
+    matrix<float> m(2, 2);
+    ASSERT_TRUE(r.GetMatrix(id, m));
+    EXPECT_EQ(0, m.rows);
+    EXPECT_EQ(id == 0 ? 3 : 0, m.cols);
+  }
+}
+
 TEST(ItemStream, BoolReadsAnyNonZeroAsTrue) {
   // Type 0 with the value 2, index at 2, trailer.
   std::istringstream in(Bytes("00 04 02 00 00 04 00 00 00 00 00 00 00"));
@@ -410,6 +425,8 @@ const Damaged kDamaged[] = {
     {"matrix rows times columns too large", "04 03 00 01 00 03 00 01 00 02 00 00 12 00 00 00 00 00 00 00",
      "int too large"},
     {"negative matrix size", "04 FE 02 02 00 00 06 00 00 00 00 00 00 00", "int too large"},
+    {"matrix rows without columns", "04 FB FF FF 7F 00 02 00 00 0C 00 00 00 00 00 00 00", "int too large"},
+    {"one matrix row without columns", "04 02 00 02 00 00 06 00 00 00 00 00 00 00", "int too large"},
     {"varint cut by the end", "02 00 14 00 00 00 00 00 00 00 01", "int too large"},
     {"float cut by the end", "02 00 14 00 00 00 00 00 00 00 FC", "int too large"},
     {"huge nested count", "F6 03 00 00 40 02 00 00 0A 00 00 00 00 00 00 00", "int too large"},

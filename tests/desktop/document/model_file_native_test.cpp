@@ -237,16 +237,19 @@ TEST_F(NativeFileReading, AWrongItemTypeIsReportedWithTheItemStreamsText) {
     EXPECT_TRUE(doc->file.isOpen());
 }
 
-TEST_F(NativeFileReading, AStreamThatFailsIsReportedAsAnUnexpectedEnd) {
-    // A pipe holds the magic and more, but cannot seek: the stream fails.
+TEST_F(NativeFileReading, AFifoIsRefusedUnreadAsAFileThatCannotBeOpened) {
+    // A pipe that holds the magic and more: nothing of it is read.
     const std::string path = Path();
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     const int writer = open(path.c_str(), O_RDWR | O_NONBLOCK);
     ASSERT_GE(writer, 0);
     const std::string bytes = std::string(kModelMagic, kModelMagicSize) + "more bytes";
     ASSERT_EQ(write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    boxes.Expect(CantOpen("unexpected end of file"), ui::Button::Ok);
+    boxes.Expect("Can't open file " + path, ui::Button::Ok);
     EXPECT_FALSE(doc->OnOpenDocument(path));
+    EXPECT_FALSE(doc->file);
+    std::string left(bytes.size() + 1, '\0');
+    EXPECT_EQ(read(writer, &left[0], left.size()), static_cast<ssize_t>(bytes.size()));
     close(writer);
 }
 

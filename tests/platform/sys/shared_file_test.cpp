@@ -3,6 +3,7 @@
 #include "platform/sys/shared_file.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -151,6 +152,36 @@ TEST(SharedFile, OpenForUpdateOpensAReadOnlyFileReadOnly) {
   });
   if (code == platform_test::kNoUnprivilegedRun) GTEST_SKIP() << "no unprivileged user reaches the scratch folder";
   EXPECT_EQ(code, 0);
+}
+
+TEST(SharedFile, OpenForUpdateRefusesAnythingButARegularFileWithoutWaiting) {
+  ScratchFolder dir;
+  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0666), 0);
+  ASSERT_EQ(mkfifo(dir.file("read-only pipe").c_str(), 0444), 0);
+  ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0777), 0);
+  chmod(dir.path().c_str(), 0777);
+  const std::string path = dir.path();
+  // A FIFO opened for reading alone would wait for a writer: the watchdog
+  // ends a child that waits.
+  int code = platform_test::RunUnprivileged(dir.path(), [&] {
+    alarm(60);
+    const struct {
+      const char* name;
+      int error;
+    } cases[] = {{"pipe", EINVAL}, {"read-only pipe", EINVAL}, {"folder", EISDIR}};
+    for (const auto& c : cases) {
+      errno = 0;
+      if (SharedFile::OpenForUpdate(path + c.name, ShareMode::DenyWrite) || errno != c.error) return 1;
+    }
+    return 0;
+  });
+  if (code == platform_test::kNoUnprivilegedRun) GTEST_SKIP() << "no unprivileged user reaches the scratch folder";
+  EXPECT_EQ(code, 0);
+  // A regular file's descriptor blocks as any other.
+  dir.write("f", "abc");
+  SharedFile kept = SharedFile::OpenForUpdate(dir.file("f"), ShareMode::DenyWrite);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(fcntl(kept.fd(), F_GETFL) & O_NONBLOCK, 0);
 }
 
 TEST(SharedFile, ReportsWhyAnOpenFailed) {

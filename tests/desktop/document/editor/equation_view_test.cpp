@@ -182,6 +182,38 @@ TEST_F(EditorTest, DeletingAReactionRemovesItsNumberAndQueuesOneUpdate) {
     RunQueued();
 }
 
+TEST_F(EditorTest, WithoutTheServerReactionsKeepTheirSubstancesAndInitialValues) {
+    ole::RevokeClass(CLSID_ChemRxn);
+    chemrxn::rxn r;
+    r.number = 2;
+    r.left = chemrxn::parse("A + B");
+    r.right = chemrxn::parse("C");
+    TWStorage in;
+    in.text = "x = 1\r\n \r\n";
+    in.objects[7] = new TWStorage::ChemRxn(r);
+    in.inits = {{"A", 1.5f}, {"B", 0.25f}, {"C", 0}};
+    CEquationView* view = OpenView(IDR_EQUATIONS);
+    view->LoadStorage(in);  // no message box
+    ASSERT_TRUE(view->generator);
+    EXPECT_TRUE(view->generator->exists(2));
+    view->UpdateChemRxns();  // registered once
+    TWStorage out;
+    view->GetText(out);
+    auto* kept = dynamic_cast<TWStorage::ChemRxn*>(out.objects.at(7).get());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->number, 2);
+    ASSERT_EQ(out.inits.size(), 3u);
+    EXPECT_EQ(out.inits[0].name, "A");
+    EXPECT_EQ(out.inits[0].value, 1.5f);
+    EXPECT_EQ(out.inits[1].value, 0.25f);
+    // Deleting the stand-in takes its reaction and substances away.
+    view->Control().SetSel(0, -1);
+    view->Control().Clear();
+    EXPECT_FALSE(view->generator->exists(2));
+    view->GetText(out);
+    EXPECT_TRUE(out.inits.empty());
+}
+
 TEST_F(EditorTest, AMessageWhoseViewIsGoneDoesNothing) {
     CEquationView* view = OpenView(IDR_EQUATIONS);
     view->RequestChemRxnUpdate();
