@@ -72,8 +72,10 @@ TEST(ShippedExamples, TheHelpMenuListsEveryShippedModelByItsTitle) {
 }
 
 TEST(ShippedExamples, TheProgramConvertsEveryShippedModelAndLeavesItAsItWas) {
+    platform_test::ScratchFolder program;
     platform_test::ScratchFolder work;
     platform_test::ScratchFolder profile;
+    ASSERT_TRUE(app_test::CopyProgramInto(program.path()));
     std::vector<std::string> words;
     for (const Shipped& example : kShipped) {
         const std::string name = example.title + ".qvl";
@@ -81,7 +83,7 @@ TEST(ShippedExamples, TheProgramConvertsEveryShippedModelAndLeavesItAsItWas) {
         words.push_back(name);
     }
     const app_test::ProgramRun run =
-        app_test::RunProgram(app_test::BuiltProgram(), words, work.path(), profile.file("profile"));
+        app_test::RunProgram(program.file("quorvel"), words, work.path(), profile.file("profile"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string log = work.read("log.txt");
     for (const Shipped& example : kShipped) {
