@@ -82,6 +82,7 @@ bool MainThreadLoan::Set(bool lend) {
     const bool before = state.lent;
     if (!lend) {
         state.lent = false;
+        state.changed.notify_all();  // for AwaitHome
         state.changed.wait(hold, [&] { return !state.held; });
         return before;
     }
@@ -111,6 +112,12 @@ bool MainThreadLoan::RunIfAway(const std::function<void()>& fn) {
     if (!state.lent || state.held) return false;
     Borrow(state, hold, fn);
     return true;
+}
+
+bool MainThreadLoan::AwaitHome(std::chrono::milliseconds limit) {
+    LoanState& state = State();
+    std::unique_lock<std::mutex> hold(state.lock);
+    return state.changed.wait_for(hold, limit, [&] { return !state.lent; });
 }
 
 bool MainThreadLoan::RunOnMain(const std::function<void()>& fn) {

@@ -4,6 +4,7 @@
 // wait for a thread which is itself waiting for the main thread.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 namespace ui {
@@ -46,6 +47,11 @@ public:
     // the main thread is away and no other thread holds it; false, without
     // running fn, otherwise.
     static bool RunIfAway(const std::function<void()>& fn);
+
+    // From a thread other than the main one: true once the main thread is
+    // not away (at once when it is not), false when it stays away for the
+    // whole limit.
+    static bool AwaitHome(std::chrono::milliseconds limit);
 
     // Whether the calling thread holds the part lent by the main thread.
     static bool Borrowing();

@@ -34,6 +34,18 @@ Result Guarded(JNIEnv* env, Body&& body) noexcept {
     return Result{};
 }
 
+// For the natives that report nothing: runs body, giving its result; any
+// failure gives the zero result and leaves no Java exception pending.
+template <class Result, class Body>
+Result Quiet(JNIEnv* env, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        env->ExceptionClear();
+    }
+    return Result{};
+}
+
 // Runs fn as the main thread: at once when the caller is the main thread,
 // else as a call sent to it (served by every main-thread loop and wait)
 // or, while the main thread is away in a call into Java (which may wait

@@ -28,6 +28,7 @@
 #include "platform/ui/peer_record.h"
 #include "resources/resource_ids.h"
 #include "tests/desktop/java/frontend_folder.h"
+#include "tests/desktop/java/watchdog.h"
 #include "tests/support/desktop/recording_services.h"
 #include "tests/support/platform/scripted_message_boxes.h"
 #include "tests/support/platform/temp_profile.h"
@@ -568,6 +569,73 @@ TEST_F(FrameNativesThreads, ADocumentBeingClosedIsFoundNoMoreByNativesRunMeanwhi
     const std::string calls = java_test::TakeCalls(env);
     EXPECT_NE(calls.find("while closing: java.lang.Exception: docPtr is null"), std::string::npos) << calls;
     EXPECT_TRUE(app.errors.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameNativesThreads, ClassLookUpsLendTheMainThreadToTheThreadsTheirInitialisersWaitFor) {
+    // Each look-up runs the class's static initialiser, which waits for a
+    // thread that switches the main window off through a direct native.
+    GlobalRef probes = java->FindClass("qz/InitProbes");
+    jmethodID loadOnly = java->GetStaticMethodID(probes, "uninitialised", "(Ljava/lang/String;)Ljava/lang/Class;");
+    auto unready = [&](const char* name) {
+        GlobalRef text = java->NewString(name);
+        return java->CallStaticObjectMethod(probes, loadOnly, text.get());
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> lookUp;
+    } cases[] = {
+        {"Found", [&] { java->FindClass("qz/InitProbes$Found"); }},
+        {"ByMethod", [&] { java->GetMethodID(unready("qz.InitProbes$ByMethod"), "method", "()V"); }},
+        {"ByStaticMethod",
+         [&] { java->GetStaticMethodID(unready("qz.InitProbes$ByStaticMethod"), "method", "()V"); }},
+        {"ByField", [&] { java->GetFieldID(unready("qz.InitProbes$ByField"), "field", "I"); }},
+    };
+    java_test::Watchdog watchdog("class look-ups whose initialisers wait for a native");
+    java_test::TakeCalls(env);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main->EnableWindow(true);
+        c.lookUp();
+        EXPECT_EQ(java_test::TakeCalls(env), std::string(c.name) + " initialised, thread ended true\n");
+        EXPECT_FALSE(main->IsWindowEnabled());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameNativesThreads, TheNativesThatReportNothingStayQuietOnceTheMainThreadHasEnded) {
+    GlobalRef peer = NewPeer(0);
+    GlobalRef window = NewModelWindow(peer);
+    GlobalRef quorvel = java->FindClass("qz/Quorvel");
+    GlobalRef windowClass = java->FindClass("qz/ModelWindow");
+    ui::MessageLoop::Main().End();  // as when the program exits
+    std::string thrown;
+    bool noRects = false;
+    std::thread script([&] {
+        JNIEnv* e = Java::AttachThread();
+        thrown = Toolkit(e, "enableMainWindow", "(Z)V", JNI_FALSE);
+        thrown += " " + Toolkit(e, "activateFrame", "(Ljava/awt/peer/FramePeer;)V", peer.get());
+        thrown += " " + Toolkit(e, "showFrame", "(Ljava/awt/peer/FramePeer;Z)V", peer.get(), JNI_TRUE);
+        jobject rect = e->CallObjectMethod(
+            static_cast<jobject>(window.get()),
+            e->GetMethodID(static_cast<jclass>(windowClass.get()), "getWinRect", "()Ljava/awt/Rectangle;"));
+        thrown += " " + Thrown(e);
+        auto cls = static_cast<jclass>(quorvel.get());
+        jobject bounds =
+            e->CallStaticObjectMethod(cls, e->GetStaticMethodID(cls, "defaultWindowBounds", "()Ljava/awt/Rectangle;"));
+        thrown += " " + Thrown(e);
+        noRects = !rect && !bounds;
+    });
+    script.join();
+    EXPECT_EQ(thrown, "none none none none none");
+    EXPECT_TRUE(noRects);
+    EXPECT_TRUE(main->IsWindowEnabled());
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ public class Document {
         return !Stub.on("incomplete");
     }
 
-    public byte[] getEquations() { return Stub.orNull("getEquations", Stub.get("equations", "").getBytes(StandardCharsets.ISO_8859_1)); }
+    // Synchronized, as a flowchart editor's state is.
+    public synchronized byte[] getEquations() { return Stub.orNull("getEquations", Stub.get("equations", "").getBytes(StandardCharsets.ISO_8859_1)); }
 
     public byte[] getModelData() { return Stub.orNull("getModelData", data.clone()); }
 
@@ -36,6 +37,10 @@ public class Document {
     public void selectIconFromEquations(int position) { Stub.record("selectIconFromEquations " + position); }
 
     public void openIconFromEquations(int position) { Stub.record("openIconFromEquations " + position); }
+
+    // Reports a change of the equations from a synchronized method, holding
+    // the document's monitor while the desktop program reloads them.
+    public synchronized void equationsEdited() { docModified(true); }
 
     public native void docModified(boolean equationsChanged);
     public native void selectEquations(int start, int end);
