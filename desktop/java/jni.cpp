@@ -65,13 +65,20 @@ thread_local Java::CallerScope* callerScope = nullptr;
 // that thread runs a native's body for a caller that waits for it, on the
 // caller with its environment (Java::CallerScope). Java code may wait for a
 // thread that needs the main thread, and class look-ups may run static
-// initialisers that do: the main thread's part is lent meanwhile. There a
-// synchronous native would wait for the main thread, which waits for it.
+// initialisers that do. Made here, the call is one where the main thread
+// serves no sends: its part is lent meanwhile. Made on the caller, the main
+// thread serves the sends made to it while it waits, so it keeps its part
+// (one thread at a time does its work) and is only marked Waiting. Either
+// way a synchronous native would wait for the main thread, which waits for
+// the call: refused.
 template <class Call>
 auto IntoJava(JNIEnv* own, Call&& call) -> decltype(call(own)) {
-    ui::MainThreadLoan::Away away;
     ui::MessageLoop* caller = Java::CallerScope::Current();
-    if (!caller) return call(own);
+    if (!caller) {
+        ui::MainThreadLoan::Away away;
+        return call(own);
+    }
+    ui::MainThreadLoan::Waiting waiting;
     std::optional<decltype(call(own))> result;
     std::exception_ptr failure;
     caller->Invoke([&]() -> intptr_t {

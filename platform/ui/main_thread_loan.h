@@ -36,6 +36,25 @@ public:
     using Away = Scope<true>;
     using Back = Scope<false>;
 
+    // Main thread: for the scope's length the main thread waits for another
+    // thread to make a call into the machine for it, serving the sends made
+    // to it meanwhile. It keeps its part (nothing is lent), but counts as
+    // away for AwaitHome. Scopes nest; on other threads it does nothing.
+    class Waiting {
+    public:
+        Waiting() : main_(OnMainThread()) {
+            if (main_) CountWaiting(+1);
+        }
+        ~Waiting() {
+            if (main_) CountWaiting(-1);
+        }
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+
+    private:
+        const bool main_;
+    };
+
     // Runs fn as the main thread and gives its exception back here: on the
     // main thread at once (taking the part back), on a borrower at once,
     // from another thread as a call sent to the main thread or, while the
@@ -49,8 +68,8 @@ public:
     static bool RunIfAway(const std::function<void()>& fn);
 
     // From a thread other than the main one: true once the main thread is
-    // not away (at once when it is not), false when it stays away for the
-    // whole limit.
+    // neither away nor Waiting (at once when it is not), false when it
+    // stays so for the whole limit.
     static bool AwaitHome(std::chrono::milliseconds limit);
 
     // Whether the calling thread holds the part lent by the main thread.
@@ -64,6 +83,7 @@ private:
     static bool OnMainThread();
     // Lends (true) or takes back (false); returns what was in force.
     static bool Set(bool lend);
+    static void CountWaiting(int change);
 };
 
 }  // namespace ui
