@@ -50,7 +50,9 @@ Result Quiet(JNIEnv* env, Body&& body) noexcept {
 // else as a call sent to it (served by every main-thread loop and wait)
 // or, while the main thread is away in a call into Java (which may wait
 // for this very thread), on the caller holding the main thread's part;
-// with fn's exception thrown again here.
+// with fn's exception thrown again here. The bridge's calls into Java that
+// fn makes on the main thread for a waiting caller are made on the caller
+// (Java::CallerScope), where the caller's monitors are its own.
 void OnMainThread(const std::function<void()>& fn);
 
 // Runs fn on the main thread with the document of the qz/Model receiver

@@ -19,8 +19,22 @@ public class Document {
         return !Stub.on("incomplete");
     }
 
-    // Synchronized, as a flowchart editor's state is.
-    public synchronized byte[] getEquations() { return Stub.orNull("getEquations", Stub.get("equations", "").getBytes(StandardCharsets.ISO_8859_1)); }
+    // Synchronized, as a flowchart editor's state is. With the switch
+    // "equations.notes" set to a document handle it first asks for that
+    // document's Notes window (a synchronous native) and records what that
+    // threw.
+    public synchronized byte[] getEquations() {
+        String handle = Stub.get("equations.notes", null);
+        if (handle != null) {
+            try {
+                new Model(Integer.parseInt(handle)).viewNotes();
+                Stub.record("viewNotes: none");
+            } catch (Exception e) {
+                Stub.record("viewNotes: " + e);
+            }
+        }
+        return Stub.orNull("getEquations", Stub.get("equations", "").getBytes(StandardCharsets.ISO_8859_1));
+    }
 
     public byte[] getModelData() { return Stub.orNull("getModelData", data.clone()); }
 
