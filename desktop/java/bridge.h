@@ -70,11 +70,13 @@ public:
     static GlobalRef NewRef(JNIEnv* env, jobject local);
 
     // --- what the natives share (native_support.cpp)
-    // Why a synchronous native is refused: on the main thread or a thread
-    // doing its work; on a thread under a SyncRefusal of the worker (a
-    // custom batch's setParameters, whose wait would need the worker idle);
-    // while the main thread is inside a call into Java (which may wait for
-    // the caller) for longer than a short grace.
+    // Why a synchronous native is refused, its wait being one that could
+    // never end: on the main thread or a thread doing its work; on the
+    // worker, inside a custom batch's setParameters (the wait needs the
+    // worker idle); on a thread making a call into Java for the main
+    // thread, which waits for it (both under a SyncRefusal); and while the
+    // main thread is inside a call into Java (which may wait for the
+    // caller) for longer than a short grace.
     static constexpr const char* kSyncOnMain = "synchronous call on the main thread";
     static constexpr const char* kSyncOnWorker = "synchronous call on the worker thread";
     static constexpr const char* kSyncWhileMainInJava = "synchronous call while the main thread waits in Java";
@@ -92,12 +94,14 @@ public:
     private:
         const char* before_;
     };
-    // While it lives on the thread that runs a native's body as the main
-    // thread, the bridge's calls into Java (the member wrappers that may
-    // run Java code) are made on the native's caller, the loop's thread,
-    // which waits for the body serving the calls sent to it: there a
-    // monitor that the caller holds, or a class it is initialising, is its
-    // own. Only the call crosses; its data comes back. Scopes nest.
+    // While it lives on the main thread running a native's body for a
+    // caller, the bridge's calls into Java (the member wrappers that may
+    // run Java code) are made on the caller, the loop's thread, which
+    // waits for the body serving the calls sent to it: there a monitor
+    // that the caller holds, or a class it is initialising, is its own.
+    // Only the call crosses; its data comes back. The main thread keeps its
+    // part meanwhile and serves its own sends (ui::MainThreadLoan::Waiting).
+    // Scopes nest.
     class CallerScope {
     public:
         explicit CallerScope(std::shared_ptr<ui::MessageLoop> caller);
