@@ -119,9 +119,16 @@ bool MainThreadLoan::RunIfAway(const std::function<void()>& fn) {
     if (MessageLoop::IsMainThread() || borrowing) return false;
     LoanState& state = State();
     std::unique_lock<std::mutex> hold(state.lock);
-    if (!state.lent || state.held) return false;
-    Borrow(state, hold, fn);
-    return true;
+    if (state.lent) {
+        if (state.held) return false;
+        Borrow(state, hold, fn);
+        return true;
+    }
+    if (state.waiting == 0) return false;
+    // Counted as pending, so that a lending that comes first serves it.
+    ++state.pending;
+    hold.unlock();
+    return Send(state, fn);
 }
 
 bool MainThreadLoan::AwaitHome(std::chrono::milliseconds limit) {

@@ -62,9 +62,10 @@ public:
     // when the main thread's loop has ended and fn did not run.
     static bool RunOnMain(const std::function<void()>& fn);
 
-    // From a thread other than the main one: runs fn holding the part when
-    // the main thread is away and no other thread holds it; false, without
-    // running fn, otherwise.
+    // From a thread other than the main one: runs fn as the main thread
+    // when the main thread is away (holding the part, unless another thread
+    // holds it) or Waiting (sent to it, which serves it while it waits);
+    // false, without running fn, otherwise.
     static bool RunIfAway(const std::function<void()>& fn);
 
     // From a thread other than the main one: true once the main thread is

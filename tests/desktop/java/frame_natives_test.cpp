@@ -639,3 +639,39 @@ TEST_F(FrameNativesThreads, TheNativesThatReportNothingStayQuietOnceTheMainThrea
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrameNativesThreads, AFrameEmbeddedForAJavaCallMadeForTheMainThreadIsHostedBeforeItReturns) {
+    // A flowchart change reloads the equations: the main thread, running
+    // the native's body, has its getEquations made on the reporting thread,
+    // which waits there for another thread embedding a frame.
+    CQuorvelDoc* doc = OpenDocument(true);
+    doc->OnEquations();
+    ASSERT_NE(doc->EquationsView(), nullptr);
+    ToolkitWindow* awt = NewAwtWindow();
+    GlobalRef peer = PeerOf(awt);
+    GlobalRef probe = java->FindClass("sun/awt/windows/ToolkitProbe");
+    auto probeClass = static_cast<jclass>(probe.get());
+    env->SetStaticObjectField(probeClass, env->GetStaticFieldID(probeClass, "pending", "Ljava/awt/peer/FramePeer;"),
+                              static_cast<jobject>(peer.get()));
+    java_test::SetSwitch(env, "equations.embed", "1");
+    GlobalRef documentClass = java->FindClass("qz/Document");
+    jmethodID modified = java->GetMethodID(documentClass, "docModified", "(Z)V");
+    java_test::Watchdog watchdog("a frame embedded inside the main thread's call into Java");
+    std::string thrown;
+    WhileServing([&] {
+        JNIEnv* on = Java::AttachThread();
+        on->CallVoidMethod(static_cast<jobject>(doc->flowchart.get()), modified, JNI_TRUE);
+        thrown = Thrown(on);
+    });
+    java_test::SetSwitch(env, "equations.embed", nullptr);
+    EXPECT_EQ(thrown, "none");
+    JavaFrame* frame = FrameOf(awt);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(&frame->OwnerLoop(), &ui::MessageLoop::Main());
+    app.RunPosted();  // its message hosts nothing more
+    EXPECT_EQ(Frames().size(), 1u);
+}
+
+}  // namespace

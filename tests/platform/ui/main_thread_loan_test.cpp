@@ -208,18 +208,28 @@ TEST(MainThreadLoanThreads, AwaitHomeAnswersWhetherTheMainThreadIsBackWithinTheL
 }
 
 TEST(MainThreadLoanThreads, AWaitingMainThreadKeepsItsPartAndServesTheWorkSentToIt) {
-    std::thread::id ranOn;
+    // Work run as the main thread, and RunIfAway's work, are sent to it.
+    std::thread::id ranOn, ranIfAwayOn;
+    bool ranIfAway = false;
     std::atomic<bool> done{false};
     {
         MainThreadLoan::Waiting waiting;
         std::thread other([&] {
             MainThreadLoan::RunOnMain([&] { ranOn = std::this_thread::get_id(); });
+            ranIfAway = MainThreadLoan::RunIfAway([&] { ranIfAwayOn = std::this_thread::get_id(); });
             done = true;
         });
         ServeUntil([&] { return done.load(); });
         other.join();
     }
     EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_TRUE(ranIfAway);
+    EXPECT_EQ(ranIfAwayOn, std::this_thread::get_id());
+    // At home the main thread takes nothing that way.
+    bool ranAtHome = false;
+    std::thread other([&] { ranAtHome = MainThreadLoan::RunIfAway([] {}); });
+    other.join();
+    EXPECT_FALSE(ranAtHome);
 }
 
 }  // namespace

@@ -22,8 +22,10 @@ public class Document {
     // Synchronized, as a flowchart editor's state is. With the switch
     // "equations.notes" set to a document handle it first asks for that
     // document's Notes window (a synchronous native) and records what that
-    // threw.
-    public synchronized byte[] getEquations() {
+    // threw; with "equations.embed" it first has the toolkit's pending
+    // frame embedded from another thread and waits for it.
+    public synchronized byte[] getEquations() throws InterruptedException {
+        if (Stub.on("equations.embed")) sun.awt.windows.ToolkitProbe.embedPendingFromThread();
         String handle = Stub.get("equations.notes", null);
         if (handle != null) {
             try {
