@@ -46,8 +46,9 @@ public:
 // One AWT frame to host in the workbench (JavaFrame::Create) for the
 // document whose flowchart is the given qz.Document (none: no document),
 // looked up when it is hosted. Hosted once, by whichever comes first: the
-// message on the main thread, or the waiting thread itself while the main
-// thread is away in Java (it may be waiting for that very thread). Done is
+// message on the main thread, or the waiting thread while the main thread
+// is away in Java (it may be waiting for that very thread), itself or by a
+// call sent to the main thread where that waits on a caller. Done is
 // set once the frame exists or the message is gone. Made on the waiting
 // thread, which the main thread's calls into Java during the hosting go to
 // (Java::CallerScope): the toolkit's caller may hold locks they need.

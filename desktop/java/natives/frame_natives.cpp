@@ -126,8 +126,10 @@ jobject NewRectangle(JNIEnv* env, const ui::Rect& rect) {
 // adoption sends to the AWT window, which may be this thread's) and to
 // itself (the hosting's calls into Java). Should the main thread go away
 // into Java before it has begun, this thread hosts the frame itself, doing
-// the main thread's work. Once the main thread has begun, only the end of
-// its message releases the wait: the main thread may still send calls here.
+// the main thread's work; should it wait on a call into Java that another
+// thread makes for it, this thread sends it the hosting, which it serves
+// there. Once the main thread has begun, only the end of its message
+// releases the wait: the main thread may still send calls here.
 void CreateFromQueue(const GlobalRef& flowchart, ui::Handle awtWindow, const GlobalRef& javaWindow) {
     AppServices* app = TheApp();
     if (!app) throw std::runtime_error("no application");
