@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +20,9 @@
 class COutputFrame;
 class CQuorvelDoc;
 class QMSync;
+namespace ui {
+class MessageLoop;
+}
 struct DiagramSettings;
 
 class Java {
@@ -66,6 +70,52 @@ public:
     static GlobalRef NewRef(JNIEnv* env, jobject local);
 
     // --- what the natives share (native_support.cpp)
+    // Why a synchronous native is refused, its wait being one that could
+    // never end: on the main thread or a thread doing its work; on the
+    // worker, inside a custom batch's setParameters (the wait needs the
+    // worker idle); on a thread making a call into Java for the main
+    // thread, which waits for it (both under a SyncRefusal); and while the
+    // main thread is inside a call into Java (which may wait for the
+    // caller) for longer than a short grace.
+    static constexpr const char* kSyncOnMain = "synchronous call on the main thread";
+    static constexpr const char* kSyncOnWorker = "synchronous call on the worker thread";
+    static constexpr const char* kSyncWhileMainInJava = "synchronous call while the main thread waits in Java";
+    // While it lives, the calling thread's synchronous natives are refused
+    // with the reason (a static text). Scopes nest.
+    class SyncRefusal {
+    public:
+        explicit SyncRefusal(const char* reason);
+        ~SyncRefusal();
+        SyncRefusal(const SyncRefusal&) = delete;
+        SyncRefusal& operator=(const SyncRefusal&) = delete;
+        // The reason in force on the calling thread; null for none.
+        static const char* Current();
+
+    private:
+        const char* before_;
+    };
+    // While it lives on the main thread running a native's body for a
+    // caller, the bridge's calls into Java (the member wrappers that may
+    // run Java code) are made on the caller, the loop's thread, which
+    // waits for the body serving the calls sent to it: there a monitor
+    // that the caller holds, or a class it is initialising, is its own.
+    // Only the call crosses; its data comes back. The main thread keeps its
+    // part meanwhile and serves its own sends (ui::MainThreadLoan::Waiting).
+    // Scopes nest.
+    class CallerScope {
+    public:
+        explicit CallerScope(std::shared_ptr<ui::MessageLoop> caller);
+        ~CallerScope();
+        CallerScope(const CallerScope&) = delete;
+        CallerScope& operator=(const CallerScope&) = delete;
+        // The caller that the calling thread's calls into Java go to; null
+        // when they run here.
+        static ui::MessageLoop* Current();
+
+    private:
+        std::shared_ptr<ui::MessageLoop> caller_;
+        CallerScope* before_;
+    };
     // The receiver's int field docPtr of qz/Model: the document's handle.
     static std::int32_t DocHandleOf(JNIEnv* env, jobject model);
     // Main thread: the open document of the handle; Java::Exception "docPtr
@@ -80,9 +130,8 @@ public:
     static CQuorvelDoc* FindDocument(JNIEnv* env, jobject object) noexcept;
     // Queues the message, wakes the main thread and waits until it has run
     // the queue empty after it with the worker idle; throws
-    // std::runtime_error with the text the message failed with. Not on the
-    // main thread, nor on a thread doing its work while it is away in Java
-    // ("synchronous call on the main thread").
+    // std::runtime_error with the text the message failed with. Refused
+    // (before anything is queued) for the reasons above.
     static void SendSync(QMSync* message);
     // The same for a message of the document of the handle, made by make
     // and posted on the main thread, so that the document cannot close

@@ -3,10 +3,13 @@
 // handles of global references. Outside a native frame nothing deletes local
 // references for us, so every local one is deleted as soon as it is used.
 #include <cstdarg>
+#include <exception>
+#include <optional>
 
 #include "desktop/java/bridge.h"
 #include "desktop/java/jvm_host.h"
 #include "platform/ui/main_thread_loan.h"
+#include "platform/ui/message_loop.h"
 
 namespace {
 
@@ -55,7 +58,56 @@ GlobalRef CallObjectV(JNIEnv* env, jobject object, jmethodID method, va_list arg
     return Java::NewRef(env, result);
 }
 
+thread_local Java::CallerScope* callerScope = nullptr;
+
+// Makes a call into Java that the bridge makes as the main thread: with own
+// (the environment of the thread doing the main thread's work), or, while
+// that thread runs a native's body for a caller that waits for it, on the
+// caller with its environment (Java::CallerScope). Java code may wait for a
+// thread that needs the main thread, and class look-ups may run static
+// initialisers that do. Made here, the call is one where the main thread
+// serves no sends: its part is lent meanwhile. Made on the caller, the main
+// thread serves the sends made to it while it waits, so it keeps its part
+// (one thread at a time does its work) and is only marked Waiting. Either
+// way a synchronous native would wait for the main thread, which waits for
+// the call: refused.
+template <class Call>
+auto IntoJava(JNIEnv* own, Call&& call) -> decltype(call(own)) {
+    ui::MessageLoop* caller = Java::CallerScope::Current();
+    if (!caller) {
+        ui::MainThreadLoan::Away away;
+        return call(own);
+    }
+    ui::MainThreadLoan::Waiting waiting;
+    std::optional<decltype(call(own))> result;
+    std::exception_ptr failure;
+    caller->Invoke([&]() -> intptr_t {
+        Java::SyncRefusal refuse(Java::kSyncWhileMainInJava);
+        try {
+            result.emplace(call(Java::AttachThread()));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        return 0;
+    });
+    if (failure) std::rethrow_exception(failure);
+    if (!result) throw Java::Exception("the calling thread has ended");
+    return std::move(*result);
+}
+
 }  // namespace
+
+Java::CallerScope::CallerScope(std::shared_ptr<ui::MessageLoop> caller)
+    : caller_(std::move(caller)), before_(callerScope) {
+    callerScope = this;
+}
+
+Java::CallerScope::~CallerScope() { callerScope = before_; }
+
+ui::MessageLoop* Java::CallerScope::Current() {
+    if (!callerScope || !callerScope->caller_ || callerScope->caller_->IsCurrent()) return nullptr;
+    return callerScope->caller_.get();
+}
 
 void Java::CheckException(JNIEnv* env, const char* failure) {
     jthrowable thrown = env->ExceptionOccurred();
@@ -148,32 +200,39 @@ std::string Java::JBytesToString(JNIEnv* env, jbyteArray bytes) {
 Java::MainEnv::operator JNIEnv*() const { return ui::MainThreadLoan::Borrowing() ? AttachThread() : main_; }
 
 // --- member wrappers
-// Java code that the main thread calls may wait for a Java thread inside a
-// native that needs the main thread: while it runs, the main thread's part
-// is lent (ui::MainThreadLoan::Away).
+// The wrappers whose JNI call may run Java code (constructors, methods,
+// class initialisers) go through IntoJava; the others only touch the
+// machine's data.
 
-GlobalRef Java::FindClass(const char* name) { return NewRef(env, FindClassOrThrow(env, name)); }
+GlobalRef Java::FindClass(const char* name) {
+    return IntoJava(env, [&](JNIEnv* e) { return NewRef(e, FindClassOrThrow(e, name)); });
+}
 
 jfieldID Java::GetFieldID(GlobalRef cls, const char* name, const char* sig) {
-    return GetFieldIDOrThrow(env, static_cast<jclass>(cls.get()), name, sig);
+    return IntoJava(env, [&](JNIEnv* e) { return GetFieldIDOrThrow(e, static_cast<jclass>(cls.get()), name, sig); });
 }
 
 jmethodID Java::GetMethodID(GlobalRef cls, const char* name, const char* sig) {
-    return GetMethodIDOrThrow(env, static_cast<jclass>(cls.get()), name, sig);
+    return IntoJava(env, [&](JNIEnv* e) { return GetMethodIDOrThrow(e, static_cast<jclass>(cls.get()), name, sig); });
 }
 
 jmethodID Java::GetStaticMethodID(GlobalRef cls, const char* name, const char* sig) {
-    return GetStaticMethodIDOrThrow(env, static_cast<jclass>(cls.get()), name, sig);
+    return IntoJava(env,
+                    [&](JNIEnv* e) { return GetStaticMethodIDOrThrow(e, static_cast<jclass>(cls.get()), name, sig); });
 }
 
+// The variadic wrappers hand their va_list to the call, which reads it
+// while this frame waits for it, whichever thread makes it.
 GlobalRef Java::NewObject(GlobalRef cls, jmethodID ctor, ...) {
-    ui::MainThreadLoan::Away away;
     va_list args;
     va_start(args, ctor);
-    jobject object = env->NewObjectV(static_cast<jclass>(cls.get()), ctor, args);
+    GlobalRef made = IntoJava(env, [&](JNIEnv* e) {
+        jobject object = e->NewObjectV(static_cast<jclass>(cls.get()), ctor, args);
+        CheckException(e, object ? nullptr : "NewObject() failed");
+        return NewRef(e, object);
+    });
     va_end(args);
-    CheckException(env, object ? nullptr : "NewObject() failed");
-    return NewRef(env, object);
+    return made;
 }
 
 GlobalRef Java::GetObjectField(GlobalRef object, jfieldID field) {
@@ -183,59 +242,65 @@ GlobalRef Java::GetObjectField(GlobalRef object, jfieldID field) {
 }
 
 void Java::CallVoidMethod(GlobalRef object, jmethodID method, ...) {
-    ui::MainThreadLoan::Away away;
     va_list args;
     va_start(args, method);
-    env->CallVoidMethodV(static_cast<jobject>(object.get()), method, args);
+    IntoJava(env, [&](JNIEnv* e) {
+        e->CallVoidMethodV(static_cast<jobject>(object.get()), method, args);
+        CheckException(e, nullptr);
+        return 0;
+    });
     va_end(args);
-    CheckException(env, nullptr);
 }
 
 bool Java::CallBooleanMethod(GlobalRef object, jmethodID method, ...) {
-    ui::MainThreadLoan::Away away;
     va_list args;
     va_start(args, method);
-    const jboolean result = env->CallBooleanMethodV(static_cast<jobject>(object.get()), method, args);
+    const bool result = IntoJava(env, [&](JNIEnv* e) {
+        const jboolean value = e->CallBooleanMethodV(static_cast<jobject>(object.get()), method, args);
+        CheckException(e, nullptr);
+        return value == 1;
+    });
     va_end(args);
-    CheckException(env, nullptr);
-    return result == 1;
+    return result;
 }
 
 GlobalRef Java::CallObjectMethod(GlobalRef object, jmethodID method, ...) {
-    ui::MainThreadLoan::Away away;
     va_list args;
     va_start(args, method);
-    GlobalRef handle = CallObjectV(env, static_cast<jobject>(object.get()), method, args);
+    GlobalRef handle =
+        IntoJava(env, [&](JNIEnv* e) { return CallObjectV(e, static_cast<jobject>(object.get()), method, args); });
     va_end(args);
     return handle;
 }
 
 GlobalRef Java::CallStringMethod(GlobalRef object, jmethodID method, ...) {
-    ui::MainThreadLoan::Away away;
     va_list args;
     va_start(args, method);
-    GlobalRef handle = CallObjectV(env, static_cast<jobject>(object.get()), method, args);
+    GlobalRef handle =
+        IntoJava(env, [&](JNIEnv* e) { return CallObjectV(e, static_cast<jobject>(object.get()), method, args); });
     va_end(args);
     return handle;
 }
 
 GlobalRef Java::CallByteArrayMethod(GlobalRef object, jmethodID method, ...) {
-    ui::MainThreadLoan::Away away;
     va_list args;
     va_start(args, method);
-    GlobalRef handle = CallObjectV(env, static_cast<jobject>(object.get()), method, args);
+    GlobalRef handle =
+        IntoJava(env, [&](JNIEnv* e) { return CallObjectV(e, static_cast<jobject>(object.get()), method, args); });
     va_end(args);
     return handle;
 }
 
 GlobalRef Java::CallStaticObjectMethod(GlobalRef cls, jmethodID method, ...) {
-    ui::MainThreadLoan::Away away;
     va_list args;
     va_start(args, method);
-    jobject result = env->CallStaticObjectMethodV(static_cast<jclass>(cls.get()), method, args);
+    GlobalRef handle = IntoJava(env, [&](JNIEnv* e) {
+        jobject result = e->CallStaticObjectMethodV(static_cast<jclass>(cls.get()), method, args);
+        CheckException(e, nullptr);
+        return NewRef(e, result);
+    });
     va_end(args);
-    CheckException(env, nullptr);
-    return NewRef(env, result);
+    return handle;
 }
 
 GlobalRef Java::NewString(const std::string& text) { return NewRef(env, StringToJString(env, text)); }

@@ -6,9 +6,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "desktop/document/common/app_services.h"
 #include "desktop/document/datasets/dataset_import.h"
 #include "desktop/document/file/var_ids.h"
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/java/bridge.h"
 #include "engine/model.h"
 #include "engine/symbol.h"
 
@@ -34,6 +36,17 @@ std::unique_ptr<VarID> PlottableVariable(CQuorvelDoc& doc, const std::string& na
 
 void QMSelectEquations::Execute() {
     if (end >= start) doc->SelectEquations(start, end - start);
+}
+
+void QMScriptError::Execute() {
+    AppServices* app = TheApp();
+    if (!app) return;
+    try {
+        CQuorvelDoc& open = Java::DocumentOf(handle_);
+        app->QueueErrorMsg(&open, text_);
+    } catch (const std::exception&) {
+        // closed since the posting
+    }
 }
 
 void QMImportVectorDataset::Perform() { ImportDatasetFile(*doc, path, name); }

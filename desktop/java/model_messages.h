@@ -1,9 +1,11 @@
 // The bridge's messages that act on a model document's equations, datasets
 // and graph windows for the flowchart and the scripts: selecting equation
-// text (posted, nobody waits), and importing a dataset or plotting a
-// variable (sent with Java::SendSync, the script waiting).
+// text and a script's error text (posted, nobody waits), and importing a
+// dataset or plotting a variable (sent with Java::SendSync, the script
+// waiting).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "desktop/document/common/qmsg.h"
@@ -18,6 +20,21 @@ public:
 
     int start;
     int end;
+};
+
+// A script's error text for the document of the handle, posted without
+// waiting for the main thread. The document is looked up again when the
+// message runs, since it may have closed since the posting: an open one
+// gets the text as a queued error message (a message box), a closed one
+// drops it.
+class QMScriptError : public QMsg {
+public:
+    QMScriptError(std::int32_t handle, std::string text) : QMsg(nullptr), handle_(handle), text_(std::move(text)) {}
+    void Execute() override;
+
+private:
+    std::int32_t handle_;
+    std::string text_;
 };
 
 // Imports the first two columns of the text or CSV file as the vector

@@ -2,6 +2,7 @@
 // and of a flowchart object, the active graph window, the synchronous road
 // to the main thread and its messages, and the failure frame's Java
 // exceptions and main-thread calls (natives/native_frame.h).
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -61,7 +62,21 @@ void Java::WakeMainThread() { ui::MessageLoop::Main().Post({0, ui::kMsgUser, 0, 
 
 namespace {
 
-constexpr const char* kSyncOnMain = "synchronous call on the main thread";
+// How long a synchronous native waits for the main thread to come back from
+// a call into Java before it is refused: the main thread's many short calls
+// (menu updates, equations) must not refuse a script's run, while a main
+// thread that waits in Java for the caller must fail the caller soon.
+constexpr auto kMainInJavaGrace = std::chrono::milliseconds(250);
+
+thread_local const char* syncRefusal = nullptr;
+
+// Throws the reason why the calling thread must not wait for the queue to
+// drain, if there is one.
+void RefuseUnlessSyncMayWait() {
+    if (ui::MainThreadLoan::DoesMainWork()) throw std::runtime_error(Java::kSyncOnMain);
+    if (const char* reason = Java::SyncRefusal::Current()) throw std::runtime_error(reason);
+    if (!ui::MainThreadLoan::AwaitHome(kMainInJavaGrace)) throw std::runtime_error(Java::kSyncWhileMainInJava);
+}
 
 // Wakes the main thread, waits for the ticket and reports the failure the
 // message left in error.
@@ -79,9 +94,15 @@ AppServices& TheAppOrThrow() {
 
 }  // namespace
 
+Java::SyncRefusal::SyncRefusal(const char* reason) : before_(syncRefusal) { syncRefusal = reason; }
+
+Java::SyncRefusal::~SyncRefusal() { syncRefusal = before_; }
+
+const char* Java::SyncRefusal::Current() { return syncRefusal; }
+
 void Java::SendSync(QMSync* message) {
     std::unique_ptr<QMSync> owned(message);
-    if (ui::MainThreadLoan::DoesMainWork()) throw std::runtime_error(kSyncOnMain);
+    RefuseUnlessSyncMayWait();
     AppServices& app = TheAppOrThrow();
     std::string error;
     owned->error = &error;
@@ -89,10 +110,8 @@ void Java::SendSync(QMSync* message) {
 }
 
 void Java::SendSync(std::int32_t handle, const std::function<QMSync*(CQuorvelDoc&)>& make) {
-    if (ui::MainThreadLoan::DoesMainWork()) {
-        DocumentOf(handle);
-        throw std::runtime_error(kSyncOnMain);
-    }
+    DocumentOf(handle);  // a bad handle is told before a refusal
+    RefuseUnlessSyncMayWait();
     AppServices& app = TheAppOrThrow();
     std::string error;
     DrainGate::Ticket ticket = 0;
@@ -125,13 +144,19 @@ void QMSync::Execute() {
 void QMViewNotes::Perform() { doc->ExecuteCommand(ID_MODEL_NOTES); }
 
 FrameHosting::FrameHosting(const GlobalRef& flowchart, ui::Handle awtWindow, const GlobalRef& javaWindow)
-    : done(sys::Event::Reset::Manual, false), flowchart_(flowchart), awtWindow_(awtWindow), javaWindow_(javaWindow) {}
+    : done(sys::Event::Reset::Manual, false),
+      caller_(ui::MessageLoop::CurrentShared()),
+      flowchart_(flowchart),
+      awtWindow_(awtWindow),
+      javaWindow_(javaWindow) {}
 
-void FrameHosting::Host() {
-    if (claimed_.exchange(true)) return;
+bool FrameHosting::Host() {
+    if (claimed_.exchange(true)) return false;
+    Java::CallerScope scope(caller_);
     CQuorvelDoc* owner =
         flowchart_ ? Java::FindDocument(Java::AttachThread(), static_cast<jobject>(flowchart_.get())) : nullptr;
     JavaFrame::Create(owner, awtWindow_, javaWindow_);
+    return true;
 }
 
 QMCreateJavaFrame::QMCreateJavaFrame(std::shared_ptr<FrameHosting> hosting)
@@ -152,7 +177,12 @@ void ThrowJava(JNIEnv* env, const char* className, const std::string& message) {
 }
 
 void OnMainThread(const std::function<void()>& fn) {
-    if (!ui::MainThreadLoan::RunOnMain(fn)) throw std::runtime_error("the main thread has ended");
+    std::shared_ptr<ui::MessageLoop> caller = ui::MessageLoop::CurrentShared();
+    const bool ran = ui::MainThreadLoan::RunOnMain([&] {
+        Java::CallerScope scope(caller);
+        fn();
+    });
+    if (!ran) throw std::runtime_error("the main thread has ended");
 }
 
 void OnDocument(JNIEnv* env, jobject model, const std::function<void(CQuorvelDoc&)>& fn) {

@@ -24,6 +24,9 @@ CustomBatchSpec JavaBatchSpec(jobject batch, jmethodID setParameters, int count,
     spec.count = count;
     spec.kind = kind;
     spec.setParameters = [batch, setParameters](int index) {
+        // The drain that a synchronous native waits for needs this very
+        // worker idle: refused, the native's exception ends the batch.
+        Java::SyncRefusal refuse(Java::kSyncOnWorker);
         JNIEnv* env = Java::AttachThread();
         env->CallVoidMethod(batch, setParameters, static_cast<jint>(index));
         Java::CheckException(env, nullptr);

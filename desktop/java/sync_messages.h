@@ -13,6 +13,10 @@
 #include "platform/sys/event.h"
 #include "platform/ui/message.h"
 
+namespace ui {
+class MessageLoop;
+}
+
 // A message whose failure travels back to the thread that waits for it.
 // Execute runs Perform and copies the text of a std::exception (or "unknown
 // failure") into the waiter's error text. Deleted without having been
@@ -42,19 +46,24 @@ public:
 // One AWT frame to host in the workbench (JavaFrame::Create) for the
 // document whose flowchart is the given qz.Document (none: no document),
 // looked up when it is hosted. Hosted once, by whichever comes first: the
-// message on the main thread, or the waiting thread itself while the main
-// thread is away in Java (it may be waiting for that very thread). Done is
-// set once the frame exists or the message is gone.
+// message on the main thread, or the waiting thread while the main thread
+// is away in Java (it may be waiting for that very thread), itself or by a
+// call sent to the main thread where that waits on a caller. Done is
+// set once the frame exists or the message is gone. Made on the waiting
+// thread, which the main thread's calls into Java during the hosting go to
+// (Java::CallerScope): the toolkit's caller may hold locks they need.
 class FrameHosting {
 public:
     FrameHosting(const GlobalRef& flowchart, ui::Handle awtWindow, const GlobalRef& javaWindow);
-    // As the main thread: hosts the frame unless that was done already.
-    // The Java references go with the last owner of the hosting.
-    void Host();
+    // As the main thread: hosts the frame unless that was begun already;
+    // whether this call hosted it. The Java references go with the last
+    // owner of the hosting.
+    bool Host();
 
     sys::Event done;
 
 private:
+    std::shared_ptr<ui::MessageLoop> caller_;
     std::atomic<bool> claimed_{false};
     GlobalRef flowchart_;
     ui::Handle awtWindow_;

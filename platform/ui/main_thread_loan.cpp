@@ -22,6 +22,7 @@ struct LoanState {
     bool lent = false;
     bool held = false;  // a borrower is running
     int pending = 0;    // sends to the main thread decided but not yet started
+    int waiting = 0;    // Waiting scopes of the main thread
 };
 
 // Never destroyed: other threads may still ask at exit.
@@ -82,6 +83,7 @@ bool MainThreadLoan::Set(bool lend) {
     const bool before = state.lent;
     if (!lend) {
         state.lent = false;
+        state.changed.notify_all();  // for AwaitHome
         state.changed.wait(hold, [&] { return !state.held; });
         return before;
     }
@@ -98,6 +100,15 @@ bool MainThreadLoan::Set(bool lend) {
     return before;
 }
 
+void MainThreadLoan::CountWaiting(int change) {
+    LoanState& state = State();
+    {
+        std::lock_guard<std::mutex> hold(state.lock);
+        state.waiting += change;
+    }
+    state.changed.notify_all();  // for AwaitHome
+}
+
 bool MainThreadLoan::OnMainThread() { return MessageLoop::IsMainThread(); }
 
 bool MainThreadLoan::Borrowing() { return borrowing; }
@@ -108,9 +119,22 @@ bool MainThreadLoan::RunIfAway(const std::function<void()>& fn) {
     if (MessageLoop::IsMainThread() || borrowing) return false;
     LoanState& state = State();
     std::unique_lock<std::mutex> hold(state.lock);
-    if (!state.lent || state.held) return false;
-    Borrow(state, hold, fn);
-    return true;
+    if (state.lent) {
+        if (state.held) return false;
+        Borrow(state, hold, fn);
+        return true;
+    }
+    if (state.waiting == 0) return false;
+    // Counted as pending, so that a lending that comes first serves it.
+    ++state.pending;
+    hold.unlock();
+    return Send(state, fn);
+}
+
+bool MainThreadLoan::AwaitHome(std::chrono::milliseconds limit) {
+    LoanState& state = State();
+    std::unique_lock<std::mutex> hold(state.lock);
+    return state.changed.wait_for(hold, limit, [&] { return !state.lent && state.waiting == 0; });
 }
 
 bool MainThreadLoan::RunOnMain(const std::function<void()>& fn) {

@@ -4,6 +4,7 @@
 // wait for a thread which is itself waiting for the main thread.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 namespace ui {
@@ -35,6 +36,25 @@ public:
     using Away = Scope<true>;
     using Back = Scope<false>;
 
+    // Main thread: for the scope's length the main thread waits for another
+    // thread to make a call into the machine for it, serving the sends made
+    // to it meanwhile. It keeps its part (nothing is lent), but counts as
+    // away for AwaitHome. Scopes nest; on other threads it does nothing.
+    class Waiting {
+    public:
+        Waiting() : main_(OnMainThread()) {
+            if (main_) CountWaiting(+1);
+        }
+        ~Waiting() {
+            if (main_) CountWaiting(-1);
+        }
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+
+    private:
+        const bool main_;
+    };
+
     // Runs fn as the main thread and gives its exception back here: on the
     // main thread at once (taking the part back), on a borrower at once,
     // from another thread as a call sent to the main thread or, while the
@@ -42,10 +62,16 @@ public:
     // when the main thread's loop has ended and fn did not run.
     static bool RunOnMain(const std::function<void()>& fn);
 
-    // From a thread other than the main one: runs fn holding the part when
-    // the main thread is away and no other thread holds it; false, without
-    // running fn, otherwise.
+    // From a thread other than the main one: runs fn as the main thread
+    // when the main thread is away (holding the part, unless another thread
+    // holds it) or Waiting (sent to it, which serves it while it waits);
+    // false, without running fn, otherwise.
     static bool RunIfAway(const std::function<void()>& fn);
+
+    // From a thread other than the main one: true once the main thread is
+    // neither away nor Waiting (at once when it is not), false when it
+    // stays so for the whole limit.
+    static bool AwaitHome(std::chrono::milliseconds limit);
 
     // Whether the calling thread holds the part lent by the main thread.
     static bool Borrowing();
@@ -58,6 +84,7 @@ private:
     static bool OnMainThread();
     // Lends (true) or takes back (false); returns what was in force.
     static bool Set(bool lend);
+    static void CountWaiting(int change);
 };
 
 }  // namespace ui

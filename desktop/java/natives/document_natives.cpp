@@ -39,7 +39,7 @@ void JNICALL DocModified(JNIEnv* env, jobject flowchart, jboolean equationsChang
 // Reports nothing: without a document, or whatever goes wrong, the request
 // is dropped.
 void JNICALL SelectEquations(JNIEnv* env, jobject flowchart, jint start, jint end) {
-    try {
+    Quiet<int>(env, [&] {
         bool posted = false;
         OnFlowchartDocument(env, flowchart, [&](CQuorvelDoc* doc) {
             AppServices* app = TheApp();
@@ -48,8 +48,8 @@ void JNICALL SelectEquations(JNIEnv* env, jobject flowchart, jint start, jint en
             posted = true;
         });
         if (posted) Java::WakeMainThread();
-    } catch (...) {
-    }
+        return 0;
+    });
 }
 
 }  // namespace natives

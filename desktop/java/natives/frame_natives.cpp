@@ -66,9 +66,10 @@ void ShowFrameOf(ui::Handle awtWindow, bool show) {
     ui::MdiChild* frame = FrameOf(awtWindow);
     if (!frame) return;
     frame->ShowWindow(show ? ui::kSwShow : ui::kSwHide);
-    if (!show) return;
+    ui::Window* awt = show ? ui::Window::FromHandle(awtWindow) : nullptr;
+    if (!awt) return;  // its thread may have destroyed it meanwhile
     // The window's state is its own thread's.
-    ui::Window::FromHandle(awtWindow)->OwnerLoop().Invoke([awtWindow] {
+    awt->OwnerLoop().Invoke([awtWindow] {
         ui::Window* awt = ui::Window::FromHandle(awtWindow);
         if (awt && !awt->IsVisibleFlag()) awt->ShowWindow(ui::kSwShow);
         return 0;
@@ -122,9 +123,13 @@ jobject NewRectangle(JNIEnv* env, const ui::Rect& rect) {
 
 // Off the main thread: the main thread creates the frame from the queue
 // while this thread waits, serving the calls sent to its own windows (the
-// adoption sends to the AWT window, which may be this thread's). Should the
-// main thread go away into Java meanwhile, this thread hosts the frame
-// itself, doing the main thread's work.
+// adoption sends to the AWT window, which may be this thread's) and to
+// itself (the hosting's calls into Java). Should the main thread go away
+// into Java before it has begun, this thread hosts the frame itself, doing
+// the main thread's work; should it wait on a call into Java that another
+// thread makes for it, this thread sends it the hosting, which it serves
+// there. Once the main thread has begun, only the end of its message
+// releases the wait: the main thread may still send calls here.
 void CreateFromQueue(const GlobalRef& flowchart, ui::Handle awtWindow, const GlobalRef& javaWindow) {
     AppServices* app = TheApp();
     if (!app) throw std::runtime_error("no application");
@@ -133,7 +138,9 @@ void CreateFromQueue(const GlobalRef& flowchart, ui::Handle awtWindow, const Glo
     Java::WakeMainThread();
     WaitServing(hosting->done, [&] {
         ui::MessageLoop::Current().ServeSends();
-        if (ui::MainThreadLoan::RunIfAway([&] { hosting->Host(); })) hosting->done.set();
+        bool hosted = false;
+        ui::MainThreadLoan::RunIfAway([&] { hosted = hosting->Host(); });
+        if (hosted) hosting->done.set();
     });
 }
 
@@ -157,8 +164,12 @@ void JNICALL EmbedFrame(JNIEnv* env, jclass, jobject frame, jobject peer) {
     });
 }
 
+// enableMainWindow, activateFrame, showFrame, getWinRect and
+// defaultWindowBounds report nothing: whatever fails (the main thread gone
+// at exit, a window gone meanwhile) does nothing or gives null.
+
 void JNICALL EnableMainWindow(JNIEnv* env, jclass, jboolean enable) {
-    Guarded<int>(env, [&] {
+    Quiet<int>(env, [&] {
         OnMainThread([&] {
             if (ui::Window* main = ui::AfxGetMainWnd()) main->EnableWindow(enable != JNI_FALSE);
         });
@@ -167,7 +178,7 @@ void JNICALL EnableMainWindow(JNIEnv* env, jclass, jboolean enable) {
 }
 
 void JNICALL ActivateFrame(JNIEnv* env, jclass, jobject peer) {
-    Guarded<int>(env, [&] {
+    Quiet<int>(env, [&] {
         const ui::Handle awtWindow = Java::PeerWindow(env, peer);
         OnMainThread([&] {
             ui::MdiChild* frame = FrameOf(awtWindow);
@@ -179,7 +190,7 @@ void JNICALL ActivateFrame(JNIEnv* env, jclass, jobject peer) {
 }
 
 void JNICALL ShowFrame(JNIEnv* env, jclass, jobject peer, jboolean show) {
-    Guarded<int>(env, [&] {
+    Quiet<int>(env, [&] {
         const ui::Handle awtWindow = Java::PeerWindow(env, peer);
         OnMainThread([&] { ShowFrameOf(awtWindow, show != JNI_FALSE); });
         return 0;
@@ -187,7 +198,7 @@ void JNICALL ShowFrame(JNIEnv* env, jclass, jobject peer, jboolean show) {
 }
 
 jobject JNICALL GetWinRect(JNIEnv* env, jobject window) {
-    return Guarded<jobject>(env, [&]() -> jobject {
+    return Quiet<jobject>(env, [&]() -> jobject {
         jobject peer = PeerOf(env, window);
         if (!peer) return nullptr;
         const ui::Handle awtWindow = Java::PeerWindow(env, peer);
@@ -199,7 +210,7 @@ jobject JNICALL GetWinRect(JNIEnv* env, jobject window) {
 }
 
 jobject JNICALL DefaultWindowBounds(JNIEnv* env, jclass) {
-    return Guarded<jobject>(env, [&]() -> jobject {
+    return Quiet<jobject>(env, [&]() -> jobject {
         std::optional<ui::Rect> rect;
         OnMainThread([&] {
             if (auto* main = dynamic_cast<ui::MdiFrame*>(ui::AfxGetMainWnd()))

@@ -34,11 +34,25 @@ Result Guarded(JNIEnv* env, Body&& body) noexcept {
     return Result{};
 }
 
+// For the natives that report nothing: runs body, giving its result; any
+// failure gives the zero result and leaves no Java exception pending.
+template <class Result, class Body>
+Result Quiet(JNIEnv* env, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        env->ExceptionClear();
+    }
+    return Result{};
+}
+
 // Runs fn as the main thread: at once when the caller is the main thread,
 // else as a call sent to it (served by every main-thread loop and wait)
 // or, while the main thread is away in a call into Java (which may wait
 // for this very thread), on the caller holding the main thread's part;
-// with fn's exception thrown again here.
+// with fn's exception thrown again here. The bridge's calls into Java that
+// fn makes on the main thread for a waiting caller are made on the caller
+// (Java::CallerScope), where the caller's monitors are its own.
 void OnMainThread(const std::function<void()>& fn);
 
 // Runs fn on the main thread with the document of the qz/Model receiver

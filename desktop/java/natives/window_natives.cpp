@@ -1,14 +1,16 @@
 // The natives for windows and the clipboard that scripts and the flowchart
 // front end call: the clipboard image, the Notes window, the active graph
 // window's title, X label and Lock switch; and postError, which only queues
-// a message. What touches documents, windows or the clipboard runs on the
+// a message and returns at once. What touches documents, windows or the clipboard runs on the
 // main thread; JNI calls stay on the calling thread.
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "desktop/document/common/app_services.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/java/bridge.h"
+#include "desktop/java/model_messages.h"
 #include "desktop/java/natives/native_frame.h"
 #include "desktop/java/natives/native_table.h"
 #include "desktop/java/sync_messages.h"
@@ -87,7 +89,12 @@ void JNICALL PostError(JNIEnv* env, jobject model, jstring text) {
     Guarded<int>(env, [&] {
         const std::string message = Java::JStringToString(env, text);
         const std::int32_t handle = Java::DocHandleOf(env, model);
-        OnMainThread([&] { TheApp()->QueueErrorMsg(&Java::DocumentOf(handle), message); });
+        // Told here, without waiting for the main thread (the handle table
+        // answers any thread); the message looks the document up again.
+        Java::DocumentOf(handle);
+        AppServices* app = TheApp();
+        if (!app) throw std::runtime_error("no application");
+        app->PostMsg(new QMScriptError(handle, message));
         Java::WakeMainThread();
         return 0;
     });

@@ -12,6 +12,7 @@
 #include "desktop/java/bridge_services.h"
 #include "platform/ui/doc_template.h"
 #include "tests/desktop/java/natives_fixture.h"
+#include "tests/desktop/java/watchdog.h"
 
 namespace {
 
@@ -131,6 +132,50 @@ TEST_F(DocumentNativesThreads, TheFlowchartIsFoundAndServedOnTheMainThread) {
     EXPECT_EQ(Equations().GetText(), "q = 3\r\n");
     EXPECT_EQ(Equations().SelStart(), 1);
     EXPECT_EQ(Equations().SelEnd(), 3);
+}
+
+TEST_F(DocumentNativesThreads, AChangeReportedUnderTheDocumentsMonitorReloadsTheEquations) {
+    // The reload asks the flowchart for its equations through a synchronized
+    // method while the reporting thread holds the flowchart's monitor: the
+    // call is made on that thread, the text handed to the main thread.
+    java_test::SetSwitch(env, "equations", "r = 4\r\n");
+    doc->OnEquations();
+    ASSERT_NE(doc->EquationsView(), nullptr);
+    jmethodID edited = java->GetMethodID(documentClass, "equationsEdited", "()V");
+    java_test::Watchdog watchdog("a change reported under the flowchart's monitor");
+    std::string thrown;
+    OnJavaThread([&](JNIEnv* threadEnv) {
+        threadEnv->CallVoidMethod(static_cast<jobject>(doc->flowchart.get()), edited);
+        thrown = Thrown(threadEnv);
+    });
+    EXPECT_EQ(thrown, "none");
+    EXPECT_TRUE(doc->flowchartChanged);
+    EXPECT_EQ(Equations().GetText(), "r = 4\r\n");
+}
+
+TEST_F(DocumentNativesThreads, AJavaCallMadeForTheMainThreadMayNotWaitForIt) {
+    // The reload's getEquations, made on the reporting thread for the main
+    // thread, asks for a synchronous native: refused at once, since the
+    // main thread waits for that very call; the reload goes on.
+    java_test::SetSwitch(env, "equations", "s = 5\r\n");
+    doc->OnEquations();
+    ASSERT_NE(doc->EquationsView(), nullptr);
+    const std::string handle = std::to_string(doc->javaHandle.get());
+    java_test::SetSwitch(env, "equations.notes", handle.c_str());
+    java_test::TakeCalls(env);
+    jmethodID modified = java->GetMethodID(documentClass, "docModified", "(Z)V");
+    java_test::Watchdog watchdog("a synchronous native inside the main thread's call into Java");
+    std::string thrown;
+    OnJavaThread([&](JNIEnv* threadEnv) {
+        threadEnv->CallVoidMethod(static_cast<jobject>(doc->flowchart.get()), modified, JNI_TRUE);
+        thrown = Thrown(threadEnv);
+    });
+    java_test::SetSwitch(env, "equations.notes", nullptr);
+    EXPECT_EQ(thrown, "none");
+    EXPECT_EQ(java_test::TakeCalls(env),
+              "viewNotes: java.lang.Exception: synchronous call while the main thread waits in Java\n");
+    EXPECT_EQ(doc->notesWindow, nullptr);
+    EXPECT_EQ(Equations().GetText(), "s = 5\r\n");
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "platform/ui/peer_record.h"
 #include "resources/resource_ids.h"
 #include "tests/desktop/java/frontend_folder.h"
+#include "tests/desktop/java/watchdog.h"
 #include "tests/support/desktop/recording_services.h"
 #include "tests/support/platform/scripted_message_boxes.h"
 #include "tests/support/platform/temp_profile.h"
@@ -568,6 +569,109 @@ TEST_F(FrameNativesThreads, ADocumentBeingClosedIsFoundNoMoreByNativesRunMeanwhi
     const std::string calls = java_test::TakeCalls(env);
     EXPECT_NE(calls.find("while closing: java.lang.Exception: docPtr is null"), std::string::npos) << calls;
     EXPECT_TRUE(app.errors.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameNativesThreads, ClassLookUpsLendTheMainThreadToTheThreadsTheirInitialisersWaitFor) {
+    // Each look-up runs the class's static initialiser, which waits for a
+    // thread that switches the main window off through a direct native.
+    GlobalRef probes = java->FindClass("qz/InitProbes");
+    jmethodID loadOnly = java->GetStaticMethodID(probes, "uninitialised", "(Ljava/lang/String;)Ljava/lang/Class;");
+    auto unready = [&](const char* name) {
+        GlobalRef text = java->NewString(name);
+        return java->CallStaticObjectMethod(probes, loadOnly, text.get());
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> lookUp;
+    } cases[] = {
+        {"Found", [&] { java->FindClass("qz/InitProbes$Found"); }},
+        {"ByMethod", [&] { java->GetMethodID(unready("qz.InitProbes$ByMethod"), "method", "()V"); }},
+        {"ByStaticMethod",
+         [&] { java->GetStaticMethodID(unready("qz.InitProbes$ByStaticMethod"), "method", "()V"); }},
+        {"ByField", [&] { java->GetFieldID(unready("qz.InitProbes$ByField"), "field", "I"); }},
+    };
+    java_test::Watchdog watchdog("class look-ups whose initialisers wait for a native");
+    java_test::TakeCalls(env);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main->EnableWindow(true);
+        c.lookUp();
+        EXPECT_EQ(java_test::TakeCalls(env), std::string(c.name) + " initialised, thread ended true\n");
+        EXPECT_FALSE(main->IsWindowEnabled());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameNativesThreads, TheNativesThatReportNothingStayQuietOnceTheMainThreadHasEnded) {
+    GlobalRef peer = NewPeer(0);
+    GlobalRef window = NewModelWindow(peer);
+    GlobalRef quorvel = java->FindClass("qz/Quorvel");
+    GlobalRef windowClass = java->FindClass("qz/ModelWindow");
+    ui::MessageLoop::Main().End();  // as when the program exits
+    std::string thrown;
+    bool noRects = false;
+    std::thread script([&] {
+        JNIEnv* e = Java::AttachThread();
+        thrown = Toolkit(e, "enableMainWindow", "(Z)V", JNI_FALSE);
+        thrown += " " + Toolkit(e, "activateFrame", "(Ljava/awt/peer/FramePeer;)V", peer.get());
+        thrown += " " + Toolkit(e, "showFrame", "(Ljava/awt/peer/FramePeer;Z)V", peer.get(), JNI_TRUE);
+        jobject rect = e->CallObjectMethod(
+            static_cast<jobject>(window.get()),
+            e->GetMethodID(static_cast<jclass>(windowClass.get()), "getWinRect", "()Ljava/awt/Rectangle;"));
+        thrown += " " + Thrown(e);
+        auto cls = static_cast<jclass>(quorvel.get());
+        jobject bounds =
+            e->CallStaticObjectMethod(cls, e->GetStaticMethodID(cls, "defaultWindowBounds", "()Ljava/awt/Rectangle;"));
+        thrown += " " + Thrown(e);
+        noRects = !rect && !bounds;
+    });
+    script.join();
+    EXPECT_EQ(thrown, "none none none none none");
+    EXPECT_TRUE(noRects);
+    EXPECT_TRUE(main->IsWindowEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameNativesThreads, AFrameEmbeddedForAJavaCallMadeForTheMainThreadIsHostedBeforeItReturns) {
+    // A flowchart change reloads the equations: the main thread, running
+    // the native's body, has its getEquations made on the reporting thread,
+    // which waits there for another thread embedding a frame.
+    CQuorvelDoc* doc = OpenDocument(true);
+    doc->OnEquations();
+    ASSERT_NE(doc->EquationsView(), nullptr);
+    ToolkitWindow* awt = NewAwtWindow();
+    GlobalRef peer = PeerOf(awt);
+    GlobalRef probe = java->FindClass("sun/awt/windows/ToolkitProbe");
+    auto probeClass = static_cast<jclass>(probe.get());
+    env->SetStaticObjectField(probeClass, env->GetStaticFieldID(probeClass, "pending", "Ljava/awt/peer/FramePeer;"),
+                              static_cast<jobject>(peer.get()));
+    java_test::SetSwitch(env, "equations.embed", "1");
+    GlobalRef documentClass = java->FindClass("qz/Document");
+    jmethodID modified = java->GetMethodID(documentClass, "docModified", "(Z)V");
+    java_test::Watchdog watchdog("a frame embedded inside the main thread's call into Java");
+    std::string thrown;
+    WhileServing([&] {
+        JNIEnv* on = Java::AttachThread();
+        on->CallVoidMethod(static_cast<jobject>(doc->flowchart.get()), modified, JNI_TRUE);
+        thrown = Thrown(on);
+    });
+    java_test::SetSwitch(env, "equations.embed", nullptr);
+    EXPECT_EQ(thrown, "none");
+    JavaFrame* frame = FrameOf(awt);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(&frame->OwnerLoop(), &ui::MessageLoop::Main());
+    app.RunPosted();  // its message hosts nothing more
+    EXPECT_EQ(Frames().size(), 1u);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "engine/model.h"
 #include "platform/ui/message_loop.h"
 #include "tests/desktop/java/frontend_folder.h"
+#include "tests/desktop/java/watchdog.h"
 #include "tests/desktop/java/worker_app.h"
 
 namespace {
@@ -384,6 +385,26 @@ TEST_F(RunNativesThreads, ABatchObjectsExceptionEndsTheBatchInAMessageBox) {
               std::vector<std::string>{"1"});
     java_test::SetSwitch(env, "batch.refuse", nullptr);
     java_test::TakeCalls(env);
+}
+
+TEST_F(RunNativesThreads, ASynchronousNativeOfTheBatchObjectIsRefusedAndEndsTheBatchInAMessageBox) {
+    // Its wait would need the worker that runs setParameters idle.
+    Compile(kDecay);
+    GlobalRef model = DocModel();
+    GlobalRef batch = Batch(model);
+    java_test::SetSwitch(env, "batch.run", "1");
+    boxes.Expect("java.lang.Exception: synchronous call on the worker thread", ui::Button::Ok);
+    java_test::Watchdog watchdog("a batch whose setParameters asks for a run");
+    EXPECT_EQ(RunsOnReturn(model, "doBatchRuns", "(IILqz/CustomBatchRun;)V", 3, 0, batch.get()),
+              std::vector<std::string>{});
+    EXPECT_EQ(boxes.Pending(), 0u);
+    EXPECT_EQ(java_test::TakeCalls(env).find("setParameters 1 "), std::string::npos);
+    // The document closes and the program goes on as after any batch.
+    java_test::SetSwitch(env, "batch.run", nullptr);
+    EXPECT_EQ(RunsOnReturn(model, "doRun", "()V"), std::vector<std::string>{"1"});
+    doc->OnCloseDocument();
+    doc = nullptr;
+    EXPECT_FALSE(workers->worker.IsBusy());
 }
 
 TEST_F(RunNativesThreads, ClosingTheDocumentWhileTheBatchSetsAParameterNeitherHangsNorFails) {

@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop/document/quorvel_doc.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/message_loop.h"
 #include "resources/resource_ids.h"
 #include "tests/desktop/java/natives_fixture.h"
+#include "tests/desktop/java/watchdog.h"
 
 namespace {
 
@@ -114,6 +117,8 @@ TEST_F(WindowNativesTest, PostErrorQueuesOneMessageAndWakesTheMainThread) {
     GlobalRef model = DocModel();
     GlobalRef text = java->NewString("script failed");
     EXPECT_EQ(CallVoid(model, "postError", "(Ljava/lang/String;)V", text.get()), "none");
+    EXPECT_TRUE(app.errors.empty());  // queued: the main thread hands it on
+    app.RunPosted();
     ASSERT_EQ(app.errors.size(), 1u);
     EXPECT_EQ(app.errors[0].first, doc);
     EXPECT_EQ(app.errors[0].second, "script failed");
@@ -123,6 +128,7 @@ TEST_F(WindowNativesTest, PostErrorQueuesOneMessageAndWakesTheMainThread) {
     EXPECT_EQ(wake.window, 0u);
     // A null text is the empty text.
     EXPECT_EQ(CallVoid(model, "postError", "(Ljava/lang/String;)V", nullptr), "none");
+    app.RunPosted();
     ASSERT_EQ(app.errors.size(), 2u);
     EXPECT_EQ(app.errors[1].second, "");
 }
@@ -260,6 +266,51 @@ TEST_F(WindowNativesThreads, DirectNativesRunTheirBodiesOnTheMainThread) {
     EXPECT_EQ(thrown, "none none");
     EXPECT_TRUE(frame->locked);
     EXPECT_EQ(text, frame->tab.GetCurrentPage()->GetFrameTitle());
+}
+
+TEST_F(WindowNativesThreads, PostErrorReturnsWithoutTheMainThreadAndADocumentClosedMeanwhileDropsIt) {
+    GlobalRef model = DocModel();
+    java_test::Watchdog watchdog("postError while the main thread serves nothing");
+    // Called on a thread of its own while the main thread only waits for it.
+    auto post = [&](const char* text) {
+        std::string thrown;
+        std::thread script([&] {
+            JNIEnv* e = Java::AttachThread();
+            jstring message = e->NewStringUTF(text);
+            thrown = CallVoidOn(e, model, "postError", "(Ljava/lang/String;)V", message);
+            e->DeleteLocalRef(message);
+        });
+        script.join();
+        return thrown;
+    };
+    EXPECT_EQ(post("first"), "none");
+    EXPECT_TRUE(app.errors.empty());
+    app.RunPosted();
+    ASSERT_EQ(app.errors.size(), 1u);
+    EXPECT_EQ(app.errors[0].first, doc);
+    EXPECT_EQ(app.errors[0].second, "first");
+    EXPECT_EQ(post("late"), "none");
+    delete doc;  // closed before the main thread came to the text
+    doc = nullptr;
+    app.RunPosted();
+    EXPECT_EQ(app.errors.size(), 1u);
+}
+
+TEST_F(WindowNativesThreads, WhileTheMainThreadWaitsInJavaForAThreadItsSynchronousNativeIsRefused) {
+    GlobalRef model = DocModel();
+    GlobalRef cls = java->FindClass("qz/WaitingProbe");
+    GlobalRef probe = java->NewObject(cls, java->GetMethodID(cls, "<init>", "()V"));
+    java_test::TakeCalls(env);
+    // The probe joins its thread without a time limit.
+    java_test::Watchdog watchdog("the main thread joining a thread in a native");
+    java->CallVoidMethod(probe, java->GetMethodID(cls, "viewNotesFromThread", "(Lqz/Model;)V"), model.get());
+    EXPECT_EQ(java_test::TakeCalls(env),
+              "viewNotes: java.lang.Exception: synchronous call while the main thread waits in Java\n");
+    EXPECT_TRUE(app.TakePosted().empty());
+    EXPECT_EQ(doc->notesWindow, nullptr);
+    // A direct native is served meanwhile.
+    java->CallVoidMethod(probe, java->GetMethodID(cls, "countFromThread", "(Lqz/Model;)V"), model.get());
+    EXPECT_EQ(java_test::TakeCalls(env), "parameters 0\ncountParameters: none\n");
 }
 
 }  // namespace

@@ -173,3 +173,63 @@ TEST(MainThreadLoanThreads, ABorrowerDoesTheMainThreadsWorkAndMakesItsWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MainThreadLoanThreads, AwaitHomeAnswersWhetherTheMainThreadIsBackWithinTheLimit) {
+    // From another thread, each answer given while the main thread stays
+    // in the state until the thread has answered.
+    auto awaitHome = [](std::chrono::milliseconds limit) {
+        bool home = false;
+        std::thread other([&] { home = MainThreadLoan::AwaitHome(limit); });
+        other.join();
+        return home;
+    };
+    EXPECT_TRUE(awaitHome(std::chrono::milliseconds(0)));
+    {
+        MainThreadLoan::Away away;
+        EXPECT_FALSE(awaitHome(std::chrono::milliseconds(1)));
+    }
+    {
+        MainThreadLoan::Waiting waiting;
+        EXPECT_FALSE(awaitHome(std::chrono::milliseconds(1)));
+    }
+    EXPECT_TRUE(awaitHome(std::chrono::milliseconds(0)));
+    // A thread waiting with a long limit is answered once the main thread
+    // comes back.
+    bool home = false;
+    std::thread other;
+    {
+        MainThreadLoan::Away away;
+        other = std::thread([&] { home = MainThreadLoan::AwaitHome(std::chrono::minutes(1)); });
+    }
+    other.join();
+    EXPECT_TRUE(home);
+}
+
+TEST(MainThreadLoanThreads, AWaitingMainThreadKeepsItsPartAndServesTheWorkSentToIt) {
+    // Work run as the main thread, and RunIfAway's work, are sent to it.
+    std::thread::id ranOn, ranIfAwayOn;
+    bool ranIfAway = false;
+    std::atomic<bool> done{false};
+    {
+        MainThreadLoan::Waiting waiting;
+        std::thread other([&] {
+            MainThreadLoan::RunOnMain([&] { ranOn = std::this_thread::get_id(); });
+            ranIfAway = MainThreadLoan::RunIfAway([&] { ranIfAwayOn = std::this_thread::get_id(); });
+            done = true;
+        });
+        ServeUntil([&] { return done.load(); });
+        other.join();
+    }
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_TRUE(ranIfAway);
+    EXPECT_EQ(ranIfAwayOn, std::this_thread::get_id());
+    // At home the main thread takes nothing that way.
+    bool ranAtHome = false;
+    std::thread other([&] { ranAtHome = MainThreadLoan::RunIfAway([] {}); });
+    other.join();
+    EXPECT_FALSE(ranAtHome);
+}
+
+}  // namespace

@@ -19,7 +19,24 @@ public class Document {
         return !Stub.on("incomplete");
     }
 
-    public byte[] getEquations() { return Stub.orNull("getEquations", Stub.get("equations", "").getBytes(StandardCharsets.ISO_8859_1)); }
+    // Synchronized, as a flowchart editor's state is. With the switch
+    // "equations.notes" set to a document handle it first asks for that
+    // document's Notes window (a synchronous native) and records what that
+    // threw; with "equations.embed" it first has the toolkit's pending
+    // frame embedded from another thread and waits for it.
+    public synchronized byte[] getEquations() throws InterruptedException {
+        if (Stub.on("equations.embed")) sun.awt.windows.ToolkitProbe.embedPendingFromThread();
+        String handle = Stub.get("equations.notes", null);
+        if (handle != null) {
+            try {
+                new Model(Integer.parseInt(handle)).viewNotes();
+                Stub.record("viewNotes: none");
+            } catch (Exception e) {
+                Stub.record("viewNotes: " + e);
+            }
+        }
+        return Stub.orNull("getEquations", Stub.get("equations", "").getBytes(StandardCharsets.ISO_8859_1));
+    }
 
     public byte[] getModelData() { return Stub.orNull("getModelData", data.clone()); }
 
@@ -36,6 +53,10 @@ public class Document {
     public void selectIconFromEquations(int position) { Stub.record("selectIconFromEquations " + position); }
 
     public void openIconFromEquations(int position) { Stub.record("openIconFromEquations " + position); }
+
+    // Reports a change of the equations from a synchronized method, holding
+    // the document's monitor while the desktop program reloads them.
+    public synchronized void equationsEdited() { docModified(true); }
 
     public native void docModified(boolean equationsChanged);
     public native void selectEquations(int start, int end);

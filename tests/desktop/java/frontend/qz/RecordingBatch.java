@@ -1,7 +1,9 @@
 // A custom batch of the tests: it records each call with the name of the
 // thread that made it, refuses the run whose index the switch
 // "batch.refuse" names, and, given a model, sets the model's parameter k
-// to the run's index plus one through the model's native.
+// to the run's index plus one through the model's native; with the switch
+// "batch.run" set it asks for a run of its own first (a synchronous native
+// on the worker's thread).
 package qz;
 
 public class RecordingBatch implements CustomBatchRun {
@@ -13,6 +15,7 @@ public class RecordingBatch implements CustomBatchRun {
         Stub.recordOnThread("setParameters " + run);
         if (String.valueOf(run).equals(Stub.get("batch.refuse", null)))
             throw new IllegalStateException("run " + run + " refused");
+        if (model != null && Stub.on("batch.run")) model.doRun();
         if (model != null) model.setParameterByName("k", run + 1);
     }
 

@@ -11,4 +11,15 @@ public class ToolkitProbe {
         thread.join(millis);
         return !thread.isAlive();
     }
+
+    // The peer that embedPendingFromThread embeds, set by the tests.
+    public static java.awt.peer.FramePeer pending;
+
+    // Embeds a plain frame of the pending peer from a thread of its own and
+    // waits for that thread without a time limit.
+    public static void embedPendingFromThread() throws InterruptedException {
+        Thread thread = new Thread(() -> MyToolkit.embedFrame(null, pending), "embedding");
+        thread.start();
+        thread.join();
+    }
 }
