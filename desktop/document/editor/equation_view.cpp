@@ -17,6 +17,7 @@
 #include "platform/ole/ole_persist.h"
 #include "platform/ui/app.h"
 #include "platform/ui/frame_window.h"
+#include "platform/ui/insert_object_dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/print_dialog.h"
 #include "resources/resource_ids.h"
@@ -255,13 +256,21 @@ bool CEquationView::InsertOleObject(ole::IOleObject* object, ole::IStorage* stor
 }
 
 void CEquationView::InsertObject() {
+    if (control.IsReadOnly()) return;
     sys::HGlobal block;
     ole::ComPtr<ole::IStorage> storage = OpenMemoryStorage(block);
     if (!storage) return;
     ole::ComPtr<ole::IOleClientSite> site = control.GetClientSite();
     if (!site) return;
-    // The layer has no Insert Object dialog yet; unattended it is Cancel,
-    // which changes nothing.
+    ui::App* app = ui::App::Get();
+    ui::InsertObjectDialog dialog(ui::kIofSelectCreateFromFile | ui::kIofCreateNewObject | ui::kIofCreateFileObject |
+                                      ui::kIofDisableLink | ui::kIofDisableDisplayAsIcon,
+                                  ole::IOleObject::kIid, site.Get(), storage.Get(), app ? app->GetMainWnd() : nullptr);
+    if (dialog.DoModal() != ui::kIdOk || !dialog.object) return;
+    // The container is asked as for a pasted object, so that an inserted
+    // reaction is registered by the same update.
+    auto object = ole::Query<ole::IOleObject>(dialog.object);
+    InsertOleObject(object.Get(), storage.Get(), site.Get(), true);
 }
 
 // --- Balance
@@ -311,7 +320,8 @@ void CEquationView::UpdateChemRxns() {
         try {
             chemrxn::rxn* r = nullptr;
             if (generator && reaction->Status() == ole::S_OK && ole::Succeeded(reaction->GetRxn(&r)) && r) {
-                if (generator->exists(r->number)) r->number = generator->nextId();
+                // A new object (Insert Object) has no number yet.
+                if (r->number < 1 || generator->exists(r->number)) r->number = generator->nextId();
                 generator->add(*r);
                 reaction->SetCallback(this);
             }

@@ -86,8 +86,10 @@ public:
     // Edit > Balance: selects the smallest bracket group around the
     // selection, or beeps.
     void OnBalance();
-    // Edit > Insert Object: a new embedded object from the registered
-    // classes at the selection.
+    // Edit > Insert Object: the Insert Object dialog makes a new object of
+    // an insertable class, or one from a file, in a memory storage, and it
+    // is inserted at the selection as a pasted one is. Nothing changes in a
+    // read-only view, without storage or site, or when the user cancels.
     void InsertObject();
     // Inserts the object at the selection with its user class; with
     // askContainer the container's insert query runs first.
