@@ -450,6 +450,9 @@ int CEquationView::BeginPrinting(gfx::Dc& attribute, const gfx::Rect& margins) {
     pageTwips = {pageDevice.left * kTwipsPerInch / dpiX, pageDevice.top * kTwipsPerInch / dpiY,
                  pageDevice.right * kTwipsPerInch / dpiX, pageDevice.bottom * kTwipsPerInch / dpiY};
     pageStarts.clear();
+    // Margins that meet or cross leave no page to print on: nothing is
+    // printed, rather than one page per character.
+    if (pageTwips.right <= pageTwips.left || pageTwips.bottom <= pageTwips.top) return 0;
     const int end = control.GetTextLength();
     int start = 0;
     while (start < end) {

@@ -110,7 +110,8 @@ public:
     // --- printing
     // The printable page from the printer's attribute context and the
     // margins (hundredths of a millimetre: left, top, right, bottom), then
-    // the page breaks; returns the number of pages.
+    // the page breaks; returns the number of pages, 0 when the margins
+    // leave no printable area.
     int BeginPrinting(gfx::Dc& attribute, const gfx::Rect& margins);
     // Draws page (1-based) on dc.
     void PrintPage(gfx::Dc& dc, int page);

@@ -271,6 +271,44 @@ TEST_F(EditorTest, PrintingPaginatesAndAlwaysAdvances) {
     view->EndPrinting();
 }
 
+TEST_F(EditorTest, MarginsThatLeaveNoPageToPrintOnPrintNothing) {
+    CEquationView* view = OpenView(IDR_EQUATIONS);
+    view->Control().SetText(std::string(700, 'x'));
+    gfx::PrinterDc printer;  // a letter sheet, 215.9 mm wide
+    struct Case {
+        ui::Rect margins;  // left, top, right, bottom
+        bool prints;
+    };
+    const Case cases[] = {
+        {{14000, 14000, 14000, 14000}, false},  // inverted both ways
+        {{10795, 0, 10795, 0}, false},          // the margins meet
+        {{0, 14000, 0, 14000}, false},          // inverted vertically only
+        {{10000, 2540, 10000, 2540}, true},     // narrow but there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.margins.left << " " << c.margins.top);
+        const ui::Rect& m = c.margins;
+        const int pages = view->BeginPrinting(printer, {m.left, m.top, m.right, m.bottom});
+        if (c.prints) {
+            EXPECT_GE(pages, 1);
+            EXPECT_EQ(view->pageStarts.back(), 700);
+        } else {
+            EXPECT_EQ(pages, 0);
+            EXPECT_TRUE(view->pageStarts.empty());
+        }
+        view->EndPrinting();
+    }
+    // File > Print with such margins spools a document without pages.
+    app.prefs.margins = {14000, 14000, 14000, 14000};
+    ui::ClearSpooledDocuments();
+    test_support::ScriptedDialogs dialogs;
+    dialogs.Expect(ui::kPrintDialogTemplate, [](ui::Dialog& d) { d.PressButton(ui::kIdOk); });
+    EXPECT_TRUE(view->ExecuteCommand(ID_FILE_PRINT));
+    ASSERT_EQ(ui::SpooledDocuments().size(), 1u);
+    EXPECT_TRUE(ui::SpooledDocuments()[0].pages.empty());
+    ui::ClearSpooledDocuments();
+}
+
 TEST_F(EditorTest, PrintAndPreviewRunEveryPageOfTheText) {
     CEquationView* view = OpenView(IDR_EQUATIONS);
     std::string many;
