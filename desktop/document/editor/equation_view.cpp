@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
 #include <vector>
 
 #include "desktop/document/common/app_services.h"
@@ -193,6 +194,9 @@ void CEquationView::LoadStorage(const TWStorage& storage) {
             for (const auto& [position, object] : storage.objects)
                 if (object) LoadObject(position, *object, object);
             if (generator) {
+                // The content and its undo are replaced: nothing deleted
+                // before comes back by Undo.
+                removedInits.clear();
                 UpdateChemRxns();
                 storage.PutInits(*generator);
             }
@@ -311,7 +315,24 @@ void CEquationView::RequestRestoreFont() {
     if (IsEquationsWindow()) PostToMain(new QMRestoreFont(GetSafeHwnd()));
 }
 
+void CEquationView::KeepInits() {
+    for (const std::string& name : generator->substances()) removedInits[name] = generator->getInit(name);
+}
+
+void CEquationView::RestoreInits(const std::vector<std::string>& before) {
+    if (removedInits.empty()) return;
+    const std::set<std::string, cstring::less> present(before.begin(), before.end());
+    for (const std::string& name : generator->substances()) {
+        if (present.count(name)) continue;
+        const auto kept = removedInits.find(name);
+        if (kept != removedInits.end()) generator->setInit(name, kept->second);
+    }
+}
+
 void CEquationView::UpdateChemRxns() {
+    // Substances new to the set after this update may be ones a deletion
+    // dropped.
+    const std::vector<std::string> before = generator ? generator->substances() : std::vector<std::string>();
     for (int i = 0; i < control.GetObjectCount(); ++i) {
         const ui::RichTextObject* object = control.GetObject(i);
         if (!object || !object->object) continue;
@@ -330,6 +351,7 @@ void CEquationView::UpdateChemRxns() {
             ShowError(e);
         }
     }
+    if (generator) RestoreInits(before);
     updatePending = false;
     Invalidate();
 }
@@ -338,7 +360,10 @@ void CEquationView::ReactionDeleted(IChemRxn* reaction) {
     if (!generator || !reaction) return;
     try {
         chemrxn::rxn* r = nullptr;
-        if (ole::Succeeded(reaction->GetRxn(&r)) && r) generator->remove(r->number);
+        if (ole::Succeeded(reaction->GetRxn(&r)) && r) {
+            KeepInits();
+            generator->remove(r->number);
+        }
         reaction->SetCallback(nullptr);
         RequestChemRxnUpdate();
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "desktop/document/editor/chem_rxn_interface.h"
 #include "desktop/document/file/font_spec.h"
 #include "desktop/document/file/text_storage.h"
+#include "engine/cstring.h"
 #include "platform/gfx/types.h"
 #include "platform/ui/rich_text/rich_text.h"
 #include "platform/ui/view.h"
@@ -102,7 +104,8 @@ public:
     // Registers the reactions not yet registered, renumbering duplicates,
     // and refreshes every reaction object.
     void UpdateChemRxns();
-    // The control deleted a reaction object.
+    // The control deleted a reaction object; the initial values of the
+    // set are kept for its return.
     void ReactionDeleted(IChemRxn* reaction);
     // Rich text is really pasted: the Equations window restores its font.
     void RequestRestoreFont();
@@ -132,6 +135,10 @@ public:
     std::function<void()> selectionChanged;
 
     std::unique_ptr<chemrxn::generator> generator;
+    // The initial values of the substances as they were when a reaction was
+    // last deleted: a substance that comes back into the set (Undo, a paste
+    // of the panel) gets its value again instead of 0.
+    std::map<std::string, chemrxn::real_t, cstring::less> removedInits;
     FontSpec font;
     bool updatePending = false;
     std::vector<int> pageStarts;  // where each printed page ends
@@ -157,6 +164,10 @@ private:
     // Loads the object of a stored entry into the control at its position.
     void LoadObject(int position, const TWStorage::Object& object, const RCPtr<TWStorage::Object>& keep);
     void PostToMain(QMsg* message);
+    // Remembers every substance's initial value in removedInits.
+    void KeepInits();
+    // Gives the substances not in before their remembered values.
+    void RestoreInits(const std::vector<std::string>& before);
 
     ui::RichText control;
 };
