@@ -408,6 +408,10 @@ bool CEquationView::HasFlowchart() const {
 
 void CEquationView::OnLButtonDblClk(uint32_t flags, ui::Point point) {
     ui::View::OnLButtonDblClk(flags, point);
+    // The control's own double click selects the word first, so that the
+    // flowchart hears where that word starts. The headless control has no
+    // hit test: the click's button-down left the caret where it struck.
+    control.SelectWordAt(control.SelStart());
     if (!IsEquationsWindow() || !HasFlowchart()) return;
     GlobalRef flowchart = GetDoc()->flowchart;
     TheJava().OpenIconFromEquations(flowchart, control.SelStart());

@@ -253,6 +253,44 @@ TEST_F(EditorTest, ChangesMarkTheDocumentModified) {
     EXPECT_TRUE(doc.IsModified());
 }
 
+TEST_F(EditorTest, ADoubleClickSelectsTheWordBeforeTheFlowchartHearsWhereItStarts) {
+    doc.flowchart = services.CreateNewDocument();
+    CEquationView* equations = OpenView(IDR_EQUATIONS);
+    CEquationView* notes = OpenView(IDR_NOTES);
+    for (CEquationView* view : {equations, notes}) view->Control().SetText("rate = k1*stock  \r\nx");
+    struct Case {
+        int caret;
+        int start, end;  // what the double click selects
+    };
+    const Case cases[] = {
+        {8, 7, 9},    // inside k1
+        {7, 7, 9},    // at its start
+        {9, 9, 10},   // "*" alone
+        {2, 0, 4},    // rate
+        {10, 10, 15}, // stock, after the operator
+        {16, 15, 17}, // the blanks before the line end
+        {5, 5, 6},    // "=" alone
+        {17, 17, 17}, // at the line end: only the caret
+        {20, 19, 20}, // past the end: the last word
+    };
+    services.calls.clear();
+    std::vector<std::string> heard;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caret);
+        for (CEquationView* view : {equations, notes}) {
+            view->Control().SetSel(c.caret, c.caret);
+            view->SendMessage(ui::kMsgLButtonDblClk);
+            EXPECT_EQ(view->Control().SelStart(), c.start);
+            EXPECT_EQ(view->Control().SelEnd(), c.end);
+        }
+        // Only the Equations window tells the flowchart, with the word's start.
+        heard.push_back("OpenIconFromEquations(" +
+                        std::to_string(reinterpret_cast<intptr_t>(doc.flowchart.get())) + "," +
+                        std::to_string(c.start) + ")");
+    }
+    EXPECT_EQ(services.calls, heard);
+}
+
 TEST_F(EditorTest, PrintingPaginatesAndAlwaysAdvances) {
     CEquationView* view = OpenView(IDR_EQUATIONS);
     view->Control().SetText("one line\r\n");
