@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "desktop/document/common/app_services.h"
+#include "desktop/document/child_frame.h"
 #include "desktop/document/common/preferences.h"
 #include "desktop/document/document_services.h"
 #include "desktop/document/editor/inert_object.h"
@@ -15,6 +17,8 @@
 #include "desktop/document/quorvel_doc.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/device_caps.h"
+#include "platform/gfx/emf_dc.h"
+#include "platform/gfx/emf_player.h"
 #include "platform/ole/ole_persist.h"
 #include "platform/ui/app.h"
 #include "platform/ui/frame_window.h"
@@ -506,12 +510,32 @@ void CEquationView::OnBeginPrinting(gfx::Dc& dc, ui::PrintInfo& info) {
     info.SetMaxPage(static_cast<uint32_t>(BeginPrinting(dc, {m.left, m.top, m.right, m.bottom})));
 }
 
-void CEquationView::OnPrint(gfx::Dc& dc, ui::PrintInfo& info) { PrintPage(dc, static_cast<int>(info.curPage)); }
+void CEquationView::OnPrint(gfx::Dc& dc, ui::PrintInfo& info) {
+    PrintPage(dc, static_cast<int>(info.curPage), info.preview);
+}
+
+void CEquationView::OnFilePrintPreview() {
+    // Taken before the flag is set: while it is, the frame is no frame.
+    auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame());
+    if (frame) frame->previewFlag = 1;
+    ui::View::OnFilePrintPreview();
+    if (frame) frame->previewFlag = 0;
+}
 
 void CEquationView::OnEndPrinting(gfx::Dc&, ui::PrintInfo&) { EndPrinting(); }
 
-void CEquationView::PrintPage(gfx::Dc& dc, int page) {
+void CEquationView::PrintPage(gfx::Dc& dc, int page, bool preview) {
     if (page < 1 || page > static_cast<int>(pageStarts.size())) return;
     const int start = page == 1 ? 0 : pageStarts[page - 2];
-    control.FormatRange(dc, pageTwips, start, pageStarts[page - 1], true);
+    if (!preview) {
+        control.FormatRange(dc, pageTwips, start, pageStarts[page - 1], true);
+        return;
+    }
+    const auto hundredthsMm = [](int twips) { return twips * kHundredthMmPerInch / kTwipsPerInch; };
+    const gfx::Rect frame{hundredthsMm(pageTwips.left), hundredthsMm(pageTwips.top), hundredthsMm(pageTwips.right),
+                          hundredthsMm(pageTwips.bottom)};
+    std::unique_ptr<gfx::EmfDc> metafile = gfx::EmfDc::Create(dc.AttribDc(), &frame, std::string());
+    if (!metafile) return;
+    control.FormatRange(*metafile, pageTwips, start, pageStarts[page - 1], true);
+    gfx::PlayEnhMetaFile(dc, metafile->Close(), &pageDevice);
 }

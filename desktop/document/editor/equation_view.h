@@ -116,8 +116,13 @@ public:
     // the page breaks; returns the number of pages, 0 when the margins
     // leave no printable area.
     int BeginPrinting(gfx::Dc& attribute, const gfx::Rect& margins);
-    // Draws page (1-based) on dc.
-    void PrintPage(gfx::Dc& dc, int page);
+    // Draws page (1-based) on dc; for a preview the page is drawn into a
+    // metafile on dc's attribute context, then played onto dc over the
+    // printable page.
+    void PrintPage(gfx::Dc& dc, int page, bool preview = false);
+    // File > Print Preview, with the frame's preview flag set while it
+    // starts.
+    void OnFilePrintPreview();
     void EndPrinting() { pageStarts.clear(); }
     // The print protocol of File > Print and Print Preview: the pages laid
     // out within the application's margins.

@@ -5,6 +5,7 @@
 
 #include "desktop/document/editor/object_callback.h"
 #include "platform/gfx/printer_dc.h"
+#include "platform/gfx/recording_dc.h"
 #include "platform/ole/clipboard.h"
 #include "platform/ole/data_object.h"
 #include "platform/ole/memory_storage.h"
@@ -344,6 +345,58 @@ TEST_F(EditorTest, MarginsThatLeaveNoPageToPrintOnPrintNothing) {
     EXPECT_TRUE(view->ExecuteCommand(ID_FILE_PRINT));
     ASSERT_EQ(ui::SpooledDocuments().size(), 1u);
     EXPECT_TRUE(ui::SpooledDocuments()[0].pages.empty());
+    ui::ClearSpooledDocuments();
+}
+
+// The texts a page drew, with their places, whichever call drew them.
+std::vector<std::string> TextsDrawn(const gfx::RecordingDc& dc) {
+    std::vector<std::string> texts;
+    for (const gfx::RecordedCall& call : dc.Calls())
+        if (call.op == "TextOut" || call.op == "ExtTextOut")
+            texts.push_back(std::to_string(call.args.at(0)) + "," + std::to_string(call.args.at(1)) + " " + call.text);
+    return texts;
+}
+
+TEST_F(EditorTest, APreviewPageIsDrawnIntoAMetafileAndPlayedOntoThePage) {
+    CEquationView* view = OpenView(IDR_EQUATIONS);
+    view->Control().SetText("first line\r\nsecond\tline\r\n");
+    const gfx::PrinterDescription printer;
+    gfx::RecordingDc dc(printer.Caps());
+    ASSERT_EQ(view->BeginPrinting(dc, {2000, 2540, 1500, 2540}), 1);
+    view->PrintPage(dc, 1);
+    const std::vector<std::string> printed = TextsDrawn(dc);
+    ASSERT_EQ(printed.size(), 3u);  // the tab splits the second line
+    EXPECT_EQ(dc.Count("SaveDC"), 0);
+    dc.ClearCalls();
+    view->PrintPage(dc, 1, true);
+    // Played: the metafile's text records, in the same places, within the
+    // player's saved state.
+    EXPECT_EQ(dc.Count("TextOut"), 0);
+    EXPECT_EQ(TextsDrawn(dc), printed);
+    ASSERT_FALSE(dc.Calls().empty());
+    EXPECT_EQ(dc.Calls().front().op, "SaveDC");
+    EXPECT_EQ(dc.Calls().back().op, "RestoreDC");
+    view->EndPrinting();
+}
+
+TEST_F(EditorTest, PrintPreviewRunsWithTheFramesPreviewFlagSet) {
+    CEquationView* view = OpenView(IDR_EQUATIONS);
+    view->Control().SetText("text\r\n");
+    auto* frame = dynamic_cast<CChildFrame*>(view->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    int shown = 0;
+    const ui::PreviewHandler before = ui::SetPreviewHandler([&](const ui::SpooledDocument& preview) {
+        ++shown;
+        EXPECT_TRUE(preview.preview);
+        EXPECT_EQ(frame->previewFlag, 1);
+        EXPECT_FALSE(frame->IsFrameWnd());  // the preview takes the main frame
+        EXPECT_NE(view->GetParentFrame(), frame);
+    });
+    EXPECT_TRUE(view->ExecuteCommand(ID_FILE_PRINT_PREVIEW));
+    ui::SetPreviewHandler(before);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(frame->previewFlag, 0);
+    EXPECT_EQ(view->GetParentFrame(), frame);
     ui::ClearSpooledDocuments();
 }
 
