@@ -48,7 +48,8 @@ DialogTemplate PageSetupDialog::MakeTemplate() { return TemplateOf(kTemplateId, 
 
 void PageSetupDialog::OnOK() {
     if (flags & kPsdMargins) {
-        const gfx::DeviceCaps page = gfx::PrinterDescription::FromStoredOrDefault(BytesOf(devMode), BytesOf(devNames)).Caps();
+        const gfx::DeviceCaps page =
+            gfx::PrinterDescription::FromStoredOrDefault(BytesOf(devMode), BytesOf(devNames)).Caps();
         // Margins in pixels of the printer, as printing takes them.
         const int32_t perInch = (flags & kPsdInThousandthsOfInches) ? kThousandthsPerInch : kHundredthsMmPerInch;
         const auto x = [&](int32_t m) { return int64_t(m) * page.logPixelsX / perInch; };

@@ -31,24 +31,16 @@ DialogTemplate InsertObjectTemplate() {
     t.caption = "Insert Object";
     t.rect = {0, 0, 290, 140};
     t.style = kWsPopup | kWsCaption | kWsSysMenu;
-    const auto add = [&t](ControlKind kind, uint32_t id, const char* text, Rect rect, uint32_t style) {
-        DialogControl c;
-        c.kind = kind;
-        c.id = id;
-        c.text = text;
-        c.rect = rect;
-        c.style = kWsChild | kWsVisible | style;
-        t.controls.push_back(c);
-    };
-    add(ControlKind::kButton, kIdcCreateNew, "Create &New", {6, 10, 76, 22}, kBsAutoRadioButton | kWsGroup | kWsTabStop);
-    add(ControlKind::kButton, kIdcCreateFromFile, "Create from &File", {6, 30, 76, 42}, kBsAutoRadioButton);
-    add(ControlKind::kListBox, kIdcObjectTypes, "", {84, 10, 220, 100}, kLbsNotify | kLbsSort | kLbsHasStrings |
-        kWsVScroll | kWsBorder | kWsTabStop | kWsGroup);
-    add(ControlKind::kEdit, kIdcObjectFile, "", {84, 106, 220, 118}, kWsBorder | kWsTabStop);
-    add(ControlKind::kButton, static_cast<uint32_t>(kIdOk), "OK", {230, 10, 280, 24},
-        kBsDefPushButton | kWsTabStop | kWsGroup);
-    add(ControlKind::kButton, static_cast<uint32_t>(kIdCancel), "Cancel", {230, 30, 280, 44},
-        kBsPushButton | kWsTabStop);
+    t.AddControl(ControlKind::kButton, kIdcCreateNew, "Create &New", {6, 10, 76, 22},
+                 kBsAutoRadioButton | kWsGroup | kWsTabStop);
+    t.AddControl(ControlKind::kButton, kIdcCreateFromFile, "Create from &File", {6, 30, 76, 42}, kBsAutoRadioButton);
+    t.AddControl(ControlKind::kListBox, kIdcObjectTypes, "", {84, 10, 220, 100},
+                 kLbsNotify | kLbsSort | kLbsHasStrings | kWsVScroll | kWsBorder | kWsTabStop | kWsGroup);
+    t.AddControl(ControlKind::kEdit, kIdcObjectFile, "", {84, 106, 220, 118}, kWsBorder | kWsTabStop);
+    t.AddControl(ControlKind::kButton, static_cast<uint32_t>(kIdOk), "OK", {230, 10, 280, 24},
+                 kBsDefPushButton | kWsTabStop | kWsGroup);
+    t.AddControl(ControlKind::kButton, static_cast<uint32_t>(kIdCancel), "Cancel", {230, 30, 280, 44},
+                 kBsPushButton | kWsTabStop);
     return t;
 }
 
