@@ -1,9 +1,11 @@
 // The font and page-setup dialogs: their templates and the font choice.
 #include "platform/ui/common_dialogs.h"
 
+#include <string>
 #include <vector>
 
 #include "platform/gfx/printer_description.h"
+#include "platform/ole/data_object.h"
 #include "platform/ui/message_box.h"
 
 namespace ui {
@@ -20,12 +22,8 @@ constexpr int32_t kHundredthsMmPerInch = 2540;
 constexpr int32_t kThousandthsPerInch = 1000;
 
 std::vector<uint8_t> BytesOf(sys::HGlobal block) {
-    std::vector<uint8_t> bytes;
-    if (const auto* p = block ? static_cast<const uint8_t*>(sys::GlobalLock(block)) : nullptr) {
-        bytes.assign(p, p + sys::GlobalSize(block));
-        sys::GlobalUnlock(block);
-    }
-    return bytes;
+    const std::string bytes = ole::BytesOfBlock(block);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 DialogTemplate TemplateOf(uint32_t id, const char* caption) { return DialogTemplate{id, caption, {0, 0, 240, 160}, 0, {}}; }
