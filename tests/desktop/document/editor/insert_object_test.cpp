@@ -4,6 +4,7 @@
 // read-only view change nothing.
 #include <gtest/gtest.h>
 
+#include "desktop/document/editor/equation_frame.h"
 #include "platform/ole/ole_persist.h"
 #include "platform/ui/controls/button_ctrl.h"
 #include "platform/ui/controls/list_box_ctrl.h"
@@ -124,6 +125,30 @@ TEST_F(InsertObjectTest, CancelAndAReadOnlyViewChangeNothing) {
     EXPECT_EQ(view->Control().GetObjectCount(), 0);
     EXPECT_TRUE(app.posted.empty());
     EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(InsertObjectTest, TheEquationsWindowsMenuCommandRunsItAndIsGreyedWhenReadOnly) {
+    doc.OnEquations();
+    CEquationView* view = doc.EquationsView();
+    ASSERT_NE(view, nullptr);
+    auto* frame = dynamic_cast<CEquationFrame*>(view->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    ui::CmdUI insert(ID_EDIT_INSERT_OBJECT);
+    frame->UpdateCommandUI(insert);
+    EXPECT_TRUE(insert.enabled());
+    dialogs.Expect(ui::kInsertObjectTemplate, [](ui::Dialog& d) {
+        d.PressButton(ui::kIdcCreateNew);
+        auto* types = d.GetControl<ui::ListBoxCtrl>(ui::kIdcObjectTypes);
+        types->SelectByUser(types->FindStringExact(-1, kChemRxnTypeName));
+        d.PressButton(ui::kIdOk);
+    });
+    EXPECT_TRUE(frame->ExecuteCommand(ID_EDIT_INSERT_OBJECT));
+    RunQueued();
+    EXPECT_EQ(view->Control().GetObjectCount(), 1);
+    EXPECT_TRUE(view->generator->exists(1));
+    view->SetReadOnly(true);
+    frame->UpdateCommandUI(insert);
+    EXPECT_FALSE(insert.enabled());
 }
 
 }  // namespace
