@@ -41,6 +41,9 @@ class Record {
   uint8_t U8(size_t at) const { return at < size_ ? data_[at] : 0; }
   Rect RectAt(size_t at) const { return {I32(at), I32(at + 4), I32(at + 8), I32(at + 12)}; }
   size_t Size() const { return size_; }
+  // Whether count items of itemSize bytes from at lie inside the record, so
+  // that a count read from the file never drives a loop past it.
+  bool Holds(size_t at, uint64_t count, size_t itemSize) const { return at + count * itemSize <= size_; }
 
  private:
   const uint8_t* data_;
@@ -94,6 +97,7 @@ class Player {
       case EMR_DELETEOBJECT: objects_.erase(r.U32(8)); return true;
       case EMR_CREATEPEN: Make(r.U32(8)).pen = Pen::Extended(r.U32(12), Width(r.I32(16)), r.U32(24)); return true;
       case EMR_EXTCREATEPEN: {
+        if (!r.Holds(52, r.U32(48), 4)) return false;
         std::vector<uint32_t> dashes;
         for (uint32_t i = 0; i < r.U32(48); ++i) dashes.push_back(uint32_t(Width(r.I32(52 + 4 * i))));
         Make(r.U32(8)).pen = Pen::Extended(r.U32(28), Width(r.I32(32)), r.U32(40), dashes);
@@ -130,13 +134,15 @@ class Player {
       case EMR_LINETO: dc_.LineTo(map_.X(r.I32(8)), map_.Y(r.I32(12))); return true;
       case EMR_POLYLINE:
       case EMR_POLYLINE16: {
-        const std::vector<Point> points = PointsAt(r, r.Type() == EMR_POLYLINE16);
+        if (!HoldsPoints(r)) return false;
+        const std::vector<Point> points = PointsAt(r);
         dc_.Polyline(points.data(), int32_t(points.size()));
         return true;
       }
       case EMR_POLYLINETO:
       case EMR_POLYLINETO16: {
-        const std::vector<Point> points = PointsAt(r, r.Type() == EMR_POLYLINETO16);
+        if (!HoldsPoints(r)) return false;
+        const std::vector<Point> points = PointsAt(r);
         dc_.PolylineTo(points.data(), int32_t(points.size()));
         return true;
       }
@@ -157,6 +163,7 @@ class Player {
       case EMR_EXTTEXTOUTW: {
         std::string text;
         const uint32_t n = r.U32(44), offString = r.U32(48);
+        if (!r.Holds(offString, n, 2)) return false;
         for (uint32_t i = 0; i < n; ++i) text.push_back(NarrowFromWide(r.U16(offString + 2 * i)));
         const uint32_t options = r.U32(52);
         const Rect rect = map_.R(r.RectAt(56));
@@ -212,7 +219,11 @@ class Player {
     if (o.kind == Object::kFont) dc_.SelectObject(o.font);
   }
 
-  std::vector<Point> PointsAt(const Record& r, bool small) const {
+  static bool IsSmall(const Record& r) { return r.Type() == EMR_POLYLINE16 || r.Type() == EMR_POLYLINETO16; }
+  static bool HoldsPoints(const Record& r) { return r.Holds(28, r.U32(24), IsSmall(r) ? 4 : 8); }
+
+  std::vector<Point> PointsAt(const Record& r) const {
+    const bool small = IsSmall(r);
     std::vector<Point> points(r.U32(24));
     for (size_t i = 0; i < points.size(); ++i) {
       const Point p = small ? Point{int16_t(r.U16(28 + 4 * i)), int16_t(r.U16(30 + 4 * i))}

@@ -16,8 +16,9 @@ namespace gfx {
 // leaves them unchanged when the frame covers exactly the target. Without
 // one, every record draws at its recorded coordinates. The context's state
 // (objects, colours, modes, clipping, origins) is restored afterwards.
-// False at a malformed file, or at a record of a kind it does not know
-// (its type in *unknown), after playing the records before it.
+// False at a malformed file, or at a record that is malformed (a count
+// that runs past its end) or of a kind it does not know, after playing the
+// records before it; that record's type in *unknown.
 bool PlayEnhMetaFile(Dc& dc, const std::vector<uint8_t>& emf, const Rect* target, uint32_t* unknown = nullptr);
 
 }  // namespace gfx

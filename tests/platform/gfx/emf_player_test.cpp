@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -96,6 +97,21 @@ TEST(EmfPlayer, MalformedFilesAndUnknownRecordsStopIt) {
   uint32_t unknown = 0;
   EXPECT_FALSE(PlayEnhMetaFile(dc, bytes, nullptr, &unknown));
   EXPECT_EQ(unknown, 200u);
+  // A text record whose character count runs past the record.
+  std::vector<uint8_t> longText = Drawing();
+  for (size_t at = 0; at + 8 <= longText.size();) {
+    uint32_t type = 0, size = 0;
+    std::memcpy(&type, &longText[at], 4);
+    std::memcpy(&size, &longText[at + 4], 4);
+    if (type == EMR_EXTTEXTOUTW) {
+      const uint32_t huge = 0x7FFFFFFF;
+      std::memcpy(&longText[at + 44], &huge, 4);
+    }
+    at += size;
+  }
+  unknown = 0;
+  EXPECT_FALSE(PlayEnhMetaFile(dc, longText, nullptr, &unknown));
+  EXPECT_EQ(unknown, uint32_t(EMR_EXTTEXTOUTW));
   // A record whose size runs past the end.
   std::vector<uint8_t> cut = Drawing();
   cut.resize(cut.size() - 12);
