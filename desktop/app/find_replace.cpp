@@ -55,7 +55,8 @@ bool CMainFrame::SelectionMatches() {
 }
 
 void CMainFrame::ReplaceSelection() {
-    if (ui::RichText* text = Target()) text->ReplaceSel(replaceText, true);
+    ui::RichText* text = Target();
+    if (text && !text->IsReadOnly()) text->ReplaceSel(replaceText, true);
 }
 
 void CMainFrame::MoveToStart() {
@@ -78,6 +79,14 @@ void CMainFrame::OnFindReplace(const ui::FindReplaceRecord& record) {
         return;
     }
     replaceText = record.replaceWith;
+    // The dialog follows the last editor that asked for it, which may be a
+    // read-only one (Equation Help, a flowchart's generated equations):
+    // there nothing is replaced, whatever the dialog was opened from.
+    const ui::RichText* target = Target();
+    if (!target || target->IsReadOnly()) {
+        ui::MessageBeep(ui::MbIconWarning);
+        return;
+    }
     if (action & ui::kFrReplaceAll) {
         MoveToStart();
         int count = 0;

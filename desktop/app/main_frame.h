@@ -47,11 +47,13 @@ public:
     bool FindNextText();
     // The selection is exactly a match of the search text.
     bool SelectionMatches();
-    // Replaces the target's selection by the replacement text (undoable).
+    // Replaces the target's selection by the replacement text (undoable);
+    // a read-only target is never changed.
     void ReplaceSelection();
     // Collapses the target's selection at the start of its text.
     void MoveToStart();
-    // A notification of the Find/Replace dialog.
+    // A notification of the Find/Replace dialog. Replace and Replace All
+    // in a read-only target only beep.
     void OnFindReplace(const ui::FindReplaceRecord& record);
 
     ui::FindReplaceDialog* findDialog = nullptr;  // the open dialog; it deletes itself

@@ -24,6 +24,7 @@ constexpr uint32_t kDibRgbColors = 0;
 constexpr uint32_t kBitBltFixedSize = 100;
 constexpr uint32_t kTextFixedSize = 76;
 constexpr int32_t kFarAway = INT_MAX / 4;
+constexpr int32_t kMicrometresPerInch = 25400;
 }  // namespace
 
 // Little-endian record bytes with a running record count.
@@ -115,7 +116,10 @@ std::vector<uint8_t> EmfDc::Close(int* errorCode) {
   h.I32(caps.horzRes), h.I32(caps.vertRes);
   h.I32(caps.horzSizeMm), h.I32(caps.vertSizeMm);
   h.U32(0), h.U32(0), h.U32(0);  // no pixel format, no OpenGL
-  h.I32(caps.horzSizeMm * 1000), h.I32(caps.vertSizeMm * 1000);
+  // The size in micrometres exactly, not the whole millimetres above, so
+  // that a player maps the frame onto the device without drift.
+  h.I32(MulDiv(caps.horzRes, kMicrometresPerInch, caps.logPixelsX));
+  h.I32(MulDiv(caps.vertRes, kMicrometresPerInch, caps.logPixelsY));
   std::memcpy(out_->bytes.data(), h.bytes.data(), kHeaderSize);
   if (file_) {
     bool ok = std::fwrite(out_->bytes.data(), 1, out_->bytes.size(), file_) == out_->bytes.size();

@@ -2,6 +2,7 @@
 // destroyed, so objects may still be created while the process exits.
 #include "platform/ole/class_registry.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -12,6 +13,7 @@ namespace {
 struct Entry {
   uint32_t contexts;
   ClassFactory factory;
+  std::string name;
 };
 
 struct Registry {
@@ -26,11 +28,12 @@ Registry& TheRegistry() {
 
 }  // namespace
 
-Result RegisterClass(const Guid& clsid, uint32_t contexts, ClassFactory factory) {
+Result RegisterClass(const Guid& clsid, uint32_t contexts, ClassFactory factory,
+                     const std::string& userTypeName) {
   if (!factory) return E_INVALIDARG;
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> hold(r.lock);
-  r.classes[clsid] = Entry{contexts, std::move(factory)};
+  r.classes[clsid] = Entry{contexts, std::move(factory), userTypeName};
   return S_OK;
 }
 
@@ -44,6 +47,19 @@ bool IsClassRegistered(const Guid& clsid) {
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> hold(r.lock);
   return r.classes.count(clsid) != 0;
+}
+
+std::vector<InsertableClass> InsertableClasses() {
+  std::vector<InsertableClass> out;
+  {
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> hold(r.lock);
+    for (const auto& [clsid, entry] : r.classes)
+      if (!entry.name.empty()) out.push_back({clsid, entry.name});
+  }
+  std::sort(out.begin(), out.end(),
+            [](const InsertableClass& a, const InsertableClass& b) { return a.name < b.name; });
+  return out;
 }
 
 Result CreateInstance(const Guid& clsid, uint32_t contexts, const Guid& iid, void** out) {

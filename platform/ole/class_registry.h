@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/ole/unknown.h"
 
@@ -20,11 +22,21 @@ enum ClassContext : uint32_t {
 // Makes a new object of a class and returns its one reference, or null.
 using ClassFactory = std::function<IUnknown*()>;
 
-// Registers (or replaces) the class served in the given contexts.
-Result RegisterClass(const Guid& clsid, uint32_t contexts, ClassFactory factory);
+// Registers (or replaces) the class served in the given contexts. A class
+// with a user type name is one the user may insert by that name.
+Result RegisterClass(const Guid& clsid, uint32_t contexts, ClassFactory factory,
+                     const std::string& userTypeName = std::string());
 // S_OK, or REGDB_E_CLASSNOTREG when the class is not registered.
 Result RevokeClass(const Guid& clsid);
 bool IsClassRegistered(const Guid& clsid);
+
+// A class the user may insert, by its user type name.
+struct InsertableClass {
+  Guid clsid;
+  std::string name;
+};
+// The registered classes that have a user type name, sorted by name.
+std::vector<InsertableClass> InsertableClasses();
 
 // Creates an object of the class and asks it for iid: REGDB_E_CLASSNOTREG
 // for an unknown class, CLASS_E_CLASSNOTAVAILABLE when none of the class's

@@ -53,6 +53,11 @@ public:
     // them); on OK it may hold new ones, which the caller then owns.
     PageSetupDialog(uint32_t flags, Window* parent = nullptr) : Dialog(MakeTemplate(), parent), flags(flags) {}
 
+    // Like the system's dialog, it does not take margins that leave no
+    // printable area on the paper of the printer its blocks describe (the
+    // default printer when they describe none): it says so and stays open.
+    void OnOK() override;
+
     uint32_t flags;
     Rect margins;  // left, top, right, bottom in the flags' unit
     sys::HGlobal devMode;

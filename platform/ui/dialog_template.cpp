@@ -110,6 +110,17 @@ bool ParseControlStyle(ControlKind kind, const std::string& words, uint32_t& sty
     return true;
 }
 
+void DialogTemplate::AddControl(ControlKind kind, uint32_t controlId, const std::string& text, const Rect& at,
+                                uint32_t controlStyle) {
+    DialogControl c;
+    c.kind = kind;
+    c.id = controlId;
+    c.text = text;
+    c.rect = at;
+    c.style = kWsChild | kWsVisible | controlStyle;
+    controls.push_back(c);
+}
+
 bool LoadDialogTemplate(uint32_t id, DialogTemplate& out) {
     const DialogResource* res = FindDialogResource(id);
     if (!res) return false;

@@ -32,6 +32,10 @@ struct DialogTemplate {
     Rect rect;  // dialog units
     uint32_t style = 0;
     std::vector<DialogControl> controls;
+
+    // Appends a visible child control with the style bits of its kind, as
+    // the layer's own dialogs build their templates.
+    void AddControl(ControlKind kind, uint32_t id, const std::string& text, const Rect& rect, uint32_t style);
 };
 
 // The template of that id from the resources; false when there is none or

@@ -18,23 +18,15 @@ DialogTemplate PrintTemplate() {
     t.caption = "Print";
     t.rect = {0, 0, 200, 90};
     t.style = kWsPopup | kWsCaption | kWsSysMenu;
-    const auto add = [&t](ControlKind kind, uint32_t id, const char* text, Rect rect, uint32_t style) {
-        DialogControl c;
-        c.kind = kind;
-        c.id = id;
-        c.text = text;
-        c.rect = rect;
-        c.style = kWsChild | kWsVisible | style;
-        t.controls.push_back(c);
-    };
-    add(ControlKind::kButton, kIdcPrintAll, "&All", {10, 10, 60, 20}, kBsAutoRadioButton | kWsGroup | kWsTabStop);
-    add(ControlKind::kButton, kIdcPrintPages, "Pa&ges", {10, 26, 60, 36}, kBsAutoRadioButton);
-    add(ControlKind::kEdit, kIdcPrintFrom, "", {70, 26, 100, 38}, kWsTabStop | kWsBorder);
-    add(ControlKind::kEdit, kIdcPrintTo, "", {110, 26, 140, 38}, kWsTabStop | kWsBorder);
-    add(ControlKind::kButton, static_cast<uint32_t>(kIdOk), "OK", {40, 66, 90, 80},
-        kBsDefPushButton | kWsTabStop | kWsGroup);
-    add(ControlKind::kButton, static_cast<uint32_t>(kIdCancel), "Cancel", {110, 66, 160, 80},
-        kBsPushButton | kWsTabStop);
+    t.AddControl(ControlKind::kButton, kIdcPrintAll, "&All", {10, 10, 60, 20},
+                 kBsAutoRadioButton | kWsGroup | kWsTabStop);
+    t.AddControl(ControlKind::kButton, kIdcPrintPages, "Pa&ges", {10, 26, 60, 36}, kBsAutoRadioButton);
+    t.AddControl(ControlKind::kEdit, kIdcPrintFrom, "", {70, 26, 100, 38}, kWsTabStop | kWsBorder);
+    t.AddControl(ControlKind::kEdit, kIdcPrintTo, "", {110, 26, 140, 38}, kWsTabStop | kWsBorder);
+    t.AddControl(ControlKind::kButton, static_cast<uint32_t>(kIdOk), "OK", {40, 66, 90, 80},
+                 kBsDefPushButton | kWsTabStop | kWsGroup);
+    t.AddControl(ControlKind::kButton, static_cast<uint32_t>(kIdCancel), "Cancel", {110, 66, 160, 80},
+                 kBsPushButton | kWsTabStop);
     return t;
 }
 

@@ -3,6 +3,7 @@
 // document, from the Import Dataset dialog or under a given name.
 #include "desktop/document/datasets/dataset_import.h"
 
+#include <algorithm>
 #include <cctype>
 #include <exception>
 #include <fstream>
@@ -33,6 +34,17 @@ const char kAllPattern[] = "*.*";
 
 // Line ends are tokens, bad characters give tokens, no comments.
 constexpr int kTokenizerFlags = tokenizer::LINE_ENDS | tokenizer::NO_ERRORS | tokenizer::NO_COMMENTS;
+
+// Spreadsheets often save CSV with a UTF-8 byte-order mark; it belongs to
+// no line, so it is passed over instead of making the first line a header.
+void SkipByteOrderMark(std::istream& in) {
+    static const char kMark[] = "\xEF\xBB\xBF";
+    char start[3] = {};
+    in.read(start, 3);
+    if (in.gcount() == 3 && std::equal(start, start + 3, kMark)) return;
+    in.clear();
+    in.seekg(0);
+}
 
 // Appends one row; the first row sets the table's columns.
 void AppendRow(matrix<float>& table, const std::vector<float>& row, bool& first) {
@@ -100,6 +112,7 @@ bool ReadMatrixFile(const std::string& path, matrix<float>& table) {
         std::ifstream in(path, std::ios::in | std::ios::binary);
         if (!in.is_open()) throw std::runtime_error(kCannotOpen);
         in.exceptions(std::ios::badbit);
+        SkipByteOrderMark(in);
         ReadTable(in, table);
         return true;
     } catch (const std::exception& e) {

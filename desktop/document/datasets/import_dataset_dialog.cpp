@@ -22,8 +22,15 @@ const char kMatrixYNotIncreasing[] = "Y data in first row are not monotonically 
 constexpr int kFirstXColumn = 1;
 constexpr int kFirstYColumn = 2;
 
-// A box's text as a signed integer; 0 when it is none.
-int BoxInt(const ui::Window& box) { return int(std::strtol(box.GetWindowText().c_str(), nullptr, 10)); }
+// A box's text as a signed integer; 0 when it is none. A value beyond the
+// range saturates instead of wrapping, so it is out of range as typed.
+long BoxValue(const ui::Window& box) { return std::strtol(box.GetWindowText().c_str(), nullptr, 10); }
+
+// The 0-based column a box names, or -1 when it names none of the table's.
+int BoxColumn(const ui::Window& box, int columns) {
+    const long column = BoxValue(box);
+    return column >= 1 && column <= columns ? int(column - 1) : -1;
+}
 
 // Whether the values at(first) .. at(n-1) never decrease.
 template <class At>
@@ -72,10 +79,10 @@ void ImportDataset::ShowVectorControls(bool show) {
 }
 
 void ImportDataset::CheckVector(int& x, int& y) {
-    x = BoxInt(xColumn) - 1;
-    y = BoxInt(yColumn) - 1;
-    if (x < 0 || x >= table.cols) throw InputError(ui::FormatPrintf(kXRange, table.cols), &xColumn);
-    if (y < 0 || y >= table.cols) throw InputError(ui::FormatPrintf(kYRange, table.cols), &yColumn);
+    x = BoxColumn(xColumn, table.cols);
+    y = BoxColumn(yColumn, table.cols);
+    if (x < 0) throw InputError(ui::FormatPrintf(kXRange, table.cols), &xColumn);
+    if (y < 0) throw InputError(ui::FormatPrintf(kYRange, table.cols), &yColumn);
     if (x == y) throw InputError(kSameColumns, &yColumn);
     if (!ColumnNeverDecreases(table, x)) throw InputError(kXColumnNotIncreasing, &xColumn);
 }

@@ -14,6 +14,9 @@ class FontSpec;
 inline constexpr ole::Guid CLSID_ChemRxn{0x0A3206D0, 0x1916, 0x11D3,
                                          {0xA3, 0x72, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}};
 
+// The class's name in the Insert Object dialog.
+inline constexpr char kChemRxnTypeName[] = "Chemical Reaction";
+
 // What an embedded reaction asks of the view that holds it.
 class ChemRxnCallback {
  public:

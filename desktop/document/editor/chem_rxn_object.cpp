@@ -20,6 +20,10 @@ constexpr char kRightItem[] = "right";
 constexpr char kKfItem[] = "kf";
 constexpr char kKrItem[] = "kr";
 
+// The sides of a new reaction.
+constexpr char kNewLeft[] = "A";
+constexpr char kNewRight[] = "B";
+
 // Shortest text that reads back to the same value, whatever the locale.
 template <class T>
 std::string NumberText(T value) {
@@ -65,8 +69,16 @@ class ChemRxnObject : public ole::Object<IChemRxn, ole::IPersistStorage, ole::IO
     return ole::S_OK;
   }
   ole::Result IsDirty() override { return dirty_ ? ole::S_OK : ole::S_FALSE; }
+  // A new reaction (Insert Object) has no number yet, which the view gives
+  // it; it starts as A <--> B with the rate constants an empty field means
+  // in the reactions dialog, since the reaction set takes only reactions
+  // whose equations can be written.
   ole::Result InitNew(ole::IStorage*) override {
     rxn_ = chemrxn::rxn();
+    rxn_.left = chemrxn::parse(kNewLeft);
+    rxn_.right = chemrxn::parse(kNewRight);
+    rxn_.kf = rxn_.kr = 1;
+    dirty_ = true;
     return ole::S_OK;
   }
   ole::Result Load(ole::IStorage* storage) override;
@@ -142,8 +154,9 @@ ole::Result ChemRxnObject::Load(ole::IStorage* storage) {
 int RegisterChemRxnClass() {
   constexpr uint32_t contexts =
       ole::CLSCTX_INPROC_SERVER | ole::CLSCTX_INPROC_HANDLER | ole::CLSCTX_LOCAL_SERVER;
-  ole::Result r = ole::RegisterClass(CLSID_ChemRxn, contexts, [] {
-    return static_cast<ole::IUnknown*>(static_cast<IChemRxn*>(new ChemRxnObject));
-  });
+  ole::Result r = ole::RegisterClass(
+      CLSID_ChemRxn, contexts,
+      [] { return static_cast<ole::IUnknown*>(static_cast<IChemRxn*>(new ChemRxnObject)); },
+      kChemRxnTypeName);
   return ole::Succeeded(r) ? 0 : 1;
 }

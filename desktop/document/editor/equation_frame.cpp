@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 
 #include "desktop/document/common/window_helpers.h"
 #include "desktop/document/editor/equation_view.h"
 #include "desktop/document/quorvel_doc.h"
 #include "platform/gfx/dc.h"
+#include "platform/gfx/drawing_objects.h"
 #include "platform/sys/atomic_replace.h"
 #include "platform/ui/app.h"
 #include "platform/ui/display.h"
@@ -20,12 +20,14 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/rich_text/text_format.h"
 #include "platform/ui/string_format.h"
+#include "platform/ui/window_font.h"
 #include "resources/resource_ids.h"
 
 namespace {
 
 constexpr gfx::Color kBarColour = gfx::Rgb(192, 192, 192);
 constexpr int kBarFontPoints = 8;
+constexpr int kTenthsPerPoint = 10;
 constexpr const char* kBarFace = "MS Sans Serif";
 constexpr int kTwipsPerPoint = 20;
 constexpr const char* kPrintMenuText = "Print %s...";
@@ -68,13 +70,12 @@ int CEquationFrame::OnCreate(const ui::CreateStruct& cs) {
 
 bool CEquationFrame::BuildBar() {
     if (kind != IDR_EQUATIONS && kind != IDR_NOTES) return true;
-    barFont = gfx::LogFont{};
-    barFont.height = -kBarFontPoints * ui::kScreenDpi / 72;
-    std::strncpy(barFont.face, kBarFace, gfx::LogFont::kFaceSize - 1);
+    barFont = gfx::PointLogFont(kBarFontPoints * kTenthsPerPoint, kBarFace, ui::kScreenDpi);
     if (kind == IDR_EQUATIONS) {
         const ui::Rect r{Hx(2), Vy(2), Hx(2) + Hx(24), Vy(2) + Vy(12)};
         if (!runButton.Create(this, "Run", ui::kWsChild | ui::kWsVisible | ui::kBsPushButton, r, IDC_RUN_BUTTON))
             return false;
+        ui::SetWindowFont(runButton, barFont);
         barHeight = r.bottom + Vy(2);
         return true;
     }
@@ -97,9 +98,11 @@ void CEquationFrame::BuildNotesBar(int (*hx)(int), int (*vy)(int)) {
     const uint32_t combo = ui::kWsChild | ui::kWsVisible | ui::kWsVScroll | ui::kCbsDropDownList;
     fontCombo.Create(this, "", combo | ui::kCbsSort, ui::Rect::FromSize(hx(2), top, hx(120), vy(12)), IDC_NOTES_FONT);
     fontCombo.SetDroppedHeight(vy(80));
+    ui::SetWindowFont(fontCombo, barFont);
     const int sizeLeft = fontCombo.GetWindowRect().right + hx(2);
     sizeCombo.Create(this, "", combo, ui::Rect::FromSize(sizeLeft, top, hx(24), vy(12)), IDC_NOTES_SIZE);
     sizeCombo.SetDroppedHeight(vy(80));
+    ui::SetWindowFont(sizeCombo, barFont);
     const int barLeft = sizeCombo.GetWindowRect().right + hx(2);
     styleBar.MoveWindow(ui::Rect::FromSize(barLeft, (barHeight - th) / 2, tw, th));
     for (const ui::FontFamily& family : ui::FontFamilies()) {

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "desktop/document/common/app_services.h"
+#include "desktop/document/child_frame.h"
 #include "desktop/document/common/preferences.h"
 #include "desktop/document/document_services.h"
 #include "desktop/document/editor/inert_object.h"
@@ -14,9 +17,12 @@
 #include "desktop/document/quorvel_doc.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/device_caps.h"
+#include "platform/gfx/emf_dc.h"
+#include "platform/gfx/emf_player.h"
 #include "platform/ole/ole_persist.h"
 #include "platform/ui/app.h"
 #include "platform/ui/frame_window.h"
+#include "platform/ui/insert_object_dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/print_dialog.h"
 #include "resources/resource_ids.h"
@@ -192,6 +198,9 @@ void CEquationView::LoadStorage(const TWStorage& storage) {
             for (const auto& [position, object] : storage.objects)
                 if (object) LoadObject(position, *object, object);
             if (generator) {
+                // The content and its undo are replaced: nothing deleted
+                // before comes back by Undo.
+                removedInits.clear();
                 UpdateChemRxns();
                 storage.PutInits(*generator);
             }
@@ -255,13 +264,21 @@ bool CEquationView::InsertOleObject(ole::IOleObject* object, ole::IStorage* stor
 }
 
 void CEquationView::InsertObject() {
+    if (control.IsReadOnly()) return;
     sys::HGlobal block;
     ole::ComPtr<ole::IStorage> storage = OpenMemoryStorage(block);
     if (!storage) return;
     ole::ComPtr<ole::IOleClientSite> site = control.GetClientSite();
     if (!site) return;
-    // The layer has no Insert Object dialog yet; unattended it is Cancel,
-    // which changes nothing.
+    ui::App* app = ui::App::Get();
+    ui::InsertObjectDialog dialog(ui::kIofSelectCreateFromFile | ui::kIofCreateNewObject | ui::kIofCreateFileObject |
+                                      ui::kIofDisableLink | ui::kIofDisableDisplayAsIcon,
+                                  ole::IOleObject::kIid, site.Get(), storage.Get(), app ? app->GetMainWnd() : nullptr);
+    if (dialog.DoModal() != ui::kIdOk || !dialog.object) return;
+    // The container is asked as for a pasted object, so that an inserted
+    // reaction is registered by the same update.
+    auto object = ole::Query<ole::IOleObject>(dialog.object);
+    InsertOleObject(object.Get(), storage.Get(), site.Get(), true);
 }
 
 // --- Balance
@@ -302,7 +319,24 @@ void CEquationView::RequestRestoreFont() {
     if (IsEquationsWindow()) PostToMain(new QMRestoreFont(GetSafeHwnd()));
 }
 
+void CEquationView::KeepInits() {
+    for (const std::string& name : generator->substances()) removedInits[name] = generator->getInit(name);
+}
+
+void CEquationView::RestoreInits(const std::vector<std::string>& before) {
+    if (removedInits.empty()) return;
+    const std::set<std::string, cstring::less> present(before.begin(), before.end());
+    for (const std::string& name : generator->substances()) {
+        if (present.count(name)) continue;
+        const auto kept = removedInits.find(name);
+        if (kept != removedInits.end()) generator->setInit(name, kept->second);
+    }
+}
+
 void CEquationView::UpdateChemRxns() {
+    // Substances new to the set after this update may be ones a deletion
+    // dropped.
+    const std::vector<std::string> before = generator ? generator->substances() : std::vector<std::string>();
     for (int i = 0; i < control.GetObjectCount(); ++i) {
         const ui::RichTextObject* object = control.GetObject(i);
         if (!object || !object->object) continue;
@@ -314,7 +348,8 @@ void CEquationView::UpdateChemRxns() {
             }
             chemrxn::rxn* r = nullptr;
             if (generator && reaction->Status() == ole::S_OK && ole::Succeeded(reaction->GetRxn(&r)) && r) {
-                if (generator->exists(r->number)) r->number = generator->nextId();
+                // A new object (Insert Object) has no number yet.
+                if (r->number < 1 || generator->exists(r->number)) r->number = generator->nextId();
                 generator->add(*r);
                 reaction->SetCallback(this);
             }
@@ -323,6 +358,7 @@ void CEquationView::UpdateChemRxns() {
             ShowError(e);
         }
     }
+    if (generator) RestoreInits(before);
     updatePending = false;
     Invalidate();
 }
@@ -353,7 +389,10 @@ void CEquationView::ReactionDeleted(IChemRxn* reaction) {
     if (!generator || !reaction) return;
     try {
         chemrxn::rxn* r = nullptr;
-        if (ole::Succeeded(reaction->GetRxn(&r)) && r) generator->remove(r->number);
+        if (ole::Succeeded(reaction->GetRxn(&r)) && r) {
+            KeepInits();
+            generator->remove(r->number);
+        }
         reaction->SetCallback(nullptr);
         RequestChemRxnUpdate();
     } catch (const std::exception& e) {
@@ -398,6 +437,10 @@ bool CEquationView::HasFlowchart() const {
 
 void CEquationView::OnLButtonDblClk(uint32_t flags, ui::Point point) {
     ui::View::OnLButtonDblClk(flags, point);
+    // The control's own double click selects the word first, so that the
+    // flowchart hears where that word starts. The headless control has no
+    // hit test: the click's button-down left the caret where it struck.
+    control.SelectWordAt(control.SelStart());
     if (!IsEquationsWindow() || !HasFlowchart()) return;
     GlobalRef flowchart = GetDoc()->flowchart;
     TheJava().OpenIconFromEquations(flowchart, control.SelStart());
@@ -465,6 +508,9 @@ int CEquationView::BeginPrinting(gfx::Dc& attribute, const gfx::Rect& margins) {
     pageTwips = {pageDevice.left * kTwipsPerInch / dpiX, pageDevice.top * kTwipsPerInch / dpiY,
                  pageDevice.right * kTwipsPerInch / dpiX, pageDevice.bottom * kTwipsPerInch / dpiY};
     pageStarts.clear();
+    // Margins that meet or cross leave no page to print on: nothing is
+    // printed, rather than one page per character.
+    if (pageTwips.right <= pageTwips.left || pageTwips.bottom <= pageTwips.top) return 0;
     const int end = control.GetTextLength();
     int start = 0;
     while (start < end) {
@@ -489,12 +535,32 @@ void CEquationView::OnBeginPrinting(gfx::Dc& dc, ui::PrintInfo& info) {
     info.SetMaxPage(static_cast<uint32_t>(BeginPrinting(dc, {m.left, m.top, m.right, m.bottom})));
 }
 
-void CEquationView::OnPrint(gfx::Dc& dc, ui::PrintInfo& info) { PrintPage(dc, static_cast<int>(info.curPage)); }
+void CEquationView::OnPrint(gfx::Dc& dc, ui::PrintInfo& info) {
+    PrintPage(dc, static_cast<int>(info.curPage), info.preview);
+}
+
+void CEquationView::OnFilePrintPreview() {
+    // Taken before the flag is set: while it is, the frame is no frame.
+    auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame());
+    if (frame) frame->previewFlag = 1;
+    ui::View::OnFilePrintPreview();
+    if (frame) frame->previewFlag = 0;
+}
 
 void CEquationView::OnEndPrinting(gfx::Dc&, ui::PrintInfo&) { EndPrinting(); }
 
-void CEquationView::PrintPage(gfx::Dc& dc, int page) {
+void CEquationView::PrintPage(gfx::Dc& dc, int page, bool preview) {
     if (page < 1 || page > static_cast<int>(pageStarts.size())) return;
     const int start = page == 1 ? 0 : pageStarts[page - 2];
-    control.FormatRange(dc, pageTwips, start, pageStarts[page - 1], true);
+    if (!preview) {
+        control.FormatRange(dc, pageTwips, start, pageStarts[page - 1], true);
+        return;
+    }
+    const auto hundredthsMm = [](int twips) { return twips * kHundredthMmPerInch / kTwipsPerInch; };
+    const gfx::Rect frame{hundredthsMm(pageTwips.left), hundredthsMm(pageTwips.top), hundredthsMm(pageTwips.right),
+                          hundredthsMm(pageTwips.bottom)};
+    std::unique_ptr<gfx::EmfDc> metafile = gfx::EmfDc::Create(dc.AttribDc(), &frame, std::string());
+    if (!metafile) return;
+    control.FormatRange(*metafile, pageTwips, start, pageStarts[page - 1], true);
+    gfx::PlayEnhMetaFile(dc, metafile->Close(), &pageDevice);
 }

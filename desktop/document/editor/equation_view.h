@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "desktop/document/editor/chem_rxn_interface.h"
 #include "desktop/document/file/font_spec.h"
 #include "desktop/document/file/text_storage.h"
+#include "engine/cstring.h"
 #include "platform/gfx/types.h"
 #include "platform/ui/rich_text/rich_text.h"
 #include "platform/ui/view.h"
@@ -86,8 +88,10 @@ public:
     // Edit > Balance: selects the smallest bracket group around the
     // selection, or beeps.
     void OnBalance();
-    // Edit > Insert Object: a new embedded object from the registered
-    // classes at the selection.
+    // Edit > Insert Object: the Insert Object dialog makes a new object of
+    // an insertable class, or one from a file, in a memory storage, and it
+    // is inserted at the selection as a pasted one is. Nothing changes in a
+    // read-only view, without storage or site, or when the user cancels.
     void InsertObject();
     // Inserts the object at the selection with its user class; with
     // askContainer the container's insert query runs first.
@@ -102,7 +106,8 @@ public:
     // be made (no server) is registered as its stand-in keeps it, so that
     // its substances keep their initial values.
     void UpdateChemRxns();
-    // The control deleted a reaction object.
+    // The control deleted a reaction object; the initial values of the
+    // set are kept for its return.
     void ReactionDeleted(IChemRxn* reaction);
     // The control deleted another object: a stand-in's reaction leaves the set.
     void KeptReactionDeleted(ole::IUnknown* object);
@@ -112,10 +117,16 @@ public:
     // --- printing
     // The printable page from the printer's attribute context and the
     // margins (hundredths of a millimetre: left, top, right, bottom), then
-    // the page breaks; returns the number of pages.
+    // the page breaks; returns the number of pages, 0 when the margins
+    // leave no printable area.
     int BeginPrinting(gfx::Dc& attribute, const gfx::Rect& margins);
-    // Draws page (1-based) on dc.
-    void PrintPage(gfx::Dc& dc, int page);
+    // Draws page (1-based) on dc; for a preview the page is drawn into a
+    // metafile on dc's attribute context, then played onto dc over the
+    // printable page.
+    void PrintPage(gfx::Dc& dc, int page, bool preview = false);
+    // File > Print Preview, with the frame's preview flag set while it
+    // starts.
+    void OnFilePrintPreview();
     void EndPrinting() { pageStarts.clear(); }
     // The print protocol of File > Print and Print Preview: the pages laid
     // out within the application's margins.
@@ -133,6 +144,10 @@ public:
     std::function<void()> selectionChanged;
 
     std::unique_ptr<chemrxn::generator> generator;
+    // The initial values of the substances as they were when a reaction was
+    // last deleted: a substance that comes back into the set (Undo, a paste
+    // of the panel) gets its value again instead of 0.
+    std::map<std::string, chemrxn::real_t, cstring::less> removedInits;
     FontSpec font;
     bool updatePending = false;
     std::vector<int> pageStarts;  // where each printed page ends
@@ -160,6 +175,10 @@ private:
     // Registers the reaction a stand-in keeps, once.
     void RegisterKeptReaction(ole::IUnknown* object);
     void PostToMain(QMsg* message);
+    // Remembers every substance's initial value in removedInits.
+    void KeepInits();
+    // Gives the substances not in before their remembered values.
+    void RestoreInits(const std::vector<std::string>& before);
 
     ui::RichText control;
 };

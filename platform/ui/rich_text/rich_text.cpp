@@ -36,6 +36,8 @@ bool IsWordCharacter(unsigned char c) {
          (c >= 0xC0 && c != 0xD7 && c != 0xF7);
 }
 
+bool IsBlank(unsigned char c) { return c == ' ' || c == '\t'; }
+
 }  // namespace
 
 void AppendRun(std::vector<FormatRun>& runs, int length, const CharFormat& format) {
@@ -107,6 +109,24 @@ void RichText::SetSel(int start, int end) {
   selEnd_ = end;
   UpdateInsertionFormat();
   NotifySelectionChange();
+}
+
+void RichText::SelectWordAt(int position) {
+  const int n = GetTextLength();
+  position = std::clamp(position, 0, n);
+  if (position == n && n > 0) --position;
+  if (position == n || text_[position] == kCr || text_[position] == kLf) {
+    SetSel(position, position);
+    return;
+  }
+  const auto sameKind = [this, position](int i) {
+    const unsigned char at = text_[position], c = text_[i];
+    return (IsWordCharacter(at) && IsWordCharacter(c)) || (IsBlank(at) && IsBlank(c));
+  };
+  int start = position, end = position + 1;
+  while (start > 0 && sameKind(start - 1)) --start;
+  while (end < n && sameKind(end)) ++end;
+  SetSel(start, end);
 }
 
 void RichText::ReplaceSel(const std::string& text, bool canUndo) {

@@ -70,6 +70,10 @@ class RichText {
   int SelStart() const { return selStart_; }
   int SelEnd() const { return selEnd_; }
   std::string GetSelText() const { return GetTextRange(selStart_, selEnd_); }
+  // A double click at position: selects the word there (letters, digits
+  // and "_"), a run of blanks, or one other character; at a line end the
+  // caret only moves there. At the very end it takes the last character's.
+  void SelectWordAt(int position);
   // Replaces the selection with text in the insertion format; the caret
   // ends after it.
   void ReplaceSel(const std::string& text, bool canUndo = true);

@@ -205,6 +205,36 @@ TEST_F(MainFrameTest, AReadOnlyEditorOffersNoReplace) {
     EXPECT_FALSE(replace.enabled());
 }
 
+TEST_F(MainFrameTest, ReplaceNeverChangesAReadOnlyEditorTheDialogWasRetargetedTo) {
+    CEquationView* equations = OpenView(doc, "x x");
+    CEquationView* help = OpenView(doc, "x x");
+    help->SetReadOnly(true);
+    equations->ExecuteCommand(ID_EDIT_REPLACE);
+    ui::FindReplaceDialog* dialog = main->findDialog;
+    ASSERT_NE(dialog, nullptr);
+    // Find in the read-only window points the open Replace dialog there.
+    help->ExecuteCommand(ID_EDIT_FIND);
+    EXPECT_EQ(main->findDialog, dialog);
+    EXPECT_EQ(main->findTarget, help->GetSafeHwnd());
+    dialog->SetFindWhat("x");
+    dialog->SetReplaceWith("y");
+    const int beeps = ui::BeepCount(ui::MbIconWarning);
+    dialog->PressReplaceAll();  // no count box: an unexpected one fails
+    dialog->PressReplace();
+    EXPECT_EQ(ui::BeepCount(ui::MbIconWarning), beeps + 2);
+    EXPECT_EQ(help->Control().GetText(), "x x");
+    EXPECT_FALSE(help->Control().CanUndo());
+    // Searching there still works.
+    dialog->PressFindNext();
+    EXPECT_EQ(Selection(help), std::make_pair(0, 1));
+    // Back in the Equations window the same dialog replaces.
+    equations->ExecuteCommand(ID_EDIT_REPLACE);
+    boxes.Expect("2 replacement(s) made.", ui::Button::Ok);
+    dialog->PressReplaceAll();
+    EXPECT_EQ(equations->Control().GetText(), "y y");
+    EXPECT_EQ(help->Control().GetText(), "x x");
+}
+
 // The shortcut a menu text names after its tab, as a key and modifiers.
 std::pair<uint32_t, uint32_t> ParseShortcut(const std::string& text) {
     std::string rest = text.substr(text.find('\t') + 1);

@@ -278,4 +278,28 @@ TEST_F(PageSetupTest, OtherUsersEditHundredthsOfAMillimetreAndCancelKeepsEveryth
     EXPECT_EQ(sys::GlobalSize(mode), 4u);
 }
 
+TEST_F(PageSetupTest, MarginsThatLeaveNoPrintableAreaAreRefusedAndTheDialogStays) {
+    test_support::ScopedEnv all("LC_ALL", "C");
+    // The default printer's letter sheet: 215.9 by 279.4 mm.
+    const ui::Rect refused[] = {
+        {14000, 2540, 14000, 2540},  // crossed
+        {10795, 2540, 10795, 2540},  // meeting
+        {2540, 14000, 2540, 14000},  // crossed vertically
+    };
+    dialogs.Expect(ui::PageSetupDialog::kTemplateId, [&](ui::Dialog& d) {
+        auto& setup = dynamic_cast<ui::PageSetupDialog&>(d);
+        for (const ui::Rect& margins : refused) {
+            setup.margins = margins;
+            boxes.Expect("The margins leave no room to print on the page. Enter smaller margins.", ui::Button::Ok);
+            d.PressButton(IDOK);
+            EXPECT_FALSE(d.HasEnded());
+        }
+        setup.margins = {10000, 13000, 10000, 13000};
+        d.PressButton(IDOK);
+    });
+    app.ExecuteCommand(ID_FILE_PAGE_SETUP);
+    EXPECT_EQ(boxes.Pending(), 0u);
+    EXPECT_EQ(app.prefs.margins, (ui::Rect{10000, 13000, 10000, 13000}));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ protected:
 // --- the reader
 
 TEST_F(DatasetImport, TheReaderTakesTheNumbersThatStartEachLine) {
+    const float kInf = std::numeric_limits<float>::infinity();
     struct Case {
         const char* text;
         char decimalPoint, separator;
@@ -90,6 +92,14 @@ TEST_F(DatasetImport, TheReaderTakesTheNumbersThatStartEachLine) {
         {"1\t2\n\n\n3\t4\n", '.', ',', 2, 2, {1, 2, 3, 4}},
         {"{ not a comment } 9\n1 2e1\n3 4\n", '.', ',', 2, 2, {1, 20, 3, 4}},
         {"0 1 2\n1 3 4\n2 5 6\n", '.', ',', 3, 3, {0, 1, 2, 1, 3, 4, 2, 5, 6}},
+        // A spreadsheet's UTF-8 byte-order mark is no part of the first row.
+        {"\xEF\xBB\xBF" "0,10\n1,11\n2,12\n", '.', ',', 3, 2, {0, 10, 1, 11, 2, 12}},
+        {"\xEF\xBB\xBF" "0,10\n1,11\n", '.', ',', 2, 2, {0, 10, 1, 11}},
+        {"\xEF\xBB\xBF" "t,v\n0,10\n1,11\n", '.', ',', 2, 2, {0, 10, 1, 11}},
+        // Numbers are kept in single precision as read: beyond it they are infinite.
+        {"0 1e39\n1 -1e39\n", '.', ',', 2, 2, {0, kInf, 1, -kInf}},
+        // Only a mark at the very start is one.
+        {"0,10\n\xEF\xBB\xBF" "1,11\n2,12\n", '.', ',', 2, 2, {0, 10, 2, 12}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -120,6 +130,8 @@ TEST_F(DatasetImport, TheReaderRefusesTablesItCannotUseWithTheReason) {
         {"1 2 3\n4 5\n", '.', ',', "array is not square"},
         {"1 2\n3 4 5\n", '.', ',', "array is not square"},
         {"\x01\xff\x80 1\n\x00\x02 2 3\n", '.', ',', kSmall},
+        {"\xEF\xBB\xBF", '.', ',', kSmall},
+        {"\xEF\xBB", '.', ',', kSmall},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -195,6 +207,10 @@ TEST_F(DatasetImport, TheDialogRefusesBadColumnsOnTheirBoxAndLeavesTheDatasetsAl
         {"0 1 2\n1 1 2\n", "", "2", "X column must be between 1 and 3", IDC_X_COLUMN},
         {"0 1 2\n1 1 2\n", "1", "0", "Y column must be between 1 and 3", IDC_Y_COLUMN},
         {"0 1 2\n1 1 2\n", "1", "9", "Y column must be between 1 and 3", IDC_Y_COLUMN},
+        // Beyond the range of an int: out of range, not wrapped round to a column.
+        {"0 1 2\n1 1 2\n", "4294967297", "2", "X column must be between 1 and 3", IDC_X_COLUMN},
+        {"0 1 2\n1 1 2\n", "1", "4294967298", "Y column must be between 1 and 3", IDC_Y_COLUMN},
+        {"0 1 2\n1 1 2\n", "99999999999999999999999", "2", "X column must be between 1 and 3", IDC_X_COLUMN},
         {"0 1 2\n1 1 2\n", "2", "2", "X and Y columns must be different", IDC_Y_COLUMN},
         {"0 5\n2 5\n1 5\n", "1", "2", "X column data are not monotonically increasing", IDC_X_COLUMN},
         {"5 0\n5 2\n5 1\n", "2", "1", "X column data are not monotonically increasing", IDC_X_COLUMN},

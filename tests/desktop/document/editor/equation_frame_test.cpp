@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "desktop/document/editor/equation_frame.h"
+#include "platform/gfx/drawing_objects.h"
 #include "platform/gfx/recording_dc.h"
 #include "platform/ui/display.h"
 #include "platform/ui/modal_hooks.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/rich_text/text_format.h"
+#include "platform/ui/window_font.h"
 #include "tests/desktop/document/editor/editor_fixture.h"
 #include "tests/support/platform/scratch_folder.h"
 
@@ -47,6 +49,10 @@ TEST_F(EquationFrameTest, TheEquationsBarHoldsTheRunButtonAtTheFixedMetrics) {
     EXPECT_EQ(button.right, 39);
     EXPECT_EQ(button.bottom, 22);
     EXPECT_EQ(frame->runButton.GetWindowText(), "Run");
+    // The bar's 8-point font, and the button's.
+    EXPECT_EQ(frame->barFont.height, -11);
+    EXPECT_STREQ(frame->barFont.face, "MS Sans Serif");
+    EXPECT_TRUE(gfx::SameLogFont(ui::GetWindowFont(frame->runButton), frame->barFont));
     EXPECT_EQ(frame->barHeight, 25);
     frame->RecalcLayout();
     EXPECT_EQ(frame->view->GetWindowRect().top, 26);
@@ -83,6 +89,8 @@ TEST_F(EquationFrameTest, TheNotesBarListsFacesAndSizes) {
     EXPECT_EQ(size.left, font.right + 3);
     EXPECT_EQ(size.Width(), 36);
     EXPECT_EQ(frame->styleBar.GetWindowRect().left, size.right + 3);
+    for (const ui::Window* box : {&frame->fontCombo, &frame->sizeCombo})
+        EXPECT_TRUE(gfx::SameLogFont(ui::GetWindowFont(*box), frame->barFont));
     ASSERT_EQ(frame->sizeCombo.GetCount(), 13);
     EXPECT_EQ(frame->sizeCombo.GetItemText(0), "8");
     EXPECT_EQ(frame->sizeCombo.GetItemText(12), "36");

@@ -5,6 +5,7 @@
 
 #include "desktop/document/editor/object_callback.h"
 #include "platform/gfx/printer_dc.h"
+#include "platform/gfx/recording_dc.h"
 #include "platform/ole/clipboard.h"
 #include "platform/ole/data_object.h"
 #include "platform/ole/memory_storage.h"
@@ -285,6 +286,44 @@ TEST_F(EditorTest, ChangesMarkTheDocumentModified) {
     EXPECT_TRUE(doc.IsModified());
 }
 
+TEST_F(EditorTest, ADoubleClickSelectsTheWordBeforeTheFlowchartHearsWhereItStarts) {
+    doc.flowchart = services.CreateNewDocument();
+    CEquationView* equations = OpenView(IDR_EQUATIONS);
+    CEquationView* notes = OpenView(IDR_NOTES);
+    for (CEquationView* view : {equations, notes}) view->Control().SetText("rate = k1*stock  \r\nx");
+    struct Case {
+        int caret;
+        int start, end;  // what the double click selects
+    };
+    const Case cases[] = {
+        {8, 7, 9},    // inside k1
+        {7, 7, 9},    // at its start
+        {9, 9, 10},   // "*" alone
+        {2, 0, 4},    // rate
+        {10, 10, 15}, // stock, after the operator
+        {16, 15, 17}, // the blanks before the line end
+        {5, 5, 6},    // "=" alone
+        {17, 17, 17}, // at the line end: only the caret
+        {20, 19, 20}, // past the end: the last word
+    };
+    services.calls.clear();
+    std::vector<std::string> heard;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caret);
+        for (CEquationView* view : {equations, notes}) {
+            view->Control().SetSel(c.caret, c.caret);
+            view->SendMessage(ui::kMsgLButtonDblClk);
+            EXPECT_EQ(view->Control().SelStart(), c.start);
+            EXPECT_EQ(view->Control().SelEnd(), c.end);
+        }
+        // Only the Equations window tells the flowchart, with the word's start.
+        heard.push_back("OpenIconFromEquations(" +
+                        std::to_string(reinterpret_cast<intptr_t>(doc.flowchart.get())) + "," +
+                        std::to_string(c.start) + ")");
+    }
+    EXPECT_EQ(services.calls, heard);
+}
+
 TEST_F(EditorTest, PrintingPaginatesAndAlwaysAdvances) {
     CEquationView* view = OpenView(IDR_EQUATIONS);
     view->Control().SetText("one line\r\n");
@@ -301,6 +340,96 @@ TEST_F(EditorTest, PrintingPaginatesAndAlwaysAdvances) {
     EXPECT_EQ(view->pageStarts.back(), view->Control().GetTextLength());
     for (int p = 1; p <= pages; ++p) view->PrintPage(printer, p);
     view->EndPrinting();
+}
+
+TEST_F(EditorTest, MarginsThatLeaveNoPageToPrintOnPrintNothing) {
+    CEquationView* view = OpenView(IDR_EQUATIONS);
+    view->Control().SetText(std::string(700, 'x'));
+    gfx::PrinterDc printer;  // a letter sheet, 215.9 mm wide
+    struct Case {
+        ui::Rect margins;  // left, top, right, bottom
+        bool prints;
+    };
+    const Case cases[] = {
+        {{14000, 14000, 14000, 14000}, false},  // inverted both ways
+        {{10795, 0, 10795, 0}, false},          // the margins meet
+        {{0, 14000, 0, 14000}, false},          // inverted vertically only
+        {{10000, 2540, 10000, 2540}, true},     // narrow but there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.margins.left << " " << c.margins.top);
+        const ui::Rect& m = c.margins;
+        const int pages = view->BeginPrinting(printer, {m.left, m.top, m.right, m.bottom});
+        if (c.prints) {
+            EXPECT_GE(pages, 1);
+            EXPECT_EQ(view->pageStarts.back(), 700);
+        } else {
+            EXPECT_EQ(pages, 0);
+            EXPECT_TRUE(view->pageStarts.empty());
+        }
+        view->EndPrinting();
+    }
+    // File > Print with such margins spools a document without pages.
+    app.prefs.margins = {14000, 14000, 14000, 14000};
+    ui::ClearSpooledDocuments();
+    test_support::ScriptedDialogs dialogs;
+    dialogs.Expect(ui::kPrintDialogTemplate, [](ui::Dialog& d) { d.PressButton(ui::kIdOk); });
+    EXPECT_TRUE(view->ExecuteCommand(ID_FILE_PRINT));
+    ASSERT_EQ(ui::SpooledDocuments().size(), 1u);
+    EXPECT_TRUE(ui::SpooledDocuments()[0].pages.empty());
+    ui::ClearSpooledDocuments();
+}
+
+// The texts a page drew, with their places, whichever call drew them.
+std::vector<std::string> TextsDrawn(const gfx::RecordingDc& dc) {
+    std::vector<std::string> texts;
+    for (const gfx::RecordedCall& call : dc.Calls())
+        if (call.op == "TextOut" || call.op == "ExtTextOut")
+            texts.push_back(std::to_string(call.args.at(0)) + "," + std::to_string(call.args.at(1)) + " " + call.text);
+    return texts;
+}
+
+TEST_F(EditorTest, APreviewPageIsDrawnIntoAMetafileAndPlayedOntoThePage) {
+    CEquationView* view = OpenView(IDR_EQUATIONS);
+    view->Control().SetText("first line\r\nsecond\tline\r\n");
+    const gfx::PrinterDescription printer;
+    gfx::RecordingDc dc(printer.Caps());
+    ASSERT_EQ(view->BeginPrinting(dc, {2000, 2540, 1500, 2540}), 1);
+    view->PrintPage(dc, 1);
+    const std::vector<std::string> printed = TextsDrawn(dc);
+    ASSERT_EQ(printed.size(), 3u);  // the tab splits the second line
+    EXPECT_EQ(dc.Count("SaveDC"), 0);
+    dc.ClearCalls();
+    view->PrintPage(dc, 1, true);
+    // Played: the metafile's text records, in the same places, within the
+    // player's saved state.
+    EXPECT_EQ(dc.Count("TextOut"), 0);
+    EXPECT_EQ(TextsDrawn(dc), printed);
+    ASSERT_FALSE(dc.Calls().empty());
+    EXPECT_EQ(dc.Calls().front().op, "SaveDC");
+    EXPECT_EQ(dc.Calls().back().op, "RestoreDC");
+    view->EndPrinting();
+}
+
+TEST_F(EditorTest, PrintPreviewRunsWithTheFramesPreviewFlagSet) {
+    CEquationView* view = OpenView(IDR_EQUATIONS);
+    view->Control().SetText("text\r\n");
+    auto* frame = dynamic_cast<CChildFrame*>(view->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    int shown = 0;
+    const ui::PreviewHandler before = ui::SetPreviewHandler([&](const ui::SpooledDocument& preview) {
+        ++shown;
+        EXPECT_TRUE(preview.preview);
+        EXPECT_EQ(frame->previewFlag, 1);
+        EXPECT_FALSE(frame->IsFrameWnd());  // the preview takes the main frame
+        EXPECT_NE(view->GetParentFrame(), frame);
+    });
+    EXPECT_TRUE(view->ExecuteCommand(ID_FILE_PRINT_PREVIEW));
+    ui::SetPreviewHandler(before);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(frame->previewFlag, 0);
+    EXPECT_EQ(view->GetParentFrame(), frame);
+    ui::ClearSpooledDocuments();
 }
 
 TEST_F(EditorTest, PrintAndPreviewRunEveryPageOfTheText) {

@@ -267,6 +267,44 @@ TEST_F(ReactionsCommand, OkWritesTheReactionsIntoTheEquationsWindow) {
     EXPECT_TRUE(doc.equations->text.empty());
 }
 
+TEST_F(ReactionsCommand, UndoingTheDeletionOfReactionsBringsTheirInitialValuesBack) {
+    doc.equations->text = "k = 1\r\n";
+    doc.OnEquations();
+    CEquationView* view = doc.EquationsView();
+    ASSERT_NE(view, nullptr);
+    dialogs.Expect(IDD_CHEM_RXNS, [](ui::Dialog& dialog) {
+        auto& d = static_cast<ChemRxns&>(dialog);
+        Fill(d, "A", "B");
+        d.PressButton(IDC_RXN_ADD);
+        d.inits.SelectByUser(0);
+        d.initValue.SetWindowText("7");
+        d.PressButton(IDOK);
+    });
+    doc.ExecuteCommand(ID_MODULE_CHEMICAL_REACTIONS);
+    RunQueued();
+    const auto modelText = [view] {
+        TWStorage text;
+        view->GetText(text);  // as Run, compile and Save read it
+        std::string model;
+        text.ModelText(model, nullptr);
+        return model;
+    };
+    ASSERT_NE(modelText().find("INIT A = 7"), std::string::npos) << modelText();
+
+    EXPECT_TRUE(view->ExecuteCommand(ID_EDIT_SELECT_ALL));
+    EXPECT_TRUE(view->ExecuteCommand(ID_EDIT_CLEAR));
+    RunQueued();
+    EXPECT_EQ(view->Control().GetObjectCount(), 0);
+    EXPECT_EQ(modelText().find("INIT A"), std::string::npos);
+
+    EXPECT_TRUE(view->ExecuteCommand(ID_EDIT_UNDO));
+    RunQueued();
+    EXPECT_EQ(view->Control().GetObjectCount(), 1);
+    const std::string model = modelText();
+    EXPECT_NE(model.find("INIT A = 7"), std::string::npos) << model;
+    EXPECT_NE(model.find("INIT B = 0"), std::string::npos) << model;
+}
+
 TEST_F(ReactionsCommand, WithoutTheWindowTheStorageTakesTheReactions) {
     doc.equations->text = "k = 1\r\n";
     dialogs.Expect(IDD_CHEM_RXNS, [](ui::Dialog& dialog) {
