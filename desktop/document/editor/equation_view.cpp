@@ -382,7 +382,9 @@ void CEquationView::RegisterKeptReaction(ole::IUnknown* object) {
 void CEquationView::KeptReactionDeleted(ole::IUnknown* object) {
     const RCPtr<TWStorage::Object> kept = InertObjectData(object);
     const TWStorage::ChemRxn* r = KeptReaction(kept);
-    if (generator && r && generator->exists(r->number)) generator->remove(r->number);
+    if (!generator || !r || !generator->exists(r->number)) return;
+    KeepInits();
+    generator->remove(r->number);
 }
 
 void CEquationView::ReactionDeleted(IChemRxn* reaction) {
