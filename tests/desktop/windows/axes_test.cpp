@@ -24,13 +24,14 @@ struct ScaleCase {
     double min, max;
 };
 
-TEST(PlotAxisScale, NiceScalesCoverTheirRange) {
-    const ScaleCase cases[] = {
-        {false, 0, 7.3, 8, 0, 8},       {false, -3.7, 12, 8, -4, 12},  {false, 1, 1000, 10, 0, 1000},
-        {false, 5, 5, 10, 0, 10},       {false, -2, -2, 8, -4, 0},     {false, 0, 0, 10, -1, 1},
-        {false, 0, 1, 10, 0, 1},        {true, 0.003, 250, 6, 0.001, 1000},
-        {true, 1e-5, 1e20, 9, 1e-5, 1e22}, {true, 10, 10, 1, 10, 100},
-    };
+// Every tick of the axis's scale: finite, in order, within the limits, and
+// a label that is a number.
+void ExpectDrawnScale(const Plot::Axis& axis);
+
+// Each case's range scaled as the case says; with `drawn`, the scale is
+// also one that can be drawn.
+template <size_t N>
+void ExpectScales(const ScaleCase (&cases)[N], bool drawn = false) {
     for (const ScaleCase& c : cases) {
         Plot::Axis axis;
         axis.logarithmic = c.log;
@@ -39,7 +40,18 @@ TEST(PlotAxisScale, NiceScalesCoverTheirRange) {
         EXPECT_EQ(axis.scale.divisions, c.divisions);
         EXPECT_NEAR(axis.scale.min, c.min, 1e-9 * std::fabs(c.min));
         EXPECT_NEAR(axis.scale.max, c.max, 1e-9 * std::fabs(c.max));
+        if (drawn) ExpectDrawnScale(axis);
     }
+}
+
+TEST(PlotAxisScale, NiceScalesCoverTheirRange) {
+    const ScaleCase cases[] = {
+        {false, 0, 7.3, 8, 0, 8},       {false, -3.7, 12, 8, -4, 12},  {false, 1, 1000, 10, 0, 1000},
+        {false, 5, 5, 10, 0, 10},       {false, -2, -2, 8, -4, 0},     {false, 0, 0, 10, -1, 1},
+        {false, 0, 1, 10, 0, 1},        {true, 0.003, 250, 6, 0.001, 1000},
+        {true, 1e-5, 1e20, 9, 1e-5, 1e22}, {true, 10, 10, 1, 10, 100},
+    };
+    ExpectScales(cases);
 }
 
 TEST(PlotAxisScale, UnorderedOrNonFinitePairsGiveNoDivisions) {
@@ -61,8 +73,6 @@ TEST(PlotAxisScale, UnorderedOrNonFinitePairsGiveNoDivisions) {
     EXPECT_EQ(log.scale.divisions, 0);
 }
 
-// Every tick of the axis's scale: finite, in order, within the limits, and
-// a label that is a number.
 void ExpectDrawnScale(const Plot::Axis& axis) {
     const ScaleSpec& s = axis.scale;
     EXPECT_TRUE(axis.Maps()) << s.divisions << ": " << s.min << ".." << s.max;
@@ -96,16 +106,7 @@ TEST(PlotAxisScale, RangesAtTheEndsOfTheDoublesGiveFiniteDrawnScales) {
         {true, 1, 5e307, 10, 1e-2, 1e308},                 // 310 decades would reach infinity
         {true, 1.5e308, 1.5e308, 1, 1e307, 1e308},
     };
-    for (const ScaleCase& c : cases) {
-        Plot::Axis axis;
-        axis.logarithmic = c.log;
-        axis.ComputeScale(c.lo, c.hi);
-        SCOPED_TRACE(testing::Message() << (c.log ? "log " : "") << c.lo << ".." << c.hi);
-        EXPECT_EQ(axis.scale.divisions, c.divisions);
-        EXPECT_NEAR(axis.scale.min, c.min, 1e-9 * std::fabs(c.min));
-        EXPECT_NEAR(axis.scale.max, c.max, 1e-9 * std::fabs(c.max));
-        ExpectDrawnScale(axis);
-    }
+    ExpectScales(cases, true);
     Plot::Axis wide;
     wide.SetScale({10, -1e308, 1e308});
     EXPECT_EQ(wide.TickLabel(0), "-1e+308");
