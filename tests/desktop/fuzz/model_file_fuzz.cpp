@@ -1,7 +1,8 @@
 // Fuzz target: arbitrary bytes as a model file. Opening must end in a
 // document or in a refusal with a message, never a crash or an escaping
-// exception; a file that opens must save, and the saved file must open
-// again.
+// exception; a file that opens must save, the saved file must open again,
+// and that document must save to the same bytes: what a save writes reads
+// back to the same document.
 #include <unistd.h>
 
 #include <cstdint>
@@ -36,6 +37,17 @@ struct Setting {
     desktop_test::TestApp* app = nullptr;
 };
 
+std::string Read(const std::string& path) {
+    std::string bytes;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return bytes;
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, n);
+    std::fclose(file);
+    return bytes;
+}
+
 bool Write(const std::string& path, const uint8_t* data, size_t size) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
@@ -49,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setting setting;
     const std::string input = setting.folder + "/input.qvl";
     const std::string saved = setting.folder + "/saved.qvl";
+    const std::string resaved = setting.folder + "/resaved.qvl";
     if (!Write(input, data, size)) std::abort();
     try {
         {
@@ -56,8 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!doc.OnOpenDocument(input)) return 0;
             if (!doc.OnSaveDocument(saved)) std::abort();
         }
-        CQuorvelDoc again;
-        if (!again.OnOpenDocument(saved)) std::abort();
+        {
+            CQuorvelDoc again;
+            if (!again.OnOpenDocument(saved)) std::abort();
+            if (!again.OnSaveDocument(resaved)) std::abort();
+        }
+        if (Read(saved) != Read(resaved)) std::abort();
     } catch (...) {
         std::abort();
     }
