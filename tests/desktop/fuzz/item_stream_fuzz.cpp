@@ -19,7 +19,7 @@ namespace {
 constexpr int kMaxDepth = 12;
 constexpr int kMaxItems = 4000;
 
-// Thrown when a walk has visited kMaxItems items.
+// Thrown when a walk has visited kMaxItems items or reached kMaxDepth.
 struct Exhausted {};
 
 template <class T>
@@ -86,10 +86,7 @@ void Walk(const ItemReader& r, int depth, std::string& out, ItemWriter* copy, in
             break;
         }
         case kItemRecord: {
-            if (depth >= kMaxDepth) {
-                out += "deep";
-                break;
-            }
+            if (depth >= kMaxDepth) throw Exhausted();
             out += "{\n";
             const ItemReader nested(r, e.id);
             if (copy) {

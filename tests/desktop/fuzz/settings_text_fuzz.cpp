@@ -4,6 +4,10 @@
 // frame. Applying ends in the settings applied, some of them, or an error
 // with a message, never a crash or another exception. What the document
 // then writes applies to a fresh document that writes the same text again.
+// (A text that failed before its tool settings were read gives a document
+// without them, which writes less than one that read them: reading sets
+// every tool's settings, empty or not, so the text written after that is
+// the one that must come back.)
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -40,13 +44,15 @@ CQuorvelDoc* NewDocument() {
     return doc;
 }
 
-// The settings text that the document writes after applying text.
-std::string Applied(const std::string& text, bool mayFail) {
+// The settings text that the document writes after applying text; read
+// says whether applying got to the end.
+std::string Applied(const std::string& text, bool& read) {
     CQuorvelDoc* doc = NewDocument();
+    read = true;
     try {
         DocSettings::Read(text, *doc);
     } catch (const std::exception&) {
-        if (!mayFail) std::abort();
+        read = false;
     }
     const std::string written = DocSettings::Write(*doc, true);
     doc->OnCloseDocument();
@@ -61,8 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Windows* windows = new Windows;  // lives as long as the process
     (void)windows;
     try {
-        const std::string written = Applied(fuzz_support::Bytes(data, size), true);
-        if (Applied(written, false) != written) std::abort();
+        bool read = false;
+        std::string written = Applied(fuzz_support::Bytes(data, size), read);
+        if (!read) written = Applied(written, read);
+        if (!read || Applied(written, read) != written || !read) std::abort();
     } catch (...) {
         std::abort();
     }
