@@ -3,6 +3,7 @@
 #include <jni.h>
 
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,6 +21,16 @@ using namespace kestrix;
 namespace {
 
 handle_table& handles() { return handle_table::instance(); }
+
+// Held while a native reads a Model's handle fields and replaces what they
+// name (compile, the first run's results, free): two threads compiling the
+// same Model then replace one after the other, each releasing the handle the
+// other stored, instead of both releasing the same old one and losing a
+// model. Only the swap is held, never a compile or a run.
+std::mutex& handle_fields_lock() {
+    static std::mutex lock;
+    return lock;
+}
 
 std::vector<jint> int_elements(JNIEnv* env, jintArray a, const char* what) {
     if (!a) throw std::invalid_argument(std::string(what) + " array is null");
@@ -61,6 +72,17 @@ std::shared_ptr<const RunTable> run_results(ModelFields& f) {
     return results->last();
 }
 
+// The results a run publishes into: the Model's, made when it has none.
+std::shared_ptr<RunResults> results_of(ModelFields& f) {
+    std::lock_guard<std::mutex> swap(handle_fields_lock());
+    std::shared_ptr<RunResults> results = f.results();
+    if (!results) {
+        results = std::make_shared<RunResults>();
+        f.set_handle(ModelFields::results_field, handles().add(results));
+    }
+    return results;
+}
+
 // Writes the values into out from its start; the rest of out keeps its values.
 jboolean copy_out(JNIEnv* env, jdoubleArray out, const RunTable& results, int column) {
     if (!out) throw std::invalid_argument("out array is null");
@@ -83,16 +105,21 @@ JNIEXPORT jboolean JNICALL Java_Kestrix_Model_compile(JNIEnv* env, jobject self,
         env, self, __func__, jboolean(JNI_FALSE),
         [&](ModelFields& f) {
             // Every handle is checked before anything changes.
-            const jint old_model = f.handle(ModelFields::model_field);
-            const jint old_results = f.handle(ModelFields::results_field);
-            f.instance();
-            f.results();
-            std::shared_ptr<ProxyModelClient> proxy = f.proxy();
+            std::shared_ptr<ProxyModelClient> proxy;
+            {
+                std::lock_guard<std::mutex> check(handle_fields_lock());
+                f.instance();
+                f.results();
+                proxy = f.proxy();
+            }
             auto instance = std::make_shared<ModelInstance>(from_java(env, jtext), std::move(proxy));
+            std::lock_guard<std::mutex> swap(handle_fields_lock());
+            const jint replaced_model = f.handle(ModelFields::model_field);
+            const jint replaced_results = f.handle(ModelFields::results_field);
             f.set_handle(ModelFields::model_field, handles().add(std::move(instance)));
             f.set_handle(ModelFields::results_field, 0);
-            handles().remove<ModelInstance>(old_model);
-            handles().remove<RunResults>(old_results);
+            handles().remove<ModelInstance>(replaced_model);
+            handles().remove<RunResults>(replaced_results);
             return jboolean(JNI_TRUE);
         },
         "unknown compiler error");
@@ -109,11 +136,7 @@ JNIEXPORT jint JNICALL Java_Kestrix_Model_run(JNIEnv* env, jobject self, jintArr
                 return jint(0);
             }
             ModelInstance::run_scope held(*instance);
-            std::shared_ptr<RunResults> results = f.results();
-            if (!results) {
-                results = std::make_shared<RunResults>();
-                f.set_handle(ModelFields::results_field, handles().add(results));
-            }
+            std::shared_ptr<RunResults> results = results_of(f);
             // The run fills a table of its own; getdata meanwhile reads the
             // last run's, which nothing changes.
             auto table = std::make_shared<RunTable>();
@@ -174,6 +197,7 @@ JNIEXPORT jboolean JNICALL Java_Kestrix_Model_getdata__I_3I_3D(JNIEnv* env, jobj
 JNIEXPORT void JNICALL Java_Kestrix_Model_free(JNIEnv* env, jobject self) {
     model_native_void(env, self, __func__, [&](ModelFields& f) {
         // The proxy goes with the model: nothing else would ever release it.
+        std::lock_guard<std::mutex> swap(handle_fields_lock());
         handles().remove<ModelInstance>(f.handle(ModelFields::model_field));
         f.set_handle(ModelFields::model_field, 0);
         handles().remove<RunResults>(f.handle(ModelFields::results_field));

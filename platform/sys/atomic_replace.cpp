@@ -86,11 +86,14 @@ int AtomicReplace::begin() {
   std::string name = target_.substr(folder.size());
   for (int attempt = 0; attempt < kNameAttempts && !temp_; ++attempt) {
     tempPath_ = folder + "." + name + "." + RandomSuffix();
+    // Held before the file exists, so that no moment leaves it unremovable.
+    pending_.hold(tempPath_.c_str());
     temp_ = SharedFile::Open(tempPath_, "wb+x", share_, kNewFileMode);
     if (!temp_ && errno != EEXIST) break;
   }
   if (!temp_) {
     int err = errno;
+    pending_.release();
     tempPath_.clear();
     if (!exists || (err != EACCES && err != EPERM && err != EROFS)) return err;
     memory_ = open_memstream(&memoryBytes_, &memorySize_);
@@ -122,6 +125,7 @@ SharedFile AtomicReplace::commit() {
   // Another handle may have shut writers out since begin.
   if (SharedFile::WriteWouldClash(target_, own_)) return fail(EACCES);
   if (rename(tempPath_.c_str(), target_.c_str()) != 0) return fail(errno);
+  pending_.release();
   tempPath_.clear();
   SyncFolder(FolderOf(target_));
   temp_.path_ = target_;
@@ -179,6 +183,7 @@ void AtomicReplace::abandon() {
     temp_.close();
     unlink(tempPath_.c_str());
   }
+  pending_.release();
   tempPath_.clear();
   if (memory_) fclose(memory_);
   memory_ = nullptr;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/sys/pending_removal.h"
 #include "platform/sys/shared_file.h"
 
 namespace sys {
@@ -28,7 +29,8 @@ namespace sys {
 // when the replace succeeds and left as it was when it fails. A target that
 // any other handle holds with deny-write is refused with EACCES, as a write
 // open would be, and so is a target this process may not write. Any failure, and an object destroyed before commit, removes
-// the temporary file and leaves the target byte for byte as it was.
+// the temporary file and leaves the target byte for byte as it was; so does
+// SIGTERM, SIGHUP or SIGINT ending the process meanwhile (PendingRemoval).
 class AtomicReplace {
  public:
   AtomicReplace(const std::string& target, ShareMode share, SharedFile* own = nullptr);
@@ -63,6 +65,7 @@ class AtomicReplace {
   SharedFile* own_;
   SharedFile temp_;
   std::string tempPath_;
+  PendingRemoval pending_;  // tempPath_ while it may exist
   FILE* memory_ = nullptr;
   char* memoryBytes_ = nullptr;
   size_t memorySize_ = 0;

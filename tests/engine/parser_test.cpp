@@ -433,6 +433,71 @@ TEST(ParserExpr, NestingWithinASmallThreadStack) {
     });
 }
 
+// A chain of `terms` operands joined by `op`, as one equation's right side.
+std::string chain(const std::string& first, const std::string& op, int terms) {
+    std::string text = first;
+    for (int i = 1; i < terms; ++i) text += op;
+    return text;
+}
+
+// The stack the walks of the tallest trees must stay within: 512 KB, the
+// smallest thread stack the engine is run on. Unoptimised and sanitised
+// builds take several times the bytes per level, so they get more.
+size_t stack_for_tall_trees() {
+    size_t bytes = 512 * 1024;
+#if !defined(__OPTIMIZE__)
+    bytes *= 4;
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    bytes *= 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    bytes *= 4;
+#endif
+#endif
+    return bytes;
+}
+
+// Trees of the greatest height the parser accepts are built into run steps,
+// compiled, run both ways and destroyed on a thread with a 512 KB stack,
+// whatever shape and place they have; one level more is refused with the
+// parser's error, before anything walks the tree.
+TEST(ParserExpr, TallestTreesRunWithinA512KThreadStack) {
+    const int h = parser::max_height;
+    struct Shape {
+        const char* what;
+        std::string model;
+    };
+    const std::vector<Shape> shapes = {
+        {"sum", "x = " + chain("TIME", " + 1", h)},
+        {"difference", "x = " + chain("TIME", " - 1", h)},
+        {"product", "x = " + chain("TIME", " * 1", h)},
+        {"quotient", "x = " + chain("TIME", " / 1", h)},
+        {"relations", "x = " + chain("TIME", " < 1", h)},
+        {"conjunctions", "x = " + chain("TIME", " AND 1", h)},
+        {"reservoir rate", "x' = " + chain("TIME", " + 1", h) + "\nINIT x = 0"},
+        {"array elements", "a[1..3] = " + chain("i", " + 1", h)},
+        {"array index", "a[1..3] = i\nx = a[" + chain("1", " + 0", h - 1) + "]"},
+    };
+    on_thread_with_stack(stack_for_tall_trees(), [&] {
+        for (const Shape& s : shapes) {
+            SCOPED_TRACE(s.what);
+            std::unique_ptr<model> m;
+            EXPECT_EQ(error_of([&] { m = compile(s.model + "\nSTOPTIME = 0.1\nDT = 0.05"); }).message, "<no error>");
+            if (!m) continue;
+            matrix<result_t> out;
+            model::run_info info;
+            for (bool fast : {false, true}) {
+                m->fast = fast;
+                EXPECT_TRUE(m->run(out, info, false));
+            }
+            m.reset();
+        }
+        EXPECT_EQ(error_of([&] { compile("x = " + chain("TIME", " + 1", h + 1)); }).message,
+                  "expression too deeply nested");
+    });
+}
+
 // The separator a GRAPH point needs is named as the locale writes it.
 TEST(ParserExpr, LocaleSeparator) {
     const tokenizer::locale semicolon = {',', ';'};

@@ -348,24 +348,34 @@ void TWStorage::Translate(bool macCharacters) {
 
 // ---- the record ----
 
+// The reader wants the style record dense (an index at or past its item
+// count is refused), while the styles held may be sparse: a loaded storage
+// keeps only the styles its runs name, under their stored indices. So the
+// styles are written as 0, 1, 2... in the order of their indices, and the
+// runs name them by that number.
+void TWStorage::saveRuns(ItemWriter& w) const {
+  std::vector<Styles::const_iterator> byIndex;
+  for (auto it = styles.begin(); it != styles.end(); ++it) byIndex.push_back(it);
+  std::sort(byIndex.begin(), byIndex.end(), [](auto a, auto b) { return a->second < b->second; });
+  std::map<int, int> written;  // held index -> written index
+  for (size_t k = 0; k < byIndex.size(); ++k) written.emplace(byIndex[k]->second, static_cast<int>(k));
+
+  ItemWriter runRecord(w, kRuns);
+  for (size_t k = 0; k < runs.size(); ++k) {
+    ItemWriter run(runRecord, static_cast<int>(k));
+    run.PutInt(kRunLength, runs[k].length);
+    run.PutInt(kRunStyle, written.at(runs[k].style->second));
+    run.Close();
+  }
+  runRecord.Close();
+  ItemWriter styleRecord(w, kStyles);
+  for (size_t k = 0; k < byIndex.size(); ++k) WriteFontSpec(styleRecord, static_cast<int>(k), byIndex[k]->first);
+  styleRecord.Close();
+}
+
 void TWStorage::Save(ItemWriter& w) const {
   w.PutString(kText, text);
-  if (!runs.empty()) {
-    ItemWriter runRecord(w, kRuns);
-    for (size_t k = 0; k < runs.size(); ++k) {
-      ItemWriter run(runRecord, static_cast<int>(k));
-      run.PutInt(kRunLength, runs[k].length);
-      run.PutInt(kRunStyle, runs[k].style->second);
-      run.Close();
-    }
-    runRecord.Close();
-    std::vector<Styles::const_iterator> byIndex;
-    for (auto it = styles.begin(); it != styles.end(); ++it) byIndex.push_back(it);
-    std::sort(byIndex.begin(), byIndex.end(), [](auto a, auto b) { return a->second < b->second; });
-    ItemWriter styleRecord(w, kStyles);
-    for (auto style : byIndex) WriteFontSpec(styleRecord, style->second, style->first);
-    styleRecord.Close();
-  }
+  if (!runs.empty()) saveRuns(w);
   if (!objects.empty()) {
     ItemWriter objectRecord(w, kObjects);
     int k = 0;

@@ -133,6 +133,8 @@ public:
 private:
   // Inserts the font with the given index unless an equal font is there.
   Styles::const_iterator addStyle(const FontSpec& font, int index);
+  // The runs and the styles, the styles numbered densely.
+  void saveRuns(ItemWriter& w) const;
   void loadRuns(const ItemReader& r);
   void loadObjects(const ItemReader& r);
   void removeReactions(chemrxn::generator& gen, int& p);

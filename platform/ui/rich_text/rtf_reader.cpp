@@ -1,5 +1,7 @@
 // Reads the RTF subset into a fragment: a scanner of control words and
 // text, a stack of group states, and the font and colour tables.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 #include <map>
@@ -43,6 +45,13 @@ int ByteOfCodePoint(long code) {
   for (int b = 0; b < 256; ++b)
     if (gfx::Cp1252ToUnicode(static_cast<uint8_t>(b)) == static_cast<char32_t>(code)) return b;
   return -1;
+}
+
+// Half points as twips, saturated so that the format's 32-bit fields stay in
+// range, and so do the writer's rounding and negation of them.
+int32_t Twips(long halfPoints) {
+  constexpr long kMost = INT32_MAX / kTwipsPerHalfPoint - 1;
+  return static_cast<int32_t>(std::clamp(halfPoints, -kMost, kMost) * kTwipsPerHalfPoint);
 }
 
 int HexDigit(char c) {
@@ -124,7 +133,9 @@ class RtfReader {
     long value = 0;
     if (pos_ < in_.size() && (in_[pos_] == '-' || IsDigit(in_[pos_]))) {
       char* end = nullptr;
-      value = std::strtol(in_.c_str() + pos_, &end, 10);
+      // Arguments are 32-bit at most; larger ones saturate (strtol itself
+      // saturates at the limits of long).
+      value = std::clamp<long>(std::strtol(in_.c_str() + pos_, &end, 10), INT32_MIN, INT32_MAX);
       pos_ = static_cast<size_t>(end - in_.c_str());
       hasValue = true;
     }
@@ -193,9 +204,9 @@ class RtfReader {
     else if (word == "ulnone") effect(CFE_UNDERLINE, false);
     else if (word == "strike") effect(CFE_STRIKEOUT, on);
     else if (word == "protect") effect(CFE_PROTECTED, on);
-    else if (word == "fs") f.height = static_cast<int32_t>(value * kTwipsPerHalfPoint);
-    else if (word == "up") f.offset = static_cast<int32_t>((hasValue ? value : 6) * kTwipsPerHalfPoint);
-    else if (word == "dn") f.offset = -static_cast<int32_t>((hasValue ? value : 6) * kTwipsPerHalfPoint);
+    else if (word == "fs") f.height = Twips(std::max(value, 0L));  // no size is below 0
+    else if (word == "up") f.offset = Twips(hasValue ? value : 6);
+    else if (word == "dn") f.offset = Twips(-(hasValue ? value : 6));
     else if (word == "f") SetFont(f, static_cast<int>(value));
     else if (word == "cf") SetColour(f, static_cast<int>(value));
     else if (word == "deff") defaultFont_ = static_cast<int>(value);

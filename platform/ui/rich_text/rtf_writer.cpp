@@ -81,14 +81,15 @@ void AppendColourTable(std::string& out, const std::vector<uint32_t>& colours) {
 void AppendRunFormat(std::string& out, const CharFormat& f, int font, int colour) {
   out += "\\plain";
   AppendWord(out, "f", font);
-  AppendWord(out, "fs", (f.height + kTwipsPerHalfPoint / 2) / kTwipsPerHalfPoint);
+  // Widened first: any 32-bit height or offset is written without overflow.
+  AppendWord(out, "fs", (long{f.height} + kTwipsPerHalfPoint / 2) / kTwipsPerHalfPoint);
   if (f.effects & CFE_BOLD) out += "\\b";
   if (f.effects & CFE_ITALIC) out += "\\i";
   if (f.effects & CFE_UNDERLINE) out += "\\ul";
   if (f.effects & CFE_STRIKEOUT) out += "\\strike";
   if (f.effects & CFE_PROTECTED) out += "\\protect";
   if (f.offset > 0) AppendWord(out, "up", f.offset / kTwipsPerHalfPoint);
-  if (f.offset < 0) AppendWord(out, "dn", -f.offset / kTwipsPerHalfPoint);
+  if (f.offset < 0) AppendWord(out, "dn", -long{f.offset} / kTwipsPerHalfPoint);
   AppendWord(out, "cf", colour);
   out += ' ';
 }

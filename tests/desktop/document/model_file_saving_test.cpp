@@ -149,6 +149,34 @@ TEST_F(ModelFileSaving, SavingInPlaceKeepsTheFileAndItsPath) {
     EXPECT_TRUE(doc->stopOnException);
 }
 
+// Styles that reading leaves sparse (one that no run names; two equal fonts
+// with a run naming the higher index first) in equations holding an object:
+// a save into the document's own file still reopens, to the same document.
+TEST_F(ModelFileSaving, SparseStylesSaveInPlaceToAFileThatReopens) {
+    struct Case {
+        std::vector<fixture::Font> styles;
+        std::vector<fixture::Run> runs;
+    };
+    const std::vector<Case> cases = {
+        {{{"Courier New", 200}, {"Arial", 240}, {"Courier New", 200, true}}, {{3, 2}, {1, 0}, {9, 2}}},
+        {{{"Courier New", 200, true}, {"Arial", 240}, {"Courier New", 200}, {"COURIER NEW", 200}},
+         {{3, 3}, {1, 0}, {9, 2}}},
+    };
+    for (const Case& c : cases) {
+        fixture::ModelFile m = RichFile();
+        m.equations.styles = c.styles;
+        m.equations.runs = c.runs;
+        fixture::WriteModelFile(folder.file("a.qvl"), m);
+        Reopen(folder.file("a.qvl"));
+        const std::string before = desktop_test::DescribeDocument(*doc);
+        doc->SetModifiedFlag();
+        ASSERT_TRUE(doc->OnSaveDocument(folder.file("a.qvl")));
+        Reopen(folder.file("a.qvl"));
+        EXPECT_EQ(desktop_test::DescribeDocument(*doc), before);
+        EXPECT_EQ(doc->equations->runs.size(), 3u);
+    }
+}
+
 TEST_F(ModelFileSaving, SaveAsSwitchesTheKeptFileAndThePathOnlyOnSuccess) {
     fixture::WriteModelFile(folder.file("a.qvl"), RichFile());
     Reopen(folder.file("a.qvl"));

@@ -172,6 +172,41 @@ TEST(TextStorageRecord, StylesAreReadOnceForTheRunsThatNameThem) {
   EXPECT_EQ(equal.runs[2].style, equal.runs[0].style);
 }
 
+// What the reader accepts saves to a record it accepts again, with the same
+// text, runs and fonts: the styles that loading leaves sparse (one named by
+// no run, or two equal fonts where a run names the higher index first) are
+// written numbered 0, 1, 2... in their order.
+TEST(TextStorageRecord, SparseStylesSaveToARecordThatReadsBack) {
+  struct Case {
+    const char* what;
+    std::vector<fixture::Run> runs;
+    std::vector<fixture::Font> styles;
+  };
+  const std::vector<Case> cases = {
+      {"a style no run names", {{2, 0}, {3, 2}, {5, 0}}, {Font("Times", 240), Font("Arial", 200), Font("Courier", 180)}},
+      {"equal fonts, the higher index first", {{4, 1}, {6, 0}}, {Font("Times", 240), Font("TIMES", 240)}},
+      {"only the last style named", {{10, 3}}, {Font("A", 1), Font("B", 2), Font("C", 3), Font("D", 4)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::Text t;
+    t.text = "abcdefghij";
+    t.runs = c.runs;
+    t.styles = c.styles;
+    const TWStorage first = LoadBytes(FixtureBytes(t));
+    const std::string saved = StorageBytes(first);
+    ASSERT_EQ(LoadError(saved), "no error");
+    const TWStorage again = LoadBytes(saved);
+    ASSERT_EQ(again.runs.size(), first.runs.size());
+    for (size_t k = 0; k < first.runs.size(); ++k) {
+      EXPECT_EQ(again.runs[k].length, first.runs[k].length);
+      EXPECT_EQ(again.runs[k].style->first, first.runs[k].style->first);
+    }
+    EXPECT_EQ(again.styles.size(), first.styles.size());
+    EXPECT_EQ(StorageBytes(again), saved);
+  }
+}
+
 TEST(TextStorageRecord, DamagedRecordsAreRefusedWithTheirMessage) {
   fixture::Text t;
   t.text = "abc";

@@ -41,6 +41,13 @@ std::vector<std::pair<std::string, ModelFile>> Seeds() {
     rich.equationsRect = {1, 2, 300, 200};
     seeds.emplace_back("rich", rich);
 
+    // Styles that loading keeps sparse: one that no run names, and two equal
+    // ones with a run naming the higher index first.
+    ModelFile sparse = rich;
+    sparse.equations.runs = {{3, 2}, {1, 1}, {9, 2}};
+    sparse.equations.styles = {{"Arial", 240}, {"Courier New", 200}, {"COURIER NEW", 200}};
+    seeds.emplace_back("sparse-styles", sparse);
+
     ModelFile windows = plain;
     fixture::Settings settings;
     settings.method = "rk2";

@@ -48,14 +48,28 @@ protected:
 };
 
 TEST_F(WorkerThreads, RefusesANullJobOrASecondJobAndChangesNothing) {
+    // The first job outlives the stop flag until the test lets it go, so the
+    // refused starts below meet a current job however the threads are
+    // scheduled. What the job reads is declared before the worker, whose
+    // destructor waits for the job, and the guard after it lets the job go
+    // on every way out of the test: the job never outlives its state.
+    std::atomic<bool> started{false}, released{false};
+    std::atomic<int> deleted{0};
     Thread worker(nullptr);
+    struct Release {
+        std::atomic<bool>& flag;
+        ~Release() { flag = true; }
+    } release{released};
     EXPECT_FALSE(worker.Start(nullptr));
     EXPECT_TRUE(worker.idle.isSet());
     EXPECT_EQ(worker.current.load(), nullptr);
 
-    std::atomic<bool> started{false};
-    std::atomic<int> deleted{0};
-    Process* first = StoppableJob(started, &deleted);
+    Process* first = new TestJob(
+        [&](TestJob& job) {
+            started = true;
+            while (!job.StopRequested() || !released) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        },
+        &deleted);
     ASSERT_TRUE(worker.Start(first));
     EXPECT_EQ(first->thread, &worker);
     ASSERT_TRUE(WaitFor([&] { return started.load(); }));
@@ -70,6 +84,7 @@ TEST_F(WorkerThreads, RefusesANullJobOrASecondJobAndChangesNothing) {
     EXPECT_TRUE(worker.StopRequested());
     EXPECT_FALSE(worker.idle.isSet());
 
+    released = true;
     ASSERT_TRUE(worker.idle.wait(10000));
     EXPECT_EQ(deleted.load(), 1);
     EXPECT_EQ(worker.current.load(), nullptr);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
@@ -167,6 +168,39 @@ TEST(AtomicReplace, AnAbandonedReplaceLeavesNoTrace) {
   EXPECT_EQ(dir.listing(), "doc");
   AtomicReplace folder(dir.path(), ShareMode::DenyWrite);
   EXPECT_EQ(folder.begin(), EISDIR);
+}
+
+// A process ended by SIGTERM, SIGHUP or SIGINT in the middle of a replace
+// leaves the target as it was and no temporary beside it, and still dies of
+// the signal. A replace finished before stays in place.
+TEST(AtomicReplace, ASignalThatEndsTheProcessRemovesTheTemporary) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    struct sigaction now;
+    ASSERT_EQ(sigaction(sig, nullptr, &now), 0);
+    if (now.sa_handler == SIG_IGN) continue;  // as under nohup: nothing ends the process
+    ScratchFolder dir;
+    dir.write("doc", "old");
+    dir.write("done", "old");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (AtomicReplace::WriteWhole(dir.file("done"), "new") != 0) _exit(90);
+      AtomicReplace r(dir.file("doc"), ShareMode::DenyWrite);
+      if (r.begin() != 0) _exit(91);
+      fputs("partial", r.stream());
+      fflush(r.stream());
+      kill(getpid(), sig);
+      _exit(92);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_EQ(dir.listing(), "doc done");
+    EXPECT_EQ(dir.read("doc"), "old");
+    EXPECT_EQ(dir.read("done"), "new");
+  }
 }
 
 TEST(AtomicReplace, ReplacesWhereALinkPoints) {

@@ -31,6 +31,8 @@ public final class ModelRunTest {
         check.section("halt", ModelRunTest::halt);
         check.section("two models on two threads", ModelRunTest::concurrentRuns);
         check.section("getdata during runs of the same model", ModelRunTest::readsDuringRuns);
+        check.section("one model compiled on two threads", ModelRunTest::concurrentCompiles);
+        check.section("the tallest expression on a 512 KB thread", ModelRunTest::tallExpressionOnASmallStack);
         check.finish();
     }
 
@@ -409,5 +411,64 @@ public final class ModelRunTest {
         check.equal("reads during runs", null, failure.get());
         check.isTrue("results were read during the runs: " + reads, reads > 0);
         m.free();
+    }
+    /**
+     * Two threads compile the same Model again and again: each compile replaces the model the
+     * other stored and releases it, so every compile succeeds and the last one runs.
+     */
+    private static void concurrentCompiles() throws Exception {
+        Model shared = compiled(DECAY);
+        CyclicBarrier start = new CyclicBarrier(2);
+        AtomicReference<String> failure = new AtomicReference<>();
+        Thread[] threads = new Thread[2];
+        for (int t = 0; t < 2; t++) {
+            threads[t] = new Thread(() -> {
+                try {
+                    start.await();
+                    for (int round = 0; round < 300; round++) {
+                        if (!shared.compile(DECAY)) {
+                            failure.compareAndSet(null, "round " + round + ": " + shared.getErrorMessage());
+                            return;
+                        }
+                    }
+                } catch (Exception e) {
+                    failure.compareAndSet(null, e.toString());
+                }
+            });
+            threads[t].start();
+        }
+        for (Thread t : threads) t.join();
+        check.equal("every compile succeeds", null, failure.get());
+        int x = shared.findsym("x");
+        check.equal("rows after the compiles", 5, shared.run(new int[] {x}, true));
+        check.equal("x after the compiles", Arrays.toString(DECAY_X), Arrays.toString(column(shared, x, 5)));
+        shared.free();
+    }
+
+    /**
+     * A sum of 2500 terms, the tallest tree the parser accepts, compiles and runs on a thread
+     * with a 512 KB stack; one term more is refused with the parser's message.
+     */
+    private static void tallExpressionOnASmallStack() throws Exception {
+        StringBuilder sum = new StringBuilder("STOPTIME = 1\nDT = 0.5\nx = TIME");
+        for (int i = 1; i < 2500; i++) sum.append(" + 1");
+        final String tallest = sum.toString();
+        final String tooTall = tallest + " + 1";
+        final String[] outcome = {"no outcome", "no outcome"};
+        Thread small = new Thread(null, () -> {
+            try {
+                Model m = new Model();
+                outcome[0] = m.compile(tallest) ? "rows " + m.run(new int[] {m.findsym("x")}, true)
+                                                : m.getErrorMessage();
+                outcome[1] = m.compile(tooTall) ? "compiled" : m.getErrorMessage();
+                m.free();
+            } catch (Throwable e) {
+                outcome[0] = e.toString();
+            }
+        }, "512 KB stack", 512 * 1024);
+        small.start();
+        small.join();
+        check.equal("the tallest sum", "rows 3", outcome[0]);
+        check.isTrue("one term more: " + outcome[1], outcome[1].endsWith("expression too deeply nested"));
     }
 }

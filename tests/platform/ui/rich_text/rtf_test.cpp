@@ -95,6 +95,44 @@ TEST(RtfTest, MalformedStreamsAreRefusedAndChangeNothing) {
   EXPECT_EQ(open.text, "abc");
 }
 
+// Arguments beyond 32 bits, and sizes and offsets whose twips would not fit
+// the format, saturate (a size below 0 at 0); what is read writes out and
+// reads back the same.
+TEST(RtfTest, HugeArgumentsSaturate) {
+  const int32_t most = (INT32_MAX / 10 - 1) * 10;
+  struct Case {
+    const char* rtf;
+    int32_t height, offset;
+  };
+  const Case cases[] = {
+      {"{\\rtf1\\fs9223372036854775807 a}", most, 0},
+      {"{\\rtf1\\fs99999999999999999999999 a}", most, 0},
+      {"{\\rtf1\\fs-9223372036854775808 a}", 0, 0},
+      {"{\\rtf1\\fs-20 a}", 0, 0},
+      {"{\\rtf1\\fs2147483647 a}", most, 0},
+      {"{\\rtf1\\fs20\\up9223372036854775807 a}", 200, most},
+      {"{\\rtf1\\fs20\\dn9223372036854775807 a}", 200, -most},
+      {"{\\rtf1\\fs20\\dn-9223372036854775808 a}", 200, most},
+      {"{\\rtf1\\fs20\\up-2147483648 a}", 200, -most},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rtf);
+    ui::RichFragment f;
+    ASSERT_TRUE(ui::ReadRtf(c.rtf, ui::DefaultCharFormat(), f));
+    ASSERT_EQ(f.runs.size(), 1u);
+    EXPECT_EQ(f.runs[0].format.height, c.height);
+    EXPECT_EQ(f.runs[0].format.offset, c.offset);
+    ui::RichFragment back;
+    ASSERT_TRUE(ui::ReadRtf(ui::WriteRtf(f), ui::DefaultCharFormat(), back));
+    ExpectSameRuns(back.runs, f.runs);
+  }
+  // The other numeric words take any value without harm.
+  ui::RichFragment f;
+  EXPECT_TRUE(ui::ReadRtf("{\\rtf1\\uc9223372036854775807\\u-9223372036854775808 ab\\f99999999999"
+                          "\\cf-99999999999\\deff9223372036854775807 c}",
+                          ui::DefaultCharFormat(), f));
+}
+
 TEST(RtfTest, BufferStreamsItsFormatsOutAndBackIn) {
   ui::RichText a;
   a.SetText("first line\rsecond\tline");
