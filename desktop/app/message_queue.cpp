@@ -48,8 +48,8 @@ DrainGate::Ticket CQuorvelApp::PostMsgTicketed(QMsg* message) {
     return drainGate.Posted();
 }
 
-void CQuorvelApp::WaitDrained(DrainGate::Ticket ticket) {
-    drainGate.Wait(ticket, [] { ui::MessageLoop::Current().ServeSends(); });
+bool CQuorvelApp::WaitDrained(DrainGate::Ticket ticket, const std::function<bool()>& giveUp) {
+    return drainGate.Wait(ticket, [] { ui::MessageLoop::Current().ServeSends(); }, giveUp);
 }
 
 void CQuorvelApp::QueueErrorMsg(CQuorvelDoc* doc, const std::string& text) { PostMsg(new QMErrorMsg(doc, text)); }

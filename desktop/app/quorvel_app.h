@@ -164,7 +164,7 @@ public:
     // an idle pass that drained the queue after it (serving the sends made
     // to the waiting thread meanwhile).
     DrainGate::Ticket PostMsgTicketed(QMsg* message) override;
-    void WaitDrained(DrainGate::Ticket ticket) override;
+    bool WaitDrained(DrainGate::Ticket ticket, const std::function<bool()>& giveUp) override;
     // Runs the queue after the framework's idle work, sets `drained` when the
     // queue is empty and the worker idle, and ends a pending exit.
     bool OnIdle(long count) override;

@@ -131,7 +131,10 @@ public:
     // Queues the message, wakes the main thread and waits until it has run
     // the queue empty after it with the worker idle; throws
     // std::runtime_error with the text the message failed with. Refused
-    // (before anything is queued) for the reasons above.
+    // (before anything is queued) for the reasons above; and given up, with
+    // kSyncWhileMainInJava, once the main thread has stayed inside a call
+    // into Java for the grace while it waits: the message, unless it has
+    // begun, then never runs.
     static void SendSync(QMSync* message);
     // The same for a message of the document of the handle, made by make
     // and posted on the main thread, so that the document cannot close

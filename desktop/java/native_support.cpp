@@ -62,10 +62,11 @@ void Java::WakeMainThread() { ui::MessageLoop::Main().Post({0, ui::kMsgUser, 0, 
 
 namespace {
 
-// How long a synchronous native waits for the main thread to come back from
-// a call into Java before it is refused: the main thread's many short calls
-// (menu updates, equations) must not refuse a script's run, while a main
-// thread that waits in Java for the caller must fail the caller soon.
+// How long the main thread may stay in a call into Java before a
+// synchronous native about to be sent, or waiting for its message, is
+// refused: the main thread's many short calls (menu updates, equations)
+// must not refuse a script's run, while a main thread that waits in Java
+// for the caller must fail the caller soon.
 constexpr auto kMainInJavaGrace = std::chrono::milliseconds(250);
 
 thread_local const char* syncRefusal = nullptr;
@@ -79,11 +80,20 @@ void RefuseUnlessSyncMayWait() {
 }
 
 // Wakes the main thread, waits for the ticket and reports the failure the
-// message left in error.
-void AwaitSync(AppServices& app, DrainGate::Ticket ticket, const std::string& error) {
+// message left in its outcome. The main thread drains the queue from its
+// loop, and it can stay away from its loop for good only inside a call into
+// Java (Away or Waiting), whose Java code may wait for this very thread: so
+// the wait gives up once the main thread has been inside one for the grace
+// that refuses a new call, and the waiter claims its message as it goes. A
+// message not yet begun then never runs for a waiter that has gone, and one
+// already begun writes into the outcome they share, not into this frame.
+void AwaitSync(AppServices& app, DrainGate::Ticket ticket, const std::shared_ptr<SyncOutcome>& outcome) {
     Java::WakeMainThread();
-    app.WaitDrained(ticket);
-    if (!error.empty()) throw std::runtime_error(error);
+    if (!app.WaitDrained(ticket, [] { return ui::MainThreadLoan::AwayOrWaitingFor(kMainInJavaGrace); })) {
+        outcome->claimed = true;
+        throw std::runtime_error(Java::kSyncWhileMainInJava);
+    }
+    if (!outcome->error.empty()) throw std::runtime_error(outcome->error);
 }
 
 AppServices& TheAppOrThrow() {
@@ -104,40 +114,40 @@ void Java::SendSync(QMSync* message) {
     std::unique_ptr<QMSync> owned(message);
     RefuseUnlessSyncMayWait();
     AppServices& app = TheAppOrThrow();
-    std::string error;
-    owned->error = &error;
-    AwaitSync(app, app.PostMsgTicketed(owned.release()), error);
+    const std::shared_ptr<SyncOutcome> outcome = owned->outcome;
+    AwaitSync(app, app.PostMsgTicketed(owned.release()), outcome);
 }
 
 void Java::SendSync(std::int32_t handle, const std::function<QMSync*(CQuorvelDoc&)>& make) {
     DocumentOf(handle);  // a bad handle is told before a refusal
     RefuseUnlessSyncMayWait();
     AppServices& app = TheAppOrThrow();
-    std::string error;
+    std::shared_ptr<SyncOutcome> outcome;
     DrainGate::Ticket ticket = 0;
     const bool posted = ui::MainThreadLoan::RunOnMain([&] {
         std::unique_ptr<QMSync> message(make(DocumentOf(handle)));
-        message->error = &error;
+        outcome = message->outcome;
         ticket = app.PostMsgTicketed(message.release());
     });
     if (!posted) throw std::runtime_error("the main thread has ended");
-    AwaitSync(app, ticket, error);
+    AwaitSync(app, ticket, outcome);
 }
 
 // --- the messages
 
 QMSync::~QMSync() {
-    if (!executed_ && error) *error = "document closed";
+    if (!executed_) outcome->error = "document closed";
 }
 
 void QMSync::Execute() {
     executed_ = true;
+    if (outcome->claimed.exchange(true)) return;  // its waiter has given up
     try {
         Perform();
     } catch (const std::exception& e) {
-        *error = e.what();
+        outcome->error = e.what();
     } catch (...) {
-        *error = "unknown failure";
+        outcome->error = "unknown failure";
     }
 }
 

@@ -17,20 +17,30 @@ namespace ui {
 class MessageLoop;
 }
 
+// What a synchronous message shares with the thread that waits for it,
+// which may give up waiting and go before the message runs: the claim on
+// the message (its execution, or its waiter giving up; whichever comes
+// first holds) and the failure text.
+struct SyncOutcome {
+    std::atomic<bool> claimed{false};
+    std::string error;
+};
+
 // A message whose failure travels back to the thread that waits for it.
-// Execute runs Perform and copies the text of a std::exception (or "unknown
-// failure") into the waiter's error text. Deleted without having been
-// executed (its document closed), it leaves "document closed" there, so
-// the waiter does not report success for work that never ran.
+// Execute runs Perform, unless its waiter has given up, and copies the text
+// of a std::exception (or "unknown failure") into the outcome's error text.
+// Deleted without having been executed (its document closed), it leaves
+// "document closed" there, so the waiter does not report success for work
+// that never ran.
 class QMSync : public QMsg {
 public:
-    explicit QMSync(CQuorvelDoc* doc_) : QMsg(doc_) {}
+    explicit QMSync(CQuorvelDoc* doc_) : QMsg(doc_), outcome(std::make_shared<SyncOutcome>()) {}
     ~QMSync() override;
     void Execute() final;
     // The work on the main thread; throws on failure.
     virtual void Perform() = 0;
 
-    std::string* error = nullptr;  // the waiter's, set by Java::SendSync
+    const std::shared_ptr<SyncOutcome> outcome;  // kept by Java::SendSync too
 
 private:
     bool executed_ = false;

@@ -23,6 +23,8 @@ struct LoanState {
     bool held = false;  // a borrower is running
     int pending = 0;    // sends to the main thread decided but not yet started
     int waiting = 0;    // Waiting scopes of the main thread
+    int awayOrWaiting = 0;  // Away and Waiting scopes of the main thread
+    std::chrono::steady_clock::time_point awayOrWaitingSince;  // when the outermost one opened
 };
 
 // Never destroyed: other threads may still ask at exit.
@@ -100,13 +102,15 @@ bool MainThreadLoan::Set(bool lend) {
     return before;
 }
 
-void MainThreadLoan::CountWaiting(int change) {
+void MainThreadLoan::CountAwayOrWaiting(int change, bool waiting) {
     LoanState& state = State();
     {
         std::lock_guard<std::mutex> hold(state.lock);
-        state.waiting += change;
+        if (waiting) state.waiting += change;
+        if (change > 0 && state.awayOrWaiting == 0) state.awayOrWaitingSince = std::chrono::steady_clock::now();
+        state.awayOrWaiting += change;
     }
-    state.changed.notify_all();  // for AwaitHome
+    if (waiting) state.changed.notify_all();  // for AwaitHome
 }
 
 bool MainThreadLoan::OnMainThread() { return MessageLoop::IsMainThread(); }
@@ -135,6 +139,12 @@ bool MainThreadLoan::AwaitHome(std::chrono::milliseconds limit) {
     LoanState& state = State();
     std::unique_lock<std::mutex> hold(state.lock);
     return state.changed.wait_for(hold, limit, [&] { return !state.lent && state.waiting == 0; });
+}
+
+bool MainThreadLoan::AwayOrWaitingFor(std::chrono::milliseconds limit) {
+    LoanState& state = State();
+    std::lock_guard<std::mutex> hold(state.lock);
+    return state.awayOrWaiting > 0 && std::chrono::steady_clock::now() - state.awayOrWaitingSince >= limit;
 }
 
 bool MainThreadLoan::RunOnMain(const std::function<void()>& fn) {

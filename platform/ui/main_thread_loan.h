@@ -21,10 +21,14 @@ public:
     class Scope {
     public:
         Scope() : main_(OnMainThread()) {
-            if (main_) before_ = Set(Lend);
+            if (!main_) return;
+            if (Lend) CountAwayOrWaiting(+1, false);
+            before_ = Set(Lend);
         }
         ~Scope() {
-            if (main_) Set(before_);
+            if (!main_) return;
+            Set(before_);
+            if (Lend) CountAwayOrWaiting(-1, false);
         }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -43,10 +47,10 @@ public:
     class Waiting {
     public:
         Waiting() : main_(OnMainThread()) {
-            if (main_) CountWaiting(+1);
+            if (main_) CountAwayOrWaiting(+1, true);
         }
         ~Waiting() {
-            if (main_) CountWaiting(-1);
+            if (main_) CountAwayOrWaiting(-1, true);
         }
         Waiting(const Waiting&) = delete;
         Waiting& operator=(const Waiting&) = delete;
@@ -72,6 +76,11 @@ public:
     // neither away nor Waiting (at once when it is not), false when it
     // stays so for the whole limit.
     static bool AwaitHome(std::chrono::milliseconds limit);
+    // From any thread, without waiting: whether the main thread has been
+    // inside Away and Waiting scopes, without a break, for at least the
+    // limit. The work it does Back within them makes no break: it does not
+    // bring the main thread back to its loop.
+    static bool AwayOrWaitingFor(std::chrono::milliseconds limit);
 
     // Whether the calling thread holds the part lent by the main thread.
     static bool Borrowing();
@@ -84,7 +93,8 @@ private:
     static bool OnMainThread();
     // Lends (true) or takes back (false); returns what was in force.
     static bool Set(bool lend);
-    static void CountWaiting(int change);
+    // Counts an Away (waiting false) or Waiting scope opened or closed.
+    static void CountAwayOrWaiting(int change, bool waiting);
 };
 
 }  // namespace ui

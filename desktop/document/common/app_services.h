@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -45,8 +46,10 @@ public:
     // Appends a message as PostMsg does and returns its ticket.
     virtual DrainGate::Ticket PostMsgTicketed(QMsg* message) = 0;
     // Blocks until the main thread has run the queue empty, with the worker
-    // idle, after the ticket's posting; later postings do not hold it back.
-    virtual void WaitDrained(DrainGate::Ticket ticket) = 0;
+    // idle, after the ticket's posting (true); later postings do not hold
+    // it back. giveUp, unless null, is asked between short waits: once it
+    // says so the wait ends (false).
+    virtual bool WaitDrained(DrainGate::Ticket ticket, const std::function<bool()>& giveUp) = 0;
 
     // Decimal point and list separator of all number text.
     virtual const tokenizer::locale& NumberLocale() const = 0;

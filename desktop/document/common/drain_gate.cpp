@@ -39,19 +39,23 @@ bool DrainGate::IsDrained(Ticket ticket) const {
     return ticket <= drained_;
 }
 
-void DrainGate::Wait(Ticket ticket, const std::function<void()>& serve) const {
+bool DrainGate::Wait(Ticket ticket, const std::function<void()>& serve,
+                     const std::function<bool()>& giveUp) const {
     std::unique_lock<std::mutex> guard(lock_);
     while (ticket > drained_) {
-        if (!serve) {
+        if (!serve && !giveUp) {
             released_.wait(guard);
             continue;
         }
         guard.unlock();
-        serve();
+        if (serve) serve();
+        const bool stop = giveUp && giveUp();
         guard.lock();
         if (ticket <= drained_) break;
+        if (stop) return false;
         released_.wait_for(guard, kServeInterval);
     }
+    return true;
 }
 
 void WaitServing(sys::Event& event, const std::function<void()>& serve) {

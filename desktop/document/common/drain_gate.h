@@ -35,9 +35,12 @@ public:
     // Whether the ticket has been released.
     bool IsDrained(Ticket ticket) const;
 
-    // Blocks until the ticket is released. With serve, the waiter calls it
-    // between short waits (to run the calls sent to its own thread).
-    void Wait(Ticket ticket, const std::function<void()>& serve = nullptr) const;
+    // Blocks until the ticket is released (true). With serve, the waiter
+    // calls it between short waits (to run the calls sent to its own
+    // thread); with giveUp, it asks it there too and stops waiting (false)
+    // once it says so and the ticket is still held.
+    bool Wait(Ticket ticket, const std::function<void()>& serve = nullptr,
+              const std::function<bool()>& giveUp = nullptr) const;
 
 private:
     mutable std::mutex lock_;

@@ -258,7 +258,7 @@ TEST(MessageQueueThreads, ATicketWaiterWakesOnlyAfterAPassThatSawItsPosting) {
     std::thread requester([&] {
         const DrainGate::Ticket ticket =
             app.PostMsgTicketed(new RecordMsg(&journal, "request", nullptr, [&] { executed = true; }));
-        app.WaitDrained(ticket);
+        app.WaitDrained(ticket, nullptr);
         woke = true;
     });
     while (!executed.load()) {

@@ -1,7 +1,8 @@
 // The drained tickets of the message queue: a posting after the idle pass's
 // empty check is not released by it, later postings do not hold back an
 // earlier one, and waiters on other threads wake for their own tickets
-// only; the event wait serves while it waits.
+// only, or give up when they are told to; the event wait serves while it
+// waits.
 #include "desktop/document/common/drain_gate.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,20 @@ TEST(DrainGateThreads, TwoWaitersEachWakeForTheirOwnTicket) {
     gate.Drained(b);
     second.join();
     EXPECT_TRUE(bDone);
+}
+
+TEST(DrainGateThreads, AWaiterGivesUpWhenAskedUnlessItsTicketWasReleasedFirst) {
+    DrainGate gate;
+    const DrainGate::Ticket mine = gate.Posted();
+    int asked = 0;
+    EXPECT_FALSE(gate.Wait(mine, nullptr, [&] { return ++asked == 3; }));
+    EXPECT_EQ(asked, 3);
+    EXPECT_FALSE(gate.IsDrained(mine));
+    // Released while the waiter was deciding: the release holds.
+    EXPECT_TRUE(gate.Wait(mine, nullptr, [&] {
+        gate.Drained(mine);
+        return true;
+    }));
 }
 
 TEST(DrainGateThreads, TheEventWaitServesUntilTheEventIsSet) {

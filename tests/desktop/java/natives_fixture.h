@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -120,6 +121,19 @@ protected:
         }
         thread.join();
         app.RunPosted();
+    }
+
+    // Serves the main thread's sends until the queue holds count messages,
+    // without running it.
+    void ServeUntilPosted(std::size_t count) {
+        for (;;) {
+            ui::MessageLoop::Main().ServeSends();
+            {
+                std::lock_guard<std::mutex> hold(app.postLock);
+                if (app.posted.size() >= count) return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     test_support::TempProfile profile;

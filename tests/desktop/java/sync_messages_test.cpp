@@ -1,35 +1,51 @@
 // The synchronous road without a virtual machine: Java::SendSync from other
 // threads against a main thread that runs the queue, its failures, the
-// refusal on the main thread, and the messages dropped with their document.
+// refusal on the main thread, a waiter given up while the main thread stays
+// inside Java, and the messages dropped with their document.
 #include "desktop/java/sync_messages.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
 #include "desktop/java/bridge.h"
 #include "platform/sys/event.h"
+#include "platform/ui/main_thread_loan.h"
 #include "platform/ui/message_loop.h"
+#include "tests/desktop/java/watchdog.h"
 #include "tests/support/desktop/recording_services.h"
 
 namespace {
 
-// A message that records its execution, or fails with its text.
+// A message that records its execution, does what it is given, and fails
+// with its text.
 class Probe : public QMSync {
 public:
-    Probe(std::atomic<int>& runs, std::string failure = {}) : QMSync(nullptr), runs_(runs), failure_(failure) {}
+    Probe(std::atomic<int>& runs, std::string failure = {}, std::function<void()> work = {})
+        : QMSync(nullptr), runs_(runs), failure_(failure), work_(std::move(work)) {}
     void Perform() override {
         ++runs_;
+        if (work_) work_();
         if (!failure_.empty()) throw std::runtime_error(failure_);
     }
 
 private:
     std::atomic<int>& runs_;
     std::string failure_;
+    std::function<void()> work_;
 };
+
+// Joins the thread inside the main thread's scope (Away, as in a call into
+// Java, or Waiting, as for a caller's call).
+template <class Scope>
+void JoinInside(std::thread& thread) {
+    Scope inside;
+    thread.join();
+}
 
 // What SendSync threw, or "returned".
 std::string Sent(QMSync* message) {
@@ -133,6 +149,43 @@ TEST_F(SyncMessagesThreads, AMessageDroppedWithItsDocumentReportsIt) {
     caller.join();
     EXPECT_EQ(result, "document closed");
     EXPECT_EQ(runs, 0);
+}
+
+TEST_F(SyncMessagesThreads, AWaiterGivesUpOnAMainThreadThatStaysInsideJavaAndItsMessageNeverRuns) {
+    // The main thread joins the waiting thread inside Java before it has run
+    // its queue: the thread gives up, and its message is not performed.
+    for (const bool away : {true, false}) {
+        SCOPED_TRACE(away ? "away" : "waiting");
+        std::atomic<int> runs{0};
+        std::string result;
+        std::thread caller([&] { result = Sent(new Probe(runs)); });
+        WaitPosted(1);
+        java_test::Watchdog watchdog("the main thread joining a waiter inside Java");
+        if (away)
+            JoinInside<ui::MainThreadLoan::Away>(caller);
+        else
+            JoinInside<ui::MainThreadLoan::Waiting>(caller);
+        EXPECT_EQ(result, "synchronous call while the main thread waits in Java");
+        app.RunPosted();
+        EXPECT_EQ(runs, 0);
+    }
+}
+
+TEST_F(SyncMessagesThreads, AMessageWhoseWorkWaitsInJavaForItsWaiterReleasesItAndEnds) {
+    // The message's own work enters Java and waits there for the waiting
+    // thread (as for a monitor that thread holds): the thread gives up, and
+    // the message ends, its failure kept in what the two share.
+    std::atomic<int> runs{0};
+    std::string result;
+    std::thread caller;
+    auto* message =
+        new Probe(runs, "failed after its waiter left", [&] { JoinInside<ui::MainThreadLoan::Away>(caller); });
+    caller = std::thread([&] { result = Sent(message); });
+    WaitPosted(1);
+    java_test::Watchdog watchdog("a message joining its waiter inside Java");
+    app.RunPosted();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(result, "synchronous call while the main thread waits in Java");
 }
 
 TEST_F(SyncMessagesThreads, AFrameMessageDroppedUnexecutedReleasesItsWaiter) {

@@ -231,7 +231,23 @@ TEST_F(CopyPixelsTest, BadArgumentsAreRefusedAndLeaveTheClipboard) {
 
 // --- from a Java thread
 
-class WindowNativesThreads : public WindowNativesTest {};
+class WindowNativesThreads : public WindowNativesTest {
+protected:
+    // A qz.WaitingProbe, the calls recorded so far taken.
+    GlobalRef NewWaitingProbe() {
+        probeClass = java->FindClass("qz/WaitingProbe");
+        GlobalRef probe = java->NewObject(probeClass, java->GetMethodID(probeClass, "<init>", "()V"));
+        java_test::TakeCalls(env);
+        return probe;
+    }
+    // Calls the probe's method on the main thread, with the model if given.
+    void CallProbe(const GlobalRef& probe, const char* name, const GlobalRef& model = {}) {
+        const char* sig = model ? "(Lqz/Model;)V" : "()V";
+        java->CallVoidMethod(probe, java->GetMethodID(probeClass, name, sig), model.get());
+    }
+
+    GlobalRef probeClass;
+};
 
 TEST_F(WindowNativesThreads, ViewNotesOpensTheNotesWindowBeforeItReturns) {
     GlobalRef model = DocModel();
@@ -298,19 +314,34 @@ TEST_F(WindowNativesThreads, PostErrorReturnsWithoutTheMainThreadAndADocumentClo
 
 TEST_F(WindowNativesThreads, WhileTheMainThreadWaitsInJavaForAThreadItsSynchronousNativeIsRefused) {
     GlobalRef model = DocModel();
-    GlobalRef cls = java->FindClass("qz/WaitingProbe");
-    GlobalRef probe = java->NewObject(cls, java->GetMethodID(cls, "<init>", "()V"));
-    java_test::TakeCalls(env);
+    GlobalRef probe = NewWaitingProbe();
     // The probe joins its thread without a time limit.
     java_test::Watchdog watchdog("the main thread joining a thread in a native");
-    java->CallVoidMethod(probe, java->GetMethodID(cls, "viewNotesFromThread", "(Lqz/Model;)V"), model.get());
+    CallProbe(probe, "viewNotesFromThread", model);
     EXPECT_EQ(java_test::TakeCalls(env),
               "viewNotes: java.lang.Exception: synchronous call while the main thread waits in Java\n");
     EXPECT_TRUE(app.TakePosted().empty());
     EXPECT_EQ(doc->notesWindow, nullptr);
     // A direct native is served meanwhile.
-    java->CallVoidMethod(probe, java->GetMethodID(cls, "countFromThread", "(Lqz/Model;)V"), model.get());
+    CallProbe(probe, "countFromThread", model);
     EXPECT_EQ(java_test::TakeCalls(env), "parameters 0\ncountParameters: none\n");
+}
+
+TEST_F(WindowNativesThreads, ASynchronousNativeAlreadyWaitingIsReleasedWhenTheMainThreadWaitsInJavaForIt) {
+    GlobalRef model = DocModel();
+    GlobalRef probe = NewWaitingProbe();
+    java_test::Watchdog watchdog("the main thread joining a thread that waits for its queue");
+    // The thread's message is queued while the main thread is at home; then
+    // the main thread joins it inside Java, without a time limit, before
+    // its queue is run.
+    CallProbe(probe, "startViewNotes", model);
+    ServeUntilPosted(1);
+    CallProbe(probe, "joinScript");
+    EXPECT_EQ(java_test::TakeCalls(env),
+              "viewNotes: java.lang.Exception: synchronous call while the main thread waits in Java\n");
+    // The message given up was left queued; it runs as nothing.
+    app.RunPosted();
+    EXPECT_EQ(doc->notesWindow, nullptr);
 }
 
 }  // namespace

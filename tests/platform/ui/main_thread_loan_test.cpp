@@ -207,6 +207,37 @@ TEST(MainThreadLoanThreads, AwaitHomeAnswersWhetherTheMainThreadIsBackWithinTheL
     EXPECT_TRUE(home);
 }
 
+TEST(MainThreadLoanThreads, AwayOrWaitingForCountsTheWholeStayInside) {
+    // Asked from another thread while the main thread stays in the state.
+    auto inside = [](auto limit) {
+        bool answer = false;
+        std::thread other([&] { answer = MainThreadLoan::AwayOrWaitingFor(limit); });
+        other.join();
+        return answer;
+    };
+    const auto noTime = std::chrono::milliseconds(0);
+    const auto aMinute = std::chrono::minutes(1);
+    EXPECT_FALSE(inside(noTime));
+    {
+        MainThreadLoan::Away away;
+        EXPECT_TRUE(inside(noTime));
+        EXPECT_FALSE(inside(aMinute));
+        {
+            MainThreadLoan::Back back;  // work done back on the main thread makes no break
+            EXPECT_TRUE(inside(noTime));
+        }
+        MainThreadLoan::Waiting waiting;
+        EXPECT_TRUE(inside(noTime));
+    }
+    EXPECT_FALSE(inside(noTime));
+    {
+        MainThreadLoan::Waiting waiting;
+        EXPECT_TRUE(inside(noTime));
+        EXPECT_FALSE(inside(aMinute));
+    }
+    EXPECT_FALSE(inside(noTime));
+}
+
 TEST(MainThreadLoanThreads, AWaitingMainThreadKeepsItsPartAndServesTheWorkSentToIt) {
     // Work run as the main thread, and RunIfAway's work, are sent to it.
     std::thread::id ranOn, ranIfAwayOn;

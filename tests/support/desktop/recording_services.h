@@ -26,7 +26,9 @@ public:
     void PostMsg(QMsg* message) override;
     std::vector<QMsg*> TakePosted();
     DrainGate::Ticket PostMsgTicketed(QMsg* message) override;
-    void WaitDrained(DrainGate::Ticket ticket) override { gate.Wait(ticket); }
+    bool WaitDrained(DrainGate::Ticket ticket, const std::function<bool()>& giveUp) override {
+        return gate.Wait(ticket, nullptr, giveUp);
+    }
     // An idle pass: executes and deletes the posted messages, oldest first
     // (those posted meanwhile too), then reports the queue drained.
     void RunPosted();

@@ -4,18 +4,28 @@
 package qz;
 
 public class WaitingProbe {
+    private Thread script;
+
     // A script thread asks for the model's Notes window (a synchronous native).
     public void viewNotesFromThread(Model model) throws InterruptedException {
-        join(() -> model.viewNotes(), "viewNotes");
+        startViewNotes(model);
+        joinScript();
     }
 
     // A script thread asks for the model's parameter count (a direct native).
     public void countFromThread(Model model) throws InterruptedException {
-        join(() -> Stub.record("parameters " + model.countParameters()), "countParameters");
+        start(() -> Stub.record("parameters " + model.countParameters()), "countParameters");
+        joinScript();
     }
 
-    private static void join(Runnable call, String name) throws InterruptedException {
-        Thread script = new Thread(() -> {
+    // Starts a script thread that asks for the Notes window, and returns.
+    public void startViewNotes(Model model) { start(() -> model.viewNotes(), "viewNotes"); }
+
+    // Waits for the script thread to end.
+    public void joinScript() throws InterruptedException { script.join(); }
+
+    private void start(Runnable call, String name) {
+        script = new Thread(() -> {
             try {
                 call.run();
                 Stub.record(name + ": none");
@@ -24,6 +34,5 @@ public class WaitingProbe {
             }
         }, "script");
         script.start();
-        script.join();
     }
 }
