@@ -46,14 +46,41 @@ const void* pair_handler(code first, code second, const void* const (*pair_code)
 
 }  // namespace
 
-step_list& built_list_for(model& m, routine r, bool trial) {
-    if (!m.programs) m.programs.reset(new interp_programs);
-    interp_programs& p = *m.programs;
-    if (p.data != m.data) {
+namespace {
+
+// The array records of the model one after another: what a fresh start
+// may change of the addresses and counts in the lists. The scalars' state
+// offsets follow from the arrays' sizes.
+std::vector<char> array_layout(const model& m) {
+    std::vector<char> layout;
+    for (const symbol& s : m.symbols) {
+        if (!s.is_array()) continue;
+        const char* rec = reinterpret_cast<const char*>(m.array(s));
+        layout.insert(layout.end(), rec, rec + model::record_size(s));
+    }
+    return layout;
+}
+
+// Makes every list stale unless they were built for this data block and
+// array layout.
+void check_layout(model& m, interp_programs& p) {
+    if (p.data == m.data && !p.layout_unchecked) return;
+    std::vector<char> layout = array_layout(m);
+    if (p.data != m.data || layout != p.layout) {
         for (auto& by_trial : p.lists)
             for (step_list& l : by_trial) l.built = false;
         p.data = m.data;
+        p.layout.swap(layout);
     }
+    p.layout_unchecked = false;
+}
+
+}  // namespace
+
+step_list& built_list_for(model& m, routine r, bool trial) {
+    if (!m.programs) m.programs.reset(new interp_programs);
+    interp_programs& p = *m.programs;
+    check_layout(m, p);
     step_list& list = p.lists[int(r)][trial];
     if (!list.built) {
         list.steps.clear();
@@ -71,7 +98,7 @@ step_list& built_list_for(model& m, routine r, bool trial) {
 }
 
 void forget_lists(model& m) {
-    if (m.programs) m.programs->data = nullptr;
+    if (m.programs) m.programs->layout_unchecked = true;
 }
 
 void run(model& m, step_list& list, double h, const double* in, double* out) {

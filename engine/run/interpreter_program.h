@@ -158,7 +158,9 @@ sse_routine sse_for(model& m, routine r);
 // (defined with the code generator).
 void translate_to_sse(model& m, step_list& list);
 
-// Makes every list stale: a fresh run start lays the data out anew.
+// A fresh run start may lay the arrays out anew: the lists are checked
+// against the layout before their next use, and rebuilt only where it
+// changed.
 void forget_lists(model& m);
 
 // Runs the steps; `in` is the routine's input vector (the slopes of a trial
@@ -173,6 +175,12 @@ void build(model& m, routine r, bool trial, step_list& list);
 // The lists of one model, kept by the model.
 struct interp_programs {
     const char* data = nullptr;  // the data block the lists were built for
+    // The array records the lists were built for (blocks, extents, ranges,
+    // state offsets: every address and count a list holds that a fresh
+    // start can move), and whether a fresh start came since they were
+    // compared.
+    std::vector<char> layout;
+    bool layout_unchecked = false;
     // The SSE routines of the trial and the advance while a step of
     // sse_steps is under way (by routine), else null.
     interp::sse_routine stepping[2] = {nullptr, nullptr};
@@ -181,7 +189,7 @@ struct interp_programs {
 
 inline interp::step_list& interp::list_for(model& m, routine r, bool trial) {
     interp_programs* p = m.programs.get();
-    if (p && p->data == m.data) {
+    if (p && p->data == m.data && !p->layout_unchecked) {
         step_list& list = p->lists[int(r)][trial];
         if (list.built) return list;
     }

@@ -171,4 +171,34 @@ TEST(InterpreterLists, AFreshRunWithANewLayoutRebuildsThem) {
     EXPECT_EQ(fresh.at(1, "w"), as_result(9));
 }
 
+// A fresh run whose layout is that of the run before keeps the lists (and
+// their SSE code), and they read the parameter values changed since; a
+// fixed-size array's block stays where it is, a sized one is laid out anew.
+TEST(InterpreterLists, AFreshRunWithTheSameLayoutKeepsThem) {
+    const std::string text =
+        "k = 0.5\nn = 3\nINIT a[1..n] = i\nd/dt(a[1..n]) = -k * a[i]\nINIT b[1..4] = 1\nd/dt(b[1..4]) = k * (a[1] - b[i])\n"
+        "INIT z = 5\nd/dt(z) = -k * z + b[4]\nMETHOD rk4\nDT = 0.25\nSTOPTIME = 2\n";
+    const std::vector<std::string> stored = {"TIME", "a", "b", "z"};
+    for (const bool fast : {false, true}) {
+        SCOPED_TRACE(fast ? "compiled" : "interpreted");
+        model_run again(text, stored);
+        again.m->fast = fast;
+        ASSERT_TRUE(again.run());
+        const interp::step_list& advance = interp::list_for(*again.m, interp::routine::advance, false);
+        const interp::step* steps = advance.steps.data();
+        again.param("k") = 0.25;
+        ASSERT_TRUE(again.run());
+        EXPECT_EQ(interp::list_for(*again.m, interp::routine::advance, false).steps.data(), steps);
+
+        model_run fresh("k = 0.25\n" + text.substr(text.find('\n') + 1), stored);
+        fresh.m->fast = fast;
+        ASSERT_TRUE(fresh.run());
+        ASSERT_EQ(again.out.rows, fresh.out.rows);
+        ASSERT_EQ(again.out.cols, fresh.out.cols);
+        for (int row = 0; row < fresh.out.rows; ++row)
+            for (int col = 0; col < fresh.out.cols; ++col)
+                EXPECT_EQ(again.out(row, col), fresh.out(row, col)) << row << "," << col;
+    }
+}
+
 }  // namespace
