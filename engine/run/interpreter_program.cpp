@@ -9,6 +9,7 @@
 #include "engine/numerics.h"
 #include "engine/symbol.h"
 #include "nodes/operators.h"
+#include "run/element_blocks.h"
 #include "run/interpreter.h"
 
 void interp_programs_release::operator()(interp_programs* p) const { delete p; }
@@ -262,6 +263,10 @@ do_clamp:
 do_array_values : {
     array_steps& as = *s->arr;
     double* dest = as.dest ? as.dest : reinterpret_cast<double*>(reinterpret_cast<char*>(out) + m.array(*as.sym)->state);
+    if (as.by_blocks) {
+        element_blocks::run(m, as, dest);
+        NEXT_STEP;
+    }
     element_walk::walk(m, *as.sym, dest, as.step, as.mode, [&m, &as, h, in](size_t e) {
         double v;
         run(m, as.equations[e], h, in, &v);

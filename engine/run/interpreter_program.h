@@ -133,6 +133,10 @@ struct array_steps {
     loop_mode mode;
     double* dest;  // where the values go; null: into out, at the array's state offset
     std::vector<step_list> equations;
+    // Whether the equations run a block of elements at a time
+    // (run/element_blocks.h), and the space of those blocks.
+    bool by_blocks = false;
+    std::vector<double> blocks;
 };
 
 // The routines the lists stand for; the trial and the advance end with the

@@ -15,6 +15,7 @@
 #include "model/shared_node.h"
 #include "model/trial_flows.h"
 #include "nodes/operators.h"
+#include "run/element_blocks.h"
 #include "run/interpreter_program.h"
 
 namespace interp {
@@ -123,7 +124,7 @@ public:
     // dest, or into the routine's derivative vector at the array's state
     // offset when dest is null; then the symbol's LIMIT bounds.
     void array_values(symbol& sym, bool step_equations, loop_mode mode, double* dest) {
-        std::unique_ptr<array_steps> as(new array_steps{&sym, step_equations, mode, dest, {}});
+        std::unique_ptr<array_steps> as(new array_steps{&sym, step_equations, mode, dest, {}, false, {}});
         const eqn_store& store = step_equations ? sym.step_eq : sym.value_eq;
         as->equations.resize(store.size());
         for (size_t e = 0; e < store.size(); ++e) {
@@ -132,6 +133,7 @@ public:
             body.finish();
             as->equations[e].built = true;
         }
+        as->by_blocks = element_blocks::prepare(*as);
         step s = make_step(code::array_values);
         s.arr = as.get();
         list.arrays.push_back(std::move(as));
