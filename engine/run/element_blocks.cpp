@@ -32,6 +32,7 @@ bool computes_on_stack(code op) {
     case code::index:
     case code::index0:
     case code::element:
+    case code::element2:
     case code::neg:
     case code::not_:
     case code::flow:
@@ -105,53 +106,81 @@ void binary(interp::operand_form form, const step& s, double*& top, const block_
     }
 }
 
+// An index of an integer value well inside 32 bits: what round_int makes
+// of it, whatever the rounding mode.
+bool whole_index(double v) { return std::islessequal(std::fabs(v), 2147483647.0) && double(int64_t(v)) == v; }
+
 void element(const step& s, double* top, int n) {
     const double* values = s.a;
     const uint64_t count = uint64_t(s.count);
     for (int i = 0; i < n; ++i) {
         const double index = top[i];
-        // An index of an integer value well inside 32 bits is what
-        // round_int makes of it, whatever the rounding mode.
-        const bool whole = std::isless(std::fabs(index), 2147483648.0) && double(int64_t(index)) == index;
-        const int64_t offset = whole ? int64_t(index) - s.slot : symbol::index_offset(index, s.slot);
+        const int64_t offset = whole_index(index) ? int64_t(index) - s.slot : symbol::index_offset(index, s.slot);
         // As the list's element step reads it: negative offsets compare as
         // huge unsigned ones, out of range.
         top[i] = uint64_t(offset) >= count ? NaN() : values[offset];
     }
 }
 
-// At `s`, the innermost loop index: where an element reference follows it
-// at the index itself or the index plus or minus an integer, the offsets
-// of the block's elements step by one along the array; where they all lie
-// inside it, the values are copied from there onto the stack at top,
-// exactly what the index, the addition and the element step would leave
-// (integers this small add exactly and raise no flag). Returns the element
-// step done, or null.
-const step* shifted_element(const step* s, const block_space& b, double* top) {
+// The step after the innermost loop index at `s` and the integer added to
+// or subtracted from it there, if any; null when what is added is no such
+// integer.
+const step* after_shifted_index(const step* s, int64_t& shift) {
     const step* next = s + 1;
-    int64_t shift = 0;
+    shift = 0;
     const code op = next->op;
-    if (interp::is_binary(op) && interp::form_of(op) == interp::FORM_SM &&
-        (interp::operator_of(op) == code::add_mm || interp::operator_of(op) == code::sub_mm)) {
-        const double c = *next->b;
-        if (!std::islessequal(std::fabs(c), 2147483647.0) || double(int64_t(c)) != c) return nullptr;
-        shift = interp::operator_of(op) == code::add_mm ? int64_t(c) : -int64_t(c);
-        ++next;
-    }
-    if (next->op != code::element) return nullptr;
+    if (!interp::is_binary(op) || interp::form_of(op) != interp::FORM_SM ||
+        (interp::operator_of(op) != code::add_mm && interp::operator_of(op) != code::sub_mm))
+        return next;
+    const double c = *next->b;
+    if (!whole_index(c)) return nullptr;
+    shift = interp::operator_of(op) == code::add_mm ? int64_t(c) : -int64_t(c);
+    return next + 1;
+}
+
+// The n values from flat element `first` on, one apart in the direction of
+// travel, onto `to`, when they all lie among the `count` elements; false
+// (nothing copied) otherwise.
+bool copy_run(const double* values, int64_t first, int64_t count, const block_space& b, double* to) {
     const int n = b.n;
-    const int64_t first = int64_t(b.first) + shift - next->slot;
-    const int64_t last = int64_t(stepped(b.first, b.dir, uint32_t(n - 1))) + shift - next->slot;
-    const int64_t count = next->count;
-    // A range that wraps round the int limit does not step by one.
-    if (first < 0 || first >= count || last < 0 || last >= count || last - first != int64_t(b.dir) * (n - 1))
-        return nullptr;
-    const double* from = next->a + first;
+    const int64_t last = first + int64_t(b.dir) * (n - 1);
+    if (first < 0 || first >= count || last < 0 || last >= count) return false;
+    const double* from = values + first;
     if (b.dir > 0)
-        std::copy(from, from + n, top);
+        std::copy(from, from + n, to);
     else
-        for (int i = 0; i < n; ++i) top[i] = from[-i];
-    return next;
+        for (int i = 0; i < n; ++i) to[i] = from[-i];
+    return true;
+}
+
+// At `s`, the innermost loop index, pushed at top: where an element
+// reference follows it at the index itself or the index plus or minus an
+// integer (for a two-dimensional array, with one first index for the whole
+// block, below), the block's elements lie one apart along the array; where
+// they all lie inside it, their values are copied from there, exactly what
+// the index, the addition and the element step would leave (integers this
+// small add exactly and raise no flag). Returns the element step done and
+// moves top to its value, or null.
+const step* shifted_element(const step* s, const block_space& b, double*& top) {
+    int64_t shift;
+    const step* e = after_shifted_index(s, shift);
+    // A range that wraps round the int limit does not step by one.
+    const int64_t last = int64_t(b.first) + int64_t(b.dir) * (b.n - 1);
+    if (!e || last != stepped(b.first, b.dir, uint32_t(b.n - 1))) return nullptr;
+    if (e->op == code::element) {
+        return copy_run(e->a, int64_t(b.first) + shift - e->slot, e->count, b, top) ? e : nullptr;
+    }
+    if (e->op != code::element2) return nullptr;
+    double* const below = top - SIZE;
+    const double row = below[0];
+    if (!whole_index(row)) return nullptr;
+    for (int i = 1; i < b.n; ++i)
+        if (below[i] != row) return nullptr;
+    const extent_rec* x = datablock::extents(e->arec);
+    const int64_t first = (int64_t(row) - x[0].first) * x[1].count + int64_t(b.first) + shift - x[1].first;
+    if (!copy_run(e->slot ? e->arec->nexts : e->arec->values, first, e->count, b, below)) return nullptr;
+    top = below;
+    return e;
 }
 
 // The list's values for the block's elements into b.result.
@@ -189,6 +218,10 @@ void run_block(const step_list& list, block_space& b) {
                 std::copy(indices(b), indices(b) + n, top);
             break;
         case code::element: element(*s, top, n); break;
+        case code::element2:
+            top -= SIZE;
+            for (int i = 0; i < n; ++i) top[i] = interp::element_at(*s, top[i], top[i + SIZE]);
+            break;
         case code::neg:
             for (int i = 0; i < n; ++i) top[i] = arith::neg(top[i]);
             break;
@@ -264,13 +297,20 @@ struct block_walk {
     }
 };
 
+// The values an element reference reads, else null.
+const double* reads(const step& s) {
+    if (s.op == code::element) return s.a;
+    if (s.op == code::element2) return s.slot ? s.arec->nexts : s.arec->values;
+    return nullptr;
+}
+
 }  // namespace
 
 bool prepare(interp::array_steps& as) {
     size_t levels = 0;
     for (const step_list& list : as.equations) {
         for (const step& s : list.steps)
-            if (!computes_on_stack(s.op) || (s.op == code::element && as.dest && s.a == as.dest)) return false;
+            if (!computes_on_stack(s.op) || (as.dest && reads(s) == as.dest)) return false;
         levels = std::max(levels, list.stack.size() + 1);
     }
     as.blocks.assign((levels + 2) * SIZE, 0.0);

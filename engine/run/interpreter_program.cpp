@@ -248,6 +248,10 @@ do_element : {
     top = e >= uint64_t(s->count) ? NaN() : s->a[e];
     NEXT_STEP;
 }
+do_element2:
+    --sp;
+    top = element_at(*s, *sp, top);
+    NEXT_STEP;
 do_neg:
     top = arith::neg(top);
     NEXT_STEP;

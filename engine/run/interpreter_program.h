@@ -6,7 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/datablock.h"
 #include "engine/model.h"
+#include "engine/numerics.h"
+#include "engine/symbol.h"
 #include "run/element_loop.h"
 
 
@@ -28,6 +31,7 @@ namespace interp {
     S(index)             /* push the loop index *ia */                                                          \
     S(index0)            /* the same onto an empty stack */                                                     \
     S(element)           /* top = a[top - slot], NaN outside the `count` elements */                            \
+    S(element2)          /* pop; top = element (popped, top) of arec (its nexts with slot 1), NaN outside */   \
     S(neg)               /* top = -top */                                                                       \
     S(not_)              /* top = NOT top */                                                                    \
     S(store)             /* *dest = pop */                                                                      \
@@ -96,6 +100,15 @@ struct step {
         int32_t slot;  // entry of the state and derivative vectors
     };
 };
+
+// The element (i, j) as an element2 step reads it: the flat element number
+// checked against the `count` elements (negative numbers compare as huge
+// unsigned ones), NaN outside.
+inline double element_at(const step& s, double i, double j) {
+    const extent_rec* x = datablock::extents(s.arec);
+    const int64_t e = symbol::index_offset(i, x[0].first) * x[1].count + symbol::index_offset(j, x[1].first);
+    return uint64_t(e) >= uint64_t(s.count) ? NaN() : (s.slot ? s.arec->nexts : s.arec->values)[e];
+}
 
 // What a list's SSE code is called as (see sse_for).
 using sse_routine = void (*)(double h, const double* in, double* out);

@@ -104,6 +104,15 @@ public:
             step s = make_step(depth == 0 ? code::index0 : code::index);
             s.ia = index;
             add(s, +1);
+        } else if (ixnode* x = listed_element(n, 2)) {
+            push(x->indexes[0].get());
+            push(x->indexes[1].get());
+            const symbol& sym = *x->sym;
+            step s = make_step(code::element2);
+            s.arec = mdl.array(sym);
+            s.slot = trial && sym.trial_reads_next() ? 1 : 0;
+            s.count = sym.total_nel();
+            add(s, -1);
         } else if (ixnode* x = listed_element(n)) {
             push(x->indexes.front().get());
             const symbol& sym = *x->sym;
@@ -216,6 +225,7 @@ public:
         n = unshared(n);
         if (leaf(n) || loop_index(n)) return true;
         if (ixnode* x = listed_element(n)) return computed_only(x->indexes.front().get());
+        if (ixnode* x = listed_element(n, 2)) return computed_only(x->indexes[0].get()) && computed_only(x->indexes[1].get());
         if (typeid(*n) == typeid(fnode_neg) || typeid(*n) == typeid(fnode_not))
             return computed_only(static_cast<f1node*>(n)->arg.get());
         if (!binary_of(*n)) return false;
@@ -268,11 +278,12 @@ private:
         return &mdl.header()->index[i->dimension];
     }
 
-    // A reference to an element of a one-dimensional array of this model.
-    ixnode* listed_element(enode* n) const {
+    // A reference to an element of a one-dimensional (or with `dims` 2, a
+    // two-dimensional) array of this model.
+    ixnode* listed_element(enode* n, int dims = 1) const {
         if (typeid(*n) != typeid(ixnode)) return nullptr;
         ixnode* x = static_cast<ixnode*>(n);
-        if (!x->sym || x->sym->owner != &mdl || x->sym->ndims != 1 || x->indexes.size() != 1) return nullptr;
+        if (!x->sym || x->sym->owner != &mdl || x->sym->ndims != dims || x->indexes.size() != size_t(dims)) return nullptr;
         return x;
     }
 

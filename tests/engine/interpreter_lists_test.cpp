@@ -137,15 +137,17 @@ TEST(InterpreterLists, ArraysComputeWhatTheTreeComputes) {
 // Arrays longer than a block of elements, which the lists compute a block
 // at a time: the same values and flags as the tree's element walk, also
 // where a shifted reference leaves the array inside a block, with shifts
-// by a parameter (made a fraction in the second run), downward ranges, a
-// two-dimensional array, and elements that read earlier elements of their
-// own array (which go element by element).
+// by a parameter (made a fraction in the second run), downward ranges,
+// two-dimensional arrays over one- and two-dimensional references, and
+// elements that read earlier elements of their own array (which go element
+// by element).
 TEST(InterpreterLists, BlocksOfElementsComputeWhatTheTreeComputes) {
     const std::string text =
         "n = 300\ns = 1\nINIT a[1..n] = i / 7\nd/dt(a[1]) = -0.1 * a[1]\n"
         "d/dt(a[2..n]) = (a[i - 1] - a[i]) * 0.1 + f[i] * 0.001 + a[i - s] * 0.01\nc[1..n] = a[i + 3] - a[i - 2]\n"
         "d[n..1] = a[i - s] * i + a[n + 1 - i]\ne[1..n] = a[i + 0.5] + a[i * 2] / (a[i] + 1)\n"
         "f[1] = 1\nf[2..n] = f[i - 1] * 0.5 + a[i]\ng[1..n, 3..1] = a[i] * j - a[j + 1]\n"
+        "m[1..n, 1..3] = g[i - 1, j] + g[i, j + 1] * 2 - g[i + 1, 4 - j]\np[n..1, 3..1] = g[i, j - 1] + g[i - s, j] + g[j + 1, j]\n"
         "METHOD rk4\nDT = 0.125\nSTOPTIME = 0.5\n";
     for (const double shift : {1.0, 0.5}) {
         SCOPED_TRACE(shift);
@@ -155,7 +157,7 @@ TEST(InterpreterLists, BlocksOfElementsComputeWhatTheTreeComputes) {
         r.param("s") = shift;
         ASSERT_TRUE(r.run());
         ASSERT_EQ(r.info.steps, 4);
-        expect_values_of_the_tree(r, {"c", "d", "e", "f", "g"}, "a");
+        expect_values_of_the_tree(r, {"c", "d", "e", "f", "g", "m", "p"}, "a");
         // The references past the ends give NaN and raise the invalid flag.
         const size_t n = size_t(r.m->nstates);
         std::vector<double> still(n, 0.0), k(n, 0.0);
@@ -165,6 +167,10 @@ TEST(InterpreterLists, BlocksOfElementsComputeWhatTheTreeComputes) {
         EXPECT_TRUE(std::isnan(r.value("c", 0)));
         EXPECT_FALSE(std::isnan(r.value("c", 296)));
         EXPECT_TRUE(std::isnan(r.value("c", 297)));
+        // Past the end of a row is the next row's first element; past the
+        // last row, NaN.
+        EXPECT_FALSE(std::isnan(r.value("m", 5)));
+        EXPECT_TRUE(std::isnan(r.value("m", 899)));
     }
 }
 
