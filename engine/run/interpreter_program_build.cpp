@@ -2,7 +2,7 @@
 // the same operations in the same order as the tree walk and the
 // per-symbol steps, with every scalar's address resolved once, and array
 // equations element by element from lists of their own. Whatever the list
-// does not take apart (references of several indices, stateful nodes to
+// does not take apart (references of three indices, stateful nodes to
 // advance, root finders, builtins) is one step that calls the tree or the
 // per-symbol step.
 #include <algorithm>

@@ -84,7 +84,7 @@ TEST(InterpreterLists, ComputeWhatTheTreeComputes) {
 
 // Array equations: element references with index arithmetic, rounding and
 // out-of-range elements (NaN), a downward range, LIMIT bounds on an array,
-// a two-dimensional array (which the lists leave to the tree).
+// a two-dimensional array.
 // After a run, the arrays' values are their definitions at the values now
 // current, and the flows of `reservoir` those of the tree.
 void expect_values_of_the_tree(model_run& r, const std::vector<const char*>& arrays, const char* reservoir) {
