@@ -82,9 +82,6 @@ TEST(InterpreterLists, ComputeWhatTheTreeComputes) {
     }
 }
 
-// Array equations: element references with index arithmetic, rounding and
-// out-of-range elements (NaN), a downward range, LIMIT bounds on an array,
-// a two-dimensional array.
 // After a run, the arrays' values are their definitions at the values now
 // current, and the flows of `reservoir` those of the tree.
 void expect_values_of_the_tree(model_run& r, const std::vector<const char*>& arrays, const char* reservoir) {
@@ -105,6 +102,9 @@ void expect_values_of_the_tree(model_run& r, const std::vector<const char*>& arr
     for (int e = 0; e < a.total_nel(); ++e) EXPECT_TRUE(same_bits(listed[size_t(first + e)], tree[size_t(first + e)])) << e;
 }
 
+// Array equations: element references with index arithmetic, rounding and
+// out-of-range elements (NaN), a downward range, LIMIT bounds on an array,
+// a two-dimensional array.
 TEST(InterpreterLists, ArraysComputeWhatTheTreeComputes) {
     const std::string text =
         "n = 6\nk = 0.3\nINIT a[1..n] = i / 2\nd/dt(a[1..n]) = -a[i] * k + b[i] + m[i, 2]\n"
