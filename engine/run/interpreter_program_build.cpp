@@ -6,7 +6,6 @@
 // advance, root finders, builtins) is one step that calls the tree or the
 // per-symbol step.
 #include <algorithm>
-#include <optional>
 #include <typeinfo>
 
 #include "engine/model.h"
@@ -468,8 +467,7 @@ void build(model& m, routine r, bool trial, step_list& list) {
     // The trial and the advance end with the flows at their new values.
     // A trial stores the flows that are converters nothing else reads as it
     // computes them.
-    std::optional<trial_flows> flows;
-    const trial_flows* stored = r == routine::trial ? &flows.emplace(m) : nullptr;
+    const trial_flows* stored = r == routine::trial ? &trial_flows::of(m) : nullptr;
     switch (r) {
     case routine::trial: build_symbol_steps(m, b, m.deriv_list, false, stored); break;
     case routine::advance: build_advance(m, b); break;
