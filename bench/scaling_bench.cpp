@@ -2,11 +2,12 @@
 // written as scalars, as one array and as a two-dimensional array. Each
 // case runs in a child process with a fresh heap and reports: construction,
 // the first and the second fresh start (a run of no step), the time per
-// equation and step of compiled and interpreted runs (the fresh start that
-// such a run begins with subtracted), the resident memory that construction
-// adds per equation and the bytes of executable memory (the generated
-// routines). The reservoirs start at 1 (the first at 100), which keeps
-// every value normal.
+// equation and step of compiled and interpreted runs (the difference
+// between a run of all the steps and one of half of them, so that neither
+// the fresh start nor what a run builds on its first step counts), the
+// resident memory that construction adds per equation and the bytes of
+// executable memory (the generated routines). The reservoirs start at 1
+// (the first at 100), which keeps every value normal.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -82,7 +83,7 @@ struct figures {
     int ok;
 };
 
-// A run of the model's STOPTIME in seconds; false when it failed.
+// A run to STOPTIME in seconds; false when it failed.
 bool timed_run(model& m, bool fast, double& seconds) {
     m.fast = fast;
     matrix<result_t> out;
@@ -106,13 +107,16 @@ void measure(shape s, int n, figures& r) {
     double& stop = m->symbols[model::SS_STOPTIME].param();
     const double stop_time = stop;
     stop = 0;
-    double run_c, run_i;
     if (!timed_run(*m, true, r.first_start) || !timed_run(*m, true, r.second_start)) return;
-    stop = stop_time;
-    if (!timed_run(*m, true, run_c) || !timed_run(*m, false, run_i)) return;
-    const double per = 1e9 / (double(n) * steps);
-    r.compiled_ns = (run_c - r.second_start) * per;
-    r.interpreted_ns = (run_i - r.second_start) * per;
+    const double per = 1e9 / (double(n) * (steps - steps / 2));
+    for (const bool fast : {true, false}) {
+        double half, whole;
+        stop = stop_time * (steps / 2) / steps;
+        if (!timed_run(*m, fast, half)) return;
+        stop = stop_time;
+        if (!timed_run(*m, fast, whole)) return;
+        (fast ? r.compiled_ns : r.interpreted_ns) = (whole - half) * per;
+    }
     r.ok = 1;
 }
 
