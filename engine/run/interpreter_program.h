@@ -216,10 +216,17 @@ inline interp::step_list& interp::list_for(model& m, routine r, bool trial) {
 inline interp::step_list& interp::list_for(model& m, routine r) { return list_for(m, r, m.trial != 0); }
 
 inline interp::sse_routine interp::sse_for(model& m, routine r) {
-    step_list& list = list_for(m, r, r == routine::trial);
-    if (!list.sse_tried) {
-        list.sse_tried = true;
-        if (r != routine::advance || !m.custom_dt) translate_to_sse(m, list);
+    const bool trial = r == routine::trial;
+    step_list* list = &list_for(m, r, trial);
+    if (!list->sse_tried) {
+        // An interpreted run kept from an earlier fresh start has replaced
+        // the step codes that the translation reads: built afresh first.
+        if (list->threaded) {
+            list->built = false;
+            list = &list_for(m, r, trial);
+        }
+        list->sse_tried = true;
+        if (r != routine::advance || !m.custom_dt) translate_to_sse(m, *list);
     }
-    return list.sse_entry;
+    return list->sse_entry;
 }

@@ -247,4 +247,23 @@ TEST(InterpreterLists, AFreshRunWithTheSameLayoutKeepsThem) {
     }
 }
 
+// An interpreted run leaves the lists it keeps ready to run, without the
+// step codes that the SSE translation reads: a compiled run after it still
+// finds its SSE steps.
+TEST(InterpreterLists, ACompiledRunAfterAnInterpretedOneTranslatesThem) {
+    const std::string text = "k = 0.5\nINIT x = 1\nINIT y = 2\nx' = -k * x\ny' = k * (x - y)\nMETHOD rk4\nDT = 0.25\nSTOPTIME = 1\n";
+    model_run mixed(text, {"TIME", "x", "y"});
+    mixed.m->fast = false;
+    ASSERT_TRUE(mixed.run());
+    mixed.m->fast = true;
+    ASSERT_TRUE(mixed.run());
+    for (const interp::routine r : {interp::routine::trial, interp::routine::advance})
+        EXPECT_NE(interp::sse_for(*mixed.m, r), nullptr);
+    model_run compiled(text, {"TIME", "x", "y"});
+    ASSERT_TRUE(compiled.run());
+    ASSERT_EQ(mixed.out.rows, compiled.out.rows);
+    for (int row = 0; row < compiled.out.rows; ++row)
+        for (int col = 0; col < compiled.out.cols; ++col) EXPECT_EQ(mixed.out(row, col), compiled.out(row, col));
+}
+
 }  // namespace
