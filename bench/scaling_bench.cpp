@@ -23,8 +23,8 @@
 namespace {
 
 // Equations times steps of each timed run: the step count falls as the
-// model grows, down to 20 steps at 1e6 equations.
-const double EQUATION_STEPS = 2e7;
+// model grows, down to 40 steps at 1e6 equations.
+const double EQUATION_STEPS = 4e7;
 
 enum class shape { scalar, array, grid };
 
@@ -108,12 +108,15 @@ void measure(shape s, int n, figures& r) {
     const double stop_time = stop;
     stop = 0;
     if (!timed_run(*m, true, r.first_start) || !timed_run(*m, true, r.second_start)) return;
+    // The half run stores its last row at its own end.
+    double& dtout = m->symbols[model::SS_DTOUT].param();
+    const double half_time = stop_time * (steps / 2) / steps;
     const double per = 1e9 / (double(n) * (steps - steps / 2));
     for (const bool fast : {true, false}) {
         double half, whole;
-        stop = stop_time * (steps / 2) / steps;
+        stop = dtout = half_time;
         if (!timed_run(*m, fast, half)) return;
-        stop = stop_time;
+        stop = dtout = stop_time;
         if (!timed_run(*m, fast, whole)) return;
         (fast ? r.compiled_ns : r.interpreted_ns) = (whole - half) * per;
     }
