@@ -307,6 +307,11 @@ const double* reads(const step& s) {
 }  // namespace
 
 bool prepare(interp::array_steps& as) {
+    // Stateful nodes start or advance element by element.
+    const eqn_store& store = as.step ? as.sym->step_eq : as.sym->value_eq;
+    if (as.mode != loop_mode::evaluate)
+        for (const eqn_elem& q : store)
+            if (!q.stateful.empty()) return false;
     size_t levels = 0;
     for (const step_list& list : as.equations) {
         for (const step& s : list.steps)

@@ -13,10 +13,11 @@ const int SIZE = 128;
 
 // Whether the equations give the same values a block at a time as element
 // by element: each list only computes on the operand stack (constants,
-// scalars, loop indices, element references of one index, arithmetic), so
-// that nothing reads the element count or changes state between elements,
-// and no element reference reads the values being written. Sizes the
-// blocks' space where they do.
+// scalars, loop indices, element references of one or two indices,
+// arithmetic), so that nothing reads the element count or changes state
+// between elements, no stateful node is to start or advance, and no
+// element reference reads the values being written. Sizes the blocks'
+// space where they do.
 bool prepare(interp::array_steps& as);
 
 // The elements of every equation of `as` into dest, in the order of the
