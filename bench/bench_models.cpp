@@ -45,19 +45,27 @@ std::string transcendental_text(int steps) {
            "x' = SIN(y) - 0.1*x + COS(TIME)\ny' = EXP(-x*x) - ARCTAN(y) + LOGN(1 + y*y) - TAN(0.1*x)\n";
 }
 
-std::string chain_text(int n, int steps, notation form, int out_every) {
+std::string chain_text(int n, int steps, notation form, int out_every, int rest) {
     std::ostringstream t;
     t << fixed_rk4_settings(steps, out_every) << "k = 0.5\nINIT r1 = 100\n" << derivative("r1", form) << " = -k*r1\n";
     for (int i = 2; i <= n; ++i)
-        t << "INIT r" << i << " = 0\n"
+        t << "INIT r" << i << " = " << rest << "\n"
           << derivative("r" + std::to_string(i), form) << " = k*(r" << i - 1 << " - r" << i << ")\n";
     return t.str();
 }
 
-std::string chain_array_text(int n, int steps, int out_every) {
+std::string chain_array_text(int n, int steps, int out_every, int rest) {
     std::ostringstream t;
-    t << fixed_rk4_settings(steps, out_every) << "k = 0.5\nINIT r[1] = 100\nINIT r[2.." << n << "] = 0\n"
+    t << fixed_rk4_settings(steps, out_every) << "k = 0.5\nINIT r[1] = 100\nINIT r[2.." << n << "] = " << rest << "\n"
       << "r'[1] = -k*r[1]\nr'[2.." << n << "] = k*(r[i - 1] - r[i])\n";
+    return t.str();
+}
+
+std::string grid_text(int rows, int cols, int steps) {
+    std::ostringstream t;
+    t << fixed_rk4_settings(steps, 0) << "k = 0.5\nINIT r[1, 1.." << cols << "] = 100\nINIT r[2.." << rows << ", 1.." << cols
+      << "] = 1\n"
+      << "r'[1, 1.." << cols << "] = -k*r[1, j]\nr'[2.." << rows << ", 1.." << cols << "] = k*(r[i - 1, j] - r[i, j])\n";
     return t.str();
 }
 

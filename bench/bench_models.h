@@ -22,10 +22,16 @@ std::string lorenz_text(int steps, notation form = notation::prime, int out_ever
 // (seven calls per evaluation), fixed-step RK4, `steps` steps of 1e-5.
 std::string transcendental_text(int steps);
 // r1' = -k r1, ri' = k (r(i-1) - ri): a chain of n reservoirs, fixed-step
-// RK4, `steps` steps of 1e-5, output as for lorenz_text.
-std::string chain_text(int n, int steps, notation form = notation::prime, int out_every = 0);
+// RK4, `steps` steps of 1e-5, output as for lorenz_text. r1 starts at 100,
+// the others at `rest` (at 0 the far reservoirs run through subnormal
+// values, which slow the arithmetic down).
+std::string chain_text(int n, int steps, notation form = notation::prime, int out_every = 0, int rest = 0);
 // The same chain written as one array of n reservoirs.
-std::string chain_array_text(int n, int steps, int out_every = 0);
+std::string chain_array_text(int n, int steps, int out_every = 0, int rest = 0);
+// Columns of the same chain side by side: a two-dimensional array
+// r[1..rows, 1..cols] whose first row starts at 100 and the others at 1,
+// each row flowing from the one above.
+std::string grid_text(int rows, int cols, int steps);
 // Robertson's stiff chemical kinetics to t = 4e10 with the stiff method at
 // TOLERANCE 1e-4. With `counted`, y3's flow goes through the plug-in
 // function COUNTED, which counts the flow evaluations.

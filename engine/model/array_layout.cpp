@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "engine/datablock.h"
@@ -67,6 +68,7 @@ void place_equation(array_record* rec, int ndims, int eq) {
 }  // namespace
 
 void symbol::layout(array_record* rec, int neqs, int ndims) {
+    const int32_t old_bytes = rec->values ? rec->bytes : -1;
     extent_rec* ext = datablock::extents(rec);
     int64_t p = 1, base = 0;
     for (int d = ndims - 1; d >= 0; --d) {
@@ -80,6 +82,12 @@ void symbol::layout(array_record* rec, int neqs, int ndims) {
     rec->bytes = int32_t(p * 8);
     for (int e = 0; e < neqs; ++e) place_equation(rec, ndims, e);
 
+    // A block of the same size is kept, cleared: the addresses that the
+    // interpreter's lists hold stay valid from one fresh run to the next.
+    if (old_bytes == rec->bytes) {
+        std::memset(rec->values, 0, size_t(2 * p) * sizeof(double));
+        return;
+    }
     std::free(rec->values);
     rec->values = rec->nexts = nullptr;
     double* block = static_cast<double*>(std::calloc(size_t(2 * p), sizeof(double)));

@@ -1,3 +1,5 @@
+#include <istream>
+
 #include "engine/builtin.h"
 #include "engine/equation.h"
 #include "engine/model.h"
@@ -25,9 +27,32 @@ std::unique_ptr<enode> derivative_ref(const lhs& l, const eqn_elem& stored) {
     return std::unique_ptr<enode>(new ixnode(start, end, l.name, std::move(indexes)));
 }
 
+// Bytes from the stream's position to its end, or -1 when it cannot tell
+// (a stream that does not seek); the position is kept.
+long long remaining_bytes(std::istream& text) {
+    const std::istream::pos_type at = text.tellg();
+    if (at == std::istream::pos_type(-1)) return -1;
+    text.seekg(0, std::ios::end);
+    const std::istream::pos_type end = text.tellg();
+    text.seekg(at);
+    if (!text) {
+        text.clear();
+        text.seekg(at);
+        return -1;
+    }
+    return end == std::istream::pos_type(-1) ? -1 : (long long)(end - at);
+}
+
+// About one name to every BYTES_PER_NAME bytes of a large model's text:
+// the name table is sized once instead of growing through every doubling,
+// each of which walks all the names before it.
+const long long BYTES_PER_NAME = 24;
+
 }  // namespace
 
 void model::read_statements(std::istream& text, const tokenizer::locale* loc) {
+    const long long bytes = remaining_bytes(text);
+    if (bytes > 0) names.reserve(names.size() + size_t(bytes / BYTES_PER_NAME));
     tokenizer tk(text, 0, loc);
     parser p(tk);
     while (tk[0].kind != T_EOF) {

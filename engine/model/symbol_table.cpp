@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "engine/builtin.h"
 #include "engine/cstring.h"
 #include "engine/model.h"
@@ -7,8 +9,9 @@ const char* const model::ss_name[9] = {"STARTTIME", "STOPTIME", "DT",        "DT
                                        "DTOUT",     "TOLERANCE", "ROOTTOL", "TIME"};
 
 bool model::is_system_name(const std::string& name) {
+    // Names of another length differ whatever their letter case.
     for (const char* ss : ss_name)
-        if (cstring::cmp(name, ss) == 0) return true;
+        if (std::strlen(ss) == name.size() && cstring::cmp(name, ss) == 0) return true;
     return false;
 }
 

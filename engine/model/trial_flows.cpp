@@ -24,19 +24,22 @@ namespace {
 // How many named references each symbol has in every expression of the
 // model (definitions, step equations, limits), by symbol index.
 std::vector<int> reference_counts(const model& m) {
+    std::vector<int> counts(m.symbols.size(), 0);
+    // One expression's references at a time: the list stays small.
     inode_list refs;
-    auto collect = [&refs](const std::unique_ptr<enode>& e) {
-        if (e) e->symrefs(refs);
+    auto count = [&](const std::unique_ptr<enode>& e) {
+        if (!e) return;
+        refs.clear();
+        e->symrefs(refs);
+        for (const inode* ref : refs)
+            if (ref->sym && ref->sym->owner == &m) ++counts[size_t(ref->sym - m.symbols.data())];
     };
     for (const symbol& s : m.symbols) {
-        for (const eqn_elem& q : s.value_eq) collect(q.expr);
-        for (const eqn_elem& q : s.step_eq) collect(q.expr);
-        collect(s.lower);
-        collect(s.upper);
+        for (const eqn_elem& q : s.value_eq) count(q.expr);
+        for (const eqn_elem& q : s.step_eq) count(q.expr);
+        count(s.lower);
+        count(s.upper);
     }
-    std::vector<int> counts(m.symbols.size(), 0);
-    for (const inode* ref : refs)
-        if (ref->sym && ref->sym->owner == &m) ++counts[size_t(ref->sym - m.symbols.data())];
     return counts;
 }
 
@@ -44,8 +47,9 @@ bool plain_scalar_reservoir(const symbol& s) {
     return !(s.flags & (S_CONVERTER | S_DIFFERENCE)) && !s.lower && !s.upper && !s.root && !s.rootfinder;
 }
 
-bool reads(const symbol& c, const symbol& r) {
-    symbol_list deps;
+// `deps` is the caller's, reused from one converter to the next.
+bool reads(const symbol& c, const symbol& r, symbol_list& deps) {
+    deps.clear();
     c.value_eq.front().expr->deps(deps);
     return std::find(deps.begin(), deps.end(), &r) != deps.end();
 }
@@ -56,6 +60,7 @@ trial_flows::trial_flows(const model& m)
     : first(m.symbols.data()), reservoirs(m.symbols.size(), nullptr), done(m.symbols.size(), false) {
     if (m.reads_flows || has_root_finders(m)) return;
     const std::vector<int> references = reference_counts(m);
+    symbol_list deps;
     for (size_t i = 0; i < m.symbols.size(); ++i) {
         const symbol& r = m.symbols[i];
         if (!(r.flags & S_RESERVOIR)) continue;
@@ -64,10 +69,17 @@ trial_flows::trial_flows(const model& m)
         if (!c) continue;
         const size_t ci = size_t(c - first);
         // Its one reference is r's flow, which the stored flow replaces.
-        if (references[ci] != 1 || !reads(*c, r)) continue;
+        if (references[ci] != 1 || !reads(*c, r, deps)) continue;
         reservoirs[ci] = &r;
         done[i] = true;
     }
+}
+
+void trial_flows_release::operator()(trial_flows* f) const { delete f; }
+
+const trial_flows& trial_flows::of(const model& m) {
+    if (!m.stored_flows) m.stored_flows.reset(new trial_flows(m));
+    return *m.stored_flows;
 }
 
 const symbol* trial_flows::reservoir_of(const symbol& c) const {

@@ -29,6 +29,9 @@ public:
     // other expression names.
     explicit trial_flows(const model& m);
 
+    // The model's, found on first use and kept with it.
+    static const trial_flows& of(const model& m);
+
     // The reservoir whose flow converter c is stored as, or null.
     const symbol* reservoir_of(const symbol& c) const;
     // Whether reservoir r's flow is stored by its converter.

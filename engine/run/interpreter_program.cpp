@@ -9,6 +9,7 @@
 #include "engine/numerics.h"
 #include "engine/symbol.h"
 #include "nodes/operators.h"
+#include "run/element_blocks.h"
 #include "run/interpreter.h"
 
 void interp_programs_release::operator()(interp_programs* p) const { delete p; }
@@ -46,14 +47,41 @@ const void* pair_handler(code first, code second, const void* const (*pair_code)
 
 }  // namespace
 
-step_list& built_list_for(model& m, routine r, bool trial) {
-    if (!m.programs) m.programs.reset(new interp_programs);
-    interp_programs& p = *m.programs;
-    if (p.data != m.data) {
+namespace {
+
+// The array records of the model one after another: what a fresh start
+// may change of the addresses and counts in the lists. The scalars' state
+// offsets follow from the arrays' sizes.
+std::vector<char> array_layout(const model& m) {
+    std::vector<char> layout;
+    for (const symbol& s : m.symbols) {
+        if (!s.is_array()) continue;
+        const char* rec = reinterpret_cast<const char*>(m.array(s));
+        layout.insert(layout.end(), rec, rec + model::record_size(s));
+    }
+    return layout;
+}
+
+// Makes every list stale unless they were built for this data block and
+// array layout.
+void check_layout(model& m, interp_programs& p) {
+    if (p.data == m.data && !p.layout_unchecked) return;
+    std::vector<char> layout = array_layout(m);
+    if (p.data != m.data || layout != p.layout) {
         for (auto& by_trial : p.lists)
             for (step_list& l : by_trial) l.built = false;
         p.data = m.data;
+        p.layout.swap(layout);
     }
+    p.layout_unchecked = false;
+}
+
+}  // namespace
+
+step_list& built_list_for(model& m, routine r, bool trial) {
+    if (!m.programs) m.programs.reset(new interp_programs);
+    interp_programs& p = *m.programs;
+    check_layout(m, p);
     step_list& list = p.lists[int(r)][trial];
     if (!list.built) {
         list.steps.clear();
@@ -71,7 +99,7 @@ step_list& built_list_for(model& m, routine r, bool trial) {
 }
 
 void forget_lists(model& m) {
-    if (m.programs) m.programs->data = nullptr;
+    if (m.programs) m.programs->layout_unchecked = true;
 }
 
 void run(model& m, step_list& list, double h, const double* in, double* out) {
@@ -220,6 +248,10 @@ do_element : {
     top = e >= uint64_t(s->count) ? NaN() : s->a[e];
     NEXT_STEP;
 }
+do_element2:
+    --sp;
+    top = element_at(*s, *sp, top);
+    NEXT_STEP;
 do_neg:
     top = arith::neg(top);
     NEXT_STEP;
@@ -235,6 +267,10 @@ do_clamp:
 do_array_values : {
     array_steps& as = *s->arr;
     double* dest = as.dest ? as.dest : reinterpret_cast<double*>(reinterpret_cast<char*>(out) + m.array(*as.sym)->state);
+    if (as.by_blocks) {
+        element_blocks::run(m, as, dest);
+        NEXT_STEP;
+    }
     element_walk::walk(m, *as.sym, dest, as.step, as.mode, [&m, &as, h, in](size_t e) {
         double v;
         run(m, as.equations[e], h, in, &v);

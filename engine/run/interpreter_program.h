@@ -6,7 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/datablock.h"
 #include "engine/model.h"
+#include "engine/numerics.h"
+#include "engine/symbol.h"
 #include "run/element_loop.h"
 
 
@@ -28,6 +31,7 @@ namespace interp {
     S(index)             /* push the loop index *ia */                                                          \
     S(index0)            /* the same onto an empty stack */                                                     \
     S(element)           /* top = a[top - slot], NaN outside the `count` elements */                            \
+    S(element2)          /* pop; top = element (popped, top) of arec (its nexts with slot 1), NaN outside */   \
     S(neg)               /* top = -top */                                                                       \
     S(not_)              /* top = NOT top */                                                                    \
     S(store)             /* *dest = pop */                                                                      \
@@ -97,6 +101,15 @@ struct step {
     };
 };
 
+// The element (i, j) as an element2 step reads it: the flat element number
+// checked against the `count` elements (negative numbers compare as huge
+// unsigned ones), NaN outside.
+inline double element_at(const step& s, double i, double j) {
+    const extent_rec* x = datablock::extents(s.arec);
+    const int64_t e = symbol::index_offset(i, x[0].first) * x[1].count + symbol::index_offset(j, x[1].first);
+    return uint64_t(e) >= uint64_t(s.count) ? NaN() : (s.slot ? s.arec->nexts : s.arec->values)[e];
+}
+
 // What a list's SSE code is called as (see sse_for).
 using sse_routine = void (*)(double h, const double* in, double* out);
 
@@ -133,6 +146,10 @@ struct array_steps {
     loop_mode mode;
     double* dest;  // where the values go; null: into out, at the array's state offset
     std::vector<step_list> equations;
+    // Whether the equations run a block of elements at a time
+    // (run/element_blocks.h), and the space of those blocks.
+    bool by_blocks = false;
+    std::vector<double> blocks;
 };
 
 // The routines the lists stand for; the trial and the advance end with the
@@ -158,7 +175,9 @@ sse_routine sse_for(model& m, routine r);
 // (defined with the code generator).
 void translate_to_sse(model& m, step_list& list);
 
-// Makes every list stale: a fresh run start lays the data out anew.
+// A fresh run start may lay the arrays out anew: the lists are checked
+// against the layout before their next use, and rebuilt only where it
+// changed.
 void forget_lists(model& m);
 
 // Runs the steps; `in` is the routine's input vector (the slopes of a trial
@@ -173,6 +192,12 @@ void build(model& m, routine r, bool trial, step_list& list);
 // The lists of one model, kept by the model.
 struct interp_programs {
     const char* data = nullptr;  // the data block the lists were built for
+    // The array records the lists were built for (blocks, extents, ranges,
+    // state offsets: every address and count a list holds that a fresh
+    // start can move), and whether a fresh start came since they were
+    // compared.
+    std::vector<char> layout;
+    bool layout_unchecked = false;
     // The SSE routines of the trial and the advance while a step of
     // sse_steps is under way (by routine), else null.
     interp::sse_routine stepping[2] = {nullptr, nullptr};
@@ -181,7 +206,7 @@ struct interp_programs {
 
 inline interp::step_list& interp::list_for(model& m, routine r, bool trial) {
     interp_programs* p = m.programs.get();
-    if (p && p->data == m.data) {
+    if (p && p->data == m.data && !p->layout_unchecked) {
         step_list& list = p->lists[int(r)][trial];
         if (list.built) return list;
     }
@@ -191,10 +216,17 @@ inline interp::step_list& interp::list_for(model& m, routine r, bool trial) {
 inline interp::step_list& interp::list_for(model& m, routine r) { return list_for(m, r, m.trial != 0); }
 
 inline interp::sse_routine interp::sse_for(model& m, routine r) {
-    step_list& list = list_for(m, r, r == routine::trial);
-    if (!list.sse_tried) {
-        list.sse_tried = true;
-        if (r != routine::advance || !m.custom_dt) translate_to_sse(m, list);
+    const bool trial = r == routine::trial;
+    step_list* list = &list_for(m, r, trial);
+    if (!list->sse_tried) {
+        // An interpreted run kept from an earlier fresh start has replaced
+        // the step codes that the translation reads: built afresh first.
+        if (list->threaded) {
+            list->built = false;
+            list = &list_for(m, r, trial);
+        }
+        list->sse_tried = true;
+        if (r != routine::advance || !m.custom_dt) translate_to_sse(m, *list);
     }
-    return list.sse_entry;
+    return list->sse_entry;
 }

@@ -2,11 +2,10 @@
 // the same operations in the same order as the tree walk and the
 // per-symbol steps, with every scalar's address resolved once, and array
 // equations element by element from lists of their own. Whatever the list
-// does not take apart (references of several indices, stateful nodes to
+// does not take apart (references of three indices, stateful nodes to
 // advance, root finders, builtins) is one step that calls the tree or the
 // per-symbol step.
 #include <algorithm>
-#include <optional>
 #include <typeinfo>
 
 #include "engine/model.h"
@@ -15,6 +14,7 @@
 #include "model/shared_node.h"
 #include "model/trial_flows.h"
 #include "nodes/operators.h"
+#include "run/element_blocks.h"
 #include "run/interpreter_program.h"
 
 namespace interp {
@@ -103,6 +103,15 @@ public:
             step s = make_step(depth == 0 ? code::index0 : code::index);
             s.ia = index;
             add(s, +1);
+        } else if (ixnode* x = listed_element(n, 2)) {
+            push(x->indexes[0].get());
+            push(x->indexes[1].get());
+            const symbol& sym = *x->sym;
+            step s = make_step(code::element2);
+            s.arec = mdl.array(sym);
+            s.slot = trial && sym.trial_reads_next() ? 1 : 0;
+            s.count = sym.total_nel();
+            add(s, -1);
         } else if (ixnode* x = listed_element(n)) {
             push(x->indexes.front().get());
             const symbol& sym = *x->sym;
@@ -123,7 +132,7 @@ public:
     // dest, or into the routine's derivative vector at the array's state
     // offset when dest is null; then the symbol's LIMIT bounds.
     void array_values(symbol& sym, bool step_equations, loop_mode mode, double* dest) {
-        std::unique_ptr<array_steps> as(new array_steps{&sym, step_equations, mode, dest, {}});
+        std::unique_ptr<array_steps> as(new array_steps{&sym, step_equations, mode, dest, {}, false, {}});
         const eqn_store& store = step_equations ? sym.step_eq : sym.value_eq;
         as->equations.resize(store.size());
         for (size_t e = 0; e < store.size(); ++e) {
@@ -132,6 +141,7 @@ public:
             body.finish();
             as->equations[e].built = true;
         }
+        as->by_blocks = element_blocks::prepare(*as);
         step s = make_step(code::array_values);
         s.arr = as.get();
         list.arrays.push_back(std::move(as));
@@ -214,6 +224,7 @@ public:
         n = unshared(n);
         if (leaf(n) || loop_index(n)) return true;
         if (ixnode* x = listed_element(n)) return computed_only(x->indexes.front().get());
+        if (ixnode* x = listed_element(n, 2)) return computed_only(x->indexes[0].get()) && computed_only(x->indexes[1].get());
         if (typeid(*n) == typeid(fnode_neg) || typeid(*n) == typeid(fnode_not))
             return computed_only(static_cast<f1node*>(n)->arg.get());
         if (!binary_of(*n)) return false;
@@ -266,11 +277,12 @@ private:
         return &mdl.header()->index[i->dimension];
     }
 
-    // A reference to an element of a one-dimensional array of this model.
-    ixnode* listed_element(enode* n) const {
+    // A reference to an element of a one-dimensional (or with `dims` 2, a
+    // two-dimensional) array of this model.
+    ixnode* listed_element(enode* n, int dims = 1) const {
         if (typeid(*n) != typeid(ixnode)) return nullptr;
         ixnode* x = static_cast<ixnode*>(n);
-        if (!x->sym || x->sym->owner != &mdl || x->sym->ndims != 1 || x->indexes.size() != 1) return nullptr;
+        if (!x->sym || x->sym->owner != &mdl || x->sym->ndims != dims || x->indexes.size() != size_t(dims)) return nullptr;
         return x;
     }
 
@@ -455,8 +467,7 @@ void build(model& m, routine r, bool trial, step_list& list) {
     // The trial and the advance end with the flows at their new values.
     // A trial stores the flows that are converters nothing else reads as it
     // computes them.
-    std::optional<trial_flows> flows;
-    const trial_flows* stored = r == routine::trial ? &flows.emplace(m) : nullptr;
+    const trial_flows* stored = r == routine::trial ? &trial_flows::of(m) : nullptr;
     switch (r) {
     case routine::trial: build_symbol_steps(m, b, m.deriv_list, false, stored); break;
     case routine::advance: build_advance(m, b); break;

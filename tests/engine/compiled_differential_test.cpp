@@ -137,6 +137,21 @@ const std::vector<model_case> root_models = {
                      "y' = z\nSTOPTIME = 1\nDT = 0.5\n"},
 };
 
+// Arrays longer than the interpreter's blocks of elements: references at
+// the loop index shifted by integers (inside the array and past its ends),
+// by a parameter and by a fraction, downward ranges, two-dimensional
+// arrays over one- and two-dimensional references (past the end of a row,
+// which reads the next row, and past the array), and elements that read
+// earlier elements of their own array.
+const char* const kElementBlocksModel =
+    "STOPTIME = 1\nDT = 0.25\nn = 300\ns = 1\nh = 0.5\nINIT a[1..n] = i / 7\nd/dt(a[1]) = -0.1 * a[1]\n"
+    "d/dt(a[2..n]) = (a[i - 1] - a[i]) * 0.1 + f[i] * 0.001\nc[1..n] = a[i + 3] - a[i - 2]\n"
+    "d[n..1] = a[i - s] * i + a[n + 1 - i]\ne[1..n] = a[i + h] + a[i * 2] / (a[i] + 1)\n"
+    "f[1] = 1\nf[2..n] = f[i - 1] * 0.5 + a[i]\ng[1..n, 1..3] = a[i] * j - a[j + 1]\n"
+    "INIT q[n..1] = i\nq'[n..1] = -q[i + 1] * 0.01\nm[1..n, 1..3] = g[i - 1, j] + g[i, j + 1] * 2 - g[i + 1, 4 - j]\n"
+    "p[n..1, 3..1] = g[i, j - 1] + g[i - s, j] / g[i, h] + g[j + 1, j]\nINIT w[1..4, 1..150] = j\nw'[1, 1..150] = -w[1, j]\n"
+    "w'[2..4, 1..150] = (w[i - 1, j] - w[i, j]) * 0.1 + w[i, j + 1]\n";
+
 // Array index code: integer forms, the floating-point fall-back, elements out
 // of range, nested references, descending ranges, single indices, stateful
 // nodes per element, limits over recursive elements.
@@ -161,6 +176,7 @@ const std::vector<model_case> index_models = {
                          "u[1..2] = t[i, 1, 2] - t[3 - i, 0, 0]\n"},
     {"array differences", "STOPTIME = 3\nDT = 1\nINIT f[1..5] = IF i < 3 THEN 1 ELSE 0\n"
                           "NEXT f[1..5] = IF i < 3 THEN f[i] ELSE f[i - 1] + f[i - 2]\nLIMIT f <= 100\n"},
+    {"element blocks", kElementBlocksModel},
 };
 
 class CompiledDifferential : public ::testing::TestWithParam<const char*> {};

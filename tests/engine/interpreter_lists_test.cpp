@@ -82,9 +82,29 @@ TEST(InterpreterLists, ComputeWhatTheTreeComputes) {
     }
 }
 
+// After a run, the arrays' values are their definitions at the values now
+// current, and the flows of `reservoir` those of the tree.
+void expect_values_of_the_tree(model_run& r, const std::vector<const char*>& arrays, const char* reservoir) {
+    for (const char* name : arrays) {
+        SCOPED_TRACE(name);
+        symbol& s = r.sym(name);
+        const int n = s.total_nel();
+        std::vector<double> tree(size_t(n), 0.0);
+        element_loop(*r.m, s, tree.data(), false, loop_mode::evaluate);
+        clamp_to_limits(s, tree.data(), n);
+        for (int e = 0; e < n; ++e) EXPECT_TRUE(same_bits(r.m->array(s)->values[e], tree[size_t(e)])) << e;
+    }
+    symbol& a = r.sym(reservoir);
+    std::vector<double> listed(size_t(r.m->nstates), 0.0), tree(size_t(r.m->nstates), 0.0);
+    r.m->interp_flows(listed.data());
+    flow_symbol(*r.m, a, tree.data());
+    const int first = r.m->array(a)->state / 8;
+    for (int e = 0; e < a.total_nel(); ++e) EXPECT_TRUE(same_bits(listed[size_t(first + e)], tree[size_t(first + e)])) << e;
+}
+
 // Array equations: element references with index arithmetic, rounding and
 // out-of-range elements (NaN), a downward range, LIMIT bounds on an array,
-// a two-dimensional array (which the lists leave to the tree).
+// a two-dimensional array.
 TEST(InterpreterLists, ArraysComputeWhatTheTreeComputes) {
     const std::string text =
         "n = 6\nk = 0.3\nINIT a[1..n] = i / 2\nd/dt(a[1..n]) = -a[i] * k + b[i] + m[i, 2]\n"
@@ -96,21 +116,7 @@ TEST(InterpreterLists, ArraysComputeWhatTheTreeComputes) {
     r.m->stop_on_fpe = false;
     ASSERT_TRUE(r.run());
     ASSERT_EQ(r.info.steps, 4);
-    for (const char* name : {"b", "c", "d", "e", "m"}) {
-        SCOPED_TRACE(name);
-        symbol& s = r.sym(name);
-        const int n = s.total_nel();
-        std::vector<double> tree(size_t(n), 0.0);
-        element_loop(*r.m, s, tree.data(), false, loop_mode::evaluate);
-        clamp_to_limits(s, tree.data(), n);
-        for (int e = 0; e < n; ++e) EXPECT_TRUE(same_bits(r.m->array(s)->values[e], tree[size_t(e)])) << e;
-    }
-    symbol& a = r.sym("a");
-    std::vector<double> listed(size_t(r.m->nstates), 0.0), tree(size_t(r.m->nstates), 0.0);
-    r.m->interp_flows(listed.data());
-    flow_symbol(*r.m, a, tree.data());
-    const int first = r.m->array(a)->state / 8;
-    for (int e = 0; e < a.total_nel(); ++e) EXPECT_TRUE(same_bits(listed[size_t(first + e)], tree[size_t(first + e)])) << e;
+    expect_values_of_the_tree(r, {"b", "c", "d", "e", "m"}, "a");
     // References past either end are NaN, in both.
     EXPECT_FALSE(std::isnan(r.value("c", 2)));
     EXPECT_TRUE(std::isnan(r.value("c", 3)));
@@ -126,6 +132,46 @@ TEST(InterpreterLists, ArraysComputeWhatTheTreeComputes) {
     ASSERT_TRUE(r.run());
     EXPECT_EQ(advance.arrays.size(), arrays);
     EXPECT_EQ(advance.steps.size(), steps);
+}
+
+// Arrays longer than a block of elements, which the lists compute a block
+// at a time: the same values and flags as the tree's element walk, also
+// where a shifted reference leaves the array inside a block, with shifts
+// by a parameter (made a fraction in the second run), downward ranges,
+// two-dimensional arrays over one- and two-dimensional references, and
+// elements that read earlier elements of their own array (which go element
+// by element).
+TEST(InterpreterLists, BlocksOfElementsComputeWhatTheTreeComputes) {
+    const std::string text =
+        "n = 300\ns = 1\nINIT a[1..n] = i / 7\nd/dt(a[1]) = -0.1 * a[1]\n"
+        "d/dt(a[2..n]) = (a[i - 1] - a[i]) * 0.1 + f[i] * 0.001 + a[i - s] * 0.01\nc[1..n] = a[i + 3] - a[i - 2]\n"
+        "d[n..1] = a[i - s] * i + a[n + 1 - i]\ne[1..n] = a[i + 0.5] + a[i * 2] / (a[i] + 1)\n"
+        "f[1] = 1\nf[2..n] = f[i - 1] * 0.5 + a[i]\ng[1..n, 3..1] = a[i] * j - a[j + 1]\n"
+        "m[1..n, 1..3] = g[i - 1, j] + g[i, j + 1] * 2 - g[i + 1, 4 - j]\np[n..1, 3..1] = g[i, j - 1] + g[i - s, j] + g[j + 1, j]\n"
+        "METHOD rk4\nDT = 0.125\nSTOPTIME = 0.5\n";
+    for (const double shift : {1.0, 0.5}) {
+        SCOPED_TRACE(shift);
+        model_run r(text, {"TIME", "a", "c", "d", "e", "f", "g"});
+        r.m->fast = false;
+        r.m->stop_on_fpe = false;
+        r.param("s") = shift;
+        ASSERT_TRUE(r.run());
+        ASSERT_EQ(r.info.steps, 4);
+        expect_values_of_the_tree(r, {"c", "d", "e", "f", "g", "m", "p"}, "a");
+        // The references past the ends give NaN and raise the invalid flag.
+        const size_t n = size_t(r.m->nstates);
+        std::vector<double> still(n, 0.0), k(n, 0.0);
+        fp_clear_status();
+        r.m->interp_advance(0.0, still.data(), k.data());
+        EXPECT_EQ(fp_read_status(), FPF_INVALID);
+        EXPECT_TRUE(std::isnan(r.value("c", 0)));
+        EXPECT_FALSE(std::isnan(r.value("c", 296)));
+        EXPECT_TRUE(std::isnan(r.value("c", 297)));
+        // Past the end of a row is the next row's first element; past the
+        // last row, NaN.
+        EXPECT_FALSE(std::isnan(r.value("m", 5)));
+        EXPECT_TRUE(std::isnan(r.value("m", 899)));
+    }
 }
 
 TEST(InterpreterLists, TrialFlowsReadTheTrialValues) {
@@ -169,6 +215,55 @@ TEST(InterpreterLists, AFreshRunWithANewLayoutRebuildsThem) {
         for (int col = 0; col < fresh.out.cols; ++col)
             EXPECT_EQ(changed.out(row, col), fresh.out(row, col)) << row << "," << col;
     EXPECT_EQ(fresh.at(1, "w"), as_result(9));
+}
+
+// A fresh run whose layout is that of the run before keeps the lists (and
+// their SSE code), and they read the parameter values changed since; a
+// fixed-size array's block stays where it is, a sized one is laid out anew.
+TEST(InterpreterLists, AFreshRunWithTheSameLayoutKeepsThem) {
+    const std::string text =
+        "k = 0.5\nn = 3\nINIT a[1..n] = i\nd/dt(a[1..n]) = -k * a[i]\nINIT b[1..4] = 1\nd/dt(b[1..4]) = k * (a[1] - b[i])\n"
+        "INIT z = 5\nd/dt(z) = -k * z + b[4]\nMETHOD rk4\nDT = 0.25\nSTOPTIME = 2\n";
+    const std::vector<std::string> stored = {"TIME", "a", "b", "z"};
+    for (const bool fast : {false, true}) {
+        SCOPED_TRACE(fast ? "compiled" : "interpreted");
+        model_run again(text, stored);
+        again.m->fast = fast;
+        ASSERT_TRUE(again.run());
+        const interp::step_list& advance = interp::list_for(*again.m, interp::routine::advance, false);
+        const interp::step* steps = advance.steps.data();
+        again.param("k") = 0.25;
+        ASSERT_TRUE(again.run());
+        EXPECT_EQ(interp::list_for(*again.m, interp::routine::advance, false).steps.data(), steps);
+
+        model_run fresh("k = 0.25\n" + text.substr(text.find('\n') + 1), stored);
+        fresh.m->fast = fast;
+        ASSERT_TRUE(fresh.run());
+        ASSERT_EQ(again.out.rows, fresh.out.rows);
+        ASSERT_EQ(again.out.cols, fresh.out.cols);
+        for (int row = 0; row < fresh.out.rows; ++row)
+            for (int col = 0; col < fresh.out.cols; ++col)
+                EXPECT_EQ(again.out(row, col), fresh.out(row, col)) << row << "," << col;
+    }
+}
+
+// An interpreted run leaves the lists it keeps ready to run, without the
+// step codes that the SSE translation reads: a compiled run after it still
+// finds its SSE steps.
+TEST(InterpreterLists, ACompiledRunAfterAnInterpretedOneTranslatesThem) {
+    const std::string text = "k = 0.5\nINIT x = 1\nINIT y = 2\nx' = -k * x\ny' = k * (x - y)\nMETHOD rk4\nDT = 0.25\nSTOPTIME = 1\n";
+    model_run mixed(text, {"TIME", "x", "y"});
+    mixed.m->fast = false;
+    ASSERT_TRUE(mixed.run());
+    mixed.m->fast = true;
+    ASSERT_TRUE(mixed.run());
+    for (const interp::routine r : {interp::routine::trial, interp::routine::advance})
+        EXPECT_NE(interp::sse_for(*mixed.m, r), nullptr);
+    model_run compiled(text, {"TIME", "x", "y"});
+    ASSERT_TRUE(compiled.run());
+    ASSERT_EQ(mixed.out.rows, compiled.out.rows);
+    for (int row = 0; row < compiled.out.rows; ++row)
+        for (int col = 0; col < compiled.out.cols; ++col) EXPECT_EQ(mixed.out(row, col), compiled.out(row, col));
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ flow_copies::flow_copies(const model& m, const state_slots& state, const std::ve
     : first(m.symbols.data()), slots(m.symbols.size(), -1), arrays(m.symbols.size(), nullptr),
       done(m.symbols.size(), false), unread(m.symbols.size(), false) {
     if (has_root_finders(m)) return;
-    const trial_flows flows_only(m);
+    const trial_flows& flows_only = trial_flows::of(m);
     const size_t absent = list.size();
     std::vector<size_t> place(m.symbols.size(), absent);  // position in the list
     for (size_t p = 0; p < list.size(); ++p) place[size_t(list[p] - first)] = p;

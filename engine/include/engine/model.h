@@ -36,6 +36,12 @@ struct ENGINE_API interp_programs_release {
     void operator()(interp_programs* p) const;
 };
 
+// The flows a trial stores once; defined with the model's routine helpers.
+class trial_flows;
+struct ENGINE_API trial_flows_release {
+    void operator()(trial_flows* f) const;
+};
+
 // A compiled model: built from model text, run into a result matrix that the
 // caller owns, queried through its symbols. Construction either completes or
 // throws xerr / xerr_parse.
@@ -157,6 +163,10 @@ public:
     std::unique_ptr<codebuf, codebuf_release> init_code, flows_code, trial_code, advance_code;
     // Built on first use after a fresh run start.
     std::unique_ptr<interp_programs, interp_programs_release> programs;
+    // Found when first asked for (by the code generator and the
+    // interpreter's lists alike): they follow from the model's structure,
+    // which construction fixes.
+    mutable std::unique_ptr<trial_flows, trial_flows_release> stored_flows;
     int method;
     std::atomic<bool> halt;  // set from any thread; polled before every step
     bool display_seen;       // a DISPLAY statement was read
