@@ -23,6 +23,8 @@ void codegen::reset() {
     jumps.clear();
     labels.clear();
     const_index.clear();
+    const80_index.clear();
+    round_start = round_end = -1;
     kept.clear();
     frame.clear();
     reserved = in_regs = spilled = index_depth = 0;
@@ -53,6 +55,16 @@ int codegen::const_offset(uint64_t bits) {
     const int offset = static_cast<int>(8 * consts.size());
     consts.push_back(bits);
     const_index.emplace(bits, offset);
+    return offset;
+}
+
+int codegen::const_offset80(uint16_t sign_exponent) {
+    auto found = const80_index.find(sign_exponent);
+    if (found != const80_index.end()) return found->second;
+    const int offset = static_cast<int>(8 * consts.size());
+    consts.push_back(uint64_t(1) << 63);  // the significand of a power of two
+    consts.push_back(sign_exponent);
+    const80_index.emplace(sign_exponent, offset);
     return offset;
 }
 

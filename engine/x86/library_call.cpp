@@ -3,9 +3,9 @@
 // knows how many there are, so the call pops exactly those into memory and
 // pushes them back in reverse order afterwards: the x87 stack is empty
 // during the call, and whatever flags the routine raises stay raised. A
-// computed value is saved in its 80-bit form, which keeps the x87's wider
-// exponent; a value that is a double as memory held it (an earlier call's)
-// in 8 bytes. Both are exact and raise no flag.
+// computed value is saved in its 80-bit form, a value that is a double as
+// memory held it (an earlier call's) in 8 bytes. Both are exact and raise
+// no flag.
 #include <vector>
 
 #include "x86/codegen.h"
