@@ -71,7 +71,7 @@
 //   call_library(fn)             fn(st(0)) for a run-time library routine
 //                                double(double), the argument in flight on top:
 //                                kept values are freed, the live registers below
-//                                the argument are saved in their 80-bit form and
+//                                the argument are saved (as doubles) and
 //                                reloaded, the value is left in flight; no operand
 //                                may read a register the call changes
 //   codegen_align_call(cg, n)    (double build) pad before n bytes of arguments
@@ -168,15 +168,16 @@ class f2node;
 struct operand {
     enum kind_t : int {
         in_reg = 0,    // in an x87 register or, once spilled, in a spill slot;
-                       // a = exact_double when the register holds a double as
-                       // memory held it (a library routine's value), 0 when computed
+                       // a = a bound of its magnitude when one is known
+                       // (at_most_one, at_most_1024), 0 when not
         constant = 1,  // bit pattern: a = low 32 bits, b = high 32 bits; read from the pool
         absolute = 2,  // a double at the 64-bit address a (reached through r11)
         based = 3,     // a double at [register a + b]
         indexed = 4,   // a double at [register a + register b + d] (scale 1), d in a's upper 32 bits
     };
 
-    static const int64_t exact_double = 1;
+    static const int64_t at_most_one = 1;
+    static const int64_t at_most_1024 = 2;
 
     int kind;
     int64_t a;

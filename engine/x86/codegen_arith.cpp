@@ -86,8 +86,10 @@ void scale_operand(codegen& cg, const arith_op& op, bool b_on_top) {
     if (op.scaled) scale_top(cg, b_on_top && op.divides ? SCALE_UP : SCALE_DOWN);
 }
 
-// The magnitude of a constant operand, -1 for any other.
+// A bound of an operand's magnitude: a constant's own, a register's when
+// known; -1 for any other.
 double magnitude(const operand& o) {
+    if (o.kind == operand::in_reg) return o.a == operand::at_most_one ? 1 : o.a == operand::at_most_1024 ? 1024 : -1;
     if (o.kind != operand::constant) return -1;
     const uint64_t bits = o.bits();
     double v;
@@ -95,16 +97,16 @@ double magnitude(const operand& o) {
     return std::fabs(v);
 }
 
-// Whether a op b of doubles stays within the double range where a constant
-// operand bounds it: x + c and x - c for |c| < 2^970 (half an ulp of the
+// Whether a op b of doubles stays within the double range where a bound of
+// one operand says so: x + c and x - c for |c| < 2^970 (half an ulp of the
 // largest double, which it rounds back to), x * c for |c| <= 1, x / c for
-// |c| >= 1. Such a result needs no round trip; a scaled one is already on
+// |c| >= 1 (c a constant, or for + - * a value of known bound). Such a result needs no round trip; a scaled one is already on
 // the double's subnormal grid.
 bool stays_in_range(const codegen& cg, const arith_op& op) {
     const double a = magnitude(cg.operands[cg.operands.size() - 2]);
     const double b = magnitude(cg.operands.back());
     if (!op.scaled) return (a >= 0 && a < 0x1p970) || (b >= 0 && b < 0x1p970);
-    if (op.divides) return b >= 1;
+    if (op.divides) return cg.operands.back().kind == operand::constant && b >= 1;  // a lower bound
     return (a >= 0 && a <= 1) || (b >= 0 && b <= 1);
 }
 

@@ -171,10 +171,9 @@ TEST_F(LibraryCallCode, LiveRegistersComeBackExactly) {
     }
 }
 
-// Earlier calls' values (doubles as memory held them, saved in 8 bytes)
-// and large computed values (saved in 80 bits) live by turns below a call:
-// each slot saved in the wrong place would change the result or make it
-// infinite.
+// Earlier calls' values and large computed values live by turns below a
+// call: each slot saved in the wrong place would change the result or make
+// it infinite.
 TEST_F(LibraryCallCode, CallValuesAndComputedValuesLiveByTurns) {
     for (const char* f : functions) {
         SCOPED_TRACE(f);
