@@ -172,6 +172,9 @@ const std::vector<model_case> range_models = {
     {"subnormal products and quotients", "STOPTIME = 80\nDT = 0.25\nINIT x = 1e-300\nx' = -0.37*x\n"
                                          "INIT y = 3e-305\ny' = 0.1*x - 0.3*y\nq = x / 3.3e7\n"
                                          "p = 1.1e-7 * y * 7.3e-3\ns = (x*1e300)*(x*1e300)*1e-320\n"},
+    {"bounded sums at the top of the range", "STOPTIME = 1\nDT = 0.25\nc = 1.7976931348623157e308\n"
+                                             "y = (c + SIN(TIME + 1)) + LOGN(TIME + 2) - c*0.5\n"
+                                             "z = c*2 - ARCTAN(TIME) + c\nw = (c - COS(TIME))*(c - COS(TIME))/c\n"},
     {"subnormal chain", "STOPTIME = 200\nDT = 0.25\nk = 0.37\nINIT r1 = 1e-300\nr1' = -k*r1\nINIT r2 = 0\n"
                         "r2' = k*(r1 - r2)\nINIT r3 = 0\nr3' = k*(r2 - r3)\nINIT r4 = 0\nr4' = k*(r3 - r4)\n"},
 };
