@@ -84,6 +84,7 @@ void codegen::cut_back(size_t size) {
     // bookkeeping has no history.
     if (size > code.size() || frame.rows_after(static_cast<int>(size))) internal_codegen_error();
     const int end = static_cast<int>(size);
+    round_end = -1;  // what ends the code now is no round trip of st(0)
     while (!relocs.empty() && relocs.back() >= end) relocs.pop_back();
     while (!jumps.empty() && jumps.back().pos >= end) jumps.pop_back();
     code.resize(size);

@@ -100,8 +100,9 @@ double magnitude(const operand& o) {
 // Whether a op b of doubles stays within the double range where a bound of
 // one operand says so: x + c and x - c for |c| < 2^970 (half an ulp of the
 // largest double, which it rounds back to), x * c for |c| <= 1, x / c for
-// |c| >= 1 (c a constant, or for + - * a value of known bound). Such a result needs no round trip; a scaled one is already on
-// the double's subnormal grid.
+// |c| >= 1 (c a constant, or for + - * a value of known bound). Such a
+// result needs no round trip; a scaled one is already on the double's
+// subnormal grid.
 bool stays_in_range(const codegen& cg, const arith_op& op) {
     const double a = magnitude(cg.operands[cg.operands.size() - 2]);
     const double b = magnitude(cg.operands.back());
@@ -158,7 +159,6 @@ void codegen::drop_round_trip() {
     // at the end of the code (patch, label) keeps the round trip.
     if (round_end != static_cast<int>(code.size())) return;
     cut_back(static_cast<size_t>(round_start));
-    round_start = round_end = -1;
 }
 
 void codegen::neg() {
