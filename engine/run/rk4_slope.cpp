@@ -1,30 +1,29 @@
-// The RK4 slope combination, in SSE or, where the processor has them, in
-// AVX2's four-wide registers. No fused multiply-add: each entry sees an
-// addition, a doubling, two additions and a multiplication, rounded each.
+// The RK4 slope combination in AVX2's four-wide registers where the
+// processor has them. No fused multiply-add: each entry sees an addition,
+// a doubling, two additions and a multiplication, rounded each, as in the
+// scalar loop.
 #include "run/rk4_slope.h"
 
 #include <immintrin.h>
 
 namespace {
 
-const double one_sixth = 0.16666666666666666;
-
 typedef void (*slope_fn)(const double*, const double*, const double*, const double*, double*, int);
 
 void narrow(const double* k1, const double* k2, const double* k3, const double* k4, double* slope, int n) {
-    for (int i = 0; i < n; ++i) slope[i] = (2 * (k2[i] + k3[i]) + k1[i] + k4[i]) * one_sixth;
+    rk4_slope_narrow(k1, k2, k3, k4, slope, 0, n);
 }
 
 __attribute__((target("avx2"))) void wide(const double* k1, const double* k2, const double* k3, const double* k4,
                                           double* slope, int n) {
-    const __m256d two = _mm256_set1_pd(2), sixth = _mm256_set1_pd(one_sixth);
+    const __m256d two = _mm256_set1_pd(2), sixth = _mm256_set1_pd(rk4_one_sixth);
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         __m256d s = _mm256_mul_pd(two, _mm256_add_pd(_mm256_loadu_pd(k2 + i), _mm256_loadu_pd(k3 + i)));
         s = _mm256_add_pd(_mm256_add_pd(s, _mm256_loadu_pd(k1 + i)), _mm256_loadu_pd(k4 + i));
         _mm256_storeu_pd(slope + i, _mm256_mul_pd(s, sixth));
     }
-    narrow(k1 + i, k2 + i, k3 + i, k4 + i, slope + i, n - i);
+    rk4_slope_narrow(k1, k2, k3, k4, slope, i, n);
 }
 
 slope_fn chosen() {
@@ -34,7 +33,7 @@ slope_fn chosen() {
 
 }  // namespace
 
-void rk4_slope(const double* k1, const double* k2, const double* k3, const double* k4, double* slope, int n) {
+void rk4_slope_wide(const double* k1, const double* k2, const double* k3, const double* k4, double* slope, int n) {
     // Chosen on the first call; the initialisation of a local static is
     // safe when runs on several threads make that call at once.
     static const slope_fn combine = chosen();
