@@ -3,8 +3,10 @@
 #include <algorithm>
 
 namespace bench {
-#ifdef HAND_RK4_X87
+#if defined(HAND_RK4_X87)
 namespace x87 {
+#elif defined(HAND_RK4_NATIVE)
+namespace native {
 #endif
 
 void lorenz_derivatives(const double* y, double* dy, int) {
@@ -53,7 +55,7 @@ void hand_rk4(derivative_fn f, std::vector<double>& state, double h, int steps) 
     std::copy(y, y + n, state.begin());
 }
 
-#ifdef HAND_RK4_X87
-}  // namespace x87
+#if defined(HAND_RK4_X87) || defined(HAND_RK4_NATIVE)
+}  // namespace x87 or native
 #endif
 }  // namespace bench

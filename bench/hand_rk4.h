@@ -25,4 +25,12 @@ void chain_derivatives(const double* y, double* dy, int n);
 void hand_rk4(derivative_fn f, std::vector<double>& y, double h, int steps);
 }  // namespace x87
 
+// The same source at -O3 -march=native -ffp-contract=off: the compiler's
+// best code for this processor with the same arithmetic.
+namespace native {
+void lorenz_derivatives(const double* y, double* dy, int n);
+void chain_derivatives(const double* y, double* dy, int n);
+void hand_rk4(derivative_fn f, std::vector<double>& y, double h, int steps);
+}  // namespace native
+
 }  // namespace bench

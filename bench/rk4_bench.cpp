@@ -59,6 +59,9 @@ void BM_LorenzHandWritten(benchmark::State& s) { run_hand(s, &bench::lorenz_deri
 void BM_LorenzHandWrittenX87(benchmark::State& s) {
     run_hand(s, &bench::x87::lorenz_derivatives, 4, bench::x87::hand_rk4);
 }
+void BM_LorenzHandWrittenNative(benchmark::State& s) {
+    run_hand(s, &bench::native::lorenz_derivatives, 4, bench::native::hand_rk4);
+}
 void BM_TranscendentalInterpreted(benchmark::State& s) { run_engine(s, bench::transcendental_text(STEPS), false); }
 void BM_TranscendentalCompiled(benchmark::State& s) { run_engine(s, bench::transcendental_text(STEPS), true); }
 void BM_ChainInterpreted(benchmark::State& s) { run_engine(s, bench::chain_text(CHAIN, STEPS), false); }
@@ -66,6 +69,9 @@ void BM_ChainCompiled(benchmark::State& s) { run_engine(s, bench::chain_text(CHA
 void BM_ChainHandWritten(benchmark::State& s) { run_hand(s, &bench::chain_derivatives, CHAIN + 1); }
 void BM_ChainHandWrittenX87(benchmark::State& s) {
     run_hand(s, &bench::x87::chain_derivatives, CHAIN + 1, bench::x87::hand_rk4);
+}
+void BM_ChainHandWrittenNative(benchmark::State& s) {
+    run_hand(s, &bench::native::chain_derivatives, CHAIN + 1, bench::native::hand_rk4);
 }
 void BM_LorenzDdtInterpreted(benchmark::State& s) { run_engine(s, bench::lorenz_text(STEPS, notation::ddt), false); }
 void BM_LorenzDdtCompiled(benchmark::State& s) { run_engine(s, bench::lorenz_text(STEPS, notation::ddt), true); }
@@ -91,12 +97,14 @@ BENCHMARK(BM_LorenzInterpreted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LorenzCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LorenzHandWritten)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LorenzHandWrittenX87)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LorenzHandWrittenNative)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TranscendentalInterpreted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TranscendentalCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainInterpreted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainHandWritten)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainHandWrittenX87)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainHandWrittenNative)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LorenzDdtInterpreted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LorenzDdtCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainDdtInterpreted)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include "engine/model.h"
 #include "engine/plugin_imeth.h"
 #include "run/interpreter.h"
+#include "run/rk4_slope.h"
 
 PLUGIN_IMETH builtin_methods[BUILTIN_METHOD_COUNT] = {
     {"euler", "Euler's Method", euler_step, nullptr, 0, 0, 0},
@@ -56,8 +57,7 @@ void rk4_step(imc_context* c) {
     imc_trial_step(c->model, k2, k3, h / 2);
     imc_trial_step(c->model, k3, k4, h);
     // b = 1/6, 1/3, 1/3, 1/6: the sum of the stages weighted 1, 2, 2, 1, times 1/6.
-    const double one_sixth = 0.16666666666666666;
-    for (int i = 0; i < c->n; ++i) c->slope[i] = (2 * (k2[i] + k3[i]) + c->k[i] + k4[i]) * one_sixth;
+    rk4_slope(c->k, k2, k3, k4, c->slope, c->n);
 }
 
 void imc_trial_step(model* m, const double* k, double* f, double h) { routines::trial(*m, h, k, f); }

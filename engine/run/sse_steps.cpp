@@ -10,10 +10,11 @@
 
 namespace {
 
-// MXCSR: the flags of results outside the range where SSE and x87 agree
-// (IE, DE, ZE, OE, UE), the two of them no one reads (DE, UE), the inexact
-// flag, and the default control bits.
-const unsigned RANGE_FLAGS = 0x1F;
+// MXCSR: the flags of the results whose x87 values a kept step must not
+// replace (IE: NaN payloads and the comparisons' NaN rules; ZE: the zero
+// denominator; OE), the two flags no one reads (DE, UE), the inexact flag,
+// and the default control bits.
+const unsigned CHECKED_FLAGS = 0x0D;
 const unsigned UNREAD_FLAGS = 0x12;
 const unsigned INEXACT = 0x20;
 const unsigned DEFAULT_CONTROL = 0x1F80;
@@ -66,18 +67,15 @@ void sse_steps::failed() {
 bool sse_steps::begin() {
     if (!known) before = read_mxcsr();
     known = false;
-    // The run reports the invalid, overflow and divide-by-zero flags only.
-    // Denormal operands and underflows in the x87 steps before this one
-    // (the C++ parts of a step compute in SSE) would keep every later step
-    // from SSE: those two flags are cleared.
-    if (before & UNREAD_FLAGS) write_mxcsr(before &= ~UNREAD_FLAGS);
-    if ((before & ~INEXACT) != DEFAULT_CONTROL) return false;
-    return true;
+    // The run reports the invalid, overflow and divide-by-zero flags only;
+    // denormal operands and underflows, which subnormal values raise at
+    // every step, decide nothing.
+    return (before & ~(INEXACT | UNREAD_FLAGS)) == DEFAULT_CONTROL;
 }
 
 bool sse_steps::commit() {
     const unsigned after = read_mxcsr();
-    if (!(after & RANGE_FLAGS)) {
+    if (!(after & CHECKED_FLAGS)) {
         before = after;
         known = true;
         ctx.k = spare();

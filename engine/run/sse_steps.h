@@ -8,23 +8,20 @@
 
 // Built for one run of a built-in fixed-step method whose advance has SSE
 // code. While it lives, the compiled trial and advance run the SSE code
-// (interp_programs::stepping). A step taken with take() keeps its results
-// only where they are those of the x87 code bit for bit: the run computes
-// with the x87 precision set to 53 bits, so an x87 operation on doubles
-// rounds as the SSE operation does unless its exact result lies outside
-// the range of normal doubles, where the x87 register's wider exponent
-// keeps what SSE overflows or makes subnormal. Every such result raises
-// the overflow or underflow flag in SSE; invalid operations, zero
-// denominators and denormal operands raise theirs. A step that begins
-// with any of these flags raised, or with SSE's control bits changed, is
-// taken by the x87 code; one that raises any is put back (the state, the
-// derivatives k and the SSE flags) and taken again by the x87 code.
+// (interp_programs::stepping). The x87 code computes every operation's
+// result as the double SSE computes, subnormal and overflowing results
+// included, so a step taken with take() keeps the SSE results unless it
+// raised the invalid, divide-by-zero or overflow flag: there the two
+// codes' NaNs and zero-denominator results may differ, and the x87 code's
+// stand. A step that begins with any of those flags raised, or with SSE's
+// control bits changed, is taken by the x87 code; one that raises any is
+// put back (the state, the derivatives k and the SSE flags) and taken
+// again by the x87 code.
 //
-// Where steps keep failing (a run through subnormal values, say), the x87
-// code takes them without an attempt, for a stretch that doubles with
-// each failure in a row.
+// Where steps keep failing, the x87 code takes them without an attempt,
+// for a stretch that doubles with each failure in a row.
 //
-// A kept step raised no exception flag in SSE and, running no x87 code,
+// A kept step raised no checked flag in SSE and, running no x87 code,
 // none in the x87 unit: until other code runs (forget_flags), the flags
 // are known to be as the last kept step left them, and neither the halt
 // poll nor the next step need read them.

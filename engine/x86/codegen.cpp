@@ -23,6 +23,8 @@ void codegen::reset() {
     jumps.clear();
     labels.clear();
     const_index.clear();
+    const80_index.clear();
+    round_start = round_end = -1;
     kept.clear();
     frame.clear();
     reserved = in_regs = spilled = index_depth = 0;
@@ -56,6 +58,16 @@ int codegen::const_offset(uint64_t bits) {
     return offset;
 }
 
+int codegen::const_offset80(uint16_t sign_exponent) {
+    auto found = const80_index.find(sign_exponent);
+    if (found != const80_index.end()) return found->second;
+    const int offset = static_cast<int>(8 * consts.size());
+    consts.push_back(uint64_t(1) << 63);  // the significand of a power of two
+    consts.push_back(sign_exponent);
+    const80_index.emplace(sign_exponent, offset);
+    return offset;
+}
+
 void codegen::emit_const(insn i, uint64_t bits, int extra) { emit(i.rip(const_offset(bits) + extra)); }
 
 void codegen::emit_abs(insn i, const void* address, int extra, int scratch) {
@@ -72,6 +84,7 @@ void codegen::cut_back(size_t size) {
     // bookkeeping has no history.
     if (size > code.size() || frame.rows_after(static_cast<int>(size))) internal_codegen_error();
     const int end = static_cast<int>(size);
+    round_end = -1;  // what ends the code now is no round trip of st(0)
     while (!relocs.empty() && relocs.back() >= end) relocs.pop_back();
     while (!jumps.empty() && jumps.back().pos >= end) jumps.pop_back();
     code.resize(size);

@@ -33,6 +33,8 @@
 //   const_offset(bits)           pool byte offset of a double's bit pattern,
 //                                added on first use, each pattern once
 //   emit_const(insn, bits, extra)  the instruction against the pool constant
+//   const_offset80(sign_exponent)  pool byte offset of the 80-bit power of two
+//                                with that sign and biased exponent (16 bytes)
 //   emit_abs(insn, address, extra, scratch)  mov scratch, imm64; insn [scratch + extra]
 //   load_address(reg, address)   mov reg, imm64
 //   cut_back(size)               drop code from size on (a failed integer attempt)
@@ -69,7 +71,7 @@
 //   call_library(fn)             fn(st(0)) for a run-time library routine
 //                                double(double), the argument in flight on top:
 //                                kept values are freed, the live registers below
-//                                the argument are saved in their 80-bit form and
+//                                the argument are saved (as doubles) and
 //                                reloaded, the value is left in flight; no operand
 //                                may read a register the call changes
 //   codegen_align_call(cg, n)    (double build) pad before n bytes of arguments
@@ -114,7 +116,11 @@
 //   copy_indexed(base, index, disp)  the same at [base + index + disp]
 //   push_call_arg()              pop into the next 8-byte argument slot below
 //                                the deferred rsp
-//   add, sub, mul, div, neg      a op b; constants folded
+//   add, sub, mul, div, neg      a op b; constants folded; each result is the
+//                                double SSE computes (round_top)
+//   round_top()                  st(0), an x87 result, to the double memory would
+//                                hold it as (through a scratch slot); a store of
+//                                it that follows at once drops the round trip
 //   min, max                     the smaller / larger; with equal or unordered
 //                                operands the result depends on where they lie
 //   branch_if_zero() -> handle   pop; jump (32-bit) when it equals 0 or is NaN
@@ -162,15 +168,16 @@ class f2node;
 struct operand {
     enum kind_t : int {
         in_reg = 0,    // in an x87 register or, once spilled, in a spill slot;
-                       // a = exact_double when the register holds a double as
-                       // memory held it (a library routine's value), 0 when computed
+                       // a = a bound of its magnitude when one is known
+                       // (at_most_one, at_most_1024), 0 when not
         constant = 1,  // bit pattern: a = low 32 bits, b = high 32 bits; read from the pool
         absolute = 2,  // a double at the 64-bit address a (reached through r11)
         based = 3,     // a double at [register a + b]
         indexed = 4,   // a double at [register a + register b + d] (scale 1), d in a's upper 32 bits
     };
 
-    static const int64_t exact_double = 1;
+    static const int64_t at_most_one = 1;
+    static const int64_t at_most_1024 = 2;
 
     int kind;
     int64_t a;
@@ -227,6 +234,7 @@ public:
     // Encoding and constants.
     int emit(const insn& i);
     int const_offset(uint64_t bits);
+    int const_offset80(uint16_t sign_exponent);
     void emit_const(insn i, uint64_t bits, int extra = 0);
     void emit_abs(insn i, const void* address, int extra = 0, int scratch = x86::r11);
     void load_address(int reg, const void* address);
@@ -296,6 +304,8 @@ public:
     void mul();
     void div();
     void neg();
+    void round_top();
+    void drop_round_trip();  // the top entry, in st(0), is about to be stored
     void min();
     void max();
     int branch_if_zero();
@@ -326,6 +336,10 @@ private:
     std::vector<jump_rec> jumps;
     std::vector<int> labels;
     std::unordered_map<uint64_t, int> const_index;
+    std::unordered_map<uint16_t, int> const80_index;
+    // The last round trip of st(0) through memory, while it ends the code.
+    int round_start = -1;
+    int round_end = -1;
     unwind_info frame;
     bool args_live;  // no call yet: the argument registers hold the arguments
 

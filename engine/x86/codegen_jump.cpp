@@ -64,6 +64,7 @@ void codegen::patch(int jump) {
     if (jump < 0 || jump >= static_cast<int>(jumps.size())) internal_codegen_error();
     if (jumps[jump].target >= 0) internal_codegen_error();  // patched before
     drop_kept();
+    round_end = -1;  // the round trip before this target stays
     jumps[jump].target = static_cast<int>(code.size());
     resolve(jump);
 }
@@ -71,6 +72,7 @@ void codegen::patch(int jump) {
 int codegen::label() {
     spill_all();
     flush();
+    round_end = -1;  // the round trip before this target stays
     labels.push_back(static_cast<int>(code.size()));
     return static_cast<int>(labels.size()) - 1;
 }

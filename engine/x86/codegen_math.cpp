@@ -21,14 +21,14 @@ void in_place(codegen& cg, double (*f)(double), const x86::opcode& instruction) 
 }
 
 // f(st(0)) through call_library, which keeps the rest of the x87 stack: no
-// operand is spilled for the call. The value is the double the routine
-// returned, loaded from memory, so a later call may save it in 8 bytes.
-void library_call(codegen& cg, double (*f)(double)) {
+// operand is spilled for the call. `bound` is what the arithmetic may know
+// of the value's magnitude (operand::in_reg).
+void library_call(codegen& cg, double (*f)(double), int64_t bound = 0) {
     if (fold_top(cg, f)) return;
     cg.force_top();
     cg.call_library(code_address(f));
     cg.push_result();
-    cg.operands.back().a = operand::exact_double;
+    cg.operands.back().a = bound;
 }
 
 double fabs_of(double x) { return std::fabs(x); }
@@ -56,10 +56,11 @@ void codegen::floor() {
 }
 
 // The routines of the builtin table, by the same addresses.
-void codegen::sin() { library_call(*this, ::sin); }
-void codegen::cos() { library_call(*this, ::cos); }
+// A logarithm of a double lies within 745 of 0, an arctangent within 2.
+void codegen::sin() { library_call(*this, ::sin, operand::at_most_one); }
+void codegen::cos() { library_call(*this, ::cos, operand::at_most_one); }
 void codegen::tan() { library_call(*this, ::tan); }
 void codegen::exp() { library_call(*this, ::exp); }
-void codegen::ln() { library_call(*this, ::log); }
-void codegen::log10() { library_call(*this, ::log10); }
-void codegen::arctan() { library_call(*this, ::atan); }
+void codegen::ln() { library_call(*this, ::log, operand::at_most_1024); }
+void codegen::log10() { library_call(*this, ::log10, operand::at_most_1024); }
+void codegen::arctan() { library_call(*this, ::atan, operand::at_most_1024); }

@@ -15,7 +15,10 @@ const insn copy_out = insn::of(x86::op::MOV_RM_R, x86::r10).wide();  // mov [des
 // true when it is in st(0), now counted in `reserved`.
 bool pop_for_store(codegen& cg) {
     const operand o = cg.pop_operand();
-    if (o.kind == operand::in_reg) return true;
+    if (o.kind == operand::in_reg) {
+        cg.drop_round_trip();
+        return true;
+    }
     cg.emit_operand(copy_in, o);
     return false;
 }

@@ -2,10 +2,9 @@
 // code, with the x87 registers live below the argument kept. The generator
 // knows how many there are, so the call pops exactly those into memory and
 // pushes them back in reverse order afterwards: the x87 stack is empty
-// during the call, and whatever flags the routine raises stay raised. A
-// computed value is saved in its 80-bit form, which keeps the x87's wider
-// exponent; a value that is a double as memory held it (an earlier call's)
-// in 8 bytes. Both are exact and raise no flag.
+// during the call, and whatever flags the routine raises stay raised.
+// Every x87 register holds a double (the arithmetic rounds each result to
+// one), so 8 bytes save each exactly, raising no flag.
 #include <vector>
 
 #include "x86/codegen.h"
@@ -14,7 +13,7 @@
 namespace {
 
 const int arg_bytes = 8;
-const int saved_bytes = 10;  // one x87 register in its 80-bit form
+const int saved_bytes = 8;  // one x87 register, a double
 
 // The registers a System V routine may change, and rsp, which stays lowered
 // until the next flush: generated code keeps nothing in them across a call.
@@ -30,20 +29,6 @@ bool reads_call_clobbered(const operand& o) {
     return false;
 }
 
-// The save slots k (st(k + 1) at the call) that hold a double as memory held
-// it, as bit k: the registers in flight lie on top, then the operand-stack
-// entries still in registers, the topmost first.
-unsigned exact_slots(const std::vector<operand>& operands, int in_flight, int live) {
-    unsigned exact = 0;
-    int k = in_flight;
-    for (size_t j = operands.size(); j-- > 0 && k < live;) {
-        if (operands[j].kind != operand::in_reg) continue;
-        if (operands[j].a == operand::exact_double) exact |= 1u << k;
-        ++k;
-    }
-    return exact;
-}
-
 }  // namespace
 
 void codegen::call_library(const void* function) {
@@ -52,27 +37,25 @@ void codegen::call_library(const void* function) {
     if (reserved < 1 || int_regs != 0) internal_codegen_error();
     for (const operand& o : operands)
         if (reads_call_clobbered(o)) internal_codegen_error();
+    drop_round_trip();  // storing the argument rounds it the same way
     drop_kept();
     const int live = in_regs + reserved - 1;
-    // [rsp] the argument, then the value; [rsp + 8 + 10k] saved register
+    // [rsp] the argument, then the value; [rsp + 8 + 8k] saved register
     // k, st(1) first; rsp aligned to 16 at the call.
     const int bytes = arg_bytes + saved_bytes * live;
     pending_adjust -= bytes;
     const int pad = call_padding(stack_offset - pending_adjust);
     pending_adjust -= pad;
     flush();
-    const unsigned exact = exact_slots(operands, reserved - 1, live);
     emit(insn::of(x86::op::FSTP_M64).mem(x86::rsp, 0));  // fstp qword [rsp]
     for (int k = 0; k < live; ++k)
-        emit(insn::of((exact >> k & 1u) ? x86::op::FSTP_M64 : x86::op::FSTP_M80)
-                 .mem(x86::rsp, arg_bytes + saved_bytes * k));  // fstp qword / tbyte
+        emit(insn::of(x86::op::FSTP_M64).mem(x86::rsp, arg_bytes + saved_bytes * k));  // fstp qword
     emit(insn::of(x86::op::MOVSD_X_M, 0).mem(x86::rsp, 0));  // movsd xmm0, [rsp]
     load_address(x86::rax, function);
     emit(insn::of(x86::op::CALL_RM).rm(x86::rax));         // call rax
     emit(insn::of(x86::op::MOVSD_M_X, 0).mem(x86::rsp, 0));  // movsd [rsp], xmm0
     for (int k = live; k-- > 0;)
-        emit(insn::of((exact >> k & 1u) ? x86::op::FLD_M64 : x86::op::FLD_M80)
-                 .mem(x86::rsp, arg_bytes + saved_bytes * k));  // fld qword / tbyte
+        emit(insn::of(x86::op::FLD_M64).mem(x86::rsp, arg_bytes + saved_bytes * k));  // fld qword
     emit(insn::of(x86::op::FLD_M64).mem(x86::rsp, 0));  // fld qword [rsp]
     pending_adjust = bytes + pad;
     args_live = false;

@@ -74,6 +74,7 @@ struct opcode {
     X(FCHS, x87_pair, 0xD9, 0xE0, -1, 0)            /* fchs */                \
     X(FABS, x87_pair, 0xD9, 0xE1, -1, 0)            /* fabs */                \
     X(FDECSTP, x87_pair, 0xD9, 0xF6, -1, 0)         /* fdecstp */             \
+    X(FINCSTP, x87_pair, 0xD9, 0xF7, -1, 0)         /* fincstp */             \
     X(FSQRT, x87_pair, 0xD9, 0xFA, -1, 0)           /* fsqrt */               \
     X(FRNDINT, x87_pair, 0xD9, 0xFC, -1, 0)         /* frndint */             \
     X(FLDENV_M, modrm, 0xD9, 0x00, 4, 0)            /* fldenv m28 */          \

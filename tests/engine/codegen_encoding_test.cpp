@@ -187,6 +187,7 @@ TEST(CodegenEncoding, OpcodeTable) {
         {&op::FCHS, insn::of(op::FCHS), "D9 E0"},  // fchs
         {&op::FABS, insn::of(op::FABS), "D9 E1"},  // fabs
         {&op::FDECSTP, insn::of(op::FDECSTP), "D9 F6"},  // fdecstp
+        {&op::FINCSTP, insn::of(op::FINCSTP), "D9 F7"},  // fincstp
         {&op::FSQRT, insn::of(op::FSQRT), "D9 FA"},  // fsqrt
         {&op::FRNDINT, insn::of(op::FRNDINT), "D9 FC"},  // frndint
         {&op::FLDENV_M, insn::of(op::FLDENV_M).mem(rsp, 16), "D9 64 24 10"},  // fldenv [rsp+16]

@@ -447,9 +447,12 @@ TEST_F(CodegenExpr, FoldsConstants) {
 // The spill limit: a right-nested sum of n products holds n values at its
 // deepest point; 8 registers and 10 spill slots take 18.
 TEST_F(CodegenExpr, ExpressionTooComplexAtTheSpillLimit) {
+    // A spill: fdecstp, then fstp qword into the slot (a register parked
+    // around a product's scaling goes to fstp tbyte instead).
     auto fdecstp_count = [](const codebuf& code) {
         int n = 0;
-        for (size_t k = 0; k + 1 < code.code_size(); ++k) n += code.bytes()[k] == 0xD9 && code.bytes()[k + 1] == 0xF6;
+        const uint8_t* b = code.bytes();
+        for (size_t k = 0; k + 2 < code.code_size(); ++k) n += b[k] == 0xD9 && b[k + 1] == 0xF6 && b[k + 2] == 0xDD;
         return n;
     };
     for (int n : {8, 9, 12, 18}) {

@@ -21,13 +21,13 @@
 namespace {
 
 using compiled_test::expect_compiled_like_interpreted;
+using compiled_test::outcome;
+using compiled_test::run_once;
 
 struct model_case {
     std::string name;
     std::string text;
-    // Which methods run the model: fixed steps make some models diverge, and
-    // values beyond the double range inside an expression then differ (x87
-    // registers keep a wider exponent).
+    // Which methods run the model.
     enum { all, adaptive_only } methods = all;
 };
 
@@ -55,10 +55,10 @@ const std::vector<model_case> run_models = {
     {"trial reads next", "INIT d = 0\nNEXT d = d + 1\nx' = d\nINIT x = 0\nDT = 1\nSTOPTIME = 1\n"},
     {"growth", "y' = y\nINIT y = 1\nDT = 0.1\nSTOPTIME = 0.1\n"},
     {"stiff pair", "y1' = 998 * y1 + 1998 * y2\ny2' = -999 * y1 - 1999 * y2\nINIT y1 = 1\nINIT y2 = 0\n"
-                   "STOPTIME = 10\nTOLERANCE = 1e-5\nDTOUT = 10\n", model_case::adaptive_only},
+                   "STOPTIME = 10\nTOLERANCE = 1e-5\nDTOUT = 10\n"},
     {"robertson", "y1' = -0.04 * y1 + 1e4 * y2 * y3\ny2' = 0.04 * y1 - 1e4 * y2 * y3 - 3e7 * y2 * y2\n"
                   "y3' = 3e7 * y2 * y2\nINIT y1 = 1\nINIT y2 = 0\nINIT y3 = 0\n"
-                  "STOPTIME = 40\nDTMAX = 10\nTOLERANCE = 1e-6\nDTOUT = 40\n", model_case::adaptive_only},
+                  "STOPTIME = 40\nDTMAX = 10\nTOLERANCE = 1e-6\nDTOUT = 40\n"},
     {"time forcing", "a' = 3 * a - 2 * b\nb' = 0.1 * a + TIME\nINIT a = 0.1\nINIT b = 7\nSTARTTIME = 1\n"},
     {"custom dt", "x' = -x\nINIT x = 1\nINIT DT = 0.5\nNEXT DT = IF 1 THEN 0.5 ELSE 0.25\n"},
     {"custom dt retries", "x' = -x\nINIT x = 1\nINIT DT = 0.5\nNEXT DT = IF DT <= 0.25 THEN 0.125 ELSE DT / 4\n"},
@@ -179,6 +179,22 @@ const std::vector<model_case> index_models = {
     {"element blocks", kElementBlocksModel},
 };
 
+// Values beyond the double range inside an expression, and values through
+// the subnormal range: products, quotients, sums and the reservoirs' steps.
+const std::vector<model_case> range_models = {
+    {"overflow inside an expression", "STOPTIME = 1\nDT = 1\nc = 1e200\ny = c*c/c\nw = (c*10)*(c*10)/(c*c)\n"},
+    {"overflow in a flow", "STOPTIME = 2\nDT = 0.5\nINIT x = 1e300\nx' = x*x/x - x\nINIT y = 1e-200\n"
+                           "y' = y/1e-200/1e-200*1e-200\n"},
+    {"subnormal products and quotients", "STOPTIME = 80\nDT = 0.25\nINIT x = 1e-300\nx' = -0.37*x\n"
+                                         "INIT y = 3e-305\ny' = 0.1*x - 0.3*y\nq = x / 3.3e7\n"
+                                         "p = 1.1e-7 * y * 7.3e-3\ns = (x*1e300)*(x*1e300)*1e-320\n"},
+    {"bounded sums at the top of the range", "STOPTIME = 1\nDT = 0.25\nc = 1.7976931348623157e308\n"
+                                             "y = (c + SIN(TIME + 1)) + LOGN(TIME + 2) - c*0.5\n"
+                                             "z = c*2 - ARCTAN(TIME) + c\nw = (c - COS(TIME))*(c - COS(TIME))/c\n"},
+    {"subnormal chain", "STOPTIME = 200\nDT = 0.25\nk = 0.37\nINIT r1 = 1e-300\nr1' = -k*r1\nINIT r2 = 0\n"
+                        "r2' = k*(r1 - r2)\nINIT r3 = 0\nr3' = k*(r2 - r3)\nINIT r4 = 0\nr4' = k*(r3 - r4)\n"},
+};
+
 class CompiledDifferential : public ::testing::TestWithParam<const char*> {};
 
 bool adaptive(const std::string& method) { return method == "auto" || method == "stiff"; }
@@ -196,6 +212,19 @@ TEST_P(CompiledDifferential, RunModels) { run_table(run_models, GetParam()); }
 TEST_P(CompiledDifferential, BuiltinModels) { run_table(builtin_models, GetParam()); }
 TEST_P(CompiledDifferential, RootFinderModels) { run_table(root_models, GetParam()); }
 TEST_P(CompiledDifferential, IndexModels) { run_table(index_models, GetParam()); }
+
+// Flags and stops as the interpreter's: the overflow stops both runs at the
+// same step, or raises the same flags in runs that go on.
+TEST_P(CompiledDifferential, RangeModels) {
+    for (const model_case& c : range_models)
+        for (bool stop : {true, false}) {
+            SCOPED_TRACE(c.name + (stop ? ", stopping" : ", not stopping"));
+            const outcome interpreted = run_once(c.text, GetParam(), false, compiled_test::datasets(), stop);
+            const outcome compiled = run_once(c.text, GetParam(), true, compiled_test::datasets(), stop);
+            EXPECT_TRUE(compiled.compiled);
+            compiled_test::expect_same(interpreted, compiled, compiled_test::same_bits);
+        }
+}
 
 #ifdef HAVE_STOCK_MODELS
 TEST_P(CompiledDifferential, StockModels) {

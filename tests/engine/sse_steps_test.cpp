@@ -1,8 +1,8 @@
 // Fixed steps by the SSE code of the trial and advance must give the x87
 // code's results to the bit: stored values, step counts, flags and errors,
-// also where an intermediate leaves the range of doubles (which the x87
-// registers' wider exponent keeps), where values are subnormal, and where
-// steps stop on an exception. The x87 results come from the same built-in
+// also where an intermediate leaves the range of doubles, where values are
+// subnormal (steps the SSE code keeps), and where steps stop on an
+// exception. The x87 results come from the same built-in
 // steps under another method record, which the SSE steps do not take.
 #include <gtest/gtest.h>
 
