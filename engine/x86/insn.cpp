@@ -44,6 +44,12 @@ insn insn::of(const x86::opcode& row, int reg) {
     case x86::form::plain:
         i = op(row.byte1);
         break;
+    case x86::form::vex128:
+    case x86::form::vex256:
+        i = op(row.byte2, field);
+        i.vex_map = row.byte1 == 0x38 ? 2 : 1;
+        i.vex_l = row.kind == x86::form::vex256;
+        break;
     }
     if (row.prefix) i.prefix(row.prefix);
     return i;
@@ -148,12 +154,43 @@ insn& insn::imm64(int64_t v) {
     return *this;
 }
 
+insn& insn::src(int reg) {
+    vvvv = static_cast<uint8_t>(reg & 15);
+    return *this;
+}
+
+namespace {
+
+// The VEX prefix in place of the legacy prefix, REX and the 0x0F escape:
+// two bytes where REX.X, REX.B and REX.W are clear and the map is 0F,
+// three otherwise. R, X, B and vvvv are stored inverted.
+void put_vex(insn::bytes& out, const insn& i) {
+    const int pp = i.legacy == 0x66 ? 1 : i.legacy == 0xF3 ? 2 : i.legacy == 0xF2 ? 3 : 0;
+    const int tail = (~i.vvvv & 15) << 3 | (i.vex_l ? 4 : 0) | pp;
+    const int r = (i.rex & insn::REX_R) ? 0 : 0x80;
+    if (!(i.rex & (insn::REX_X | insn::REX_B | insn::REX_W)) && i.vex_map == 1) {
+        out.b[out.length++] = 0xC5;
+        out.b[out.length++] = static_cast<uint8_t>(r | tail);
+        return;
+    }
+    out.b[out.length++] = 0xC4;
+    out.b[out.length++] = static_cast<uint8_t>(r | ((i.rex & insn::REX_X) ? 0 : 0x40) |
+                                               ((i.rex & insn::REX_B) ? 0 : 0x20) | i.vex_map);
+    out.b[out.length++] = static_cast<uint8_t>(((i.rex & insn::REX_W) ? 0x80 : 0) | tail);
+}
+
+}  // namespace
+
 insn::bytes insn::encode() const {
     bytes out;
     out.length = 0;
     out.disp_at = -1;
-    if (legacy) out.b[out.length++] = legacy;
-    if (rex) out.b[out.length++] = static_cast<uint8_t>(0x40 | rex);
+    if (vex_map) {
+        put_vex(out, *this);
+    } else {
+        if (legacy) out.b[out.length++] = legacy;
+        if (rex) out.b[out.length++] = static_cast<uint8_t>(0x40 | rex);
+    }
     out.b[out.length++] = opcode;
     if (flags & OPCODE2) out.b[out.length++] = opcode2;
     if (flags & MODRM) {

@@ -32,6 +32,9 @@
 //   rip(pool_offset)           a double in the routine's constant pool, addressed
 //                              RIP-relative; codegen::emit records the relocation
 //   imm8 / imm32 / imm64       immediates
+//   src(reg)                   a VEX form's first source register (VEX.vvvv):
+//                              insn::of(op::VADDPD_Y_Y_YM, 1).src(2).rm(3) is
+//                              vaddpd ymm1, ymm2, ymm3
 // Records are plain values; mistakes in a record (an index of rsp, a scale
 // other than 1, 2, 4, 8) raise "internal code generator error".
 #include <cstdint>
@@ -76,7 +79,7 @@ struct insn {
     enum : uint8_t { REX_W = 0x08, REX_R = 0x04, REX_X = 0x02, REX_B = 0x01 };
 
     uint16_t flags = 0;
-    uint8_t legacy = 0;  // legacy prefix, 0 for none
+    uint8_t legacy = 0;  // legacy prefix, 0 for none; in a VEX form its pp field
     uint8_t rex = 0;
     uint8_t opcode = 0;
     uint8_t opcode2 = 0;
@@ -84,6 +87,9 @@ struct insn {
     uint8_t sib = 0;
     int32_t disp = 0;
     int64_t imm = 0;
+    uint8_t vex_map = 0;  // 0 without a VEX prefix, else its map (1: 0F, 2: 0F 38)
+    bool vex_l = false;   // 256-bit registers
+    uint8_t vvvv = 0;     // the VEX form's first source register
 
     static insn of(const x86::opcode& row, int reg = 0);
     static insn op(uint8_t opcode, int reg = 0);
@@ -101,6 +107,7 @@ struct insn {
     insn& imm8(int v);
     insn& imm32(int32_t v);
     insn& imm64(int64_t v);
+    insn& src(int reg);
 
     // The encoded bytes: length, and where the displacement field starts
     // (-1 without one).

@@ -15,6 +15,8 @@ enum class form : uint8_t {
     x87_pair,       // byte1 byte2, no ModRM; an x87 register number adds to byte2
     reg_in_opcode,  // byte1 plus the low bits of a register (REX.B above r7)
     plain,          // byte1 alone (with an immediate or a displacement, if any)
+    vex128,         // VEX prefix for the map byte1 names (0x0F, or 0x38 for 0F 38), byte2, ModRM
+    vex256,         // the same on 256-bit registers (VEX.L)
 };
 
 struct opcode {
@@ -124,7 +126,17 @@ struct opcode {
     X(JCC_NEAR, two_byte, 0x0F, 0x80, -1, 0)        /* jcc rel32 (+ cc) */    \
     X(LDMXCSR_M32, two_byte, 0x0F, 0xAE, 2, 0)      /* ldmxcsr m32 */         \
     X(STMXCSR_M32, two_byte, 0x0F, 0xAE, 3, 0)      /* stmxcsr m32 */         \
-    X(IMUL_R_RM, two_byte, 0x0F, 0xAF, -1, 0)       /* imul r, r/m */
+    X(IMUL_R_RM, two_byte, 0x0F, 0xAF, -1, 0)       /* imul r, r/m */           \
+    X(VMOVUPD_Y_M, vex256, 0x0F, 0x10, -1, 0x66)    /* vmovupd ymm, m256 */     \
+    X(VMOVUPD_M_Y, vex256, 0x0F, 0x11, -1, 0x66)    /* vmovupd m256, ymm */     \
+    X(VMOVAPD_Y_Y, vex256, 0x0F, 0x28, -1, 0x66)    /* vmovapd ymm, ymm */      \
+    X(VXORPD_Y_Y_Y, vex256, 0x0F, 0x57, -1, 0x66)   /* vxorpd ymm, ymm, ymm */  \
+    X(VADDPD_Y_Y_YM, vex256, 0x0F, 0x58, -1, 0x66)  /* vaddpd ymm, ymm, ymm/m256 */ \
+    X(VMULPD_Y_Y_YM, vex256, 0x0F, 0x59, -1, 0x66)  /* vmulpd ymm, ymm, ymm/m256 */ \
+    X(VSUBPD_Y_Y_YM, vex256, 0x0F, 0x5C, -1, 0x66)  /* vsubpd ymm, ymm, ymm/m256 */ \
+    X(VDIVPD_Y_Y_YM, vex256, 0x0F, 0x5E, -1, 0x66)  /* vdivpd ymm, ymm, ymm/m256 */ \
+    X(VZEROUPPER, vex128, 0x0F, 0x77, -1, 0)        /* vzeroupper */            \
+    X(VBROADCASTSD_Y_XM, vex256, 0x38, 0x19, -1, 0x66) /* vbroadcastsd ymm, xmm/m64 */
 
 namespace op {
 #define X86_OPCODE_ROW(name, kind, byte1, byte2, ext, prefix) \

@@ -127,6 +127,14 @@ TEST(CodegenEncoding, InstructionForms) {
                [](codegen& cg) { cg.load_address(r11, fake_fn); }, "49 BB 88 77 66 55 44 33 22 11"},
               {"fld [absolute] through r11", [](codegen& cg) { cg.emit_abs(insn::op(0xDD, 0), fake_fn, 4); },
                "49 BB 88 77 66 55 44 33 22 11 41 DD 43 04"},
+              {"vbroadcastsd ymm15, xmm15: map 0F 38, REX.R and REX.B inverted",
+               [](codegen& cg) { cg.emit(insn::of(op::VBROADCASTSD_Y_XM, 15).rm(15)); }, "C4 42 7D 19 FF"},
+              {"vmovupd ymm1, [rax + r9*8]: REX.X needs three bytes",
+               [](codegen& cg) { cg.emit(insn::of(op::VMOVUPD_Y_M, 1).mem(rax, r9, 8, 0)); }, "C4 A1 7D 10 0C C8"},
+              {"vaddpd ymm9, ymm1, ymm2: REX.R alone fits two bytes",
+               [](codegen& cg) { cg.emit(insn::of(op::VADDPD_Y_Y_YM, 9).src(1).rm(2)); }, "C5 75 58 CA"},
+              {"vmovupd ymm0, [rbp]: zero byte displacement",
+               [](codegen& cg) { cg.emit(insn::of(op::VMOVUPD_Y_M, 0).mem(rbp, 0)); }, "C5 FD 10 45 00"},
           },
           true);
     expect_internal_error([] { insn::op(0xDD, 0).mem(rax, rsp, 1, 0); }, "rsp as index");
@@ -238,6 +246,18 @@ TEST(CodegenEncoding, OpcodeTable) {
         {&op::LDMXCSR_M32, insn::of(op::LDMXCSR_M32).mem(rsp, 28), "0F AE 54 24 1C"},  // ldmxcsr dword ptr [rsp+28]
         {&op::STMXCSR_M32, insn::of(op::STMXCSR_M32).mem(rsp, 28), "0F AE 5C 24 1C"},  // stmxcsr dword ptr [rsp+28]
         {&op::IMUL_R_RM, insn::of(op::IMUL_R_RM, r13).wide().rm(r10), "4D 0F AF EA"},  // imul r13, r10
+        // VEX forms: two-byte prefix where no REX.X, REX.B or REX.W is needed, else three bytes.
+        {&op::VMOVUPD_Y_M, insn::of(op::VMOVUPD_Y_M, 1).mem(rax, rcx, 8, 16), "C5 FD 10 4C C8 10"},  // vmovupd ymm1, [rax+rcx*8+16]
+        {&op::VMOVUPD_M_Y, insn::of(op::VMOVUPD_M_Y, 12).mem(r9, rcx, 8, -8), "C4 41 7D 11 64 C9 F8"},  // vmovupd [r9+rcx*8-8], ymm12
+        {&op::VMOVAPD_Y_Y, insn::of(op::VMOVAPD_Y_Y, 13).rm(15), "C4 41 7D 28 EF"},  // vmovapd ymm13, ymm15
+        {&op::VXORPD_Y_Y_Y, insn::of(op::VXORPD_Y_Y_Y, 3).src(3).rm(14), "C4 C1 65 57 DE"},  // vxorpd ymm3, ymm3, ymm14
+        {&op::VADDPD_Y_Y_YM, insn::of(op::VADDPD_Y_Y_YM, 12).src(12).rm(13), "C4 41 1D 58 E5"},  // vaddpd ymm12, ymm12, ymm13
+        {&op::VMULPD_Y_Y_YM, insn::of(op::VMULPD_Y_Y_YM, 13).src(13).mem(rdi, 16), "C5 15 59 6F 10"},  // vmulpd ymm13, ymm13, [rdi+16]
+        {&op::VSUBPD_Y_Y_YM, insn::of(op::VSUBPD_Y_Y_YM, 0).src(0).mem(r10, rcx, 8, 1000),
+         "C4 C1 7D 5C 84 CA E8 03 00 00"},  // vsubpd ymm0, ymm0, [r10+rcx*8+1000]
+        {&op::VDIVPD_Y_Y_YM, insn::of(op::VDIVPD_Y_Y_YM, 1).src(2).rm(3), "C5 ED 5E CB"},  // vdivpd ymm1, ymm2, ymm3
+        {&op::VZEROUPPER, insn::of(op::VZEROUPPER), "C5 F8 77"},  // vzeroupper
+        {&op::VBROADCASTSD_Y_XM, insn::of(op::VBROADCASTSD_Y_XM, 13).mem(rdx, 8), "C4 62 7D 19 6A 08"},  // vbroadcastsd ymm13, qword ptr [rdx+8]
     };
     std::vector<const x86::opcode*> covered;
     for (const row_case& c : cases) {

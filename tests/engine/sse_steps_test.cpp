@@ -88,6 +88,17 @@ const sse_case cases[] = {
                                          "c'[1..50] = d[i] - c[i]\nd'[1..50] = a[i] - d[i] + b[i]\n",
      true},
     {"subnormal elements", "INIT x[1..3] = 1e-310*i\nx'[1..3] = -x[i]*0.7\n", true},
+    // Where the processor has AVX2, element loops of four or more run four
+    // elements at a time and the rest one or two at a time.
+    {"four elements at a time, and the rest", "k = 0.3\nINIT a[1..9] = 1\nINIT b[1..4] = 2\nINIT e[1..6] = 3\n"
+                                             "c[1..9] = -(a[i]/(a[2] + 0.5))*k - a[9]\na'[1..9] = c[i] - a[i]*a[i]*0.1\n"
+                                             "b'[1..4] = k - b[i]/(1 + b[i])\ne'[1..6] = (a[i] - e[i])*k + b[2]\n",
+     true},
+    {"a converter that reads its own elements",
+     "INIT x[1..8] = 1\nc[1] = x[1]\nc[2..8] = c[i - 1]*0.5 + x[i]\nx'[1..8] = c[i] - x[i]\n", true},
+    {"zero denominators four at a time", "INIT x[1..8] = 1\nx'[1..8] = 1/(x[i] - 1)\n", true},
+    {"overflow four at a time", "INIT x[1..8] = 1\nx'[1..8] = x[i]*1e300*1e300/1e300/1e300\n", true},
+    {"subnormal elements four at a time", "INIT x[1..10] = 1e-310*i\nd/dt(x[1..10]) = -x[i]*0.7\n", true},
     {"array limits", "INIT x[1..3] = 1\nLIMIT x <= 3\nx'[1..3] = x[i]\n", false},
     {"an index past the array", "INIT x[1..4] = 1\nx'[1..4] = x[i + 1] - x[i]\n", false},
     {"an index the loop index counts down", "INIT x[1..4] = 1\nx'[1..4] = x[5 - i] - x[i]\n", false},

@@ -16,7 +16,34 @@ using namespace x86;
 
 const int BASE_REGS[] = {rax, r9, r10};
 
+// The packed AVX form of each scalar SSE operation a loop body takes.
+const opcode* packed(const opcode& row) {
+    if (&row == &op::MOVSD_X_M) return &op::VMOVUPD_Y_M;
+    if (&row == &op::MOVSD_M_X) return &op::VMOVUPD_M_Y;
+    if (&row == &op::MOVAPD_X_XM) return &op::VMOVAPD_Y_Y;
+    if (&row == &op::XORPD_X_XM) return &op::VXORPD_Y_Y_Y;
+    if (&row == &op::ADDSD_X_XM) return &op::VADDPD_Y_Y_YM;
+    if (&row == &op::MULSD_X_XM) return &op::VMULPD_Y_Y_YM;
+    if (&row == &op::SUBSD_X_XM) return &op::VSUBPD_Y_Y_YM;
+    if (&row == &op::DIVSD_X_XM) return &op::VDIVPD_Y_Y_YM;
+    return nullptr;
+}
+
+// Whether the packed form takes reg as its first source too (reg = reg op x).
+bool three_operand(const opcode& row) {
+    return &row != &op::VMOVUPD_Y_M && &row != &op::VMOVUPD_M_Y && &row != &op::VMOVAPD_Y_Y;
+}
+
 }  // namespace
+
+bool sse_code::has_avx2() {
+    // A local static's initialisation is safe when threads reach it at once.
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return avx2;
+}
 
 bool fits32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
@@ -47,7 +74,58 @@ void sse_code::put(const insn& i) {
     machine.insert(machine.end(), b.b, b.b + b.length);
 }
 
-void sse_code::put(insn i, const double* addr) { put(i, absolute(addr)); }
+void sse_code::op(const opcode& row, int reg, int from) {
+    if (!wide) return put(insn::of(row, reg).rm(from));
+    const opcode* w = packed(row);
+    if (!w) {
+        wide_failed = true;
+        return;
+    }
+    insn i = insn::of(*w, reg);
+    if (three_operand(*w)) i.src(reg);
+    put(i.rm(from));
+}
+
+void sse_code::op(const opcode& row, int reg, place p, bool indexed) {
+    if (!wide) return put(insn::of(row, reg), p, indexed);
+    const opcode* w = packed(row);
+    if (!w || (!indexed && w == &op::VMOVUPD_M_Y)) {
+        wide_failed = true;
+        return;
+    }
+    if (indexed) {
+        insn i = insn::of(*w, reg);
+        if (three_operand(*w)) i.src(reg);
+        return put(i, p, true);
+    }
+    // One value for the four elements.
+    if (w == &op::VMOVUPD_Y_M) return put(insn::of(op::VBROADCASTSD_Y_XM, reg), p, false);
+    if (reg == SCRATCH2) {
+        wide_failed = true;
+        return;
+    }
+    put(insn::of(op::VBROADCASTSD_Y_XM, SCRATCH2), p, false);
+    op(row, reg, SCRATCH2);
+}
+
+void sse_code::broadcast_registers() {
+    for (const kept_value& k : kept) put(insn::of(op::VBROADCASTSD_Y_XM, k.reg).rm(k.reg));
+    for (const int r : {SIGN_MASK, STEP}) put(insn::of(op::VBROADCASTSD_Y_XM, r).rm(r));
+}
+
+// The scalar code after the loop keeps the low lanes; clearing the upper
+// ones spares it the processor's mixing of SSE and AVX states.
+void sse_code::end_wide() {
+    wide = false;
+    put(insn::of(op::VZEROUPPER));
+}
+
+void sse_code::rewind(const mark_t& m) {
+    machine.resize(m.machine);
+    bases.resize(m.bases);
+    unreachable = m.unreachable;
+    wide = false;
+}
 
 void sse_code::put(insn i, place p, bool indexed) {
     int base = p.reg;
@@ -85,23 +163,23 @@ uintptr_t sse_code::base_address(int reg) const {
 
 void sse_code::load(int reg, const double* addr) {
     if (const int k = kept_in(addr); k >= 0)
-        put(insn::of(op::MOVAPD_X_XM, reg).rm(k));
+        op(op::MOVAPD_X_XM, reg, k);
     else
-        put(insn::of(op::MOVSD_X_M, reg), addr);
+        op(op::MOVSD_X_M, reg, addr);
 }
 
 int sse_code::loaded(const double* addr) {
     if (const int k = kept_in(addr); k >= 0) return k;
     const int reg = keep(addr);
-    put(insn::of(op::MOVSD_X_M, reg), addr);
+    op(op::MOVSD_X_M, reg, addr);
     return reg;
 }
 
-void sse_code::operand(insn i, const double* addr) {
+void sse_code::operand(const opcode& row, int reg, const double* addr) {
     if (const int k = kept_in(addr); k >= 0)
-        put(i.rm(k));
+        op(row, reg, k);
     else
-        put(i, addr);
+        op(row, reg, addr);
 }
 
 int sse_code::kept_in(const double* addr) const {

@@ -3,7 +3,8 @@
 // emits it (see interp::translate_to_sse): memory operands reached from
 // the data block's register or from base registers set as they are
 // needed, operands indexed by the element loop's counter, the loops
-// themselves, and the spare registers that keep values in memory.
+// themselves (two elements a pass, or four in AVX registers), and the
+// spare registers that keep values in memory.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -50,12 +51,17 @@ public:
     // The routine, returning; null when an operand lay out of reach.
     std::unique_ptr<codebuf, codebuf_release> finish(const double* saved_area);
 
+    // An instruction as it is (the integer ones).
     void put(const insn& i);
-    // With the memory operand at addr.
-    void put(insn i, const double* addr);
-    // With the memory operand at p; when indexed, at its place for the
-    // element whose index is rcx + bias.
-    void put(insn i, place p, bool indexed = false);
+    // The SSE instruction of `row` on register reg with register from, or
+    // with the memory operand at p (when indexed, at its place for the
+    // element whose index is rcx + bias), or at addr. In a four-wide loop
+    // the packed AVX form of the same operation instead, on four elements
+    // from rcx + bias, and a memory operand not indexed is one value for
+    // all four; an operation that has no such form fails the loop.
+    void op(const x86::opcode& row, int reg, int from);
+    void op(const x86::opcode& row, int reg, place p, bool indexed = false);
+    void op(const x86::opcode& row, int reg, const double* addr) { op(row, reg, absolute(addr)); }
 
     // A base register in 32-bit reach of `at`, set to it where none is and
     // one is free (the code then sets it here); -1 when none is.
@@ -68,7 +74,7 @@ public:
     // spare).
     int loaded(const double* addr);
     // The operation with *addr as its right operand.
-    void operand(insn i, const double* addr);
+    void operand(const x86::opcode& row, int reg, const double* addr);
     // The spare register keeping *addr, or -1.
     int kept_in(const double* addr) const;
     // The register that is to keep *addr from now on: the one that kept it,
@@ -86,10 +92,35 @@ public:
     template <class Body>
     bool unrolled(int64_t first, int64_t n, int32_t dir, Body body);
 
+    // body() for n indices from `first` upwards, four a pass, n a multiple
+    // of 4: rcx counts to 0 as in unrolled(), and every operation is the
+    // packed form of its scalar one (op()), so each element sees the same
+    // operations in the same order as one at a time. The values the spare
+    // registers keep, h and the sign mask are copied to all four lanes
+    // first; the upper lanes are cleared after the loop. False when body()
+    // is, an operation has no packed form, or the indices pass the 32-bit
+    // limits: the caller then rewinds to a mark taken before.
+    template <class Body>
+    bool four_wide(int64_t first, int64_t n, Body body);
+
+    // Whether the processor runs AVX2 (asked once).
+    static bool has_avx2();
+
+    // The code so far, to go back to.
+    struct mark_t {
+        size_t machine, bases;
+        bool unreachable;
+    };
+    mark_t mark() const { return {machine.size(), bases.size(), unreachable}; }
+    void rewind(const mark_t& m);
+
     // rcx + bias: the index of the element an indexed operand is at.
     int64_t bias = 0;
 
 private:
+    void put(insn i, place p, bool indexed);
+    void broadcast_registers();
+    void end_wide();
     void loop_back(size_t start);
     uintptr_t base_address(int reg) const;
 
@@ -106,6 +137,8 @@ private:
     std::vector<kept_value> kept;  // the one kept longest first
     std::vector<base_value> bases;
     bool frozen = false;
+    bool wide = false;         // in a four-wide loop
+    bool wide_failed = false;  // an operation of it has no packed form
     bool unreachable = false;  // an operand lies beyond 32-bit displacements
     size_t saved_area_at = 0;  // where the saved area's address goes
 };
@@ -128,6 +161,23 @@ bool sse_code::unrolled(int64_t first, int64_t n, int32_t dir, Body body) {
     put(insn::of(x86::op::ADD_RM_IMM8).wide().rm(LOOP).imm8(2 * dir));
     loop_back(start);
     return true;
+}
+
+template <class Body>
+bool sse_code::four_wide(int64_t first, int64_t n, Body body) {
+    const int64_t end = first + n;
+    if (n < 4 || n % 4 || !fits32(end + 4) || !fits32(first - end)) return false;
+    broadcast_registers();
+    put(insn::of(x86::op::MOV_RM_IMM32).wide().rm(LOOP).imm32(int32_t(first - end)));
+    bias = end;
+    wide = true;
+    wide_failed = false;
+    const size_t start = machine.size();
+    const bool translated = body();
+    put(insn::of(x86::op::ADD_RM_IMM8).wide().rm(LOOP).imm8(4));
+    loop_back(start);
+    end_wide();
+    return translated && !wide_failed;
 }
 
 }  // namespace sse

@@ -20,6 +20,12 @@
 // array reservoir's flows that copy a converter array element by element
 // are stored by the converter's loop as it computes each element (the
 // routine's two vectors are never one: fixed steps keep them apart).
+//
+// Where the processor has AVX2, an ascending loop whose elements read
+// nothing it stores runs four elements a pass in packed instructions, the
+// same operations in the same order on each (no fused multiply-add), so
+// the same results and flags; the last one to three elements, and every
+// loop that computes with its index as a number, stay scalar.
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -136,7 +142,7 @@ private:
         case code::neg:
             if (depth < 1) return false;
             materialize(top());
-            emit.put(insn::of(op::XORPD_X_XM, top()).rm(SIGN_MASK));
+            emit.op(op::XORPD_X_XM, top(), SIGN_MASK);
             return true;
         case code::store:
             if (depth != 1 || loop) return false;
@@ -198,30 +204,30 @@ private:
         case FORM_MMF:
             left = pushes ? depth : SCRATCH;
             emit.load(left, s.a);
-            emit.operand(insn::of(*arith, left), s.b);
+            emit.operand(*arith, left, s.b);
             break;
         case FORM_SM:
         case FORM_SMD:
         case FORM_SMF:
             left = top();
-            emit.operand(insn::of(*arith, left), s.b);
+            emit.operand(*arith, left, s.b);
             break;
         case FORM_MS:
         case FORM_MSD:
         case FORM_MSF:
             if (commutes(*arith)) {
                 left = top();
-                emit.operand(insn::of(*arith, left), s.a);
+                emit.operand(*arith, left, s.a);
                 break;
             }
             left = SCRATCH;
             emit.load(left, s.a);
-            right_operand(insn::of(*arith, left));
-            if (!stores) emit.put(insn::of(op::MOVAPD_X_XM, top()).rm(left));
+            right_operand(*arith, left);
+            if (!stores) emit.op(op::MOVAPD_X_XM, top(), left);
             break;
         default:  // the _ss forms
             left = depth - 2;
-            right_operand(insn::of(*arith, left));
+            right_operand(*arith, left);
             break;
         }
         depth += pushes ? 1 : form == FORM_SS ? -1 : 0;
@@ -236,10 +242,10 @@ private:
     }
 
     // The operation with the top of the stack as its right operand.
-    void right_operand(insn i) {
+    void right_operand(const opcode& arith, int left) {
         std::optional<deferred_value>& d = deferred[top()];
-        if (!d) return emit.put(i.rm(top()));
-        emit.put(i, d->at, d->indexed);
+        if (!d) return emit.op(arith, left, top());
+        emit.op(arith, left, d->at, d->indexed);
         d.reset();
     }
 
@@ -291,19 +297,19 @@ private:
         switch (d.kind) {
         case deferred_value::index:
             emit.put(insn::of(op::LEA_R_M, FAR).mem(LOOP, int32_t(emit.bias)));  // the index in 32 bits
-            emit.put(insn::of(op::CVTSI2SD_X_RM, k).rm(FAR));
+            emit.op(op::CVTSI2SD_X_RM, k, FAR);  // no packed form: a four-wide loop fails
             break;
         case deferred_value::constant: emit.load(k, d.value); break;
-        case deferred_value::element: emit.put(insn::of(op::MOVSD_X_M, k), d.at, d.indexed); break;
+        case deferred_value::element: emit.op(op::MOVSD_X_M, k, d.at, d.indexed); break;
         }
         for (const deferred_value::op& o : d.ops) {
             if (o.deferred_left || commutes(*o.arith)) {
-                emit.operand(insn::of(*o.arith, k), o.operand);
+                emit.operand(*o.arith, k, o.operand);
                 continue;
             }
             emit.load(SCRATCH, o.operand);
-            emit.put(insn::of(*o.arith, SCRATCH).rm(k));
-            emit.put(insn::of(op::MOVAPD_X_XM, k).rm(SCRATCH));
+            emit.op(*o.arith, SCRATCH, k);
+            emit.op(op::MOVAPD_X_XM, k, SCRATCH);
         }
     }
 
@@ -343,17 +349,17 @@ private:
         const array_record* r = s.arec;
         const place slope{IN, int64_t(s.slot) * 8};
         const place saved_values{SAVED, advance ? save(r->values, s.count) : 0};
-        return emit.unrolled(0, s.count, 1, [&] {
-            emit.put(insn::of(op::MOVSD_X_M, SCRATCH), slope, true);
-            emit.put(insn::of(op::MULSD_X_XM, SCRATCH).rm(STEP));
+        return elements(0, s.count, 1, true, [&] {
+            emit.op(op::MOVSD_X_M, SCRATCH, slope, true);
+            emit.op(op::MULSD_X_XM, SCRATCH, STEP);
             if (advance) {
-                emit.put(insn::of(op::MOVSD_X_M, SCRATCH2), absolute(r->values), true);
-                emit.put(insn::of(op::MOVSD_M_X, SCRATCH2), saved_values, true);
-                emit.put(insn::of(op::ADDSD_X_XM, SCRATCH2).rm(SCRATCH));
-                emit.put(insn::of(op::MOVSD_M_X, SCRATCH2), absolute(r->values), true);
+                emit.op(op::MOVSD_X_M, SCRATCH2, absolute(r->values), true);
+                emit.op(op::MOVSD_M_X, SCRATCH2, saved_values, true);
+                emit.op(op::ADDSD_X_XM, SCRATCH2, SCRATCH);
+                emit.op(op::MOVSD_M_X, SCRATCH2, absolute(r->values), true);
             } else {
-                emit.put(insn::of(op::ADDSD_X_XM, SCRATCH), absolute(r->values), true);
-                emit.put(insn::of(op::MOVSD_M_X, SCRATCH), absolute(r->nexts), true);
+                emit.op(op::ADDSD_X_XM, SCRATCH, absolute(r->values), true);
+                emit.op(op::MOVSD_M_X, SCRATCH, absolute(r->nexts), true);
             }
             return true;
         });
@@ -400,10 +406,50 @@ private:
         prepare_loop(body, l);
         loop = &l;
         emit.freeze(true);
-        const bool translated = emit.unrolled(d.first, n, d.dir, [&] { return translate(body) && depth == 0; });
+        const bool translated =
+            elements(d.first, n, d.dir, independent(body, l), [&] { return translate(body) && depth == 0; });
         loop = nullptr;
         emit.freeze(false);
         return translated;
+    }
+
+    // body() for n indices from `first` in steps of dir: where the
+    // processor has AVX2 and the elements are independent, as many as it
+    // can four at a time, the rest (or all, where the four-wide code has an
+    // operation without a packed form) as unrolled() takes them.
+    template <class Body>
+    bool elements(int64_t first, int64_t n, int32_t dir, bool independent, Body body) {
+        int64_t wide = dir == 1 && independent && sse_code::has_avx2() ? n - n % 4 : 0;
+        if (wide > 0) {
+            const sse_code::mark_t m = emit.mark();
+            if (!emit.four_wide(first, wide, body)) {
+                emit.rewind(m);
+                for (std::optional<deferred_value>& d : deferred) d.reset();
+                depth = 0;
+                wide = 0;
+            }
+        }
+        return wide == n || emit.unrolled(first + wide, n - wide, dir, body);
+    }
+
+    // Whether an equation's elements may be computed four at once: none of
+    // them reads a value the loop stores into the data block (the vectors
+    // in and out are never the data block).
+    static bool independent(const step_list& body, const element_loop& l) {
+        if (l.element.reg >= 0) return true;
+        const uintptr_t from = uintptr_t(l.element.disp + 8 * int64_t(l.first));
+        const uintptr_t to = uintptr_t(l.element.disp + 8 * (int64_t(l.last) + 1));
+        const auto inside = [&](const double* p, int64_t count) {
+            const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+            return p && a < to && a + uintptr_t(8 * count) > from;
+        };
+        for (const step& s : body.steps) {
+            const bool reads = s.op == code::element || s.op == code::load || s.op == code::load0 ||
+                               s.op == code::flow_load || is_binary(s.op);
+            if (reads && inside(s.a, s.op == code::element ? s.count : 1)) return false;
+            if (is_binary(s.op) && inside(s.b, 1)) return false;
+        }
+        return true;
     }
 
     // How many indices the element loop walks: from the first index in
@@ -440,24 +486,24 @@ private:
         if (target == value) {  // an advance, which saved the value first
             const int v = emit.loaded(value);
             product(SCRATCH2, s);
-            emit.put(insn::of(op::ADDSD_X_XM, v).rm(SCRATCH2));
-            emit.put(insn::of(op::MOVSD_M_X, v), target);
+            emit.op(op::ADDSD_X_XM, v, SCRATCH2);
+            emit.op(op::MOVSD_M_X, v, target);
             return;
         }
         const int r = emit.keep(target);
         product(r, s);
-        emit.operand(insn::of(op::ADDSD_X_XM, r), value);
-        emit.put(insn::of(op::MOVSD_M_X, r), target);
+        emit.operand(op::ADDSD_X_XM, r, value);
+        emit.op(op::MOVSD_M_X, r, target);
     }
 
     // reg = in[slot] * h.
     void product(int reg, const step& s) {
-        emit.put(insn::of(op::MOVSD_X_M, reg).mem(IN, slot_disp(s)));
-        emit.put(insn::of(op::MULSD_X_XM, reg).rm(STEP));
+        emit.op(op::MOVSD_X_M, reg, place{IN, slot_disp(s)});
+        emit.op(op::MULSD_X_XM, reg, STEP);
     }
 
     // Keeps a value the routine changes, for the way back.
-    void save(double* value) { emit.put(insn::of(op::MOVSD_M_X, emit.loaded(value)), {SAVED, save(value, 1)}); }
+    void save(double* value) { emit.op(op::MOVSD_M_X, emit.loaded(value), place{SAVED, save(value, 1)}); }
 
     // Room in the saved area for `count` values from `at`: its displacement.
     int64_t save(double* at, int64_t count) {
@@ -468,18 +514,18 @@ private:
 
     // out[slot] = reg, or in an element loop the element.
     void flow(int reg, const step& s) {
-        if (!loop) return emit.put(insn::of(op::MOVSD_M_X, reg).mem(OUT, slot_disp(s)));
-        emit.put(insn::of(op::MOVSD_M_X, reg), loop->element, true);
-        if (loop->flow) emit.put(insn::of(op::MOVSD_M_X, reg), *loop->flow, true);
+        if (!loop) return emit.op(op::MOVSD_M_X, reg, place{OUT, slot_disp(s)});
+        emit.op(op::MOVSD_M_X, reg, loop->element, true);
+        if (loop->flow) emit.op(op::MOVSD_M_X, reg, *loop->flow, true);
     }
 
     // *addr = reg, which a spare register then keeps if a step reads it.
     void store(int reg, double* addr) {
-        emit.put(insn::of(op::MOVSD_M_X, reg), addr);
+        emit.op(op::MOVSD_M_X, reg, addr);
         if (const auto c = copied.find(addr); c != copied.end()) flow(reg, *c->second);
         if (!read.count(addr)) return;
         const int k = emit.keep(addr);
-        if (k != SCRATCH && k != reg) emit.put(insn::of(op::MOVAPD_X_XM, k).rm(reg));
+        if (k != SCRATCH && k != reg) emit.op(op::MOVAPD_X_XM, k, reg);
     }
 
     // The flow_load steps that copy a value stored once, by a store or an
