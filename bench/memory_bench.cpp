@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench_models.h"
+#include "process_status.h"
 
 namespace {
 
@@ -20,17 +21,7 @@ const int ROWS = 1000000;
 
 // A field of /proc/self/status in bytes ("VmRSS", "VmHWM"), or -1.
 long long status_bytes(const char* field) {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long long kb = -1;
-    const size_t len = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, field, len) == 0 && line[len] == ':') {
-            std::sscanf(line + len + 1, "%lld", &kb);
-            break;
-        }
-    std::fclose(f);
+    const long long kb = bench::status_kb(field);
     return kb < 0 ? -1 : kb * 1024;
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "bench_models.h"
+#include "process_status.h"
 
 namespace {
 
@@ -37,21 +38,6 @@ std::string text_of(shape s, int n, int steps) {
     default:
         return bench::grid_text(n / 100, 100, steps);
     }
-}
-
-long long status_kb(const char* field) {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long long kb = -1;
-    const size_t len = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, field, len) == 0 && line[len] == ':') {
-            std::sscanf(line + len + 1, "%lld", &kb);
-            break;
-        }
-    std::fclose(f);
-    return kb;
 }
 
 // Bytes of anonymous read+execute mappings: the generated routines.
@@ -97,11 +83,11 @@ bool timed_run(model& m, bool fast, double& seconds) {
 void measure(shape s, int n, figures& r) {
     const int steps = int(EQUATION_STEPS / n);
     const std::string text = text_of(s, n, steps);
-    const long long rss = status_kb("VmRSS");
+    const long long rss = bench::status_kb("VmRSS");
     auto start = std::chrono::steady_clock::now();
     std::unique_ptr<model> m = bench::compile(text);
     r.construction = seconds_since(start);
-    r.bytes_per_equation = double(status_kb("VmRSS") - rss) * 1024 / n;
+    r.bytes_per_equation = double(bench::status_kb("VmRSS") - rss) * 1024 / n;
     r.code_bytes = double(executable_bytes());
     bench::store_time_only(*m);
     double& stop = m->symbols[model::SS_STOPTIME].param();
