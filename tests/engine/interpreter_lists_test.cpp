@@ -62,6 +62,16 @@ std::string model_text(const std::string& expr) {
            "\nd/dt(y) = 0.1 * x\nc = " + expr + "\nMETHOD rk4\nDT = 0.125\nSTOPTIME = 0.5\n";
 }
 
+// The two runs stored the same results, bit for bit.
+template <typename Run>
+void expect_same_results(const Run& a, const Run& b) {
+    ASSERT_EQ(a.out.rows, b.out.rows);
+    ASSERT_EQ(a.out.cols, b.out.cols);
+    for (int row = 0; row < b.out.rows; ++row)
+        for (int col = 0; col < b.out.cols; ++col)
+            EXPECT_EQ(a.out(row, col), b.out(row, col)) << row << "," << col;
+}
+
 TEST(InterpreterLists, ComputeWhatTheTreeComputes) {
     for (const std::string& expr : all_expressions()) {
         SCOPED_TRACE(expr);
@@ -209,11 +219,7 @@ TEST(InterpreterLists, AFreshRunWithANewLayoutRebuildsThem) {
     model_run fresh("n = 5\n" + text.substr(text.find('\n') + 1), stored);
     fresh.m->fast = false;
     ASSERT_TRUE(fresh.run());
-    ASSERT_EQ(changed.out.rows, fresh.out.rows);
-    ASSERT_EQ(changed.out.cols, fresh.out.cols);
-    for (int row = 0; row < fresh.out.rows; ++row)
-        for (int col = 0; col < fresh.out.cols; ++col)
-            EXPECT_EQ(changed.out(row, col), fresh.out(row, col)) << row << "," << col;
+    expect_same_results(changed, fresh);
     EXPECT_EQ(fresh.at(1, "w"), as_result(9));
 }
 
@@ -239,11 +245,7 @@ TEST(InterpreterLists, AFreshRunWithTheSameLayoutKeepsThem) {
         model_run fresh("k = 0.25\n" + text.substr(text.find('\n') + 1), stored);
         fresh.m->fast = fast;
         ASSERT_TRUE(fresh.run());
-        ASSERT_EQ(again.out.rows, fresh.out.rows);
-        ASSERT_EQ(again.out.cols, fresh.out.cols);
-        for (int row = 0; row < fresh.out.rows; ++row)
-            for (int col = 0; col < fresh.out.cols; ++col)
-                EXPECT_EQ(again.out(row, col), fresh.out(row, col)) << row << "," << col;
+        expect_same_results(again, fresh);
     }
 }
 
