@@ -52,7 +52,7 @@ const long long BYTES_PER_NAME = 24;
 
 void model::read_statements(std::istream& text, const tokenizer::locale* loc) {
     const long long bytes = remaining_bytes(text);
-    if (bytes > 0) names.reserve(names.size() + size_t(bytes / BYTES_PER_NAME));
+    if (bytes > 0) names.reserve(symbols.size() + size_t(bytes / BYTES_PER_NAME));
     tokenizer tk(text, 0, loc);
     parser p(tk);
     while (tk[0].kind != T_EOF) {
@@ -118,7 +118,7 @@ void model::rename_symbol(const equation& eq) {
     if (bftable().find(to->name))
         throw xerr_parse("Built-in function names cannot be used as symbol names", to->start, to->length);
     if (find(to->name) >= 0) throw xerr_parse("Name already used", to->start, to->length);
-    names.erase(symbols[old].name);
-    if (!names.emplace(to->name, old).second) throw xerr("Internal error renaming symbol");
+    names.erase(symbols[old].name, [this](int i) -> const std::string& { return symbols[i].name; });
+    names.insert(to->name, old);
     symbols[old].name = to->name;
 }

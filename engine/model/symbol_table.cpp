@@ -16,24 +16,23 @@ bool model::is_system_name(const std::string& name) {
 }
 
 int model::find(const std::string& name) const {
-    const auto it = names.find(name);
-    return it == names.end() ? -1 : it->second;
+    return names.find(name, [this](int i) -> const std::string& { return symbols[i].name; });
 }
 
 int model::find_or_add(const std::string& name, int start, int length) {
-    const auto it = names.find(name);
-    if (it != names.end()) {
-        symbol& s = symbols[it->second];
+    const int found = find(name);
+    if (found >= 0) {
+        symbol& s = symbols[found];
         // The first mention with a position is where errors point.
         if (s.length == 0) {
             s.start = start;
             s.length = length;
         }
-        return it->second;
+        return found;
     }
     const int index = int(symbols.size());
     symbols.emplace_back(this, name, start, length);
-    names.emplace(name, index);
+    names.insert(name, index);
     return index;
 }
 

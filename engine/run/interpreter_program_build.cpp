@@ -6,7 +6,6 @@
 // advance, root finders, builtins) is one step that calls the tree or the
 // per-symbol step.
 #include <algorithm>
-#include <typeinfo>
 
 #include "engine/model.h"
 #include "engine/symbol.h"
@@ -16,29 +15,11 @@
 #include "nodes/operators.h"
 #include "run/element_blocks.h"
 #include "run/interpreter_program.h"
+#include "run/node_kinds.h"
 
 namespace interp {
 
 namespace {
-
-// The binary operators the list computes itself, by node type.
-struct binary_kind {
-    const std::type_info& type;
-    code mm;
-};
-
-const binary_kind binary_kinds[] = {
-    {typeid(fnode_add), code::add_mm},   {typeid(fnode_sub), code::sub_mm},   {typeid(fnode_mul), code::mul_mm},
-    {typeid(fnode_div), code::div_mm},   {typeid(fnode_pow), code::pow_mm},   {typeid(fnode_lt), code::lt_mm},
-    {typeid(fnode_lteq), code::lteq_mm}, {typeid(fnode_gt), code::gt_mm},     {typeid(fnode_gteq), code::gteq_mm},
-    {typeid(fnode_eq), code::eq_mm},     {typeid(fnode_neq), code::neq_mm},
-};
-
-const binary_kind* binary_of(const enode& n) {
-    for (const binary_kind& k : binary_kinds)
-        if (typeid(n) == k.type) return &k;
-    return nullptr;
-}
 
 step make_step(code op) {
     step s;
@@ -49,12 +30,6 @@ step make_step(code op) {
     s.dest = nullptr;
     s.slot = 0;
     return s;
-}
-
-// The node a shared reference stands for (it evaluates as its target).
-enode* unshared(enode* n) {
-    while (typeid(*n) == typeid(fnode_shared)) n = static_cast<fnode_shared*>(n)->target;
-    return n;
 }
 
 code binary_code(code mm, operand_form f) { return code(int(mm) + f); }
@@ -94,11 +69,11 @@ public:
             step s = make_step(depth == 0 ? code::load0 : code::load);
             s.a = a;
             add(s, +1);
-        } else if (typeid(*n) == typeid(fnode_neg) || typeid(*n) == typeid(fnode_not)) {
+        } else if (const node_kind k = kinds.of(*n).kind; k == node_kind::neg || k == node_kind::not_) {
             push(static_cast<f1node*>(n)->arg.get());
-            add(make_step(typeid(*n) == typeid(fnode_neg) ? code::neg : code::not_), 0);
-        } else if (const binary_kind* k = binary_of(*n)) {
-            push_binary(*static_cast<f2node*>(n), k->mm);
+            add(make_step(k == node_kind::neg ? code::neg : code::not_), 0);
+        } else if (const node_type t = kinds.of(*n); t.kind == node_kind::binary) {
+            push_binary(*static_cast<f2node*>(n), t.mm);
         } else if (const int32_t* index = loop_index(n)) {
             step s = make_step(depth == 0 ? code::index0 : code::index);
             s.ia = index;
@@ -225,9 +200,9 @@ public:
         if (leaf(n) || loop_index(n)) return true;
         if (ixnode* x = listed_element(n)) return computed_only(x->indexes.front().get());
         if (ixnode* x = listed_element(n, 2)) return computed_only(x->indexes[0].get()) && computed_only(x->indexes[1].get());
-        if (typeid(*n) == typeid(fnode_neg) || typeid(*n) == typeid(fnode_not))
-            return computed_only(static_cast<f1node*>(n)->arg.get());
-        if (!binary_of(*n)) return false;
+        const node_kind k = kinds.of(*n).kind;
+        if (k == node_kind::neg || k == node_kind::not_) return computed_only(static_cast<f1node*>(n)->arg.get());
+        if (k != node_kind::binary) return false;
         const f2node* f = static_cast<f2node*>(n);
         return computed_only(f->first.get()) && computed_only(f->second.get());
     }
@@ -271,7 +246,7 @@ private:
 
     // Where a loop index of this model is, else null.
     const int32_t* loop_index(enode* n) const {
-        if (typeid(*n) != typeid(fnode_index)) return nullptr;
+        if (kinds.of(*n).kind != node_kind::index) return nullptr;
         const fnode_index* i = static_cast<fnode_index*>(n);
         if (i->mdl != &mdl || i->dimension < 0 || i->dimension > 2) return nullptr;
         return &mdl.header()->index[i->dimension];
@@ -280,7 +255,7 @@ private:
     // A reference to an element of a one-dimensional (or with `dims` 2, a
     // two-dimensional) array of this model.
     ixnode* listed_element(enode* n, int dims = 1) const {
-        if (typeid(*n) != typeid(ixnode)) return nullptr;
+        if (kinds.of(*n).kind != node_kind::element) return nullptr;
         ixnode* x = static_cast<ixnode*>(n);
         if (!x->sym || x->sym->owner != &mdl || x->sym->ndims != dims || x->indexes.size() != size_t(dims)) return nullptr;
         return x;
@@ -289,8 +264,9 @@ private:
     // The address a constant or a scalar reference reads, else null.
     const double* leaf(enode* n) const {
         n = unshared(n);
-        if (typeid(*n) == typeid(cnode)) return &static_cast<cnode*>(n)->value;
-        if (typeid(*n) != typeid(isnode)) return nullptr;
+        const node_kind k = kinds.of(*n).kind;
+        if (k == node_kind::constant) return &static_cast<cnode*>(n)->value;
+        if (k != node_kind::scalar) return nullptr;
         const symbol* sym = static_cast<isnode*>(n)->sym;
         if (!sym || sym->owner != &mdl) return nullptr;
         const scalar_record* r = mdl.scalar(*sym);
@@ -323,9 +299,16 @@ private:
         }
     }
 
+    // The node a shared reference stands for (it evaluates as its target).
+    enode* unshared(enode* n) const {
+        while (kinds.of(*n).kind == node_kind::shared) n = static_cast<fnode_shared*>(n)->target;
+        return n;
+    }
+
     model& mdl;
     const bool trial;
     step_list& list;
+    mutable node_kinds kinds;  // filled as types are met: classifying changes no result
     int depth = 0;
     int max_depth = 0;
     int batch = -1;  // the last step heading a batch

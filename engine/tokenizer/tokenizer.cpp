@@ -41,7 +41,7 @@ tokenizer::tokenizer(std::istream& in_, int flags, const locale* loc)
         // A locale that uses ';' for numbers or lists gives up the line comment.
         if (decimal_point != ';' && list_separator != ';') skip += ';';
     }
-    current = in.get();
+    current = next_char();
 }
 
 const token& tokenizer::operator[](int i) {

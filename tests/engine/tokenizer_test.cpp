@@ -226,6 +226,24 @@ TEST(Tokenizer, EndOfTextStaysButCannotBeScannedAgain) {
     }
 }
 
+// The stream is left as reading it with get() leaves it: at its end with
+// eof and fail set; a stream that had already failed gives no characters.
+TEST(Tokenizer, LeavesTheStreamStateAsCharacterReadsDo) {
+    std::istringstream in("a b");
+    tokenizer t(in);
+    EXPECT_EQ(t[1].text, "b");
+    EXPECT_EQ(t[2].kind, T_EOF);
+    EXPECT_TRUE(in.eof());
+    EXPECT_TRUE(in.fail());
+
+    std::istringstream failed("x y");
+    failed.setstate(std::ios::failbit);
+    tokenizer none(failed);
+    EXPECT_EQ(none[0].kind, T_EOF);
+    EXPECT_FALSE(failed.eof());
+    EXPECT_TRUE(failed.fail());
+}
+
 TEST(Tokenizer, LookaheadRingWrapsAround) {
     // 30 names a0..a29: look ahead in varying depths and advance in steps,
     // crossing the ring's end several times; every token must come in order.

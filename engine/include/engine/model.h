@@ -9,6 +9,7 @@
 #include "engine/cstring.h"
 #include "engine/datablock.h"
 #include "engine/export.h"
+#include "engine/name_table.h"
 #include "engine/precision.h"
 #include "engine/symbol.h"
 #include "engine/tokenizer.h"
@@ -130,7 +131,7 @@ public:
     // Fields (public: clients and the engine's own parts read them).
     ModelClient* client;
     std::vector<symbol> symbols;
-    std::unordered_map<std::string, int, cstring::hash, cstring::equal> names;
+    name_table names;  // symbol indices by name
     std::vector<symbol*> init_list;
     std::vector<symbol*> deriv_list;
     std::vector<symbol*> step_list;

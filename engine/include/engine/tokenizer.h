@@ -113,7 +113,20 @@ public:
 
 private:
     void scan();
-    void read() { ++position; current = in.get(); }
+    void read() { ++position; current = next_char(); }
+    // The next character as in.get() reads it, the stream's state set the
+    // same way, without the sentry object that get() builds for every
+    // character (a large model's text is read one character at a time).
+    int next_char() {
+        using traits = std::istream::traits_type;
+        if (!in.good()) {
+            in.setstate(std::ios::failbit);
+            return traits::eof();
+        }
+        const traits::int_type c = in.rdbuf()->sbumpc();
+        if (traits::eq_int_type(c, traits::eof())) in.setstate(std::ios::eofbit | std::ios::failbit);
+        return c;
+    }
     bool at(char c) const { return current == static_cast<unsigned char>(c); }
     void take() { scratch += static_cast<char>(current); read(); }
     void skip_blanks();

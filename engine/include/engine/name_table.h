@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/cstring.h"
+
+// The model's names to symbol indices, letter case aside. One flat array of
+// slots (a hash and an index, eight bytes) probed in a row: a lookup of a
+// large model's name costs one cache miss in the table and the comparison
+// with the symbol's own name, where a table of linked nodes cost two more
+// and a node per name. The names themselves stay with their symbols: each
+// call passes name_of(index), the name that index stands for.
+class name_table {
+public:
+    // Room for n names without growing.
+    void reserve(size_t n);
+
+    template <class NameOf>
+    int find(const std::string& name, NameOf name_of) const {
+        if (slots.empty()) return -1;
+        const uint32_t h = hash_of(name);
+        for (size_t at = h & mask();; at = (at + 1) & mask()) {
+            const slot& s = slots[at];
+            if (s.index < 0) return -1;
+            if (s.hash == h && cstring::equal()(name_of(s.index), name)) return s.index;
+        }
+    }
+
+    // The name must not be in the table yet.
+    void insert(const std::string& name, int index);
+
+    template <class NameOf>
+    void erase(const std::string& name, NameOf name_of) {
+        const int index = find(name, name_of);
+        if (index >= 0) remove_index(hash_of(name), index);
+    }
+
+private:
+    struct slot {
+        uint32_t hash;
+        int32_t index;  // -1: empty
+    };
+
+    static uint32_t hash_of(const std::string& name);
+    size_t mask() const { return slots.size() - 1; }
+    void place(slot s);
+    void grow_to(size_t capacity);
+    void remove_index(uint32_t hash, int index);
+
+    std::vector<slot> slots;  // a power of two long, at most half full
+    size_t count = 0;
+};
