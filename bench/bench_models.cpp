@@ -1,5 +1,10 @@
 #include "bench_models.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "engine/dataset.h"
@@ -113,5 +118,42 @@ void store_reservoirs(model& m) {
 }
 
 bool has_compiled_routines(const model& m) { return m.init_code != nullptr; }
+
+long long status_kb(const char* field) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long long kb = -1;
+    const size_t len = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, len) == 0 && line[len] == ':') {
+            std::sscanf(line + len + 1, "%lld", &kb);
+            break;
+        }
+    std::fclose(f);
+    return kb;
+}
+
+bool in_child(void* result, size_t size, const std::function<void(void*)>& measure) {
+    int fd[2];
+    if (pipe(fd) != 0) return false;
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        close(fd[0]);
+        try {
+            measure(result);
+        } catch (...) {
+        }
+        const bool sent = write(fd[1], result, size) == ssize_t(size);
+        _exit(sent ? 0 : 1);
+    }
+    close(fd[1]);
+    const bool got = read(fd[0], result, size) == ssize_t(size);
+    close(fd[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 }  // namespace bench

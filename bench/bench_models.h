@@ -1,6 +1,7 @@
 #pragma once
-// The models the benchmarks run, as model text, and the helpers that build
-// and run them.
+// The models the benchmarks run, as model text, the helpers that build
+// and run them, and what the process holds meanwhile.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,5 +53,19 @@ void store_time_only(model& m);
 void store_reservoirs(model& m);
 // True when the model has compiled routines to run.
 bool has_compiled_routines(const model& m);
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"), or -1 when it
+// cannot be read: what a benchmark's process holds.
+long long status_kb(const char* field);
+
+// Runs measure(result) in a forked child, with a heap of its own, and
+// copies the child's result (plain bytes) back through a pipe; false when
+// the child could not be started, did not send it or failed. An exception
+// out of measure sends the result as measure left it.
+bool in_child(void* result, size_t size, const std::function<void(void*)>& measure);
+template <typename T>
+bool in_child(T& result, const std::function<void(T&)>& measure) {
+    return in_child(&result, sizeof result, [&](void* r) { measure(*static_cast<T*>(r)); });
+}
 
 }  // namespace bench

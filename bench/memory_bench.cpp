@@ -5,15 +5,10 @@
 // the peak's growth over that baseline through a pipe.
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "bench_models.h"
-#include "process_status.h"
 
 namespace {
 
@@ -59,26 +54,10 @@ measurement measure_run() {
 }
 
 bool measure_in_child(measurement& result) {
-    int fd[2];
-    if (pipe(fd) != 0) return false;
-    const pid_t child = fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        close(fd[0]);
-        measurement r{-1, 0, 0, 0};
-        try {
-            r = measure_run();
-        } catch (...) {
-        }
-        const bool sent = write(fd[1], &r, sizeof r) == ssize_t(sizeof r);
-        _exit(sent ? 0 : 1);
-    }
-    close(fd[1]);
-    const bool got = read(fd[0], &result, sizeof result) == ssize_t(sizeof result);
-    close(fd[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0 && result.peak_growth >= 0;
+    return bench::in_child<measurement>(result, [](measurement& r) {
+               r = measurement{-1, 0, 0, 0};
+               r = measure_run();
+           }) && result.peak_growth >= 0;
 }
 
 void BM_PeakMemoryOfStoredRun(benchmark::State& state) {

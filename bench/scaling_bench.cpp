@@ -10,16 +10,11 @@
 // (the first at 100), which keeps every value normal.
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "bench_models.h"
-#include "process_status.h"
 
 namespace {
 
@@ -110,26 +105,10 @@ void measure(shape s, int n, figures& r) {
 }
 
 bool measure_in_child(shape s, int n, figures& result) {
-    int fd[2];
-    if (pipe(fd) != 0) return false;
-    const pid_t child = fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        close(fd[0]);
-        figures r{};
-        try {
-            measure(s, n, r);
-        } catch (...) {
-        }
-        const bool sent = write(fd[1], &r, sizeof r) == ssize_t(sizeof r);
-        _exit(sent ? 0 : 1);
-    }
-    close(fd[1]);
-    const bool got = read(fd[0], &result, sizeof result) == ssize_t(sizeof result);
-    close(fd[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0 && result.ok;
+    return bench::in_child<figures>(result, [&](figures& r) {
+               r = figures{};
+               measure(s, n, r);
+           }) && result.ok;
 }
 
 void run_case(benchmark::State& state, shape s) {

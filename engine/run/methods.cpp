@@ -1,13 +1,14 @@
 // The method list (the built-in methods first, then those of plug-ins), the
-// fixed-step methods Euler, RK2 and RK4, and the trial step that every method
-// calls.
+// fixed-step methods Euler, RK2 and RK4 (with RK4's slope combination), and
+// the trial step that every method calls.
 #include "run/methods.h"
+
+#include <immintrin.h>
 
 #include "engine/cstring.h"
 #include "engine/model.h"
 #include "engine/plugin_imeth.h"
 #include "run/interpreter.h"
-#include "run/rk4_slope.h"
 
 PLUGIN_IMETH builtin_methods[BUILTIN_METHOD_COUNT] = {
     {"euler", "Euler's Method", euler_step, nullptr, 0, 0, 0},
@@ -40,6 +41,56 @@ model::IMethList& model::iml() {
     static IMethList methods;
     return methods;
 }
+
+namespace {
+
+// The double nearest 1/6, the weight of k1 and k4.
+constexpr double rk4_one_sixth = 0.16666666666666666;
+
+typedef void (*slope_fn)(const double*, const double*, const double*, const double*, double*, int);
+
+// slope[i] = (2 * (k2[i] + k3[i]) + k1[i] + k4[i]) * rk4_one_sixth for
+// entries [from, n), one at a time.
+inline void rk4_slope_narrow(const double* k1, const double* k2, const double* k3, const double* k4, double* slope,
+                             int from, int n) {
+    for (int i = from; i < n; ++i) slope[i] = (2 * (k2[i] + k3[i]) + k1[i] + k4[i]) * rk4_one_sixth;
+}
+
+void narrow(const double* k1, const double* k2, const double* k3, const double* k4, double* slope, int n) {
+    rk4_slope_narrow(k1, k2, k3, k4, slope, 0, n);
+}
+
+// Four entries at a time in AVX2's registers. No fused multiply-add: each
+// entry sees an addition, a doubling, two additions and a multiplication,
+// rounded each, as in the scalar loop, so the same bits.
+__attribute__((target("avx2"))) void wide(const double* k1, const double* k2, const double* k3, const double* k4,
+                                          double* slope, int n) {
+    const __m256d two = _mm256_set1_pd(2), sixth = _mm256_set1_pd(rk4_one_sixth);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m256d s = _mm256_mul_pd(two, _mm256_add_pd(_mm256_loadu_pd(k2 + i), _mm256_loadu_pd(k3 + i)));
+        s = _mm256_add_pd(_mm256_add_pd(s, _mm256_loadu_pd(k1 + i)), _mm256_loadu_pd(k4 + i));
+        _mm256_storeu_pd(slope + i, _mm256_mul_pd(s, sixth));
+    }
+    rk4_slope_narrow(k1, k2, k3, k4, slope, i, n);
+}
+
+slope_fn chosen() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? wide : narrow;
+}
+
+// The slope of an RK4 step from its four stages. A few entries (a small
+// model) are not worth the call; more go four at a time where the
+// processor has AVX2 (asked once; the initialisation of a local static is
+// safe when runs on several threads make that first call at once).
+void rk4_slope(const double* k1, const double* k2, const double* k3, const double* k4, double* slope, int n) {
+    if (n < 8) return rk4_slope_narrow(k1, k2, k3, k4, slope, 0, n);
+    static const slope_fn combine = chosen();
+    combine(k1, k2, k3, k4, slope, n);
+}
+
+}  // namespace
 
 void euler_step(imc_context* c) {
     for (int i = 0; i < c->n; ++i) c->slope[i] = c->k[i];
