@@ -400,6 +400,16 @@ void on_thread_with_stack(size_t bytes, const std::function<void()>& f) {
     pthread_attr_destroy(&attr);
 }
 
+// The model runs interpreted, then compiled.
+void expect_runs_both_ways(model& m) {
+    matrix<result_t> out;
+    model::run_info info;
+    for (bool fast : {false, true}) {
+        m.fast = fast;
+        EXPECT_TRUE(m.run(out, info, false));
+    }
+}
+
 std::string nested_sines(int depth) {
     std::string text;
     for (int i = 0; i < depth; ++i) text += "SIN(";
@@ -423,12 +433,7 @@ TEST(ParserExpr, NestingWithinASmallThreadStack) {
         }
         ASSERT_GT(accepted, 10);
         std::unique_ptr<model> m = compile("x = " + nested_sines(accepted) + "\nSTOPTIME = 0.1\nDT = 0.05");
-        matrix<result_t> out;
-        model::run_info info;
-        for (bool fast : {false, true}) {
-            m->fast = fast;
-            EXPECT_TRUE(m->run(out, info, false));
-        }
+        expect_runs_both_ways(*m);
         m.reset();
     });
 }
@@ -485,12 +490,7 @@ TEST(ParserExpr, TallestTreesRunWithinA512KThreadStack) {
             std::unique_ptr<model> m;
             EXPECT_EQ(error_of([&] { m = compile(s.model + "\nSTOPTIME = 0.1\nDT = 0.05"); }).message, "<no error>");
             if (!m) continue;
-            matrix<result_t> out;
-            model::run_info info;
-            for (bool fast : {false, true}) {
-                m->fast = fast;
-                EXPECT_TRUE(m->run(out, info, false));
-            }
+            expect_runs_both_ways(*m);
             m.reset();
         }
         EXPECT_EQ(error_of([&] { compile("x = " + chain("TIME", " + 1", h + 1)); }).message,

@@ -49,6 +49,15 @@ protected:
         p.set(-1e100, 1e100, 0.5 * v, 1.5 * v);
         return p;
     }
+    // Fits k of the compiled decay of y to #d = e^(-0.3 t) through the
+    // script's calls, which start the fit on the worker.
+    void StartDecayFit() {
+        AddDataset("#d", 0, 10, 0.5, [](double t) { return std::exp(-0.3 * t); });
+        doc.DefineCurveFitInfo(1e-6);
+        doc.AddSingleFitToCurveFitInfo("y", "#d");
+        doc.AddParamToCurveFitInfo("k", 0, 5, 0.5f, 1.5f);
+        doc.DoCurveFit();
+    }
     void Fit(const CurveFitInfo& info) {
         RunSimplex job(&doc, info.params, info.tolerance, new CurveFitEval(&doc, info), nullptr);
         RunHere(job);
@@ -235,11 +244,7 @@ using CurveFitThreads = CurveFitTest;
 TEST_F(CurveFitThreads, TheJavaFitRunsOnTheWorkerAndPostsTheCompletion) {
     Compile(kDecay);
     WorkerServices runs(*worker, *dialog);
-    AddDataset("#d", 0, 10, 0.5, [](double t) { return std::exp(-0.3 * t); });
-    doc.DefineCurveFitInfo(1e-6);
-    doc.AddSingleFitToCurveFitInfo("y", "#d");
-    doc.AddParamToCurveFitInfo("k", 0, 5, 0.5f, 1.5f);
-    doc.DoCurveFit();
+    StartDecayFit();
     EXPECT_EQ(app.runningDoc, &doc);
     EXPECT_EQ(dialog->mode, RunDialog::kStatusMode);
     ASSERT_TRUE(worker->idle.wait(30000));
@@ -265,11 +270,7 @@ TEST_F(CurveFitThreads, AFitRequestWhileAFitRunsIsRefusedAndTheRunningFitEndsWhe
     Compile("METHOD RK4\nSTARTTIME = 0\nSTOPTIME = 10\nDT = 0.0005\ny' = -k * y\nINIT y = 1\nk = 1\n"
             "z = 100 + TIME\n");
     WorkerServices runs(*worker, *dialog);
-    AddDataset("#d", 0, 10, 0.5, [](double t) { return std::exp(-0.3 * t); });
-    doc.DefineCurveFitInfo(1e-6);
-    doc.AddSingleFitToCurveFitInfo("y", "#d");
-    doc.AddParamToCurveFitInfo("k", 0, 5, 0.5f, 1.5f);
-    doc.DoCurveFit();
+    StartDecayFit();
     ASSERT_EQ(app.runningDoc, &doc);
     // The fit has begun its evaluations (and published its markings).
     ASSERT_TRUE(runs_test::WaitFor([&] { return dialog->runCounter.load() >= 2 || worker->idle.isSet(); }));
