@@ -1,7 +1,5 @@
 #include "run/method_context.h"
 
-#include <algorithm>
-
 #include "engine/model.h"
 #include "engine/xerr.h"
 #include "run/interpreter.h"
@@ -34,10 +32,9 @@ void check_method(const PLUGIN_IMETH& method) {
 
 method_context::method_context(model& m, const PLUGIN_IMETH& method) : ctx() {
     const int n = m.nstates;
-    work.resize(method.nvec + 2, n);
     // Elements no flow equation covers never have their entries written:
-    // their flows are 0, in every work vector, whatever the memory held.
-    std::fill(work.data, work.data + static_cast<size_t>(work.rows) * static_cast<size_t>(n), 0.0);
+    // their flows are 0, in every work vector, as the rows start.
+    work.resize(method.nvec + 2, n);
     for (int i = 0; i < method.nvec; ++i) ctx.vec[i] = work.row(i);
     ctx.k = work.row(method.nvec);
     ctx.slope = work.row(method.nvec + 1);

@@ -1,13 +1,13 @@
 #pragma once
 #include <vector>
 
-#include "engine/matrix.h"
 #include "engine/plugin_imeth.h"
+#include "run/aligned_rows.h"
 
 class model;
 
 // The context an integration method works in for one run, with the storage
-// behind it: work vectors, k and slope in one matrix, the work matrices and
+// behind it: work vectors, k and slope in one block of aligned rows, the work matrices and
 // the state pointers. Built once per run; a step allocates nothing.
 class method_context {
 public:
@@ -22,7 +22,7 @@ public:
     imc_context ctx;
 
 private:
-    matrix<double> work;
+    aligned_rows work;
     std::vector<double*> state_ptrs;
 };
 

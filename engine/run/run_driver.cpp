@@ -64,19 +64,17 @@ bool remaining_time::row_due() {
 bool run_driver::run_fixed(const run_plan& plan) {
     const double h = system_param(mdl, model::SS_DT);
     imc_context& c = context.ctx;
-    sse_steps by_sse(mdl, c, method);
+    sse_steps by_sse(mdl, c, method, halted.asks_client());
     const auto step = [&](double* k) {
+        c.h = h;
         method.fixed(&c);
         routines::advance(mdl, h, c.slope, k);
     };
+    const auto poll = [&](bool flags_clear) { return halted(flags_clear); };
+    const auto counted = [&] { count_step(); };
     int countdown = plan.first;
     for (int row = 0; row < plan.rows; ++row) {
-        for (; countdown > 0; --countdown) {
-            if (halted(by_sse.flags_clear())) return false;
-            c.h = h;
-            by_sse.take(step);
-            count_step();
-        }
+        if (!by_sse.take(countdown, step, poll, counted)) return false;
         store_row();
         by_sse.forget_flags();
         countdown = plan.interval;

@@ -30,6 +30,9 @@ public:
         return raised != 0 || ask_client();
     }
 
+    // Whether every poll calls the client's notify object.
+    bool asks_client() const { return always_ask != 0; }
+
 private:
     // The invalid, overflow and divide-by-zero flags raised in the x87 unit
     // or SSE, nonzero when any is (not FPF_ bits): fp_read_status() without

@@ -21,6 +21,9 @@ const unsigned DEFAULT_CONTROL = 0x1F80;
 
 // The longest stretch of steps the x87 code takes between two attempts.
 const int MAX_BACKOFF = 1024;
+// The longest batch of steps whose flags are read once: past it the read
+// is a small part of the steps' time.
+const int MAX_BATCH = 64;
 
 unsigned read_mxcsr() {
     unsigned v;
@@ -38,13 +41,18 @@ bool repeatable(const PLUGIN_IMETH& method) {
 
 }  // namespace
 
-sse_steps::sse_steps(model& m, imc_context& c, const PLUGIN_IMETH& method) : mdl(m), ctx(c), own_k(c.k) {
+sse_steps::sse_steps(model& m, imc_context& c, const PLUGIN_IMETH& method, bool one_at_a_time)
+    : mdl(m), ctx(c), longest(one_at_a_time ? 1 : MAX_BATCH), own_k(c.k) {
     // With both routines in SSE a kept step runs no x87 code.
     if (!m.fast || !m.trial_code || !m.advance_code || !repeatable(method)) return;
     for (const interp::routine r : {interp::routine::trial, interp::routine::advance})
         if (!(routines[int(r)] = interp::sse_for(m, r))) return;
     advance = &interp::list_for(m, interp::routine::advance, false);
-    k.assign(c.k, c.k + c.n);
+    k.resize(2, c.n);
+    vectors[0] = own_k;
+    vectors[1] = k.row(0);
+    vectors[2] = k.row(1);
+    if (longest > 1) kept.assign(advance->saved.size(), 0.0);
     usable = true;
     use(true);
 }
@@ -78,25 +86,37 @@ bool sse_steps::commit() {
     if (!(after & CHECKED_FLAGS)) {
         before = after;
         known = true;
-        ctx.k = spare();
         backoff = 1;
+        batch = std::min(2 * batch, longest);
         return true;
     }
     failed();
-    const double* saved = advance->saved.data();
-    for (const interp::saved_span& s : advance->saved_at) {
-        std::copy(saved, saved + s.count, s.at);
-        saved += s.count;
-    }
-    write_mxcsr(before);
+    batch = 1;
     return false;
+}
+
+void sse_steps::keep_state() {
+    double* to = kept.data();
+    for (const interp::saved_span& s : advance->saved_at) to = std::copy(s.at, s.at + s.count, to);
+}
+
+void sse_steps::put_back(int done, double* start) {
+    // The advance saved the values it changes before the last step; for
+    // one step those are the values to go back to.
+    const double* from = done == 1 ? advance->saved.data() : kept.data();
+    for (const interp::saved_span& s : advance->saved_at) {
+        std::copy(from, from + s.count, s.at);
+        from += s.count;
+    }
+    ctx.k = start;
+    write_mxcsr(before);
 }
 
 sse_steps::~sse_steps() {
     use(false);
     // The context's k outlives this.
     if (ctx.k != own_k) {
-        std::copy(k.begin(), k.end(), own_k);
+        std::copy(ctx.k, ctx.k + ctx.n, own_k);
         ctx.k = own_k;
     }
 }

@@ -1,22 +1,30 @@
 #pragma once
 // Fixed steps taken by the SSE code of the trial and advance routines,
 // with one test of the SSE flags for the whole step.
+
 #include <vector>
 
 #include "engine/plugin_imeth.h"
+#include "run/aligned_rows.h"
 #include "run/interpreter_program.h"
 
 // Built for one run of a built-in fixed-step method whose advance has SSE
 // code. While it lives, the compiled trial and advance run the SSE code
 // (interp_programs::stepping). The x87 code computes every operation's
 // result as the double SSE computes, subnormal and overflowing results
-// included, so a step taken with take() keeps the SSE results unless it
+// included, so steps taken with take() keep the SSE results unless they
 // raised the invalid, divide-by-zero or overflow flag: there the two
 // codes' NaNs and zero-denominator results may differ, and the x87 code's
-// stand. A step that begins with any of those flags raised, or with SSE's
-// control bits changed, is taken by the x87 code; one that raises any is
-// put back (the state, the derivatives k and the SSE flags) and taken
-// again by the x87 code.
+// stand. A stretch of steps that begins with any of those flags raised,
+// or with SSE's control bits changed, is taken by the x87 code; one that
+// raises any is put back (the state, the derivatives k and the SSE flags)
+// and taken again by the x87 code.
+//
+// The flags are read once for a batch of steps, a batch twice as long
+// after each kept one (up to MAX_BATCH), one step after a failure: the
+// x87 code's steps equal the SSE steps that raise none of those flags, so
+// whichever steps of a failed batch raised them, the batch taken again by
+// the x87 code gives what step-by-step checks would have given.
 //
 // Where steps keep failing, the x87 code takes them without an attempt,
 // for a stretch that doubles with each failure in a row.
@@ -27,28 +35,74 @@
 // poll nor the next step need read them.
 class sse_steps {
 public:
-    sse_steps(model& m, imc_context& c, const PLUGIN_IMETH& method);
+    // With `one_at_a_time` every step is checked before the next poll (for
+    // a poll whose every call the client sees).
+    sse_steps(model& m, imc_context& c, const PLUGIN_IMETH& method, bool one_at_a_time);
     ~sse_steps();
     sse_steps(const sse_steps&) = delete;
     sse_steps& operator=(const sse_steps&) = delete;
 
-    // Takes one step: step(k) runs the method's step and the advance, which
-    // leaves the derivatives at the new state in k. A step kept here wrote
-    // them to a vector of its own, which then becomes the context's k: the
-    // k the step began from is still there when it is put back.
-    template <class Step>
-    void take(Step step) {
-        if (!usable) return step(ctx.k);
-        if (attempt()) {
-            step(spare());
-            if (commit()) return;
+    // Takes `count` steps, each after a poll: halted(flags_clear) is true
+    // when the run must stop, where flags_clear tells that no checked flag
+    // can be raised. step(k) runs the method's step and the advance, which
+    // leaves the derivatives at the new state in k; counted() follows each
+    // step that stands. False when a poll stopped the run.
+    //
+    // A step of a batch writes k to a vector neither the context's k nor
+    // the one the batch began from, which then becomes the context's k:
+    // the k the batch began from is still there when it is put back.
+    template <class Step, class Halted, class Counted>
+    bool take(int count, Step step, Halted halted, Counted counted) {
+        while (count > 0) {
+            if (halted(known)) return false;
+            if (!usable) {
+                step(ctx.k);
+                counted();
+                --count;
+                continue;
+            }
+            if (!attempt()) {
+                by_x87 scope(*this);
+                step(ctx.k);
+                counted();
+                --count;
+                continue;
+            }
+            const int n = count < batch ? count : batch;
+            double* const start = ctx.k;
+            if (n > 1) keep_state();
+            int done = 0;
+            bool stop = false;
+            for (;;) {
+                double* const next = other_than(ctx.k, start);
+                step(next);
+                ctx.k = next;
+                if (++done == n) break;
+                if (halted(true)) {
+                    stop = true;
+                    break;
+                }
+            }
+            if (commit()) {
+                for (int i = 0; i < done; ++i) counted();
+                count -= done;
+                if (stop) return false;
+                continue;
+            }
+            put_back(done, start);
+            // The poll before the first of them was asked, with the flags clear.
+            by_x87 scope(*this);
+            for (int i = 0; i < done; ++i) {
+                if (i > 0 && halted(false)) return false;
+                step(ctx.k);
+                counted();
+                --count;
+            }
+            if (stop) return false;
         }
-        by_x87 scope(*this);
-        step(ctx.k);
+        return true;
     }
 
-    // Whether the last step was kept here, with nothing run since.
-    bool flags_clear() const { return known; }
     // Other code ran since the last step: the flags are read again.
     void forget_flags() { known = false; }
 
@@ -68,10 +122,20 @@ private:
     bool attempt();
     void failed();
     bool begin();
+    // After a batch: true when it stands, else the next batch is one step.
     bool commit();
+    // The state at the start of a batch of several steps, to go back to.
+    void keep_state();
+    // Back to the state, k and SSE flags before the `done` steps of the
+    // batch that began from k = start.
+    void put_back(int done, double* start);
     void use(bool sse);
-    // Whichever of the two derivative vectors ctx.k is not.
-    double* spare() { return ctx.k == own_k ? k.data() : own_k; }
+    // A derivative vector that is neither a nor b.
+    double* other_than(const double* a, const double* b) {
+        for (double* v : vectors)
+            if (v != a && v != b) return v;
+        return nullptr;
+    }
 
     model& mdl;
     imc_context& ctx;
@@ -81,7 +145,11 @@ private:
     bool known = false;   // MXCSR is `before`
     int skip = 0;         // steps still to take by the x87 code before the next attempt
     int backoff = 1;      // the steps to skip after the next failure
+    int batch = 1;        // the steps of the next batch
+    int longest = 1;      // the longest batch
     unsigned before = 0;  // MXCSR when the step began
-    std::vector<double> k;      // the other of the two derivative vectors
+    aligned_rows k;             // two derivative vectors besides the context's
     double* const own_k;        // the context's own vector
+    double* vectors[3] = {nullptr, nullptr, nullptr};  // own_k and the two of k
+    std::vector<double> kept;   // the advance's saved values at the start of a batch
 };

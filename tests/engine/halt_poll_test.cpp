@@ -111,4 +111,47 @@ TEST(HaltPoll, HaltFlagFromAnotherThreadStopsARunWithoutNotifyObject) {
     }
 }
 
+// Asks to halt at its poll number `at`.
+class halt_at : public model::notify {
+public:
+    explicit halt_at(int poll) : at(poll) {}
+    bool halt_requested() override { return ++polls >= at; }
+
+private:
+    int at;
+    int polls = 0;
+};
+
+TEST(HaltPoll, HaltFlagFromAnotherThreadLeavesTheStateOfTheStepsTaken) {
+    // The compiled fixed steps check their flags once for a batch of steps,
+    // and the halt flag may stop the run within one: the state must be that
+    // of the steps counted, as the interpreter leaves it after as many.
+    // The second model's flow raises the overflow flag for a stretch of
+    // steps early in the run, whose batches are taken again.
+    const std::string settings = "DT = 0.001\nSTOPTIME = 1e9\nDTOUT = 1000\nMETHOD rk4\n";
+    const std::string lorenz = settings + "s = 10\nr = 28\nb = 8/3\nINIT x = 1\nINIT y = 1\nINIT z = 1\n"
+                                          "x' = s*(y - x)\ny' = x*(r - z) - y\nz' = x*y - b*z\n";
+    const std::string window = settings + "INIT x = 0\nx' = 1\nw = 1/((x - 1)*(x - 1) + 1e-6)\n"
+                                          "INIT y = 1\ny' = 1e300/(w*1e305) - y*0.1\nINIT z = 2\nz' = -z*0.5\n";
+    const std::vector<std::string> stored = {"TIME", "x", "y", "z"};
+    for (const std::string& text : {lorenz, window}) {
+        model_run r(text, stored);
+        r.m->fast = true;
+        r.m->stop_on_fpe = false;
+        {
+            halt_setter setter(*r.m);
+            EXPECT_FALSE(r.run());
+        }
+        model_run ref(text, stored);
+        ref.m->fast = false;
+        ref.m->stop_on_fpe = false;
+        halt_at stop(r.info.steps + 1);
+        ref.m->notify_obj = &stop;
+        EXPECT_FALSE(ref.run());
+        ASSERT_EQ(ref.info.steps, r.info.steps);
+        EXPECT_EQ(ref.info.fpflags, r.info.fpflags);
+        for (const std::string& name : stored) EXPECT_EQ(ref.value(name), r.value(name)) << name;
+    }
+}
+
 }  // namespace

@@ -132,6 +132,36 @@ TEST_P(SseSteps, GiveTheX87ResultsToTheBit) {
         }
 }
 
+// Long stretches between rows, where the flags are read once for a batch
+// of steps: a step that raises a flag in the middle of a batch, kept steps
+// after it, batches cut short by the rows, a stop on the exception.
+TEST_P(SseSteps, BatchesOfStepsGiveTheX87ResultsToTheBit) {
+    // y's flow overflows an intermediate while t is within 0.02 of 10, and
+    // is a small normal number elsewhere.
+    const char* const window = "INIT t = 0\nt' = 1\nw = 1/((t - 10)*(t - 10) + 1e-6)\n"
+                               "INIT y = 1\ny' = 1e300/(w*1e305) - y*0.1\n";
+    const char* const lorenz = "s = 10\nr = 28\nb = 8/3\nINIT x = 1\nINIT y = 1\nINIT z = 1\n"
+                               "x' = s*(y - x)\ny' = x*(r - z) - y\nz' = x*y - b*z\n";
+    const char* const subnormal = "INIT a[1..6] = 1e-300*i\na'[1..6] = -a[i]*3\nINIT x = 1e-305\nx' = -x*2\n";
+    const struct {
+        const char* name;
+        const char* equations;
+    } models[] = {{"an overflow in a window", window}, {"lorenz", lorenz}, {"into subnormal values", subnormal}};
+    const std::string method = GetParam();
+    for (const auto& c : models)
+        for (const char* rows : {"DTOUT = 20\n", "DTOUT = 0.37\n", "DTOUT = 9.99\n"})
+            for (const bool stop_on_fpe : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + ", " + rows + (stop_on_fpe ? "stopping on exceptions" : ""));
+                const std::string text = std::string("DT = 0.01\nSTOPTIME = 20\n") + rows + c.equations;
+                const outcome x87 = compiled_test::run_once("METHOD " + method + "_x87\n" + text, "", true,
+                                                            compiled_test::datasets(), stop_on_fpe);
+                const outcome sse = compiled_test::run_once("METHOD " + method + "\n" + text, "", true,
+                                                            compiled_test::datasets(), stop_on_fpe);
+                ASSERT_TRUE(sse.compiled);
+                compiled_test::expect_same(x87, sse, compiled_test::same_bits, "x87", "SSE");
+            }
+}
+
 TEST_P(SseSteps, TranslatePlainArithmeticOnly) {
     for (const sse_case& c : cases) {
         SCOPED_TRACE(c.name);
