@@ -44,17 +44,7 @@ model::IMethList& model::iml() {
 
 namespace {
 
-// The double nearest 1/6, the weight of k1 and k4.
-constexpr double rk4_one_sixth = 0.16666666666666666;
-
 typedef void (*slope_fn)(const double*, const double*, const double*, const double*, double*, int);
-
-// slope[i] = (2 * (k2[i] + k3[i]) + k1[i] + k4[i]) * rk4_one_sixth for
-// entries [from, n), one at a time.
-inline void rk4_slope_narrow(const double* k1, const double* k2, const double* k3, const double* k4, double* slope,
-                             int from, int n) {
-    for (int i = from; i < n; ++i) slope[i] = (2 * (k2[i] + k3[i]) + k1[i] + k4[i]) * rk4_one_sixth;
-}
 
 void narrow(const double* k1, const double* k2, const double* k3, const double* k4, double* slope, int n) {
     rk4_slope_narrow(k1, k2, k3, k4, slope, 0, n);
@@ -80,35 +70,28 @@ slope_fn chosen() {
     return __builtin_cpu_supports("avx2") ? wide : narrow;
 }
 
-// The slope of an RK4 step from its four stages. A few entries (a small
-// model) are not worth the call; more go four at a time where the
-// processor has AVX2 (asked once; the initialisation of a local static is
-// safe when runs on several threads make that first call at once).
-void rk4_slope(const double* k1, const double* k2, const double* k3, const double* k4, double* slope, int n) {
-    if (n < 8) return rk4_slope_narrow(k1, k2, k3, k4, slope, 0, n);
+// The trial step of the model's routines.
+void model_trial(imc_context* c, const double* k, double* f, double h) { imc_trial_step(c->model, k, f, h); }
+
+}  // namespace
+
+// The processor is asked once; the initialisation of a local static is
+// safe when runs on several threads make that first call at once.
+void rk4_slope_wide(const double* k1, const double* k2, const double* k3, const double* k4, double* slope, int n) {
     static const slope_fn combine = chosen();
     combine(k1, k2, k3, k4, slope, n);
 }
 
-}  // namespace
-
 void euler_step(imc_context* c) {
-    for (int i = 0; i < c->n; ++i) c->slope[i] = c->k[i];
+    euler_with(c, model_trial);
 }
 
-// The midpoint rule.
-void rk2_step(imc_context* c) { imc_trial_step(c->model, c->k, c->slope, c->h / 2); }
+void rk2_step(imc_context* c) {
+    rk2_with(c, [c](const double* k, double* f, double h) { model_trial(c, k, f, h); });
+}
 
 void rk4_step(imc_context* c) {
-    const double h = c->h;
-    double* k2 = c->vec[0];
-    double* k3 = c->vec[1];
-    double* k4 = c->vec[2];
-    imc_trial_step(c->model, c->k, k2, h / 2);
-    imc_trial_step(c->model, k2, k3, h / 2);
-    imc_trial_step(c->model, k3, k4, h);
-    // b = 1/6, 1/3, 1/3, 1/6: the sum of the stages weighted 1, 2, 2, 1, times 1/6.
-    rk4_slope(c->k, k2, k3, k4, c->slope, c->n);
+    rk4_with(c, [c](const double* k, double* f, double h) { model_trial(c, k, f, h); });
 }
 
 void imc_trial_step(model* m, const double* k, double* f, double h) { routines::trial(*m, h, k, f); }

@@ -64,7 +64,7 @@ bool remaining_time::row_due() {
 bool run_driver::run_fixed(const run_plan& plan) {
     const double h = system_param(mdl, model::SS_DT);
     imc_context& c = context.ctx;
-    sse_steps by_sse(mdl, c, method, halted.asks_client());
+    sse_steps by_sse(mdl, c, method, h, halted.asks_client());
     const auto step = [&](double* k) {
         c.h = h;
         method.fixed(&c);

@@ -41,10 +41,11 @@ bool repeatable(const PLUGIN_IMETH& method) {
 
 }  // namespace
 
-sse_steps::sse_steps(model& m, imc_context& c, const PLUGIN_IMETH& method, bool one_at_a_time)
-    : mdl(m), ctx(c), longest(one_at_a_time ? 1 : MAX_BATCH), own_k(c.k) {
+sse_steps::sse_steps(model& m, imc_context& c, const PLUGIN_IMETH& method, double h, bool one_at_a_time)
+    : mdl(m), ctx(c), dt(h), longest(one_at_a_time ? 1 : MAX_BATCH), own_k(c.k) {
     // With both routines in SSE a kept step runs no x87 code.
     if (!m.fast || !m.trial_code || !m.advance_code || !repeatable(method)) return;
+    kind = method.fixed == rk4_step ? method_kind::rk4 : method.fixed == rk2_step ? method_kind::rk2 : method_kind::euler;
     for (const interp::routine r : {interp::routine::trial, interp::routine::advance})
         if (!(routines[int(r)] = interp::sse_for(m, r))) return;
     advance = &interp::list_for(m, interp::routine::advance, false);
@@ -55,6 +56,24 @@ sse_steps::sse_steps(model& m, imc_context& c, const PLUGIN_IMETH& method, bool 
     if (longest > 1) kept.assign(advance->saved.size(), 0.0);
     usable = true;
     use(true);
+}
+
+void sse_steps::step_by_sse(double* k) {
+    ctx.h = dt;
+    const auto trial = [this](const double* in, double* f, double h) { by_sse(interp::routine::trial, in, f, h); };
+    switch (kind) {
+    case method_kind::euler: euler_with(&ctx, trial); break;
+    case method_kind::rk2: rk2_with(&ctx, trial); break;
+    case method_kind::rk4: rk4_with(&ctx, trial); break;
+    }
+    by_sse(interp::routine::advance, ctx.slope, k, dt);
+}
+
+void sse_steps::by_sse(interp::routine r, const double* in, double* out, double h) {
+    datablock_header* hd = mdl.header();
+    hd->step = h;
+    hd->flows = const_cast<double*>(in);
+    routines[int(r)](h, in, out);
 }
 
 bool sse_steps::attempt() {

@@ -35,9 +35,9 @@
 // poll nor the next step need read them.
 class sse_steps {
 public:
-    // With `one_at_a_time` every step is checked before the next poll (for
-    // a poll whose every call the client sees).
-    sse_steps(model& m, imc_context& c, const PLUGIN_IMETH& method, bool one_at_a_time);
+    // For steps of h. With `one_at_a_time` every step is checked before
+    // the next poll (for a poll whose every call the client sees).
+    sse_steps(model& m, imc_context& c, const PLUGIN_IMETH& method, double h, bool one_at_a_time);
     ~sse_steps();
     sse_steps(const sse_steps&) = delete;
     sse_steps& operator=(const sse_steps&) = delete;
@@ -45,8 +45,10 @@ public:
     // Takes `count` steps, each after a poll: halted(flags_clear) is true
     // when the run must stop, where flags_clear tells that no checked flag
     // can be raised. step(k) runs the method's step and the advance, which
-    // leaves the derivatives at the new state in k; counted() follows each
-    // step that stands. False when a poll stopped the run.
+    // leaves the derivatives at the new state in k; here the SSE steps do
+    // the same without the calls through the method record and the model's
+    // routines. counted() follows each step that stands. False when a poll
+    // stopped the run.
     //
     // A step of a batch writes k to a vector neither the context's k nor
     // the one the batch began from, which then becomes the context's k:
@@ -75,7 +77,7 @@ public:
             bool stop = false;
             for (;;) {
                 double* const next = other_than(ctx.k, start);
-                step(next);
+                step_by_sse(next);
                 ctx.k = next;
                 if (++done == n) break;
                 if (halted(true)) {
@@ -119,6 +121,11 @@ private:
         sse_steps& steps;
     };
 
+    // The method's step and the advance in SSE, the derivatives at the new
+    // state into k.
+    void step_by_sse(double* k);
+    // Runs the SSE code of a trial or an advance as the model's routines do.
+    void by_sse(interp::routine r, const double* in, double* out, double h);
     bool attempt();
     void failed();
     bool begin();
@@ -141,6 +148,8 @@ private:
     imc_context& ctx;
     interp::step_list* advance = nullptr;  // whose saved values put the state back
     interp::sse_routine routines[2] = {nullptr, nullptr};  // by interp::routine
+    enum class method_kind { euler, rk2, rk4 } kind = method_kind::euler;
+    const double dt;       // the step of every step
     bool usable = false;
     bool known = false;   // MXCSR is `before`
     int skip = 0;         // steps still to take by the x87 code before the next attempt
