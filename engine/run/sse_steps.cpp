@@ -116,7 +116,12 @@ bool sse_steps::commit() {
 
 void sse_steps::keep_state() {
     double* to = kept.data();
-    for (const interp::saved_span& s : advance->saved_at) to = std::copy(s.at, s.at + s.count, to);
+    // Most spans are one scalar reservoir each, not worth a call to copy.
+    for (const interp::saved_span& s : advance->saved_at)
+        if (s.count == 1)
+            *to++ = *s.at;
+        else
+            to = std::copy(s.at, s.at + s.count, to);
 }
 
 void sse_steps::put_back(int done, double* start) {
