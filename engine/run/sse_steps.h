@@ -70,21 +70,9 @@ public:
                 --count;
                 continue;
             }
-            const int n = count < batch ? count : batch;
             double* const start = ctx.k;
-            if (n > 1) keep_state();
-            int done = 0;
             bool stop = false;
-            for (;;) {
-                double* const next = other_than(ctx.k, start);
-                step_by_sse(next);
-                ctx.k = next;
-                if (++done == n) break;
-                if (halted(true)) {
-                    stop = true;
-                    break;
-                }
-            }
+            const int done = batch_by_sse(count < batch ? count : batch, halted, stop);
             if (commit()) {
                 for (int i = 0; i < done; ++i) counted();
                 count -= done;
@@ -109,6 +97,24 @@ public:
     void forget_flags() { known = false; }
 
 private:
+    // Up to n steps by SSE from the context's k, with a poll between two
+    // steps: the steps taken, and in `stop` whether a poll stopped them.
+    template <class Halted>
+    int batch_by_sse(int n, Halted& halted, bool& stop) {
+        if (n > 1) keep_state();
+        const double* const start = ctx.k;
+        for (int done = 1;; ++done) {
+            double* const next = other_than(ctx.k, start);
+            step_by_sse(next);
+            ctx.k = next;
+            if (done == n) return done;
+            if (halted(true)) {
+                stop = true;
+                return done;
+            }
+        }
+    }
+
     // The x87 routines, for the life of the scope.
     class by_x87 {
     public:
