@@ -59,6 +59,7 @@ void rk4_with(imc_context* c, Trial trial) {
     // b = 1/6, 1/3, 1/3, 1/6: the sum of the stages weighted 1, 2, 2, 1, times 1/6.
     rk4_slope(c->k, k2, k3, k4, c->slope, c->n);
 }
+
 double cash_karp_step(imc_context* c, double* h_next);
 double rosenbrock_step(imc_context* c, double* h_next);
 
