@@ -69,6 +69,12 @@ const sse_case cases[] = {
     {"subnormal values", "INIT x = 1e-310\nx' = -x*0.7\n", true},
     {"zero denominator", "INIT x = 1\nINIT y = 1\nx' = 1/(y - 1)\ny' = 0\n", true},
     {"zero over zero", "INIT x = 1\nx' = (x - x)/(x - x)\n", true},
+    {"zero denominators in a run of equations of one shape",
+     "INIT r1 = 1\nINIT r2 = 2\nINIT r3 = 3\nINIT r4 = 4\nINIT r5 = 5\nINIT r6 = 6\nINIT r7 = 7\nINIT r8 = 8\n"
+     "INIT r9 = 9\nINIT r10 = 10\nr1' = r10/(r1 - r1)\nr2' = r1/(r2 - r2)\nr3' = r2/(r3 - r3)\n"
+     "r4' = r3/(r4 - r4)\nr5' = r4/(r5 - r5)\nr6' = r5/(r6 - r6)\nr7' = r6/(r7 - r7)\nr8' = r7/(r8 - r8)\n"
+     "r9' = r8/(r9 - r9)\nr10' = r9/(r10 - r10)\n",
+     true},
     {"a chain through subnormal values", "k = 0.5\nINIT r1 = 100\nINIT r2 = 0\nINIT r3 = 0\nINIT r4 = 0\n"
                                          "INIT r5 = 0\nINIT r6 = 0\nINIT r7 = 0\nINIT r8 = 0\n"
                                          "r1' = -k*r1\nr2' = k*(r1 - r2)*1e-200\nr3' = k*(r2 - r3)*1e-200\n"

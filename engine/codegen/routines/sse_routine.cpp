@@ -21,6 +21,13 @@
 // are stored by the converter's loop as it computes each element (the
 // routine's two vectors are never one: fixed steps keep them apart).
 //
+// Runs of consecutive equations of one shape (the same steps, reading and
+// writing other values: a chain of scalar reservoirs) become one loop over
+// their operands (sse_code::run_loop), each equation's instructions the
+// same as its own code, so code does not grow with a model that repeats
+// itself. What a run's code reads goes through memory, so an equation sees
+// what those before it in the run stored.
+//
 // Where the processor has AVX2, an ascending loop whose elements read
 // nothing it stores runs four elements a pass in packed instructions, the
 // same operations in the same order on each (no fused multiply-add), so
@@ -46,6 +53,10 @@ namespace {
 
 using namespace x86;
 using namespace sse;
+
+// The fewest equations of one shape that run as a loop: below, their own
+// code, which keeps values in registers from one equation to the next.
+const size_t RUN_MIN = 8;
 
 // No index names an element beyond 2^31 of an array's first, so integers
 // of this size never wrap in the arithmetic of index proofs.
@@ -107,13 +118,159 @@ public:
 
     // The code, or null when a step is not one the translation takes.
     std::unique_ptr<codebuf, codebuf_release> translate() {
-        if (list.threaded || !translate(list)) return nullptr;  // a threaded list's codes are gone
+        if (list.threaded || !translate_runs()) return nullptr;  // a threaded list's codes are gone
         list.saved.assign(size_t(saved_count), 0.0);
         list.saved_at = saved;
         return emit.finish(list.saved.data());
     }
 
 private:
+    // The list's equations, each run of one shape long enough as a loop.
+    bool translate_runs() {
+        const std::vector<step>& steps = list.steps;
+        for (size_t i = 0; i < steps.size();) {
+            const size_t length = equation_length(steps, i);
+            size_t count = 1;
+            if (loopable(i, length))
+                while (i + (count + 1) * length <= steps.size() && alike(i, i + count * length, length)) ++count;
+            size_t alone = 1;
+            if (count >= RUN_MIN) {
+                bool looped = false;
+                const size_t n = run(i, length, count, looped);
+                if (looped) {
+                    i += n * length;
+                    continue;
+                }
+                alone = std::max<size_t>(n, 1);
+            }
+            for (const size_t end = i + alone * length; i < end; ++i)
+                if (!translate(steps[i])) return false;
+        }
+        return true;
+    }
+
+    // The steps of one equation from `first`: up to the one that leaves
+    // the operand stack empty.
+    static size_t equation_length(const std::vector<step>& steps, size_t first) {
+        int d = 0;
+        size_t k = first;
+        do d += stack_change(steps[k].op);
+        while (d > 0 && ++k < steps.size());
+        return std::min(k, steps.size() - 1) - first + 1;
+    }
+
+    static int stack_change(code op) {
+        if (is_binary(op)) {
+            static const int by_form[FORM_COUNT] = {1, 0, 0, -1, 0, -1, -1, -2, 1, 0, -1, -1, -2};
+            return by_form[form_of(op)];
+        }
+        switch (op) {
+        case code::load:
+        case code::load0:
+        case code::call:
+        case code::call0:
+        case code::index:
+        case code::index0: return 1;
+        case code::element2:
+        case code::store:
+        case code::flow: return -1;
+        default: return 0;
+        }
+    }
+
+    // Whether an equation's steps are ones whose code depends on nothing
+    // but their codes and which operands are constants: arithmetic on
+    // scalars (no constant loaded alone, no operation on two constants,
+    // whose computation may wait), stores, flows and scalar reservoirs.
+    bool loopable(size_t first, size_t length) const {
+        for (size_t k = first; k < first + length; ++k) {
+            const step& s = list.steps[k];
+            if (is_binary(s.op)) {
+                if (!arithmetic_of(operator_of(s.op)) || (s.a && s.b && constant(s.a) && constant(s.b))) return false;
+                continue;
+            }
+            switch (s.op) {
+            case code::load:
+            case code::load0:
+                if (constant(s.a)) return false;
+                break;
+            case code::neg:
+            case code::store:
+            case code::flow:
+            case code::flow_load:
+            case code::trial_reservoir:
+            case code::advance_reservoir: break;
+            default: return false;
+            }
+        }
+        return true;
+    }
+
+    // Whether two equations have the same steps, with constants in the
+    // same places.
+    bool alike(size_t a, size_t b, size_t length) const {
+        for (size_t k = 0; k < length; ++k) {
+            const step& x = list.steps[a + k];
+            const step& y = list.steps[b + k];
+            if (x.op != y.op) return false;
+            if (x.op == code::trial_reservoir || x.op == code::advance_reservoir) continue;
+            if (constant(x.a) != constant(y.a)) return false;
+            if (is_binary(x.op) && constant(x.b) != constant(y.b)) return false;
+        }
+        return true;
+    }
+
+    // Up to `count` equations of `length` steps from `first`, alike: their
+    // code recorded, and those whose code is the first's but for its
+    // operands, as one loop (`looped`) when RUN_MIN or more. How many
+    // equations that was; when not looped, nothing is translated.
+    size_t run(size_t first, size_t length, size_t count, bool& looped) {
+        emit.forget_kept();
+        emit.freeze(true);
+        const size_t saved_before = saved.size();
+        const int64_t saved_count_before = saved_count;
+        std::vector<recorded_op> code, other;
+        std::vector<int64_t> operands;
+        size_t n = 0;
+        for (; n < count; ++n) {
+            const size_t saved_here = saved.size();
+            const int64_t saved_count_here = saved_count;
+            std::vector<recorded_op>& to = n == 0 ? code : other;
+            to.clear();
+            emit.record(&to);
+            bool ok = true;
+            for (size_t k = first + n * length; ok && k < first + (n + 1) * length; ++k) ok = translate(list.steps[k]);
+            emit.record(nullptr);
+            ok = ok && depth == 0 && emit.recorded_cleanly() && (n == 0 || same_code(code, other));
+            if (!ok) {
+                saved.resize(saved_here);
+                saved_count = saved_count_here;
+                depth = 0;
+                for (std::optional<deferred_value>& d : deferred) d.reset();
+                break;
+            }
+            for (const recorded_op& o : to)
+                if (o.memory) operands.push_back(o.at.disp);
+        }
+        looped = n >= RUN_MIN && emit.run_loop(code, operands, int64_t(n));
+        emit.freeze(false);
+        if (!looped) {
+            saved.resize(saved_before);
+            saved_count = saved_count_before;
+        }
+        return n;
+    }
+
+    // Whether two equations' code is the same instructions, with memory
+    // operands in the same places of the same kinds.
+    static bool same_code(const std::vector<recorded_op>& a, const std::vector<recorded_op>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t k = 0; k < a.size(); ++k)
+            if (a[k].i != b[k].i || a[k].memory != b[k].memory || (a[k].memory && a[k].at.reg != b[k].at.reg))
+                return false;
+        return true;
+    }
+
     bool translate(const step_list& l) {
         for (const step& s : l.steps)
             if (!translate(s)) return false;
