@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "codegen/routines/routine_parts.h"
+#include "codegen/routines/sse_equations.h"
 #include "codegen/routines/sse_code.h"
 #include "engine/model.h"
 #include "engine/symbol.h"
@@ -53,10 +54,6 @@ namespace {
 
 using namespace x86;
 using namespace sse;
-
-// The fewest equations of one shape that run as a loop: below, their own
-// code, which keeps values in registers from one equation to the next.
-const size_t RUN_MIN = 8;
 
 // No index names an element beyond 2^31 of an array's first, so integers
 // of this size never wrap in the arithmetic of index proofs.
@@ -127,104 +124,40 @@ public:
 private:
     // The list's equations, each run of one shape long enough as a loop.
     bool translate_runs() {
-        const std::vector<step>& steps = list.steps;
-        for (size_t i = 0; i < steps.size();) {
-            const size_t length = equation_length(steps, i);
+        const sse_equations equations(mdl, list.steps);
+        const std::vector<equation_steps> order = equations.in_order();
+        for (size_t i = 0; i < order.size();) {
             size_t count = 1;
-            if (loopable(i, length))
-                while (i + (count + 1) * length <= steps.size() && alike(i, i + count * length, length)) ++count;
+            if (equations.loopable(order[i]))
+                while (i + count < order.size() && equations.alike(order[i], order[i + count])) ++count;
             size_t alone = 1;
-            if (count >= RUN_MIN) {
+            if (count >= sse_equations::RUN_MIN) {
                 bool looped = false;
-                const size_t n = run(i, length, count, looped);
+                const size_t n = run(&order[i], count, looped);
                 if (looped) {
-                    i += n * length;
+                    i += n;
                     continue;
                 }
                 alone = std::max<size_t>(n, 1);
             }
-            for (const size_t end = i + alone * length; i < end; ++i)
-                if (!translate(steps[i])) return false;
+            for (const size_t end = i + alone; i < end; ++i)
+                if (!translate(order[i])) return false;
         }
         return true;
     }
 
-    // The steps of one equation from `first`: up to the one that leaves
-    // the operand stack empty.
-    static size_t equation_length(const std::vector<step>& steps, size_t first) {
-        int d = 0;
-        size_t k = first;
-        do d += stack_change(steps[k].op);
-        while (d > 0 && ++k < steps.size());
-        return std::min(k, steps.size() - 1) - first + 1;
-    }
-
-    static int stack_change(code op) {
-        if (is_binary(op)) {
-            static const int by_form[FORM_COUNT] = {1, 0, 0, -1, 0, -1, -1, -2, 1, 0, -1, -1, -2};
-            return by_form[form_of(op)];
-        }
-        switch (op) {
-        case code::load:
-        case code::load0:
-        case code::call:
-        case code::call0:
-        case code::index:
-        case code::index0: return 1;
-        case code::element2:
-        case code::store:
-        case code::flow: return -1;
-        default: return 0;
-        }
-    }
-
-    // Whether an equation's steps are ones whose code depends on nothing
-    // but their codes and which operands are constants: arithmetic on
-    // scalars (no constant loaded alone, no operation on two constants,
-    // whose computation may wait), stores, flows and scalar reservoirs.
-    bool loopable(size_t first, size_t length) const {
-        for (size_t k = first; k < first + length; ++k) {
-            const step& s = list.steps[k];
-            if (is_binary(s.op)) {
-                if (!arithmetic_of(operator_of(s.op)) || (s.a && s.b && constant(s.a) && constant(s.b))) return false;
-                continue;
-            }
-            switch (s.op) {
-            case code::load:
-            case code::load0:
-                if (constant(s.a)) return false;
-                break;
-            case code::neg:
-            case code::store:
-            case code::flow:
-            case code::flow_load:
-            case code::trial_reservoir:
-            case code::advance_reservoir: break;
-            default: return false;
-            }
-        }
+    bool translate(const equation_steps& e) {
+        for (int p = 0; p < e.parts; ++p)
+            for (uint32_t k = e.first[p]; k < e.first[p] + e.length[p]; ++k)
+                if (!translate(list.steps[k])) return false;
         return true;
     }
 
-    // Whether two equations have the same steps, with constants in the
-    // same places.
-    bool alike(size_t a, size_t b, size_t length) const {
-        for (size_t k = 0; k < length; ++k) {
-            const step& x = list.steps[a + k];
-            const step& y = list.steps[b + k];
-            if (x.op != y.op) return false;
-            if (x.op == code::trial_reservoir || x.op == code::advance_reservoir) continue;
-            if (constant(x.a) != constant(y.a)) return false;
-            if (is_binary(x.op) && constant(x.b) != constant(y.b)) return false;
-        }
-        return true;
-    }
-
-    // Up to `count` equations of `length` steps from `first`, alike: their
-    // code recorded, and those whose code is the first's but for its
-    // operands, as one loop (`looped`) when RUN_MIN or more. How many
-    // equations that was; when not looped, nothing is translated.
-    size_t run(size_t first, size_t length, size_t count, bool& looped) {
+    // Up to `count` equations from `first`, alike: their code recorded, and
+    // those whose code is the first's but for its operands, as one loop
+    // (`looped`) when RUN_MIN or more. How many equations that was; when not
+    // looped, nothing is translated.
+    size_t run(const equation_steps* first, size_t count, bool& looped) {
         emit.forget_kept();
         emit.freeze(true);
         const size_t saved_before = saved.size();
@@ -238,8 +171,7 @@ private:
             std::vector<recorded_op>& to = n == 0 ? code : other;
             to.clear();
             emit.record(&to);
-            bool ok = true;
-            for (size_t k = first + n * length; ok && k < first + (n + 1) * length; ++k) ok = translate(list.steps[k]);
+            bool ok = translate(first[n]);
             emit.record(nullptr);
             ok = ok && depth == 0 && emit.recorded_cleanly() && (n == 0 || same_code(code, other));
             if (!ok) {
@@ -252,7 +184,7 @@ private:
             for (const recorded_op& o : to)
                 if (o.memory) operands.push_back(o.at.disp);
         }
-        looped = n >= RUN_MIN && emit.run_loop(code, operands, int64_t(n));
+        looped = n >= sse_equations::RUN_MIN && emit.run_loop(code, operands, int64_t(n));
         emit.freeze(false);
         if (!looped) {
             saved.resize(saved_before);
@@ -772,10 +704,7 @@ private:
 
     // Whether the value at addr never changes: the steps read scalars in
     // the data block, and an equation's constants in its nodes.
-    bool constant(const double* addr) const {
-        const char* p = reinterpret_cast<const char*>(addr);
-        return p < mdl.data || p >= mdl.data + mdl.data_size;
-    }
+    bool constant(const double* addr) const { return constant_in(mdl, addr); }
 
     int top() const { return depth - 1; }
 

@@ -1,0 +1,189 @@
+// The equations of a step list for the SSE translation, and their order.
+#include "codegen/routines/sse_equations.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/model.h"
+
+namespace interp {
+
+namespace {
+
+int stack_change(code op) {
+    if (is_binary(op)) {
+        static const int by_form[FORM_COUNT] = {1, 0, 0, -1, 0, -1, -1, -2, 1, 0, -1, -1, -2};
+        return by_form[form_of(op)];
+    }
+    switch (op) {
+    case code::load:
+    case code::load0:
+    case code::call:
+    case code::call0:
+    case code::index:
+    case code::index0: return 1;
+    case code::element2:
+    case code::store:
+    case code::flow: return -1;
+    default: return 0;
+    }
+}
+
+// What a step of a loopable equation reads and writes, as f(key, write):
+// a value's address, or out[slot] as an odd key that no address is. The
+// input vector is only read and the saved values' places are each
+// written once, so neither can make two equations touch the same value.
+template <class F>
+void accesses(const step& s, F f) {
+    const auto out = [](int32_t slot) { return uintptr_t(uint32_t(slot)) << 3 | 1; };
+    const auto at = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
+    if (is_binary(s.op)) {
+        if (s.a) f(at(s.a), false);
+        if (s.b) f(at(s.b), false);
+        const int form = form_of(s.op);
+        if (form >= FORM_MMF) f(out(s.slot), true);
+        else if (form >= FORM_MMD && form <= FORM_SSD) f(at(s.dest), true);
+        return;
+    }
+    switch (s.op) {
+    case code::load:
+    case code::load0: f(at(s.a), false); break;
+    case code::store: f(at(s.dest), true); break;
+    case code::flow: f(out(s.slot), true); break;
+    case code::flow_load:
+        f(at(s.a), false);
+        f(out(s.slot), true);
+        break;
+    case code::trial_reservoir:
+        f(at(&s.rec->value), false);
+        f(at(&s.rec->next), true);
+        break;
+    case code::advance_reservoir:
+        f(at(&s.rec->value), false);
+        f(at(&s.rec->value), true);
+        break;
+    default: break;
+    }
+}
+
+template <class F>
+void accesses(const std::vector<step>& steps, const equation_steps& e, F f) {
+    for (int p = 0; p < e.parts; ++p)
+        for (uint32_t k = e.first[p]; k < e.first[p] + e.length[p]; ++k) accesses(steps[k], f);
+}
+
+}  // namespace
+
+std::vector<equation_steps> sse_equations::in_order() const {
+    std::vector<equation_steps> plain;
+    for (size_t i = 0; i < steps.size();) {
+        int d = 0;
+        size_t k = i;
+        do d += stack_change(steps[k].op);
+        while (d > 0 && ++k < steps.size());
+        k = std::min(k, steps.size() - 1);
+        plain.push_back({{uint32_t(i), 0}, {uint32_t(k - i + 1), 0}, 1});
+        i = k + 1;
+    }
+    std::vector<equation_steps> order;
+    order.reserve(plain.size());
+    for (size_t i = 0; i < plain.size();) {
+        const size_t n = run_length(plain, i);
+        if (n >= RUN_MIN && i + 2 * n <= plain.size() && zips(plain, i, n)) {
+            for (size_t j = 0; j < n; ++j) {
+                const equation_steps& x = plain[i + j];
+                const equation_steps& y = plain[i + n + j];
+                order.push_back({{x.first[0], y.first[0]}, {x.length[0], y.length[0]}, 2});
+            }
+            i += 2 * n;
+            continue;
+        }
+        order.insert(order.end(), plain.begin() + long(i), plain.begin() + long(i + n));
+        i += n;
+    }
+    return order;
+}
+
+// The equations of one shape from `first`: 1 for one that is not loopable.
+size_t sse_equations::run_length(const std::vector<equation_steps>& plain, size_t first) const {
+    size_t n = 1;
+    if (loopable(plain[first]))
+        while (first + n < plain.size() && alike(plain[first], plain[first + n])) ++n;
+    return n;
+}
+
+// Whether the n equations after the run of n from `first` may each run
+// right after the run's equation of the same place: none of the run's
+// later equations writes what it reads or writes, or reads what it writes.
+bool sse_equations::zips(const std::vector<equation_steps>& plain, size_t first, size_t n) const {
+    for (size_t j = first + n; j < first + 2 * n; ++j)
+        if (!loopable(plain[j])) return false;
+    std::unordered_map<uintptr_t, size_t> last_write, last_read;  // by the run's equation, the last to touch it
+    for (size_t i = 0; i < n; ++i)
+        accesses(steps, plain[first + i], [&](uintptr_t key, bool write) { (write ? last_write : last_read)[key] = i; });
+    bool ok = true;
+    for (size_t j = 0; j < n && ok; ++j)
+        accesses(steps, plain[first + n + j], [&](uintptr_t key, bool write) {
+            const auto w = last_write.find(key);
+            if (w != last_write.end() && w->second > j) ok = false;
+            if (!write) return;
+            const auto r = last_read.find(key);
+            if (r != last_read.end() && r->second > j) ok = false;
+        });
+    return ok;
+}
+
+bool sse_equations::loopable(const equation_steps& e) const {
+    for (int p = 0; p < e.parts; ++p)
+        if (!loopable(e.first[p], e.length[p])) return false;
+    return true;
+}
+
+bool sse_equations::loopable(uint32_t first, uint32_t length) const {
+    for (uint32_t k = first; k < first + length; ++k) {
+        const step& s = steps[k];
+        if (is_binary(s.op)) {
+            const code mm = operator_of(s.op);
+            const bool arithmetic = mm == code::add_mm || mm == code::sub_mm || mm == code::mul_mm || mm == code::div_mm;
+            if (!arithmetic || (s.a && s.b && constant(s.a) && constant(s.b))) return false;
+            continue;
+        }
+        switch (s.op) {
+        case code::load:
+        case code::load0:
+            if (constant(s.a)) return false;
+            break;
+        case code::neg:
+        case code::store:
+        case code::flow:
+        case code::flow_load:
+        case code::trial_reservoir:
+        case code::advance_reservoir: break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+bool sse_equations::alike(const equation_steps& a, const equation_steps& b) const {
+    if (a.parts != b.parts) return false;
+    for (int p = 0; p < a.parts; ++p) {
+        if (a.length[p] != b.length[p]) return false;
+        for (uint32_t k = 0; k < a.length[p]; ++k) {
+            const step& x = steps[a.first[p] + k];
+            const step& y = steps[b.first[p] + k];
+            if (x.op != y.op) return false;
+            if (x.op == code::trial_reservoir || x.op == code::advance_reservoir) continue;
+            if (constant(x.a) != constant(y.a)) return false;
+            if (is_binary(x.op) && constant(x.b) != constant(y.b)) return false;
+        }
+    }
+    return true;
+}
+
+bool constant_in(const model& m, const double* addr) {
+    const char* p = reinterpret_cast<const char*>(addr);
+    return p < m.data || p >= m.data + m.data_size;
+}
+
+}  // namespace interp
