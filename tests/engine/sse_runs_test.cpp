@@ -71,6 +71,15 @@ const run_case cases[] = {
          return t.str();
      },
      true},
+    {"equations after a run reading what the run's later equations write",
+     [](int n) {
+         std::ostringstream t;
+         t << "INIT x = 1\nx' = d1 - x*d" << n << "\n";
+         for (int i = 1; i <= n; ++i) t << "c" << i << " = x*" << i << ".5\n";
+         for (int i = 1; i <= n; ++i) t << "d" << i << " = c" << n + 1 - i << "*0.25 - x\n";
+         return t.str();
+     },
+     true},
     {"constants differing from one equation to the next",
      [](int n) { return chain(n, [](int i) { return std::to_string(i % 7) + ".25*(" + r(i - 1) + " - " + r(i) + ")"; }); },
      true},
