@@ -3,8 +3,9 @@
 // interpreter's results to the bit wherever a run starts, ends or breaks,
 // whatever strides or scatter its operands have, and where an equation
 // reads what one before it in the same run wrote; and its code must not
-// grow with the run. (Zero denominators, where the interpreter has a rule
-// of its own, are held to the x87 code by the SSE steps' tests.)
+// grow with the run. Models of over a thousand equations: smaller ones
+// keep their own code. Where the interpreter has a rule of its own (zero
+// denominators), the x87 code's steps are the yardstick.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "compiled_support.h"
+#include "x87_steps.h"
 #include "run/interpreter_program.h"
 #include "x86/codebuf.h"
 
@@ -26,6 +28,7 @@ struct run_case {
     const char* name;
     model_of equations;
     bool repeats;  // one shape throughout: the code stays the same size as n grows
+    bool by_x87 = false;  // held to the x87 code's steps, not to the interpreter
 };
 
 std::string r(int i) { return "r" + std::to_string(i); }
@@ -46,9 +49,9 @@ const run_case cases[] = {
     {"a run broken by another shape in the middle",
      [](int n) { return chain(n, [n](int i) { return i == n / 2 ? "k*(" + r(i - 1) + " - " + r(i) + ")*2" : plain(i); }); },
      false},
-    {"runs too short to loop between other shapes",
+    {"runs one shorter than a loop and as short as one, between other shapes",
      [](int n) {
-         return chain(n, [](int i) { return i % 6 == 0 ? r(i - 1) + " - " + r(i) : plain(i); });
+         return chain(n, [](int i) { return i % 17 == 0 || i % 17 == 9 ? r(i - 1) + " - " + r(i) : plain(i); });
      },
      false},
     {"equations of alternating shapes",
@@ -111,11 +114,14 @@ const run_case cases[] = {
          return chain(n, [n](int i) { return i == n - 3 ? "k*(" + r(i - 1) + "*1e300*1e300 - " + r(i) + ")" : plain(i); });
      },
      false},
+    {"every equation dividing by zero",
+     [](int n) { return chain(n, [](int i) { return r(i - 1) + "/(" + r(i) + " - " + r(i) + ")"; }); }, true, true},
 };
 
 const char* const methods[] = {"euler", "rk2", "rk4"};
 
 std::string model_text(const run_case& c, const std::string& method, int n) {
+    x87_steps::register_methods();
     return "METHOD " + method + "\nDT = 0.125\nSTOPTIME = 4\nDTOUT = 0.125\n" + c.equations(n);
 }
 
@@ -141,32 +147,38 @@ class SseRuns : public ::testing::TestWithParam<const char*> {};
 TEST_P(SseRuns, GiveTheInterpretedResultsToTheBit) {
     const std::string method = GetParam();
     for (const run_case& c : cases)
-        for (const int n : {9, 40})
+        for (const int n : {1030, 1301})
             for (const bool stop_on_fpe : {true, false}) {
                 SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(n) + " equations" +
                              (stop_on_fpe ? ", stopping on exceptions" : ""));
                 const std::string text = model_text(c, method, n);
                 ASSERT_NE(sse_code_size(text), 0u);
-                const outcome interpreted =
-                    compiled_test::run_once(text, "", false, compiled_test::datasets(), stop_on_fpe);
+                const outcome expected =
+                    c.by_x87 ? compiled_test::run_once(model_text(c, method + "_x87", n), "", true,
+                                                       compiled_test::datasets(), stop_on_fpe)
+                             : compiled_test::run_once(text, "", false, compiled_test::datasets(), stop_on_fpe);
                 const outcome compiled = compiled_test::run_once(text, "", true, compiled_test::datasets(), stop_on_fpe);
                 ASSERT_TRUE(compiled.compiled);
-                compiled_test::expect_same(interpreted, compiled, compiled_test::same_bits);
+                compiled_test::expect_same(expected, compiled, compiled_test::same_bits, c.by_x87 ? "x87" : "interpreted",
+                                           "SSE");
             }
 }
 
 // A model of one shape throughout has code of one equation's size, with its
 // loop, however many equations it has.
 TEST_P(SseRuns, CodeDoesNotGrowWithARun) {
+    const size_t chain_of_100 = sse_code_size(model_text(cases[0], GetParam(), 100));
     for (const run_case& c : cases) {
         SCOPED_TRACE(c.name);
-        const size_t small = sse_code_size(model_text(c, GetParam(), 50));
-        const size_t large = sse_code_size(model_text(c, GetParam(), 400));
+        const size_t small = sse_code_size(model_text(c, GetParam(), 1100));
+        const size_t large = sse_code_size(model_text(c, GetParam(), 3000));
         ASSERT_NE(small, 0u);
         if (c.repeats) {
             EXPECT_LE(large, small + 64);
         }
     }
+    // A small model's own code, equation by equation.
+    EXPECT_GT(chain_of_100, 100u * 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(FixedMethods, SseRuns, ::testing::ValuesIn(methods));

@@ -10,27 +10,12 @@
 #include <vector>
 
 #include "compiled_support.h"
+#include "x87_steps.h"
 #include "run/interpreter_program.h"
-#include "run/methods.h"
 
 namespace {
 
 using compiled_test::outcome;
-
-void euler_by_x87(imc_context* c) { euler_step(c); }
-void rk2_by_x87(imc_context* c) { rk2_step(c); }
-void rk4_by_x87(imc_context* c) { rk4_step(c); }
-
-PLUGIN_IMETH x87_methods[] = {
-    {"euler_x87", "Euler's Method, x87 steps", euler_by_x87, nullptr, 0, 0, 0},
-    {"rk2_x87", "Runge-Kutta 2, x87 steps", rk2_by_x87, nullptr, 0, 0, 0},
-    {"rk4_x87", "Runge-Kutta 4, x87 steps", rk4_by_x87, nullptr, 3, 0, 0},
-};
-
-void register_x87_methods() {
-    static const bool added = (model::iml().add(x87_methods, 3), true);
-    (void)added;
-}
 
 const char* const methods[] = {"euler", "rk2", "rk4"};
 
@@ -69,12 +54,6 @@ const sse_case cases[] = {
     {"subnormal values", "INIT x = 1e-310\nx' = -x*0.7\n", true},
     {"zero denominator", "INIT x = 1\nINIT y = 1\nx' = 1/(y - 1)\ny' = 0\n", true},
     {"zero over zero", "INIT x = 1\nx' = (x - x)/(x - x)\n", true},
-    {"zero denominators in a run of equations of one shape",
-     "INIT r1 = 1\nINIT r2 = 2\nINIT r3 = 3\nINIT r4 = 4\nINIT r5 = 5\nINIT r6 = 6\nINIT r7 = 7\nINIT r8 = 8\n"
-     "INIT r9 = 9\nINIT r10 = 10\nr1' = r10/(r1 - r1)\nr2' = r1/(r2 - r2)\nr3' = r2/(r3 - r3)\n"
-     "r4' = r3/(r4 - r4)\nr5' = r4/(r5 - r5)\nr6' = r5/(r6 - r6)\nr7' = r6/(r7 - r7)\nr8' = r7/(r8 - r8)\n"
-     "r9' = r8/(r9 - r9)\nr10' = r9/(r10 - r10)\n",
-     true},
     {"a chain through subnormal values", "k = 0.5\nINIT r1 = 100\nINIT r2 = 0\nINIT r3 = 0\nINIT r4 = 0\n"
                                          "INIT r5 = 0\nINIT r6 = 0\nINIT r7 = 0\nINIT r8 = 0\n"
                                          "r1' = -k*r1\nr2' = k*(r1 - r2)*1e-200\nr3' = k*(r2 - r3)*1e-200\n"
@@ -121,7 +100,7 @@ std::string model_text(const sse_case& c, const std::string& method) {
 
 class SseSteps : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override { register_x87_methods(); }
+    void SetUp() override { x87_steps::register_methods(); }
 };
 
 TEST_P(SseSteps, GiveTheX87ResultsToTheBit) {

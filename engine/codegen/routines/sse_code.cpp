@@ -3,6 +3,7 @@
 // exactly the double in memory, so a value kept is the value loaded.
 #include "codegen/routines/sse_code.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "x86/codebuf.h"
@@ -131,7 +132,10 @@ void sse_code::rewind(const mark_t& m) {
     reserved = 0;
 }
 
+// The registers back in their first order too, so that what is kept next
+// goes where it would in any other equation of a run.
 void sse_code::forget_kept() {
+    std::sort(kept.begin(), kept.end(), [](const kept_value& a, const kept_value& b) { return a.reg < b.reg; });
     for (kept_value& k : kept) k.addr = nullptr;
 }
 

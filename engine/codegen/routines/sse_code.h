@@ -118,7 +118,8 @@ public:
         recording_failed = false;
     }
     bool recorded_cleanly() const { return !recording_failed; }
-    // The spare registers keep nothing from here on.
+    // The spare registers keep nothing from here on, and are taken again in
+    // the order they were at first.
     void forget_kept();
 
     // One equation's recorded code as a loop over n equations of its shape:

@@ -30,9 +30,17 @@ public:
     // keeps values in registers from one equation to the next.
     static const size_t RUN_MIN = 8;
 
+    // Whether a list of so many equations runs its runs as loops. A smaller
+    // one's own code stays in the instruction caches, and there it is
+    // faster than a loop, which reads again what the code keeps in
+    // registers from one equation to the next (a chain of 100 reservoirs:
+    // about a third).
+    static bool loops(size_t equations) { return equations >= 1024; }
+
     sse_equations(const model& m, const std::vector<step>& steps) : mdl(m), steps(steps) {}
 
-    // The list's equations in the order they are to run. A run of one
+    // The list's equations in the order they are to run. In a list of many
+    // equations (loops()), a run of one
     // shape followed by as many equations that nothing in the run after
     // each of them touches (reads what it writes or writes what it reads)
     // runs zipped: the first of the run with the first that follows as one

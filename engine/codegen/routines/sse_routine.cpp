@@ -21,12 +21,13 @@
 // are stored by the converter's loop as it computes each element (the
 // routine's two vectors are never one: fixed steps keep them apart).
 //
-// Runs of consecutive equations of one shape (the same steps, reading and
-// writing other values: a chain of scalar reservoirs) become one loop over
-// their operands (sse_code::run_loop), each equation's instructions the
-// same as its own code, so code does not grow with a model that repeats
-// itself. What a run's code reads goes through memory, so an equation sees
-// what those before it in the run stored.
+// In a list of many equations (sse_equations::loops), runs of consecutive
+// equations of one shape (the same steps, reading and writing other
+// values: a chain of scalar reservoirs) become one loop over their
+// operands (sse_code::run_loop), each equation's instructions the same as
+// its own code, so code does not grow with a model that repeats itself.
+// Values stay in registers within an equation only, so an equation reads
+// from memory what those before it in the run stored.
 //
 // Where the processor has AVX2, an ascending loop whose elements read
 // nothing it stores runs four elements a pass in packed instructions, the
@@ -128,7 +129,7 @@ private:
         const std::vector<equation_steps> order = equations.in_order();
         for (size_t i = 0; i < order.size();) {
             size_t count = 1;
-            if (equations.loopable(order[i]))
+            if (sse_equations::loops(order.size()) && equations.loopable(order[i]))
                 while (i + count < order.size() && equations.alike(order[i], order[i + count])) ++count;
             size_t alone = 1;
             if (count >= sse_equations::RUN_MIN) {
@@ -158,8 +159,6 @@ private:
     // (`looped`) when RUN_MIN or more. How many equations that was; when not
     // looped, nothing is translated.
     size_t run(const equation_steps* first, size_t count, bool& looped) {
-        emit.forget_kept();
-        emit.freeze(true);
         const size_t saved_before = saved.size();
         const int64_t saved_count_before = saved_count;
         std::vector<recorded_op> code, other;
@@ -170,6 +169,7 @@ private:
             const int64_t saved_count_here = saved_count;
             std::vector<recorded_op>& to = n == 0 ? code : other;
             to.clear();
+            emit.forget_kept();  // each equation keeps values of its own only
             emit.record(&to);
             bool ok = translate(first[n]);
             emit.record(nullptr);
@@ -185,7 +185,7 @@ private:
                 if (o.memory) operands.push_back(o.at.disp);
         }
         looped = n >= sse_equations::RUN_MIN && emit.run_loop(code, operands, int64_t(n));
-        emit.freeze(false);
+        emit.forget_kept();
         if (!looped) {
             saved.resize(saved_before);
             saved_count = saved_count_before;
