@@ -90,12 +90,16 @@ std::vector<equation_steps> sse_equations::in_order() const {
     order.reserve(plain.size());
     for (size_t i = 0; i < plain.size();) {
         const size_t n = run_length(plain, i);
-        if (n >= RUN_MIN && i + 2 * n <= plain.size() && zips(plain, i, n)) {
-            for (size_t j = 0; j < n; ++j) {
-                const equation_steps& x = plain[i + j];
-                const equation_steps& y = plain[i + n + j];
-                order.push_back({{x.first[0], y.first[0]}, {x.length[0], y.length[0]}, 2});
+        const size_t shift = n >= RUN_MIN && i + 2 * n <= plain.size() ? zip_shift(plain, i, n) : n;
+        if (shift <= RUN_MIN && shift + RUN_MIN <= n) {
+            const auto x = plain.begin() + long(i), y = x + long(n);
+            order.insert(order.end(), x, x + long(shift));
+            for (size_t j = 0; j + shift < n; ++j) {
+                const equation_steps& a = x[long(j + shift)];
+                const equation_steps& b = y[long(j)];
+                order.push_back({{a.first[0], b.first[0]}, {a.length[0], b.length[0]}, 2});
             }
+            order.insert(order.end(), y + long(n - shift), y + long(n));
             i += 2 * n;
             continue;
         }
@@ -113,25 +117,26 @@ size_t sse_equations::run_length(const std::vector<equation_steps>& plain, size_
     return n;
 }
 
-// Whether the n equations after the run of n from `first` may each run
-// right after the run's equation of the same place: none of the run's
-// later equations writes what it reads or writes, or reads what it writes.
-bool sse_equations::zips(const std::vector<equation_steps>& plain, size_t first, size_t n) const {
+// How far behind the run of n from `first` the n equations after it may
+// each run: the j-th right after the run's (j + shift)-th, where none of
+// the run's later equations writes what it reads or writes, or reads what
+// it writes. n when they may not (an equation that is not loopable).
+size_t sse_equations::zip_shift(const std::vector<equation_steps>& plain, size_t first, size_t n) const {
     for (size_t j = first + n; j < first + 2 * n; ++j)
-        if (!loopable(plain[j])) return false;
+        if (!loopable(plain[j])) return n;
     std::unordered_map<uintptr_t, size_t> last_write, last_read;  // by the run's equation, the last to touch it
     for (size_t i = 0; i < n; ++i)
         accesses(steps, plain[first + i], [&](uintptr_t key, bool write) { (write ? last_write : last_read)[key] = i; });
-    bool ok = true;
-    for (size_t j = 0; j < n && ok; ++j)
+    size_t shift = 0;
+    for (size_t j = 0; j < n; ++j)
         accesses(steps, plain[first + n + j], [&](uintptr_t key, bool write) {
             const auto w = last_write.find(key);
-            if (w != last_write.end() && w->second > j) ok = false;
+            if (w != last_write.end() && w->second > j + shift) shift = w->second - j;
             if (!write) return;
             const auto r = last_read.find(key);
-            if (r != last_read.end() && r->second > j) ok = false;
+            if (r != last_read.end() && r->second > j + shift) shift = r->second - j;
         });
-    return ok;
+    return shift;
 }
 
 bool sse_equations::loopable(const equation_steps& e) const {
@@ -159,7 +164,10 @@ bool sse_equations::loopable(uint32_t first, uint32_t length) const {
         case code::flow:
         case code::flow_load:
         case code::trial_reservoir:
-        case code::advance_reservoir: break;
+        case code::advance_reservoir:
+        case code::flow_loads:  // batch headers: no code
+        case code::trial_reservoirs:
+        case code::advance_reservoirs: break;
         default: return false;
         }
     }

@@ -40,14 +40,16 @@ public:
     sse_equations(const model& m, const std::vector<step>& steps) : mdl(m), steps(steps) {}
 
     // The list's equations in the order they are to run. In a list of many
-    // equations (loops()), a run of one
-    // shape followed by as many equations that nothing in the run after
-    // each of them touches (reads what it writes or writes what it reads)
-    // runs zipped: the first of the run with the first that follows as one
-    // equation, then the second with the second, so that a pass over the
-    // model's values does both (the scalar chain's reservoirs with their
-    // flows). Every equation still runs the same steps, and each value is
-    // read after the same writes as before.
+    // equations (loops()), a run of one shape followed by as many equations
+    // that nothing in the run after each of them touches (reads what it
+    // writes or writes what it reads) runs zipped: the first of the run with
+    // the first that follows as one equation, then the second with the
+    // second, so that a pass over the model's values does both (the scalar
+    // chain's reservoirs with their flows); or, where each of those touches
+    // what the run's next few (up to RUN_MIN) equations do, that many of
+    // the run first.
+    // Every equation still runs the same steps, and each value is read
+    // after the same writes as before.
     std::vector<equation_steps> in_order() const;
 
     // Whether an equation's steps are ones whose code depends on nothing but
@@ -61,7 +63,7 @@ public:
 
 private:
     bool loopable(uint32_t first, uint32_t length) const;
-    bool zips(const std::vector<equation_steps>& plain, size_t first, size_t n) const;
+    size_t zip_shift(const std::vector<equation_steps>& plain, size_t first, size_t n) const;
     size_t run_length(const std::vector<equation_steps>& plain, size_t first) const;
     bool constant(const double* addr) const { return constant_in(mdl, addr); }
 
