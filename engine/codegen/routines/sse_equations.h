@@ -30,17 +30,17 @@ public:
     // keeps values in registers from one equation to the next.
     static const size_t RUN_MIN = 8;
 
-    // Whether a list of so many equations runs its runs as loops. A smaller
-    // one's own code stays in the instruction caches, and there it is
-    // faster than a loop, which reads again what the code keeps in
-    // registers from one equation to the next (a chain of 100 reservoirs:
-    // about a third).
-    static bool loops(size_t equations) { return equations >= 1024; }
+    // Whether the list runs its runs as loops: one of 2,048 steps or more
+    // (some 700 equations of the scalar chain). A smaller one's own code
+    // stays in the instruction caches, and there it is faster than a loop,
+    // which reads again what the code keeps in registers from one equation
+    // to the next (a chain of 100 reservoirs: about a third).
+    bool loops() const { return steps.size() >= 2048; }
 
     sse_equations(const model& m, const std::vector<step>& steps) : mdl(m), steps(steps) {}
 
     // The list's equations in the order they are to run. In a list of many
-    // equations (loops()), a run of one shape followed by as many equations
+    // steps (loops()), a run of one shape followed by as many equations
     // that nothing in the run after each of them touches (reads what it
     // writes or writes what it reads) runs zipped: the first of the run with
     // the first that follows as one equation, then the second with the

@@ -21,7 +21,7 @@
 // are stored by the converter's loop as it computes each element (the
 // routine's two vectors are never one: fixed steps keep them apart).
 //
-// In a list of many equations (sse_equations::loops), runs of consecutive
+// In a list of many steps (sse_equations::loops), runs of consecutive
 // equations of one shape (the same steps, reading and writing other
 // values: a chain of scalar reservoirs) become one loop over their
 // operands (sse_code::run_loop), each equation's instructions the same as
@@ -129,7 +129,7 @@ private:
         const std::vector<equation_steps> order = equations.in_order();
         for (size_t i = 0; i < order.size();) {
             size_t count = 1;
-            if (sse_equations::loops(order.size()) && equations.loopable(order[i]))
+            if (equations.loops() && equations.loopable(order[i]))
                 while (i + count < order.size() && equations.alike(order[i], order[i + count])) ++count;
             size_t alone = 1;
             if (count >= sse_equations::RUN_MIN) {
