@@ -54,7 +54,8 @@ bool sse_code::run_loop(const std::vector<recorded_op>& ops, const std::vector<i
     const size_t m = at.size();
     const auto value = [&](int64_t j, size_t k) { return operands[size_t(j) * m + k]; };
 
-    // Each operand's stride, or none (0 and not fixed: a table).
+    // Each operand's stride from one equation to the next, and whether it
+    // holds through the run (where not, the operand comes from a table).
     std::vector<int64_t> stride(m, 0);
     std::vector<char> strided(m, 1);
     for (size_t k = 0; k < m; ++k) {
