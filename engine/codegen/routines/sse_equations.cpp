@@ -2,7 +2,6 @@
 #include "codegen/routines/sse_equations.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/model.h"
 
@@ -124,19 +123,41 @@ size_t sse_equations::run_length(const std::vector<equation_steps>& plain, size_
 size_t sse_equations::zip_shift(const std::vector<equation_steps>& plain, size_t first, size_t n) const {
     for (size_t j = first + n; j < first + 2 * n; ++j)
         if (!loopable(plain[j])) return n;
-    std::unordered_map<uintptr_t, size_t> last_write, last_read;  // by the run's equation, the last to touch it
-    for (size_t i = 0; i < n; ++i)
-        accesses(steps, plain[first + i], [&](uintptr_t key, bool write) { (write ? last_write : last_read)[key] = i; });
-    size_t shift = 0;
+    // By value, the run's last equation to write it and to read it, plus 1
+    // (0: none); cleared again before returning.
+    const auto each_touch = [&](auto f) {
+        for (size_t i = 0; i < n; ++i)
+            accesses(steps, plain[first + i], [&](uintptr_t key, bool write) {
+                const int64_t v = dense(key);
+                if (v < 0) return;
+                std::vector<uint32_t>& last = write ? last_write : last_read;
+                if (size_t(v) >= last.size()) last.resize(size_t(v) + 1, 0);
+                f(last[size_t(v)], i);
+            });
+    };
+    each_touch([](uint32_t& last, size_t i) { last = uint32_t(i + 1); });
+    const auto last_of = [](const std::vector<uint32_t>& last, int64_t v) {
+        return size_t(v) < last.size() ? int64_t(last[size_t(v)]) - 1 : -1;
+    };
+    int64_t shift = 0;
     for (size_t j = 0; j < n; ++j)
         accesses(steps, plain[first + n + j], [&](uintptr_t key, bool write) {
-            const auto w = last_write.find(key);
-            if (w != last_write.end() && w->second > j + shift) shift = w->second - j;
-            if (!write) return;
-            const auto r = last_read.find(key);
-            if (r != last_read.end() && r->second > j + shift) shift = r->second - j;
+            const int64_t v = dense(key);
+            if (v < 0) return;
+            shift = std::max(shift, last_of(last_write, v) - int64_t(j));
+            if (write) shift = std::max(shift, last_of(last_read, v) - int64_t(j));
         });
-    return shift;
+    each_touch([](uint32_t& last, size_t) { last = 0; });
+    return size_t(shift);
+}
+
+// A value's number: a value of the data block by its place, out[slot]
+// after them; -1 for a constant, which nothing writes.
+int64_t sse_equations::dense(uintptr_t key) const {
+    if (key & 1) return int64_t(mdl.data_size / 8) + int64_t(key >> 3);
+    const char* p = reinterpret_cast<const char*>(key);
+    if (p < mdl.data || p >= mdl.data + mdl.data_size) return -1;
+    return (p - mdl.data) / 8;
 }
 
 bool sse_equations::loopable(const equation_steps& e) const {

@@ -65,10 +65,13 @@ private:
     bool loopable(uint32_t first, uint32_t length) const;
     size_t zip_shift(const std::vector<equation_steps>& plain, size_t first, size_t n) const;
     size_t run_length(const std::vector<equation_steps>& plain, size_t first) const;
+    int64_t dense(uintptr_t key) const;
     bool constant(const double* addr) const { return constant_in(mdl, addr); }
 
     const model& mdl;
     const std::vector<step>& steps;
+    // zip_shift's tables by value (dense), kept from one run to the next.
+    mutable std::vector<uint32_t> last_write, last_read;
 };
 
 }  // namespace interp
