@@ -6,7 +6,8 @@
 // between a run of all the steps and one of half of them, so that neither
 // the fresh start nor what a run builds on its first step counts), the
 // resident memory that construction adds per equation and the bytes of
-// executable memory (the generated routines). The reservoirs start at 1
+// executable memory: the generated routines after construction, and after
+// the compiled runs, which add the fixed steps' code. The reservoirs start at 1
 // (the first at 100), which keeps every value normal.
 #include <benchmark/benchmark.h>
 
@@ -60,7 +61,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 struct figures {
     double construction, first_start, second_start;  // seconds
     double compiled_ns, interpreted_ns;              // per equation and step
-    double bytes_per_equation, code_bytes;
+    double bytes_per_equation, code_bytes, run_code_bytes;
     int ok;
 };
 
@@ -100,6 +101,7 @@ void measure(shape s, int n, figures& r) {
         stop = dtout = stop_time;
         if (!timed_run(*m, fast, whole)) return;
         (fast ? r.compiled_ns : r.interpreted_ns) = (whole - half) * per;
+        if (fast) r.run_code_bytes = double(executable_bytes());
     }
     r.ok = 1;
 }
@@ -124,6 +126,7 @@ void run_case(benchmark::State& state, shape s) {
     state.counters["interp_ns"] = r.interpreted_ns;
     state.counters["bytes_per_eq"] = r.bytes_per_equation;
     state.counters["code_bytes_per_eq"] = r.code_bytes / n;
+    state.counters["run_code_bytes_per_eq"] = r.run_code_bytes / n;
 }
 
 void BM_ScaleChain(benchmark::State& s) { run_case(s, shape::scalar); }

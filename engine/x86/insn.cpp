@@ -205,3 +205,9 @@ insn::bytes insn::encode() const {
     else if (flags & (IMM8 | IMM32)) put(out, imm, (flags & IMM32) ? 4 : 1);
     return out;
 }
+
+bool operator==(const insn& a, const insn& b) {
+    return a.flags == b.flags && a.legacy == b.legacy && a.rex == b.rex && a.opcode == b.opcode &&
+           a.opcode2 == b.opcode2 && a.modrm == b.modrm && a.sib == b.sib && a.disp == b.disp && a.imm == b.imm &&
+           a.vex_map == b.vex_map && a.vex_l == b.vex_l && a.vvvv == b.vvvv;
+}

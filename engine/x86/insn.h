@@ -118,3 +118,7 @@ struct insn {
     };
     bytes encode() const;
 };
+
+// Whether two records are the same instruction, field by field.
+bool operator==(const insn& a, const insn& b);
+inline bool operator!=(const insn& a, const insn& b) { return !(a == b); }

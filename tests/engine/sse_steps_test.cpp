@@ -10,27 +10,12 @@
 #include <vector>
 
 #include "compiled_support.h"
+#include "x87_steps.h"
 #include "run/interpreter_program.h"
-#include "run/methods.h"
 
 namespace {
 
 using compiled_test::outcome;
-
-void euler_by_x87(imc_context* c) { euler_step(c); }
-void rk2_by_x87(imc_context* c) { rk2_step(c); }
-void rk4_by_x87(imc_context* c) { rk4_step(c); }
-
-PLUGIN_IMETH x87_methods[] = {
-    {"euler_x87", "Euler's Method, x87 steps", euler_by_x87, nullptr, 0, 0, 0},
-    {"rk2_x87", "Runge-Kutta 2, x87 steps", rk2_by_x87, nullptr, 0, 0, 0},
-    {"rk4_x87", "Runge-Kutta 4, x87 steps", rk4_by_x87, nullptr, 3, 0, 0},
-};
-
-void register_x87_methods() {
-    static const bool added = (model::iml().add(x87_methods, 3), true);
-    (void)added;
-}
 
 const char* const methods[] = {"euler", "rk2", "rk4"};
 
@@ -115,7 +100,7 @@ std::string model_text(const sse_case& c, const std::string& method) {
 
 class SseSteps : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override { register_x87_methods(); }
+    void SetUp() override { x87_steps::register_methods(); }
 };
 
 TEST_P(SseSteps, GiveTheX87ResultsToTheBit) {

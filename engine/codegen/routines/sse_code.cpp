@@ -3,6 +3,7 @@
 // exactly the double in memory, so a value kept is the value loaded.
 #include "codegen/routines/sse_code.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "x86/codebuf.h"
@@ -66,10 +67,11 @@ std::unique_ptr<codebuf, codebuf_release> sse_code::finish(const double* saved_a
     put(insn::of(op::RET));
     const uint64_t area = reinterpret_cast<uintptr_t>(saved_area);
     for (size_t i = 0; i < 8; ++i) machine[saved_area_at + 2 + i] = uint8_t(area >> (8 * i));
-    return std::unique_ptr<codebuf, codebuf_release>(new codebuf(machine, {}, {}, unwind_info()));
+    return std::unique_ptr<codebuf, codebuf_release>(new codebuf(machine, consts, relocs, unwind_info()));
 }
 
 void sse_code::put(const insn& i) {
+    if (recording) return recording->push_back({i, false, {}});
     const insn::bytes b = i.encode();
     machine.insert(machine.end(), b.b, b.b + b.length);
 }
@@ -123,11 +125,26 @@ void sse_code::end_wide() {
 void sse_code::rewind(const mark_t& m) {
     machine.resize(m.machine);
     bases.resize(m.bases);
+    consts.resize(m.consts);
+    relocs.resize(m.relocs);
     unreachable = m.unreachable;
     wide = false;
+    reserved = 0;
+}
+
+// The registers back in their first order too, so that what is kept next
+// goes where it would in any other equation of a run.
+void sse_code::forget_kept() {
+    std::sort(kept.begin(), kept.end(), [](const kept_value& a, const kept_value& b) { return a.reg < b.reg; });
+    for (kept_value& k : kept) k.addr = nullptr;
 }
 
 void sse_code::put(insn i, place p, bool indexed) {
+    if (recording) {
+        if (indexed) recording_failed = true;
+        recording->push_back({i, true, p});
+        return;
+    }
     int base = p.reg;
     int64_t disp = p.disp + (indexed ? 8 * bias : 0);
     if (base < 0) {
@@ -148,8 +165,13 @@ void sse_code::put(insn i, place p, bool indexed) {
 int sse_code::base_near(uintptr_t at) {
     for (const base_value& b : bases)
         if (fits32(int64_t(at - b.address))) return b.reg;
-    if (bases.size() > std::size(BASE_REGS)) return -1;
-    const int reg = BASE_REGS[bases.size() - 1];
+    int reg = -1;
+    for (const int r : BASE_REGS)
+        if (!(reserved & (1u << r)) && base_address(r) == 0) {
+            reg = r;
+            break;
+        }
+    if (reg < 0) return -1;
     put(insn::of(op::MOV_R_IMM, reg).wide().imm64(int64_t(at)));
     bases.push_back({reg, at});
     return reg;

@@ -41,6 +41,14 @@ struct place {
 
 place absolute(const void* p);
 
+// One instruction recorded instead of emitted (sse_code::record): complete
+// but for its memory operand, when it has one, which is `at`.
+struct recorded_op {
+    insn i;
+    bool memory;
+    place at;
+};
+
 class sse_code {
 public:
     // f(h, in, out) with h in xmm15, -0.0 in xmm14, the data block's address
@@ -103,15 +111,38 @@ public:
     template <class Body>
     bool four_wide(int64_t first, int64_t n, Body body);
 
+    // While a list is given, instructions go to it instead of the code;
+    // an operand indexed by an element loop fails the recording.
+    void record(std::vector<recorded_op>* to) {
+        recording = to;
+        recording_failed = false;
+    }
+    bool recorded_cleanly() const { return !recording_failed; }
+    // The spare registers keep nothing from here on, and are taken again in
+    // the order they were at first.
+    void forget_kept();
+
+    // One equation's recorded code as a loop over n equations of its shape:
+    // the k-th memory operand of equation j is operands[j * m + k] (an
+    // address, or a displacement from the operand's register), m the
+    // memory operands of `ops`. Each equation runs the same instructions in
+    // the same order as its own code would, one equation after the other,
+    // so an equation reads what those before it stored. Operands that move
+    // by a constant stride are indexed by the loop's counter or a pointer
+    // register, the others read from a table in the constant pool. False,
+    // with nothing emitted, when the loop needs more registers than there
+    // are.
+    bool run_loop(const std::vector<recorded_op>& ops, const std::vector<int64_t>& operands, int64_t n);
+
     // Whether the processor runs AVX2 (asked once).
     static bool has_avx2();
 
     // The code so far, to go back to.
     struct mark_t {
-        size_t machine, bases;
+        size_t machine, bases, consts, relocs;
         bool unreachable;
     };
-    mark_t mark() const { return {machine.size(), bases.size(), unreachable}; }
+    mark_t mark() const { return {machine.size(), bases.size(), consts.size(), relocs.size(), unreachable}; }
     void rewind(const mark_t& m);
 
     // rcx + bias: the index of the element an indexed operand is at.
@@ -123,6 +154,7 @@ private:
     void end_wide();
     void loop_back(size_t start);
     uintptr_t base_address(int reg) const;
+    void put_pool_address(int reg, size_t pool_index);
 
     struct kept_value {
         const double* addr;
@@ -141,6 +173,11 @@ private:
     bool wide_failed = false;  // an operation of it has no packed form
     bool unreachable = false;  // an operand lies beyond 32-bit displacements
     size_t saved_area_at = 0;  // where the saved area's address goes
+    std::vector<recorded_op>* recording = nullptr;
+    bool recording_failed = false;
+    unsigned reserved = 0;         // base registers a run loop holds (bits by register number)
+    std::vector<uint64_t> consts;  // the constant pool: run loops' tables
+    std::vector<int32_t> relocs;   // RIP-relative fields, relative to the code's end
 };
 
 template <class Body>

@@ -21,6 +21,14 @@
 // are stored by the converter's loop as it computes each element (the
 // routine's two vectors are never one: fixed steps keep them apart).
 //
+// In a list of many steps (sse_equations::loops), runs of consecutive
+// equations of one shape (the same steps, reading and writing other
+// values: a chain of scalar reservoirs) become one loop over their
+// operands (sse_code::run_loop), each equation's instructions the same as
+// its own code, so code does not grow with a model that repeats itself.
+// Values stay in registers within an equation only, so an equation reads
+// from memory what those before it in the run stored.
+//
 // Where the processor has AVX2, an ascending loop whose elements read
 // nothing it stores runs four elements a pass in packed instructions, the
 // same operations in the same order on each (no fused multiply-add), so
@@ -33,6 +41,7 @@
 #include <vector>
 
 #include "codegen/routines/routine_parts.h"
+#include "codegen/routines/sse_equations.h"
 #include "codegen/routines/sse_code.h"
 #include "engine/model.h"
 #include "engine/symbol.h"
@@ -107,13 +116,93 @@ public:
 
     // The code, or null when a step is not one the translation takes.
     std::unique_ptr<codebuf, codebuf_release> translate() {
-        if (list.threaded || !translate(list)) return nullptr;  // a threaded list's codes are gone
+        if (list.threaded || !translate_runs()) return nullptr;  // a threaded list's codes are gone
         list.saved.assign(size_t(saved_count), 0.0);
         list.saved_at = saved;
         return emit.finish(list.saved.data());
     }
 
 private:
+    // The list's equations, each run of one shape long enough as a loop.
+    bool translate_runs() {
+        const sse_equations equations(mdl, list.steps);
+        const std::vector<equation_steps> order = equations.in_order();
+        for (size_t i = 0; i < order.size();) {
+            size_t count = 1;
+            if (equations.loops() && equations.loopable(order[i]))
+                while (i + count < order.size() && equations.alike(order[i], order[i + count])) ++count;
+            size_t alone = 1;
+            if (count >= sse_equations::RUN_MIN) {
+                bool looped = false;
+                const size_t n = run(&order[i], count, looped);
+                if (looped) {
+                    i += n;
+                    continue;
+                }
+                alone = std::max<size_t>(n, 1);
+            }
+            for (const size_t end = i + alone; i < end; ++i)
+                if (!translate(order[i])) return false;
+        }
+        return true;
+    }
+
+    bool translate(const equation_steps& e) {
+        for (int p = 0; p < e.parts; ++p)
+            for (uint32_t k = e.first[p]; k < e.first[p] + e.length[p]; ++k)
+                if (!translate(list.steps[k])) return false;
+        return true;
+    }
+
+    // Up to `count` equations from `first`, alike: their code recorded, and
+    // those whose code is the first's but for its operands, as one loop
+    // (`looped`) when RUN_MIN or more. How many equations that was; when not
+    // looped, nothing is translated.
+    size_t run(const equation_steps* first, size_t count, bool& looped) {
+        const size_t saved_before = saved.size();
+        const int64_t saved_count_before = saved_count;
+        std::vector<recorded_op> code, other;
+        std::vector<int64_t> operands;
+        size_t n = 0;
+        for (; n < count; ++n) {
+            const size_t saved_here = saved.size();
+            const int64_t saved_count_here = saved_count;
+            std::vector<recorded_op>& to = n == 0 ? code : other;
+            to.clear();
+            emit.forget_kept();  // each equation keeps values of its own only
+            emit.record(&to);
+            bool ok = translate(first[n]);
+            emit.record(nullptr);
+            ok = ok && depth == 0 && emit.recorded_cleanly() && (n == 0 || same_code(code, other));
+            if (!ok) {
+                saved.resize(saved_here);
+                saved_count = saved_count_here;
+                depth = 0;
+                for (std::optional<deferred_value>& d : deferred) d.reset();
+                break;
+            }
+            for (const recorded_op& o : to)
+                if (o.memory) operands.push_back(o.at.disp);
+        }
+        looped = n >= sse_equations::RUN_MIN && emit.run_loop(code, operands, int64_t(n));
+        emit.forget_kept();
+        if (!looped) {
+            saved.resize(saved_before);
+            saved_count = saved_count_before;
+        }
+        return n;
+    }
+
+    // Whether two equations' code is the same instructions, with memory
+    // operands in the same places of the same kinds.
+    static bool same_code(const std::vector<recorded_op>& a, const std::vector<recorded_op>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t k = 0; k < a.size(); ++k)
+            if (a[k].i != b[k].i || a[k].memory != b[k].memory || (a[k].memory && a[k].at.reg != b[k].at.reg))
+                return false;
+        return true;
+    }
+
     bool translate(const step_list& l) {
         for (const step& s : l.steps)
             if (!translate(s)) return false;
@@ -615,10 +704,7 @@ private:
 
     // Whether the value at addr never changes: the steps read scalars in
     // the data block, and an equation's constants in its nodes.
-    bool constant(const double* addr) const {
-        const char* p = reinterpret_cast<const char*>(addr);
-        return p < mdl.data || p >= mdl.data + mdl.data_size;
-    }
+    bool constant(const double* addr) const { return constant_in(mdl, addr); }
 
     int top() const { return depth - 1; }
 

@@ -1,0 +1,219 @@
+// The equations of a step list for the SSE translation, and their order.
+#include "codegen/routines/sse_equations.h"
+
+#include <algorithm>
+
+#include "engine/model.h"
+
+namespace interp {
+
+namespace {
+
+int stack_change(code op) {
+    if (is_binary(op)) {
+        static const int by_form[FORM_COUNT] = {1, 0, 0, -1, 0, -1, -1, -2, 1, 0, -1, -1, -2};
+        return by_form[form_of(op)];
+    }
+    switch (op) {
+    case code::load:
+    case code::load0:
+    case code::call:
+    case code::call0:
+    case code::index:
+    case code::index0: return 1;
+    case code::element2:
+    case code::store:
+    case code::flow: return -1;
+    default: return 0;
+    }
+}
+
+// What a step of a loopable equation reads and writes, as f(key, write):
+// a value's address, or out[slot] as an odd key that no address is. The
+// input vector is only read and the saved values' places are each
+// written once, so neither can make two equations touch the same value.
+template <class F>
+void accesses(const step& s, F f) {
+    const auto out = [](int32_t slot) { return uintptr_t(uint32_t(slot)) << 3 | 1; };
+    const auto at = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
+    if (is_binary(s.op)) {
+        if (s.a) f(at(s.a), false);
+        if (s.b) f(at(s.b), false);
+        const int form = form_of(s.op);
+        if (form >= FORM_MMF) f(out(s.slot), true);
+        else if (form >= FORM_MMD && form <= FORM_SSD) f(at(s.dest), true);
+        return;
+    }
+    switch (s.op) {
+    case code::load:
+    case code::load0: f(at(s.a), false); break;
+    case code::store: f(at(s.dest), true); break;
+    case code::flow: f(out(s.slot), true); break;
+    case code::flow_load:
+        f(at(s.a), false);
+        f(out(s.slot), true);
+        break;
+    case code::trial_reservoir:
+        f(at(&s.rec->value), false);
+        f(at(&s.rec->next), true);
+        break;
+    case code::advance_reservoir:
+        f(at(&s.rec->value), false);
+        f(at(&s.rec->value), true);
+        break;
+    default: break;
+    }
+}
+
+template <class F>
+void accesses(const std::vector<step>& steps, const equation_steps& e, F f) {
+    for (int p = 0; p < e.parts; ++p)
+        for (uint32_t k = e.first[p]; k < e.first[p] + e.length[p]; ++k) accesses(steps[k], f);
+}
+
+}  // namespace
+
+std::vector<equation_steps> sse_equations::in_order() const {
+    std::vector<equation_steps> plain;
+    for (size_t i = 0; i < steps.size();) {
+        int d = 0;
+        size_t k = i;
+        do d += stack_change(steps[k].op);
+        while (d > 0 && ++k < steps.size());
+        k = std::min(k, steps.size() - 1);
+        plain.push_back({{uint32_t(i), 0}, {uint32_t(k - i + 1), 0}, 1});
+        i = k + 1;
+    }
+    if (!loops()) return plain;
+    std::vector<equation_steps> order;
+    order.reserve(plain.size());
+    for (size_t i = 0; i < plain.size();) {
+        const size_t n = run_length(plain, i);
+        const size_t shift = n >= RUN_MIN && i + 2 * n <= plain.size() ? zip_shift(plain, i, n) : n;
+        if (shift <= RUN_MIN && shift + RUN_MIN <= n) {
+            const auto x = plain.begin() + long(i), y = x + long(n);
+            order.insert(order.end(), x, x + long(shift));
+            for (size_t j = 0; j + shift < n; ++j) {
+                const equation_steps& a = x[long(j + shift)];
+                const equation_steps& b = y[long(j)];
+                order.push_back({{a.first[0], b.first[0]}, {a.length[0], b.length[0]}, 2});
+            }
+            order.insert(order.end(), y + long(n - shift), y + long(n));
+            i += 2 * n;
+            continue;
+        }
+        order.insert(order.end(), plain.begin() + long(i), plain.begin() + long(i + n));
+        i += n;
+    }
+    return order;
+}
+
+// The equations of one shape from `first`: 1 for one that is not loopable.
+size_t sse_equations::run_length(const std::vector<equation_steps>& plain, size_t first) const {
+    size_t n = 1;
+    if (loopable(plain[first]))
+        while (first + n < plain.size() && alike(plain[first], plain[first + n])) ++n;
+    return n;
+}
+
+// How far behind the run of n from `first` the n equations after it may
+// each run: the j-th right after the run's (j + shift)-th, where none of
+// the run's later equations writes what it reads or writes, or reads what
+// it writes. n when they may not (an equation that is not loopable).
+size_t sse_equations::zip_shift(const std::vector<equation_steps>& plain, size_t first, size_t n) const {
+    for (size_t j = first + n; j < first + 2 * n; ++j)
+        if (!loopable(plain[j])) return n;
+    // By value, the run's last equation to write it and to read it, plus 1
+    // (0: none); cleared again before returning.
+    const auto each_touch = [&](auto f) {
+        for (size_t i = 0; i < n; ++i)
+            accesses(steps, plain[first + i], [&](uintptr_t key, bool write) {
+                const int64_t v = dense(key);
+                if (v < 0) return;
+                std::vector<uint32_t>& last = write ? last_write : last_read;
+                if (size_t(v) >= last.size()) last.resize(size_t(v) + 1, 0);
+                f(last[size_t(v)], i);
+            });
+    };
+    each_touch([](uint32_t& last, size_t i) { last = uint32_t(i + 1); });
+    const auto last_of = [](const std::vector<uint32_t>& last, int64_t v) {
+        return size_t(v) < last.size() ? int64_t(last[size_t(v)]) - 1 : -1;
+    };
+    int64_t shift = 0;
+    for (size_t j = 0; j < n; ++j)
+        accesses(steps, plain[first + n + j], [&](uintptr_t key, bool write) {
+            const int64_t v = dense(key);
+            if (v < 0) return;
+            shift = std::max(shift, last_of(last_write, v) - int64_t(j));
+            if (write) shift = std::max(shift, last_of(last_read, v) - int64_t(j));
+        });
+    each_touch([](uint32_t& last, size_t) { last = 0; });
+    return size_t(shift);
+}
+
+// A value's number: a value of the data block by its place, out[slot]
+// after them; -1 for a constant, which nothing writes.
+int64_t sse_equations::dense(uintptr_t key) const {
+    if (key & 1) return int64_t(mdl.data_size / 8) + int64_t(key >> 3);
+    const char* p = reinterpret_cast<const char*>(key);
+    if (p < mdl.data || p >= mdl.data + mdl.data_size) return -1;
+    return (p - mdl.data) / 8;
+}
+
+bool sse_equations::loopable(const equation_steps& e) const {
+    for (int p = 0; p < e.parts; ++p)
+        if (!loopable(e.first[p], e.length[p])) return false;
+    return true;
+}
+
+bool sse_equations::loopable(uint32_t first, uint32_t length) const {
+    for (uint32_t k = first; k < first + length; ++k) {
+        const step& s = steps[k];
+        if (is_binary(s.op)) {
+            const code mm = operator_of(s.op);
+            const bool arithmetic = mm == code::add_mm || mm == code::sub_mm || mm == code::mul_mm || mm == code::div_mm;
+            if (!arithmetic || (s.a && s.b && constant(s.a) && constant(s.b))) return false;
+            continue;
+        }
+        switch (s.op) {
+        case code::load:
+        case code::load0:
+            if (constant(s.a)) return false;
+            break;
+        case code::neg:
+        case code::store:
+        case code::flow:
+        case code::flow_load:
+        case code::trial_reservoir:
+        case code::advance_reservoir:
+        case code::flow_loads:  // batch headers: no code
+        case code::trial_reservoirs:
+        case code::advance_reservoirs: break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+bool sse_equations::alike(const equation_steps& a, const equation_steps& b) const {
+    if (a.parts != b.parts) return false;
+    for (int p = 0; p < a.parts; ++p) {
+        if (a.length[p] != b.length[p]) return false;
+        for (uint32_t k = 0; k < a.length[p]; ++k) {
+            const step& x = steps[a.first[p] + k];
+            const step& y = steps[b.first[p] + k];
+            if (x.op != y.op) return false;
+            if (x.op == code::trial_reservoir || x.op == code::advance_reservoir) continue;
+            if (constant(x.a) != constant(y.a)) return false;
+            if (is_binary(x.op) && constant(x.b) != constant(y.b)) return false;
+        }
+    }
+    return true;
+}
+
+bool constant_in(const model& m, const double* addr) {
+    const char* p = reinterpret_cast<const char*>(addr);
+    return p < m.data || p >= m.data + m.data_size;
+}
+
+}  // namespace interp

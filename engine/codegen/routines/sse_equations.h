@@ -1,0 +1,77 @@
+#pragma once
+// A step list's top-level steps as the equations the SSE translation runs,
+// in the order it runs them, and which of them may share a loop.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "run/interpreter_program.h"
+
+class model;
+
+namespace interp {
+
+// Whether the value at addr never changes: the steps read scalars in the
+// data block, and an equation's constants in their nodes.
+bool constant_in(const model& m, const double* addr);
+
+// One equation: the steps from its first up to the one that leaves the
+// operand stack empty; or two such, run one after the other as one (see
+// equations_of).
+struct equation_steps {
+    uint32_t first[2];
+    uint32_t length[2];
+    int parts;
+};
+
+class sse_equations {
+public:
+    // Equations of one shape fewer than this run as their own code, which
+    // keeps values in registers from one equation to the next.
+    static const size_t RUN_MIN = 8;
+
+    // Whether the list runs its runs as loops: one of 2,048 steps or more
+    // (some 700 equations of the scalar chain). A smaller one's own code
+    // stays in the instruction caches, and there it is faster than a loop,
+    // which reads again what the code keeps in registers from one equation
+    // to the next (a chain of 100 reservoirs: about a third).
+    bool loops() const { return steps.size() >= 2048; }
+
+    sse_equations(const model& m, const std::vector<step>& steps) : mdl(m), steps(steps) {}
+
+    // The list's equations in the order they are to run. In a list of many
+    // steps (loops()), a run of one shape followed by as many equations
+    // that nothing in the run after each of them touches (reads what it
+    // writes or writes what it reads) runs zipped: the first of the run with
+    // the first that follows as one equation, then the second with the
+    // second, so that a pass over the model's values does both (the scalar
+    // chain's reservoirs with their flows); or, where each of those touches
+    // what the run's next few (up to RUN_MIN) equations do, that many of
+    // the run first.
+    // Every equation still runs the same steps, and each value is read
+    // after the same writes as before.
+    std::vector<equation_steps> in_order() const;
+
+    // Whether an equation's steps are ones whose code depends on nothing but
+    // their codes and which operands are constants: arithmetic on scalars
+    // (no constant loaded alone, no operation on two constants, whose
+    // computation may wait), stores, flows and scalar reservoirs.
+    bool loopable(const equation_steps& e) const;
+    // Whether two equations have the same steps, with constants in the same
+    // places.
+    bool alike(const equation_steps& a, const equation_steps& b) const;
+
+private:
+    bool loopable(uint32_t first, uint32_t length) const;
+    size_t zip_shift(const std::vector<equation_steps>& plain, size_t first, size_t n) const;
+    size_t run_length(const std::vector<equation_steps>& plain, size_t first) const;
+    int64_t dense(uintptr_t key) const;
+    bool constant(const double* addr) const { return constant_in(mdl, addr); }
+
+    const model& mdl;
+    const std::vector<step>& steps;
+    // zip_shift's tables by value (dense), kept from one run to the next.
+    mutable std::vector<uint32_t> last_write, last_read;
+};
+
+}  // namespace interp

@@ -1,0 +1,186 @@
+// Runs of consecutive equations of one shape take their fixed steps as one
+// loop of SSE code over the equations' operands. The loop must give the
+// interpreter's results to the bit wherever a run starts, ends or breaks,
+// whatever strides or scatter its operands have, and where an equation
+// reads what one before it in the same run wrote; and its code must not
+// grow with the run. Models of over a thousand equations: smaller ones
+// keep their own code. Where the interpreter has a rule of its own (zero
+// denominators), the x87 code's steps are the yardstick.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "compiled_support.h"
+#include "x87_steps.h"
+#include "run/interpreter_program.h"
+#include "x86/codebuf.h"
+
+namespace {
+
+using compiled_test::outcome;
+
+// The equations of a model of n reservoirs (or about n equations).
+using model_of = std::function<std::string(int n)>;
+
+struct run_case {
+    const char* name;
+    model_of equations;
+    bool repeats;  // one shape throughout: the code stays the same size as n grows
+    bool by_x87 = false;  // held to the x87 code's steps, not to the interpreter
+};
+
+std::string r(int i) { return "r" + std::to_string(i); }
+
+// r1' = -k*r1, ri' = k*(r(i-1) - ri): the chain, one run of flows after the
+// first and one of reservoirs.
+std::string chain(int n, const std::function<std::string(int)>& flow) {
+    std::ostringstream t;
+    t << "k = 0.5\nINIT r1 = 100\nr1' = -k*r1\n";
+    for (int i = 2; i <= n; ++i) t << "INIT " << r(i) << " = " << i % 5 << "\n" << r(i) << "' = " << flow(i) << "\n";
+    return t.str();
+}
+
+std::string plain(int i) { return "k*(" + r(i - 1) + " - " + r(i) + ")"; }
+
+const run_case cases[] = {
+    {"a chain", [](int n) { return chain(n, plain); }, true},
+    {"a run broken by another shape in the middle",
+     [](int n) { return chain(n, [n](int i) { return i == n / 2 ? "k*(" + r(i - 1) + " - " + r(i) + ")*2" : plain(i); }); },
+     false},
+    {"runs one shorter than a loop and as short as one, between other shapes",
+     [](int n) {
+         return chain(n, [](int i) { return i % 17 == 0 || i % 17 == 9 ? r(i - 1) + " - " + r(i) : plain(i); });
+     },
+     false},
+    {"equations of alternating shapes",
+     [](int n) { return chain(n, [](int i) { return i % 2 ? plain(i) : "(" + r(i - 1) + " - " + r(i) + ")*k"; }); },
+     false},
+    {"a run from the first equation to the last",
+     [](int n) {
+         std::ostringstream t;
+         t << "k = 0.5\n";
+         for (int i = 1; i <= n; ++i)
+             t << "INIT " << r(i) << " = " << i << "\n" << r(i) << "' = k*(" << r(i == 1 ? n : i - 1) << " - " << r(i) << ")\n";
+         return t.str();
+     },
+     true},
+    {"converters reading the one the run stored before",
+     [](int n) {
+         std::ostringstream t;
+         t << "INIT x = 1\nx' = c" << n << " - x\nc1 = x*0.5\n";
+         for (int i = 2; i <= n; ++i) t << "c" << i << " = c" << i - 1 << "*0.9 + x\n";
+         return t.str();
+     },
+     true},
+    {"equations after a run reading what the run's later equations write",
+     [](int n) {
+         std::ostringstream t;
+         t << "INIT x = 1\nx' = d1 - x*d" << n << "\n";
+         for (int i = 1; i <= n; ++i) t << "c" << i << " = x*" << i << ".5\n";
+         for (int i = 1; i <= n; ++i) t << "d" << i << " = c" << n + 1 - i << "*0.25 - x\n";
+         return t.str();
+     },
+     true},
+    {"constants differing from one equation to the next",
+     [](int n) { return chain(n, [](int i) { return std::to_string(i % 7) + ".25*(" + r(i - 1) + " - " + r(i) + ")"; }); },
+     true},
+    {"operands in no order: some strided, some from a table",
+     [](int n) {
+         std::ostringstream t;
+         for (int i = 1; i <= n; ++i) t << "k" << i << " = " << 1.0 / (i + 1) << "\n";
+         for (int i = 1; i <= n; ++i) {
+             const int far = (i * 37) % n + 1;
+             t << "INIT " << r(i) << " = " << i % 3 << "\n"
+               << r(i) << "' = k" << (i * 11) % n + 1 << "*(" << r(far) << " - " << r(i) << ") + k" << i << "\n";
+         }
+         return t.str();
+     },
+     true},
+    {"flows that copy converters others read",
+     [](int n) {
+         std::ostringstream t;
+         t << "INIT r0 = 1\nr0' = -r0\n";
+         for (int g = 1; g < n; ++g)
+             t << "k" << g << " = " << g % 7 + 1 << "\nc" << g << " = k" << g << "*(" << r(g - 1) << " - " << r(g)
+               << ")\nINIT " << r(g) << " = " << g << "\n" << r(g) << "' = c" << g << "\n";
+         t << "s = c1 + c" << n - 1 << "\n";
+         return t.str();
+     },
+     false},
+    {"an equation of the run that overflows",
+     [](int n) {
+         return chain(n, [n](int i) { return i == n - 3 ? "k*(" + r(i - 1) + "*1e300*1e300 - " + r(i) + ")" : plain(i); });
+     },
+     false},
+    {"every equation dividing by zero",
+     [](int n) { return chain(n, [](int i) { return r(i - 1) + "/(" + r(i) + " - " + r(i) + ")"; }); }, true, true},
+};
+
+const char* const methods[] = {"euler", "rk2", "rk4"};
+
+std::string model_text(const run_case& c, const std::string& method, int n) {
+    x87_steps::register_methods();
+    return "METHOD " + method + "\nDT = 0.125\nSTOPTIME = 4\nDTOUT = 0.125\n" + c.equations(n);
+}
+
+// The SSE code's size of the trial and the advance of the model, run once
+// compiled; 0 when either has none.
+size_t sse_code_size(const std::string& text) {
+    std::unique_ptr<model> m = compile(text, compiled_test::datasets());
+    m->fast = true;
+    matrix<result_t> out;
+    model::run_info info;
+    m->run(out, info, false);
+    size_t size = 0;
+    for (const interp::routine r : {interp::routine::trial, interp::routine::advance}) {
+        if (!interp::sse_for(*m, r)) return 0;
+        const bool trial = r == interp::routine::trial;
+        size += interp::list_for(*m, r, trial).sse->code_size();
+    }
+    return size;
+}
+
+class SseRuns : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SseRuns, GiveTheInterpretedResultsToTheBit) {
+    const std::string method = GetParam();
+    for (const run_case& c : cases)
+        for (const int n : {1030, 1301})
+            for (const bool stop_on_fpe : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(n) + " equations" +
+                             (stop_on_fpe ? ", stopping on exceptions" : ""));
+                const std::string text = model_text(c, method, n);
+                ASSERT_NE(sse_code_size(text), 0u);
+                const outcome expected =
+                    c.by_x87 ? compiled_test::run_once(model_text(c, method + "_x87", n), "", true,
+                                                       compiled_test::datasets(), stop_on_fpe)
+                             : compiled_test::run_once(text, "", false, compiled_test::datasets(), stop_on_fpe);
+                const outcome compiled = compiled_test::run_once(text, "", true, compiled_test::datasets(), stop_on_fpe);
+                ASSERT_TRUE(compiled.compiled);
+                compiled_test::expect_same(expected, compiled, compiled_test::same_bits, c.by_x87 ? "x87" : "interpreted",
+                                           "SSE");
+            }
+}
+
+// A model of one shape throughout has code of one equation's size, with its
+// loop, however many equations it has.
+TEST_P(SseRuns, CodeDoesNotGrowWithARun) {
+    const size_t chain_of_100 = sse_code_size(model_text(cases[0], GetParam(), 100));
+    for (const run_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t small = sse_code_size(model_text(c, GetParam(), 1100));
+        const size_t large = sse_code_size(model_text(c, GetParam(), 3000));
+        ASSERT_NE(small, 0u);
+        if (c.repeats) {
+            EXPECT_LE(large, small + 64);
+        }
+    }
+    // A small model's own code, equation by equation.
+    EXPECT_GT(chain_of_100, 100u * 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(FixedMethods, SseRuns, ::testing::ValuesIn(methods));
+
+}  // namespace
