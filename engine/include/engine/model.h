@@ -188,8 +188,8 @@ private:
     void check_dt();
     // Orders every symbol, assigns the data offsets, builds deriv_list.
     void order_symbols();
-    int order_symbol(symbol* s, symbol* chain);
-    void add_deriv(symbol* s);
+    // Appends to deriv_list what the flows of the reservoirs need.
+    void add_derivs(const symbol_list& needs);
     void check_system_parameters();
     void create_rootfinders();
     // Allocates the data block, stores the parameter values and lays out
