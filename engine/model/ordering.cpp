@@ -267,6 +267,12 @@ void symbol_orderer::place(symbol& s, symbol* chain, int depth) {
 }  // namespace
 
 void model::order_symbols() {
+    // Each list takes a symbol at most once. Sized once, they leave no
+    // blocks of their doublings behind in the heap; room never filled is
+    // never touched.
+    init_list.reserve(symbols.size());
+    step_list.reserve(symbols.size());
+    deriv_list.reserve(symbols.size());
     symbol_orderer orderer(*this);
     symbol_list flow_needs;
     for (symbol& s : symbols) {
