@@ -1,10 +1,44 @@
 #include "engine/name_table.h"
 
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+uint32_t mixed(uint64_t h) {
+    // The high half of a multiplicative mix: every bit of the hash reaches
+    // the slot bits.
+    return uint32_t((h * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+const uint64_t FNV_PRIME = 1099511628211ull;
+
+// The longest number of a name that groups its slot (more digits could
+// overflow).
+const size_t GROUPED_DIGITS = 18;
+
+}  // namespace
+
 uint32_t name_table::hash_of(const std::string& name) {
-    // The high half of a multiplicative mix: every bit of the name's hash
-    // reaches the slot bits.
-    const uint64_t h = uint64_t(cstring::hash()(name)) * 0x9E3779B97F4A7C15ull;
-    return uint32_t(h >> 32);
+    // A large model's names are mostly numbered in a row (r1, r2, ... and
+    // r1', r2', ...), and construction looks them up in that order. Eight
+    // names alike but for consecutive numbers (the last run of digits) go
+    // to one group of eight slots, one cache line, so that such lookups miss
+    // the cache once for eight names instead of at every one; the rest of
+    // the name and the number's eighth place the group. A name without a
+    // number hashes whole.
+    size_t last = name.size();
+    while (last > 0 && !is_digit(name[last - 1])) --last;
+    size_t first = last;
+    while (first > 0 && is_digit(name[first - 1])) --first;
+    if (first == last || last - first > GROUPED_DIGITS) return mixed(cstring::hash()(name));
+    uint64_t number = 0;
+    for (size_t i = first; i < last; ++i) number = number * 10 + uint64_t(name[i] - '0');
+    uint64_t h = 14695981039346656037ull;  // FNV-1a over the folded bytes around the number
+    for (size_t i = 0; i < first; ++i) h = (h ^ static_cast<unsigned char>(cstring::fold(name[i]))) * FNV_PRIME;
+    h = (h ^ 0x100) * FNV_PRIME;  // where the number stood: no byte has this value
+    for (size_t i = last; i < name.size(); ++i) h = (h ^ static_cast<unsigned char>(cstring::fold(name[i]))) * FNV_PRIME;
+    h = (h ^ (number >> 3)) * FNV_PRIME;
+    return (mixed(h) & ~7u) | uint32_t(number & 7);
 }
 
 void name_table::reserve(size_t n) {

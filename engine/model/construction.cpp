@@ -98,18 +98,6 @@ void model::check_dt() {
     }
 }
 
-void model::order_symbols() {
-    symbol_list flow_needs;
-    for (symbol& s : symbols) {
-        order_symbol(&s, nullptr);
-        if (s.flags & S_RESERVOIR)
-            for (eqn_elem& q : s.step_eq) q.expr->deps(flow_needs);
-        if (!display_seen) s.flags |= S_DISPLAY;
-    }
-    assign_offsets();
-    for (symbol* s : flow_needs) add_deriv(s);
-}
-
 void model::check_system_parameters() {
     for (int i = 0; i < SS_TIME; ++i) {
         const symbol& s = symbols[i];

@@ -20,10 +20,10 @@ void collect(symbol& s, bool definitions, symbol_list& out) {
 }
 
 struct pending {
-    symbol* s;
-    bool group;  // s heads a step root finder's group
+    symbol* s = nullptr;
+    bool group = false;  // s heads a step root finder's group
     symbol_list needs;
-    size_t next;
+    size_t next = 0;
 };
 
 // The step root finder whose group s is computed in, or null.
@@ -37,11 +37,19 @@ bool skipped(const symbol& s) { return (s.flags & (S_IN_DERIVS | S_CONSTANT | S_
 
 }  // namespace
 
-void model::add_deriv(symbol* start) {
+void model::add_derivs(const symbol_list& needs) {
+    // One stack for every start, its entries' lists kept for reuse: the
+    // walk allocates about nothing per symbol.
     std::vector<pending> stack;
-    auto enter = [&stack](symbol* s) {
+    size_t depth = 0;  // entries of stack in use
+    auto enter = [&stack, &depth](symbol* s) {
         if (skipped(*s)) return;
-        pending p{s, false, {}, 0};
+        if (depth == stack.size()) stack.emplace_back();
+        pending& p = stack[depth];
+        p.s = s;
+        p.group = false;
+        p.needs.clear();
+        p.next = 0;
         if (symbol* head = step_group(*s)) {
             if (skipped(*head)) return;
             p.s = head;
@@ -56,18 +64,20 @@ void model::add_deriv(symbol* start) {
             s->flags |= S_IN_DERIVS;
             collect(*s, true, p.needs);
         }
-        stack.push_back(std::move(p));
+        ++depth;
     };
-    enter(start);
-    while (!stack.empty()) {
-        pending& p = stack.back();
-        if (p.next < p.needs.size()) {
-            symbol* need = p.needs[p.next++];
-            // The group's own members are solved with it.
-            if (!(p.group && need->root == p.s)) enter(need);
-            continue;
+    for (symbol* start : needs) {
+        enter(start);
+        while (depth > 0) {
+            pending& p = stack[depth - 1];
+            if (p.next < p.needs.size()) {
+                symbol* need = p.needs[p.next++];
+                // The group's own members are solved with it.
+                if (!(p.group && need->root == p.s)) enter(need);
+                continue;
+            }
+            deriv_list.push_back(p.s);
+            --depth;
         }
-        deriv_list.push_back(p.s);
-        stack.pop_back();
     }
 }

@@ -6,26 +6,35 @@
 #include <cstdlib>
 #include <new>
 
+#include "base/node_arena.h"
 #include "engine/debug_log.h"
 #include "engine/xerr.h"
 #include "model/rootfinder.h"
 
 model::model(std::istream& text, ModelClient& c, const tokenizer::locale* loc)
-    : client(&c), notify_obj(nullptr), fast(true), stop_on_fpe(true), custom_dt(false), reads_flows(false), nroots(0), data(nullptr),
+    : client(&c), arena(new node_arena), notify_obj(nullptr), fast(true), stop_on_fpe(true), custom_dt(false), reads_flows(false), nroots(0), data(nullptr),
       data_size(0), row_width(0), nstates(0), last_out(0), progress_scale(0), progress_offset(0), trial(0),
       method(2), halt(false), display_seen(false) {
 #if ENGINE_DOUBLE_BUILD
     debug_log::print("new model\n");
 #endif
     try {
+        node_arena::scope nodes_here(arena.get());
         construct(text, loc);
     } catch (...) {
         release();
+        // The nodes die with the members, which the arena outlives.
+        arena->hold();
         throw;
     }
 }
 
-model::~model() { release(); }
+model::~model() {
+    release();
+    arena->hold();
+}
+
+void node_arena_release::operator()(node_arena* a) const { delete a; }
 
 void model::release() {
     if (data)

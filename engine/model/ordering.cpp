@@ -71,9 +71,9 @@ void resolve_symbol(model& m, symbol& s, symbol_list& deps) {
 }
 
 // Whether a converter, reservoir or difference equation can change value
-// once the run has started.
-bool varies(symbol& s) {
-    symbol_list read;
+// once the run has started; `read` is scratch space.
+bool varies(symbol& s, symbol_list& read) {
+    read.clear();
     int changes = 0;
     for (eqn_elem& q : s.value_eq) changes |= q.expr->deps(read);
     if (s.lower) changes |= s.lower->deps(read);
@@ -86,10 +86,10 @@ bool varies(symbol& s) {
     return false;
 }
 
-void classify(symbol& s, bool reads_nothing) {
+void classify(symbol& s, bool reads_nothing, symbol_list& scratch) {
     if (s.flags & S_ROOTI) {
         s.flags |= S_CONSTANT;
-    } else if (!(s.flags & S_ROOTS) && !varies(s)) {
+    } else if (!(s.flags & S_ROOTS) && !varies(s, scratch)) {
         if (s.flags & S_CONVERTER) s.flags |= S_CONSTANT;
         const bool literal =
             s.ndims == 0 && reads_nothing && !s.lower && !s.upper && !s.value_eq.empty() && s.value_eq[0].stateful.empty();
@@ -99,6 +99,9 @@ void classify(symbol& s, bool reads_nothing) {
     s.flags |= S_ORDERED;
 }
 
+// One orderer serves every symbol of the model: its stack and the frames'
+// dependency lists keep their storage from one symbol to the next, so that
+// ordering allocates about nothing per symbol.
 class symbol_orderer {
 public:
     explicit symbol_orderer(model& m_) : m(m_) {}
@@ -125,7 +128,20 @@ private:
 
     model& m;
     std::vector<frame> stack;
+    std::vector<symbol_list> spare;  // emptied lists of finished frames
+    symbol_list scratch;
     int result = -1;
+
+    symbol_list take_list() {
+        if (spare.empty()) return symbol_list();
+        symbol_list l = std::move(spare.back());
+        spare.pop_back();
+        return l;
+    }
+    void give_back(symbol_list& l) {
+        l.clear();
+        spare.push_back(std::move(l));
+    }
 
     // Starts ordering s with the chain: either the result is known at once
     // (false) or a frame was pushed (true).
@@ -157,6 +173,7 @@ bool symbol_orderer::enter(symbol* s, symbol* chain) {
     frame f;
     f.s = s;
     f.chain = chain;
+    f.list = take_list();
     resolve_symbol(m, *s, f.list);
     f.reads_nothing = f.list.empty();
     s->root = chain;
@@ -213,15 +230,17 @@ void symbol_orderer::finish() {
     if (s.flags & S_ORDERED) {
         // A visit from another chain finished it meanwhile and placed it;
         // placing it again would list it twice.
+        give_back(f.list);
         enter(&s, f.chain);
         return;
     }
+    give_back(f.list);
     int depth = f.depth;
     if (s.is_root_finder()) {
         if (depth < 0) fail_at(s, "root finder doesn't depend on itself");
         depth -= 1;
     }
-    classify(s, f.reads_nothing);
+    classify(s, f.reads_nothing, scratch);
     place(s, f.chain, depth);
     result = depth;
 }
@@ -247,4 +266,21 @@ void symbol_orderer::place(symbol& s, symbol* chain, int depth) {
 
 }  // namespace
 
-int model::order_symbol(symbol* s, symbol* chain) { return symbol_orderer(*this).order(s, chain); }
+void model::order_symbols() {
+    // Each list takes a symbol at most once. Sized once, they leave no
+    // blocks of their doublings behind in the heap; room never filled is
+    // never touched.
+    init_list.reserve(symbols.size());
+    step_list.reserve(symbols.size());
+    deriv_list.reserve(symbols.size());
+    symbol_orderer orderer(*this);
+    symbol_list flow_needs;
+    for (symbol& s : symbols) {
+        orderer.order(&s, nullptr);
+        if (s.flags & S_RESERVOIR)
+            for (eqn_elem& q : s.step_eq) q.expr->deps(flow_needs);
+        if (!display_seen) s.flags |= S_DISPLAY;
+    }
+    assign_offsets();
+    add_derivs(flow_needs);
+}

@@ -44,15 +44,22 @@ long long remaining_bytes(std::istream& text) {
 }
 
 // About one name to every BYTES_PER_NAME bytes of a large model's text:
-// the name table is sized once instead of growing through every doubling,
-// each of which walks all the names before it.
+// the name table and the symbols are sized once instead of growing through
+// every doubling, each of which walks (or moves) all the names before it
+// into memory touched for the first time. Room reserved beyond the last
+// symbol is never touched, so an estimate too high costs address space,
+// not memory.
 const long long BYTES_PER_NAME = 24;
 
 }  // namespace
 
 void model::read_statements(std::istream& text, const tokenizer::locale* loc) {
     const long long bytes = remaining_bytes(text);
-    if (bytes > 0) names.reserve(symbols.size() + size_t(bytes / BYTES_PER_NAME));
+    if (bytes > 0) {
+        const size_t expected = symbols.size() + size_t(bytes / BYTES_PER_NAME);
+        names.reserve(expected);
+        symbols.reserve(expected);
+    }
     tokenizer tk(text, 0, loc);
     parser p(tk);
     while (tk[0].kind != T_EOF) {

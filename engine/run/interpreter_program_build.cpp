@@ -445,7 +445,14 @@ void build_flows(model& m, list_builder& b, const trial_flows* stored) {
 
 }  // namespace
 
+// Steps a list is given room for at once: the lists of plain models take
+// two to four steps per equation, two equations a reservoir, so that a
+// large model's list is written once instead of copied through every
+// doubling. Room beyond the last step is never touched.
+const size_t STEPS_PER_SYMBOL = 3;
+
 void build(model& m, routine r, bool trial, step_list& list) {
+    list.steps.reserve(STEPS_PER_SYMBOL * m.symbols.size() + 16);
     list_builder b(m, trial, list);
     // The trial and the advance end with the flows at their new values.
     // A trial stores the flows that are converters nothing else reads as it

@@ -3,6 +3,7 @@
 #include "engine/tokenizer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <stdexcept>
 
@@ -215,9 +216,24 @@ const tokenizer::kwe keywords[] = {
     {"roots", T_ROOTS},   {"then", T_THEN},
 };
 
+// A keyword is letters only, so a word that ends in anything else (a
+// numbered name such as r12 or r12') or is longer than the longest keyword
+// is a name without a search.
+bool could_be_keyword(const std::string& w) {
+    static const size_t longest = [] {
+        size_t n = 0;
+        for (const tokenizer::kwe& k : keywords) n = std::max(n, std::strlen(k.name));
+        return n;
+    }();
+    if (w.empty() || w.size() > longest) return false;
+    const char last = cstring::fold(w.back());
+    return last >= 'a' && last <= 'z';
+}
+
 }  // namespace
 
 const tokenizer::kwe* tokenizer::iskeyword(const std::string& w) {
+    if (!could_be_keyword(w)) return nullptr;
     const kwe* end = std::end(keywords);
     const kwe* found = std::lower_bound(std::begin(keywords), end, w,
         [](const kwe& e, const std::string& s) { return cstring::cmp(e.name, s) < 0; });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,32 @@ TEST(NameTable, FindsEveryNameThroughInsertsAndErasesInAnyCase) {
     EXPECT_EQ(t.find("", name_of), -1);
     name_table empty;
     EXPECT_EQ(empty.find("x", name_of), -1);
+}
+
+// Names alike but for their numbers share groups of slots: names whose
+// numbers are equal in value (leading zeros), numbers inside a name,
+// numbers too long to group, and families that differ only around the
+// number must all stay apart, through erases too.
+TEST(NameTable, NumberedNamesStayApartInTheirGroups) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string n = std::to_string(i);
+        for (const std::string& form : {"r" + n, "r" + n + "'", "r0" + n, "x" + n + "y", "rx" + n, n, "r" + n + "''"})
+            names.push_back(form);
+    }
+    names.push_back("v12345678901234567890");
+    names.push_back("v12345678901234567891");
+    name_table t;
+    const auto name_of = [&names](int i) -> const std::string& { return names[i]; };
+    for (size_t i = 0; i < names.size(); ++i) t.insert(names[i], int(i));
+    for (size_t i = 0; i < names.size(); i += 3) t.erase(names[i], name_of);
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::string upper = names[i];
+        for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(t.find(upper, name_of), i % 3 == 0 ? -1 : int(i)) << names[i];
+    }
+    EXPECT_EQ(t.find("r2000", name_of), -1);
+    EXPECT_EQ(t.find("r000", name_of), -1);
 }
 
 TEST(NameTable, ReservedTableKeepsNamesInsertedBeforeAndAfter) {

@@ -301,7 +301,7 @@ TEST(Tokenizer, KeywordTable) {
         ASSERT_NE(k, nullptr);
         EXPECT_EQ(k->code, c.code);
     }
-    for (const char* word : {"", "a", "an", "ands", "zzz", "time", "root", "if'", "in"}) {
+    for (const char* word : {"", "a", "an", "ands", "zzz", "time", "root", "if'", "in", "init1", "displays", "DISPLAYS"}) {
         SCOPED_TRACE(word);
         EXPECT_EQ(tokenizer::iskeyword(word), nullptr);
     }

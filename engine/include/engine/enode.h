@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ public:
     enode(const enode&) = delete;
     enode& operator=(const enode&) = delete;
     virtual ~enode();
+
+    // A node built while a model is being constructed lives in that model's
+    // arena and is freed with the model; any other on the heap.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
 
     // Binds symbol references and stateful nodes to the model. `deps`
     // collects the symbols the expression reads (may be null), `stateful`

@@ -43,6 +43,12 @@ struct ENGINE_API trial_flows_release {
     void operator()(trial_flows* f) const;
 };
 
+// The memory of a model's expression nodes; defined with the engine's base.
+class node_arena;
+struct ENGINE_API node_arena_release {
+    void operator()(node_arena* a) const;
+};
+
 // A compiled model: built from model text, run into a result matrix that the
 // caller owns, queried through its symbols. Construction either completes or
 // throws xerr / xerr_parse.
@@ -130,6 +136,9 @@ public:
 
     // Fields (public: clients and the engine's own parts read them).
     ModelClient* client;
+    // Where the nodes of the model's trees live: before every member that
+    // holds a node, so that it goes after all of them.
+    std::unique_ptr<node_arena, node_arena_release> arena;
     std::vector<symbol> symbols;
     name_table names;  // symbol indices by name
     std::vector<symbol*> init_list;
@@ -188,8 +197,8 @@ private:
     void check_dt();
     // Orders every symbol, assigns the data offsets, builds deriv_list.
     void order_symbols();
-    int order_symbol(symbol* s, symbol* chain);
-    void add_deriv(symbol* s);
+    // Appends to deriv_list what the flows of the reservoirs need.
+    void add_derivs(const symbol_list& needs);
     void check_system_parameters();
     void create_rootfinders();
     // Allocates the data block, stores the parameter values and lays out

@@ -9,7 +9,8 @@
 // slots (a hash and an index, eight bytes) probed in a row: a lookup of a
 // large model's name costs one cache miss in the table and the comparison
 // with the symbol's own name, where a table of linked nodes cost two more
-// and a node per name. The names themselves stay with their symbols: each
+// and a node per name; names numbered in a row share cache lines (see
+// hash_of). The names themselves stay with their symbols: each
 // call passes name_of(index), the name that index stands for.
 class name_table {
 public:

@@ -1,0 +1,59 @@
+#pragma once
+// Memory for the expression nodes of one model. A model's trees are built
+// together and die together, and a large model holds millions of small
+// nodes: taken one after the other from large blocks, they cost no heap
+// header or rounding each, no allocator call, and lie in the order they were
+// built, which is the order construction walks them. A node freed before
+// its arena keeps its memory until the arena goes.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class node_arena {
+public:
+    node_arena() = default;
+    node_arena(const node_arena&) = delete;
+    node_arena& operator=(const node_arena&) = delete;
+    // Returns the blocks; ends the hold (below) if one was taken.
+    ~node_arena();
+
+    // n bytes, 8-byte aligned (no node needs more); throws std::bad_alloc.
+    void* allocate(size_t n);
+    // Whether p lies in one of this arena's blocks.
+    bool owns(const void* p) const;
+
+    // Nodes built on this thread while a scope lives come from its arena.
+    class scope {
+    public:
+        explicit scope(node_arena* a);
+        ~scope();
+        scope(const scope&) = delete;
+        scope& operator=(const scope&) = delete;
+
+    private:
+        node_arena* previous;
+    };
+    // The arena of this thread's innermost scope, or null.
+    static node_arena* current();
+    // Makes this arena the thread's current one until the arena itself is
+    // destroyed: for an owner whose nodes die with its members, after its
+    // destructor's body has ended.
+    void hold();
+
+    // Whether p lies in any live arena (of any thread): a node built in an
+    // arena must never reach the heap's free.
+    static bool in_any(const void* p);
+
+private:
+    struct block {
+        uintptr_t begin, end;
+    };
+    void add_block(size_t bytes);
+
+    std::vector<block> blocks;  // ascending addresses
+    char* next = nullptr;       // free space of the newest block
+    char* limit = nullptr;
+    size_t block_bytes = 64 * 1024;
+    bool holding = false;
+    node_arena* held_over = nullptr;  // what hold() replaced
+};

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "base/node_arena.h"
+#include "run_support.h"
+
+namespace {
+
+// A model with stateful nodes, shared ranges and a parse of every kind of
+// reference, whose last values a rebuild must reproduce.
+const char* const MODEL =
+    "METHOD rk4\nDT = 0.01\nSTOPTIME = 1\nk = 0.5\n"
+    "INIT r1 = 100\nr1' = -k*r1\nINIT r2 = 1\nr2' = k*(r1 - r2)\n"
+    "g = GRAPH(TIME) (0, 1) (1, 3)\nINIT a[1..5] = i\na'[1..5] = -k*a[i] + DELAY(r2, 0.2) + g\n"
+    "late = DELAY(r1, 0.1) + a[2]\n";
+
+std::vector<double> last_values(model_run& r) {
+    EXPECT_TRUE(r.run());
+    return {r.value("r1"), r.value("r2"), r.value("a", 4), r.value("late")};
+}
+
+TEST(NodeArena, BlocksHoldWhatTheyGaveAndGrowForLargeRequests) {
+    node_arena a;
+    std::vector<char*> got;
+    for (size_t n : std::vector<size_t>{1, 8, 24, 88, 100000, 20 * 1024 * 1024, 16}) {
+        char* p = static_cast<char*>(a.allocate(n));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u) << n;
+        EXPECT_TRUE(a.owns(p) && a.owns(p + n - 1)) << n;
+        EXPECT_TRUE(node_arena::in_any(p)) << n;
+        for (char* q : got) EXPECT_NE(p, q);
+        got.push_back(p);
+        p[0] = 1;
+        p[n - 1] = 2;
+    }
+    int on_stack = 0;
+    EXPECT_FALSE(a.owns(&on_stack));
+    EXPECT_FALSE(node_arena::in_any(&on_stack));
+}
+
+TEST(NodeArena, ScopesNestAndAHoldLastsUntilTheArenaGoes) {
+    EXPECT_EQ(node_arena::current(), nullptr);
+    node_arena outer;
+    {
+        node_arena::scope s(&outer);
+        EXPECT_EQ(node_arena::current(), &outer);
+        {
+            node_arena inner;
+            node_arena::scope t(&inner);
+            EXPECT_EQ(node_arena::current(), &inner);
+        }
+        EXPECT_EQ(node_arena::current(), &outer);
+        {
+            node_arena held;
+            held.hold();
+            EXPECT_EQ(node_arena::current(), &held);
+        }
+        EXPECT_EQ(node_arena::current(), &outer);
+    }
+    EXPECT_EQ(node_arena::current(), nullptr);
+}
+
+TEST(NodeArena, NodesGoWhereTheyWereBuiltAndAreFreedThere) {
+    // Outside any model's construction a node is the heap's.
+    std::unique_ptr<enode> loose(new cnode(0, 1, 2.0));
+    EXPECT_FALSE(node_arena::in_any(loose.get()));
+    node_arena a;
+    enode* kept = nullptr;
+    {
+        node_arena::scope s(&a);
+        kept = new isnode(0, 1, "x");
+        EXPECT_TRUE(a.owns(kept));
+        // The heap's node freed while an arena is current goes back to the heap.
+        loose.reset();
+    }
+    // Freed outside its arena's scope, it must not reach the heap's free.
+    delete kept;
+    EXPECT_TRUE(a.owns(kept));
+}
+
+TEST(NodeArena, ModelsRebuiltManyTimesGiveTheSameRun) {
+    std::vector<double> first;
+    for (int round = 0; round < 20; ++round) {
+        model_run r(MODEL);
+        // A node put in after construction lives on the heap and dies with
+        // the model's own.
+        symbol& k = r.sym("k");
+        k.value_eq.front().expr.reset(new cnode(-1, -1, 0.5));
+        const std::vector<double> got = last_values(r);
+        if (round == 0) first = got;
+        ASSERT_EQ(got.size(), first.size());
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], first[i]) << "round " << round << " value " << i;
+    }
+    // A model that fails late, with many nodes built, frees them all.
+    for (int round = 0; round < 5; ++round) {
+        const caught_error e = error_of([] { compile(std::string(MODEL) + "bad = 1 +\n"); });
+        EXPECT_TRUE(e.parse);
+    }
+    EXPECT_EQ(node_arena::current(), nullptr);
+}
+
+TEST(NodeArenaThreads, ModelsBuiltOnSeveralThreadsAtOnce) {
+    auto build_and_run = [] {
+        std::vector<double> v;
+        for (int round = 0; round < 10; ++round) {
+            model_run r(MODEL);
+            v = last_values(r);
+        }
+        return v;
+    };
+    const std::vector<double> alone = build_and_run();
+    std::vector<std::future<std::vector<double>>> runs;
+    for (int t = 0; t < 4; ++t) runs.push_back(std::async(std::launch::async, build_and_run));
+    for (auto& f : runs) {
+        // Watchdog: a deadlock fails the test instead of hanging it.
+        ASSERT_EQ(f.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        EXPECT_EQ(f.get(), alone);
+    }
+}
+
+}  // namespace
