@@ -1,7 +1,5 @@
 #include "base/node_arena.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <mutex>
 #include <new>
@@ -48,13 +46,15 @@ node_arena::~node_arena() {
     if (holding) innermost = held_over;
     for (const block& b : blocks) {
         all_blocks().remove(b.begin);
-        munmap(reinterpret_cast<void*>(b.begin), b.end - b.begin);
+        ::operator delete(reinterpret_cast<void*>(b.begin));
     }
 }
 
 void node_arena::add_block(size_t bytes) {
-    void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (m == MAP_FAILED) throw std::bad_alloc();
+    // From the heap, not mapped apart: leak checkers scan heap blocks for
+    // the pointers the nodes hold, and large blocks are mapped by the C
+    // library anyway.
+    void* m = ::operator new(bytes);
     const block b{reinterpret_cast<uintptr_t>(m), reinterpret_cast<uintptr_t>(m) + bytes};
     try {
         blocks.insert(std::upper_bound(blocks.begin(), blocks.end(), b,
@@ -64,7 +64,7 @@ void node_arena::add_block(size_t bytes) {
     } catch (...) {
         blocks.erase(std::remove_if(blocks.begin(), blocks.end(), [&](const block& x) { return x.begin == b.begin; }),
                      blocks.end());
-        munmap(m, bytes);
+        ::operator delete(m);
         throw;
     }
     next = static_cast<char*>(m);
