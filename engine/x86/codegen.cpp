@@ -37,15 +37,17 @@ void codegen::reset() {
 
 int codegen::emit(const insn& i) {
     const int start = static_cast<int>(code.size());
-    insn::bytes b = i.encode();
+    uint8_t b[insn::max_length];
+    int disp_at;
+    const int length = i.encode_to(b, disp_at);
     if (i.flags & insn::RIPREL) {
         // Relative to the end of this instruction; finishing adds the code size,
         // since the pool follows the code directly.
-        const int32_t field = i.disp - (start + b.length);
-        std::memcpy(b.b + b.disp_at, &field, 4);
-        relocs.push_back(start + b.disp_at);
+        const int32_t field = i.disp - (start + length);
+        std::memcpy(b + disp_at, &field, 4);
+        relocs.push_back(start + disp_at);
     }
-    code.insert(code.end(), b.b, b.b + b.length);
+    code.insert(code.end(), b, b + length);
     return start;
 }
 

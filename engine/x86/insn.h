@@ -39,6 +39,7 @@
 // other than 1, 2, 4, 8) raise "internal code generator error".
 #include <cstdint>
 
+#include "x86/codegen_error.h"
 #include "x86/opcodes.h"
 
 namespace x86 {
@@ -91,6 +92,9 @@ struct insn {
     bool vex_l = false;   // 256-bit registers
     uint8_t vvvv = 0;     // the VEX form's first source register
 
+    // The builders are defined here, inline: the code generator builds
+    // every instruction it emits through them, most from a constant row, so
+    // that the record is put together at compile time where it can be.
     static insn of(const x86::opcode& row, int reg = 0);
     static insn op(uint8_t opcode, int reg = 0);
     static insn op2(uint8_t opcode, uint8_t opcode2, int reg = 0);
@@ -98,26 +102,169 @@ struct insn {
     static insn jcc(int cond, bool near);
     static insn jmp(bool near);
 
-    insn& wide();
-    insn& prefix(uint8_t byte);
+    insn& wide() {
+        rex |= REX_W;
+        return *this;
+    }
+    insn& prefix(uint8_t byte) {
+        legacy = byte;
+        return *this;
+    }
     insn& rm(int reg);
     insn& mem(int base, int32_t d);
     insn& mem(int base, int index, int scale, int32_t d);
     insn& rip(int32_t pool_offset);
-    insn& imm8(int v);
-    insn& imm32(int32_t v);
-    insn& imm64(int64_t v);
-    insn& src(int reg);
+    insn& imm8(int v) { return immediate(v, IMM8); }
+    insn& imm32(int32_t v) { return immediate(v, IMM32); }
+    insn& imm64(int64_t v) { return immediate(v, IMM64); }
+    insn& src(int reg) {
+        vvvv = static_cast<uint8_t>(reg & 15);
+        return *this;
+    }
+
+    // The longest encoding of a record.
+    static const int max_length = 24;
+    // Writes the encoded bytes to out (room for max_length) and returns
+    // their length; disp_at is where the displacement field starts (-1
+    // without one).
+    int encode_to(uint8_t* out, int& disp_at) const;
 
     // The encoded bytes: length, and where the displacement field starts
     // (-1 without one).
     struct bytes {
-        uint8_t b[24];
+        uint8_t b[max_length];
         int length;
         int disp_at;
     };
-    bytes encode() const;
+    bytes encode() const {
+        bytes out;
+        out.length = encode_to(out.b, out.disp_at);
+        return out;
+    }
+
+private:
+    insn& immediate(int64_t v, uint16_t kind) {
+        imm = v;
+        flags |= kind;
+        return *this;
+    }
+    // The displacement part of a memory operand: none, 8 or 32 bits. A base
+    // whose low bits are 5 (rbp, r13) has no form without displacement: mod
+    // 00 with r/m 101 means RIP-relative, and as a SIB base it means no base.
+    void set_disp(int base, int32_t d) {
+        disp = d;
+        if (!x86::fits8(d)) {
+            modrm |= 0x80;
+            flags |= DISP32;
+        } else if (d != 0 || (base & 7) == 5) {
+            modrm |= 0x40;
+            flags |= DISP8;
+        }
+    }
 };
+
+inline insn insn::op(uint8_t opcode, int reg) {
+    insn i;
+    i.opcode = opcode;
+    i.modrm = static_cast<uint8_t>((reg & 7) << 3);
+    if (reg & 8) i.rex |= REX_R;
+    return i;
+}
+
+inline insn insn::op2(uint8_t opcode, uint8_t opcode2, int reg) {
+    insn i = op(opcode, reg);
+    i.opcode2 = opcode2;
+    i.flags |= OPCODE2;
+    return i;
+}
+
+inline insn insn::opr(uint8_t opcode, int reg) {
+    insn i;
+    i.opcode = static_cast<uint8_t>(opcode + (reg & 7));
+    if (reg & 8) i.rex |= REX_B;
+    return i;
+}
+
+// Always inlined: the row is a constant at nearly every call, and its
+// switch then folds away.
+[[gnu::always_inline]] inline insn insn::of(const x86::opcode& row, int reg) {
+    const int field = row.ext >= 0 ? row.ext : reg;
+    insn i;
+    switch (row.kind) {
+    case x86::form::modrm:
+        i = op(row.byte1, field);
+        break;
+    case x86::form::two_byte:
+        i = op2(row.byte1, row.byte2, field);
+        break;
+    case x86::form::x87_pair:
+        i = op2(row.byte1, static_cast<uint8_t>(row.byte2 + reg));
+        break;
+    case x86::form::reg_in_opcode:
+        i = opr(row.byte1, reg);
+        break;
+    case x86::form::plain:
+        i = op(row.byte1);
+        break;
+    case x86::form::vex128:
+    case x86::form::vex256:
+        i = op(row.byte2, field);
+        i.vex_map = row.byte1 == 0x38 ? 2 : 1;
+        i.vex_l = row.kind == x86::form::vex256;
+        break;
+    }
+    if (row.prefix) i.prefix(row.prefix);
+    return i;
+}
+
+inline insn insn::jcc(int cond, bool near) {
+    using namespace x86;
+    if (near) return op2(op::JCC_NEAR.byte1, static_cast<uint8_t>(op::JCC_NEAR.byte2 + (cond & 15))).imm32(0);
+    return op(static_cast<uint8_t>(op::JCC_SHORT.byte1 + (cond & 15))).imm8(0);
+}
+
+inline insn insn::jmp(bool near) {
+    using namespace x86;
+    return near ? of(op::JMP_NEAR).imm32(0) : of(op::JMP_SHORT).imm8(0);
+}
+
+inline insn& insn::rm(int reg) {
+    modrm |= static_cast<uint8_t>(0xC0 | (reg & 7));
+    if (reg & 8) rex |= REX_B;
+    flags |= MODRM;
+    return *this;
+}
+
+inline insn& insn::mem(int base, int32_t d) {
+    modrm |= static_cast<uint8_t>(base & 7);
+    if (base & 8) rex |= REX_B;
+    flags |= MODRM;
+    if ((base & 7) == 4) {  // rsp, r12: r/m 100 announces a SIB byte
+        sib = 0x24;
+        flags |= SIB;
+    }
+    set_disp(base, d);
+    return *this;
+}
+
+inline insn& insn::mem(int base, int index, int scale, int32_t d) {
+    int bits = scale == 1 ? 0 : scale == 2 ? 1 : scale == 4 ? 2 : scale == 8 ? 3 : -1;
+    if (bits < 0 || index == x86::rsp) internal_codegen_error();
+    modrm |= 0x04;
+    sib = static_cast<uint8_t>(bits << 6 | (index & 7) << 3 | (base & 7));
+    if (index & 8) rex |= REX_X;
+    if (base & 8) rex |= REX_B;
+    flags |= MODRM | SIB;
+    set_disp(base, d);
+    return *this;
+}
+
+inline insn& insn::rip(int32_t pool_offset) {
+    modrm |= 0x05;
+    disp = pool_offset;
+    flags |= MODRM | DISP32 | RIPREL;
+    return *this;
+}
 
 // Whether two records are the same instruction, field by field.
 bool operator==(const insn& a, const insn& b);

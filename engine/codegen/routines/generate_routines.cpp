@@ -22,10 +22,20 @@ void drop_routines(model& m) {
             for (auto& code : s.rootfinder->residual_code) code.reset();
 }
 
+// Room the code of one routine takes per symbol in most models (a scalar
+// chain's largest routine, the advance, about 54 bytes): reserved at once,
+// so that a large model's code is not copied at every doubling of its
+// buffer, touching fresh memory each time. Room not used is never touched;
+// a routine that needs more grows as before.
+const size_t CODE_BYTES_PER_SYMBOL = 64;
+const size_t RELOCS_PER_SYMBOL = 2;
+
 }  // namespace
 
 void generate_routines(model& m) {
     codegen cg;
+    cg.code.reserve(m.symbols.size() * CODE_BYTES_PER_SYMBOL);
+    cg.relocs.reserve(m.symbols.size() * RELOCS_PER_SYMBOL);
     try {
         m.init_code = gen_init(m, cg);
         m.flows_code = gen_flows(m, cg);

@@ -133,10 +133,12 @@ void sse_code::rewind(const mark_t& m) {
 }
 
 // The registers back in their first order too, so that what is kept next
-// goes where it would in any other equation of a run.
+// goes where it would in any other equation of a run. The spare registers
+// are always the last ones of the stack's, each once (keep() only moves
+// them), so in their first order they are those registers counted up.
 void sse_code::forget_kept() {
-    std::sort(kept.begin(), kept.end(), [](const kept_value& a, const kept_value& b) { return a.reg < b.reg; });
-    for (kept_value& k : kept) k.addr = nullptr;
+    const int first = STACK_REGS - int(kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) kept[i] = {nullptr, first + int(i)};
 }
 
 void sse_code::put(insn i, place p, bool indexed) {

@@ -34,6 +34,7 @@
 // same operations in the same order on each (no fused multiply-add), so
 // the same results and flags; the last one to three elements, and every
 // loop that computes with its index as a number, stay scalar.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -105,10 +106,45 @@ struct element_loop {
     std::optional<place> flow;  // where the element is stored as a flow as well
 };
 
+// Entries by the address of a value, T() for an address never given: one
+// entry per double of the data block, where nearly every value a list
+// names lies, and a hash map for the few others (the nodes' constants).
+// A list names a value of every equation, so a table of the data block's
+// places takes no heap block per entry and is read with one load.
+template <class T>
+class by_value {
+public:
+    explicit by_value(const model& m) : data(m.data), dense(m.data_size / 8) {}
+
+    T& operator[](const double* p) {
+        const int64_t i = place_of(p);
+        return i >= 0 ? dense[size_t(i)] : others[p];
+    }
+    T get(const double* p) const {
+        const int64_t i = place_of(p);
+        if (i >= 0) return dense[size_t(i)];
+        const auto found = others.find(p);
+        return found == others.end() ? T() : found->second;
+    }
+
+private:
+    // The double's place in the data block, or -1 for any other address.
+    int64_t place_of(const double* p) const {
+        const char* c = reinterpret_cast<const char*>(p);
+        if (c < data || c >= data + 8 * dense.size() || (c - data) % 8 != 0) return -1;
+        return (c - data) / 8;
+    }
+
+    const char* data;
+    std::vector<T> dense;
+    std::unordered_map<const double*, T> others;
+};
+
 class sse_translation {
 public:
     // Registers above the deepest point of every operand stack keep values.
-    sse_translation(const model& m, step_list& l) : mdl(m), list(l), emit(m.data, deepest(l) + 1) {
+    sse_translation(const model& m, step_list& l)
+        : mdl(m), list(l), emit(m.data, deepest(l) + 1), copied(m), read(m) {
         find_copied_flows();
         find_copied_arrays();
         find_reads(list);
@@ -611,8 +647,8 @@ private:
     // *addr = reg, which a spare register then keeps if a step reads it.
     void store(int reg, double* addr) {
         emit.op(op::MOVSD_M_X, reg, addr);
-        if (const auto c = copied.find(addr); c != copied.end()) flow(reg, *c->second);
-        if (!read.count(addr)) return;
+        if (const step* c = copy_of(addr)) flow(reg, *c);
+        if (!read.get(addr)) return;
         const int k = emit.keep(addr);
         if (k != SCRATCH && k != reg) emit.op(op::MOVAPD_X_XM, k, reg);
     }
@@ -620,14 +656,19 @@ private:
     // The flow_load steps that copy a value stored once, by a store or an
     // operator that stores, before them.
     void find_copied_flows() {
-        std::unordered_map<const double*, int> stores;
+        by_value<uint8_t> stores(mdl);  // 0, 1, or 2 for more than one
         std::vector<const step*> after_one;
         for (const step& s : list.steps) {
-            if (s.op == code::flow_load && stores[s.a] == 1) after_one.push_back(&s);
-            if (const double* a = stored_by(s)) ++stores[a];
+            if (s.op == code::flow_load && stores.get(s.a) == 1) after_one.push_back(&s);
+            if (const double* a = stored_by(s)) {
+                uint8_t& n = stores[a];
+                n = uint8_t(std::min(n + 1, 2));
+            }
         }
-        for (const step* f : after_one)
-            if (stores[f->a] == 1) copied.emplace(f->a, f);
+        for (const step* f : after_one) {
+            uint32_t& c = copied[f->a];
+            if (stores.get(f->a) == 1 && c == 0) c = uint32_t(f - list.steps.data()) + 1;
+        }
     }
 
     // The array reservoirs' flows that copy a converter array, element by
@@ -671,10 +712,10 @@ private:
     void find_reads(const step_list& l) {
         for (const step& s : l.steps) {
             if (int(s.op) <= int(code::load0) || (s.op == code::flow_load && !copied_with_store(s))) {
-                read.insert(s.a);
-                read.insert(s.b);
+                read[s.a] = 1;
+                read[s.b] = 1;
             }
-            if (s.op == code::trial_reservoir || s.op == code::advance_reservoir) read.insert(&s.rec->value);
+            if (s.op == code::trial_reservoir || s.op == code::advance_reservoir) read[&s.rec->value] = 1;
             if (s.op == code::array_values)
                 for (const step_list& e : s.arr->equations) find_reads(e);
         }
@@ -697,9 +738,12 @@ private:
         return is_binary(s.op) && form >= FORM_MMD && form <= FORM_SSD ? s.dest : nullptr;
     }
 
-    bool copied_with_store(const step& s) const {
-        const auto c = copied.find(s.a);
-        return c != copied.end() && c->second == &s;
+    bool copied_with_store(const step& s) const { return copy_of(s.a) == &s; }
+
+    // The flow_load step that copies the value at addr, or null.
+    const step* copy_of(const double* addr) const {
+        const uint32_t c = copied.get(addr);
+        return c ? &list.steps[c - 1] : nullptr;
     }
 
     // Whether the value at addr never changes: the steps read scalars in
@@ -713,10 +757,10 @@ private:
     const model& mdl;
     step_list& list;
     sse_code emit;
-    std::unordered_map<const double*, const step*> copied;  // by the value they copy
+    by_value<uint32_t> copied;  // the flow_load steps, by the value they copy: 1 + the step's index
     std::unordered_map<const array_steps*, const array_steps*> copied_arrays;  // the flows, by converter loop
     std::unordered_set<const array_steps*> copied_flows;
-    std::unordered_set<const double*> read;
+    by_value<uint8_t> read;  // 1 for the values steps read
     std::vector<saved_span> saved;
     int64_t saved_count = 0;
     std::optional<deferred_value> deferred[STACK_REGS];
