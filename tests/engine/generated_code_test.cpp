@@ -1,13 +1,17 @@
 // The machine code the generator emits for a set of models that take its
-// paths (scalars, arrays and element loops, builtins, conditionals,
-// lookups, root finding, the SSE steps straight and as run loops) must be
-// the bytes recorded in tests/engine/golden/generated_code.txt: work that
-// makes generation cheaper must not move one byte. The code holds absolute
-// addresses (of the run-time library, of tables, of the data a step list
-// reads), which differ from run to run: every eight bytes that read as an
-// address count as one marker instead. Setting
-// QUORVEL_CODE_OUT to a file name writes this build's lines there instead
-// of comparing (to record the code after a deliberate change of it).
+// paths (scalars, a long chain, arrays and element loops, builtins,
+// conditionals, lookups, root finding) must be the bytes recorded in
+// tests/engine/golden/generated_code.txt: work that makes generation
+// cheaper must not move one byte. The code holds absolute addresses (of
+// the run-time library, of tables, of the data the code reads), which
+// differ from run to run: every eight bytes that read as an address count
+// as one marker instead. Setting QUORVEL_CODE_OUT to a file name writes
+// this build's lines there instead of comparing (to record the code after
+// a deliberate change of it). The SSE steps are left out: they reach what
+// lies outside the data block (values held in the trees' nodes, the
+// arrays' element blocks) by its distance from the data block, so their
+// bytes depend on where the allocator put those, which differs between
+// builds, sanitizers and allocators.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,7 +27,6 @@
 
 #include "compiled_support.h"
 #include "model/rootfinder.h"
-#include "run/interpreter_program.h"
 #include "x86/codebuf.h"
 
 namespace {
@@ -31,10 +34,6 @@ namespace {
 struct code_case {
     const char* name;
     std::string text;
-    // The SSE code reaches the arrays' element blocks by their distance from
-    // the data block, which is where the heap put them: only the x87
-    // routines of a model with arrays have bytes of their own.
-    bool sse_bytes = true;
 };
 
 std::string chain(int n) {
@@ -47,12 +46,11 @@ std::string chain(int n) {
 std::vector<code_case> cases() {
     return {
         {"chain", chain(20)},
-        {"chain-runs", chain(1030)},
+        {"long-chain", chain(1030)},
         {"arrays", "METHOD rk4\nDT = 0.25\nSTOPTIME = 1\nk = 0.5\nINIT r[1..40] = i\n"
                    "r'[1] = -k*r[1]\nr'[2..40] = k*(r[i-1] - r[i])\n"
                    "m[1..3, 1..4] = 10 * i + j + TIME\nINIT a[1..3] = 0\nNEXT a[1..3] = a[i] + i\n"
-                   "s = ARRAYSUM(r[*]) + m[2, 3]\n",
-         false},
+                   "s = ARRAYSUM(r[*]) + m[2, 3]\n"},
         {"builtins", "STOPTIME = 2\nDT = 0.25\nDTMAX = 0.25\n"
                      "z = MIN(TIME, 1, 2 - TIME) + MAX(TIME, 0.5) + MOD(TIME * 7, 3) + ABS(1 - TIME)\n"
                      "r = INT(TIME * 3.3) + ROUND(TIME * 2.5) + TIME ^ 2 + 2 ^ TIME + SQRT(TIME)\n"
@@ -118,10 +116,6 @@ std::vector<std::string> describe(const code_case& c) {
         if (s.rootfinder)
             for (int k = 0; k < 2; ++k)
                 routines.emplace_back(s.name + (k ? "-trial" : "-residual"), s.rootfinder->residual_code[k].get());
-    for (const interp::routine r : {interp::routine::trial, interp::routine::advance})
-        if (c.sse_bytes && interp::sse_for(*m, r))
-            routines.emplace_back(r == interp::routine::trial ? "sse-trial" : "sse-advance",
-                                  interp::list_for(*m, r, r == interp::routine::trial).sse.get());
     std::vector<std::string> lines;
     for (const auto& r : routines)
         lines.push_back(std::string(build_name()) + ' ' + c.name + ' ' + r.first + ' ' +
