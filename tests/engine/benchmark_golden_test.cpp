@@ -10,14 +10,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "compiled_support.h"
+#include "golden_lines.h"
 
 namespace {
 
@@ -135,27 +133,9 @@ std::string describe(const golden_case& c, const char* method, bool fast, const 
     return line.str();
 }
 
-std::string key_of(const std::string& line) {
-    std::istringstream in(line);
-    std::string build, name, method, path;
-    in >> build >> name >> method >> path;
-    return build + ' ' + name + ' ' + method + ' ' + path;
-}
-
-std::map<std::string, std::string> golden_lines() {
-    std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/tests/engine/golden/benchmark_results.txt");
-    std::map<std::string, std::string> lines;
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty() && line[0] != '#') lines[key_of(line)] = line;
-    return lines;
-}
-
 TEST(BenchmarkGolden, ResultsUnchangedToTheBit) {
-    const char* out_name = std::getenv("QUORVEL_GOLDEN_OUT");
-    const std::map<std::string, std::string> golden = golden_lines();
-    std::ofstream out;
-    if (out_name) out.open(out_name, std::ios::app);
+    // A line is named by the build, the case, the method and the path.
+    golden::recorded results("benchmark_results.txt", 4, "QUORVEL_GOLDEN_OUT");
     for (const golden_case& c : cases())
         for (const char* method : c.methods)
             for (bool fast : {false, true}) {
@@ -164,14 +144,7 @@ TEST(BenchmarkGolden, ResultsUnchangedToTheBit) {
                     EXPECT_TRUE(r.compiled) << c.name << ": no compiled routines";
                 }
                 EXPECT_EQ(r.error, "") << c.name << ' ' << method;
-                const std::string line = describe(c, method, fast, r);
-                if (out_name) {
-                    out << line << '\n';
-                    continue;
-                }
-                const auto g = golden.find(key_of(line));
-                ASSERT_NE(g, golden.end()) << "no golden result for " << key_of(line);
-                EXPECT_EQ(line, g->second);
+                results.check(describe(c, method, fast, r));
             }
 }
 

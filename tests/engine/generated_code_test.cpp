@@ -18,14 +18,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "compiled_support.h"
+#include "golden_lines.h"
 #include "model/rootfinder.h"
 #include "x86/codebuf.h"
 
@@ -123,45 +122,14 @@ std::vector<std::string> describe(const code_case& c) {
     return lines;
 }
 
-// The build, the case and the routine.
-std::string key_of(const std::string& line) {
-    std::istringstream in(line);
-    std::string build, name, routine;
-    in >> build >> name >> routine;
-    return build + ' ' + name + ' ' + routine;
-}
-
-std::map<std::string, std::string> golden_lines() {
-    std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/tests/engine/golden/generated_code.txt");
-    std::map<std::string, std::string> lines;
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty() && line[0] != '#') lines[key_of(line)] = line;
-    return lines;
-}
-
 TEST(GeneratedCode, BytesUnchanged) {
-    const char* out_name = std::getenv("QUORVEL_CODE_OUT");
-    const std::map<std::string, std::string> golden = golden_lines();
-    std::ofstream out;
-    if (out_name) out.open(out_name, std::ios::app);
-    size_t compared = 0;
+    // A line is named by the build, the case and the routine.
+    golden::recorded code("generated_code.txt", 3, "QUORVEL_CODE_OUT");
     for (const code_case& c : cases())
-        for (const std::string& line : describe(c)) {
-            if (out_name) {
-                out << line << '\n';
-                continue;
-            }
-            const auto g = golden.find(key_of(line));
-            ASSERT_NE(g, golden.end()) << "no recorded code for " << key_of(line);
-            EXPECT_EQ(line, g->second);
-            ++compared;
-        }
+        for (const std::string& line : describe(c)) code.check(line);
     // Every recorded routine of this build was generated again.
-    size_t recorded = 0;
-    for (const auto& g : golden) recorded += g.first.compare(0, std::strlen(build_name()) + 1, std::string(build_name()) + ' ') == 0;
-    if (!out_name) {
-        EXPECT_EQ(compared, recorded);
+    if (!code.recording()) {
+        EXPECT_EQ(code.checked, code.count(std::string(build_name()) + ' '));
     }
 }
 
