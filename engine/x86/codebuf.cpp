@@ -28,7 +28,9 @@ codebuf::codebuf(const std::vector<uint8_t>& code, const std::vector<uint64_t>& 
     const size_t frame_at = round_up(code_bytes + pool_bytes, 8);
     const std::vector<uint8_t> eh = unwind.eh_frame(-static_cast<int64_t>(frame_at), code_bytes);
     mapped = round_up(frame_at + eh.size(), static_cast<size_t>(sysconf(_SC_PAGESIZE)));
-    void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Every page is written at once below: taking them all in the mapping
+    // spares a fault per page of a large model's routine.
+    void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (p == MAP_FAILED) codegen_out_of_memory();
     block = static_cast<uint8_t*>(p);
 
