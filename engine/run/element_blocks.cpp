@@ -3,7 +3,7 @@
 // whose elements each step of the list computes together. Element by
 // element the operations are those of the list's own loop, in the same
 // order for each element, so the values and the flags raised are too.
-#include "run/element_blocks.h"
+#include "run/interpreter_program.h"
 
 #include <algorithm>
 #include <cmath>

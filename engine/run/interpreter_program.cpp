@@ -9,7 +9,6 @@
 #include "engine/numerics.h"
 #include "engine/symbol.h"
 #include "nodes/operators.h"
-#include "run/element_blocks.h"
 #include "run/interpreter.h"
 
 void interp_programs_release::operator()(interp_programs* p) const { delete p; }

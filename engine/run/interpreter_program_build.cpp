@@ -13,7 +13,6 @@
 #include "model/shared_node.h"
 #include "model/trial_flows.h"
 #include "nodes/operators.h"
-#include "run/element_blocks.h"
 #include "run/interpreter_program.h"
 #include "run/node_kinds.h"
 

@@ -3,7 +3,8 @@
 // lines, shapes, fills, text with its advances, bitmaps), the header carries
 // the bounds, the frame, the reference device's sizes and the exact counts.
 // Measurements are those of the reference device, so that a layout made for
-// the metafile is the layout of the screen.
+// the metafile is the layout of the screen. PlayEnhMetaFile reads such a
+// metafile back onto another device context.
 #pragma once
 
 #include <cstdio>
@@ -145,5 +146,16 @@ class EmfDc : public Dc {
   uint32_t maxHandles_ = 1;
   bool closed_ = false;
 };
+
+// Plays every record of emf on dc. With a target, the picture frame
+// (hundredths of a millimetre on the reference device the header names) is
+// mapped onto it: coordinates, pen widths and font sizes are scaled, which
+// leaves them unchanged when the frame covers exactly the target. Without
+// one, every record draws at its recorded coordinates. The context's state
+// (objects, colours, modes, clipping, origins) is restored afterwards.
+// False at a malformed file, or at a record that is malformed (a count
+// that runs past its end) or of a kind it does not know, after playing the
+// records before it; that record's type in *unknown.
+bool PlayEnhMetaFile(Dc& dc, const std::vector<uint8_t>& emf, const Rect* target, uint32_t* unknown = nullptr);
 
 }  // namespace gfx

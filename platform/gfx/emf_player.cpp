@@ -1,13 +1,12 @@
 // The enhanced-metafile player: the records of EmfDc read back and drawn,
 // optionally mapped from the picture frame onto a target rectangle.
-#include "platform/gfx/emf_player.h"
+#include "platform/gfx/emf_dc.h"
 
 #include <cstdlib>
 #include <map>
 #include <string>
 
 #include "platform/gfx/cp1252.h"
-#include "platform/gfx/emf_dc.h"
 
 namespace gfx {
 

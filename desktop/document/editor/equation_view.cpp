@@ -18,7 +18,6 @@
 #include "platform/gfx/dc.h"
 #include "platform/gfx/device_caps.h"
 #include "platform/gfx/emf_dc.h"
-#include "platform/gfx/emf_player.h"
 #include "platform/ole/ole_persist.h"
 #include "platform/ui/app.h"
 #include "platform/ui/frame_window.h"

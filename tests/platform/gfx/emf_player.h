@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/gfx/emf_player.h"
+#include "platform/gfx/emf_dc.h"
 #include "tests/support/platform/emf_reader.h"
 
 namespace gfx::testing {

@@ -1,7 +1,7 @@
 // The metafile player: a frame mapped onto a target of its own size draws as
 // recorded, onto a larger one scaled (coordinates and font heights), the
 // context's state comes back, and bad or unknown records stop it.
-#include "platform/gfx/emf_player.h"
+#include "platform/gfx/emf_dc.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gfx/emf_dc.h"
 #include "platform/gfx/printer_description.h"
 #include "platform/gfx/recording_dc.h"
 

@@ -32,16 +32,20 @@ protected:
         services_.reset();
         SolverTest::TearDown();
     }
+    // Asks the dialog for y(time) = 1 with the unknown INIT v.
+    static void AskForYAt(BVPDialog& d, const char* time) {
+        d.variables.SetCurSel(runs_test::Find(d.variables, "y"));
+        d.value.SetWindowText("1");
+        d.time.SetWindowText(time);
+        d.PressButton(IDC_BVP_ADD_CONDITION);
+        d.available.SelectByUser(runs_test::Find(d.available, "INIT v"));
+        d.PressButton(IDC_BVP_ADD_UNKNOWN);
+    }
     // The dialog asks for y(1) = 1 with the unknown INIT v on [0, 10].
     void ExpectDialog() {
         dialogs.Expect(IDD_BOUNDARY_VALUE, [](ui::Dialog& base) {
             auto& d = static_cast<BVPDialog&>(base);
-            d.variables.SetCurSel(runs_test::Find(d.variables, "y"));
-            d.value.SetWindowText("1");
-            d.time.SetWindowText("1");
-            d.PressButton(IDC_BVP_ADD_CONDITION);
-            d.available.SelectByUser(runs_test::Find(d.available, "INIT v"));
-            d.PressButton(IDC_BVP_ADD_UNKNOWN);
+            AskForYAt(d, "1");
             d.maximum.SetWindowText("10");
             d.tolerance.SetWindowText("1e-6");
             d.PressButton(IDOK);
@@ -116,12 +120,7 @@ TEST_F(BVPCommandThreads, AJobStartedWhileTheDialogIsOpenRefusesTheSolveBeforeIt
     dialogs.Expect(IDD_BOUNDARY_VALUE, [&](ui::Dialog& base) {
         ASSERT_TRUE(worker->Start(runs_test::StoppableJob(started)));
         auto& d = static_cast<BVPDialog&>(base);
-        d.variables.SetCurSel(runs_test::Find(d.variables, "y"));
-        d.value.SetWindowText("1");
-        d.time.SetWindowText("3");
-        d.PressButton(IDC_BVP_ADD_CONDITION);
-        d.available.SelectByUser(runs_test::Find(d.available, "INIT v"));
-        d.PressButton(IDC_BVP_ADD_UNKNOWN);
+        AskForYAt(d, "3");
         d.PressButton(IDOK);
     });
     const uint32_t yFlags = Sym("y")->flags, wFlags = Sym("w")->flags;
