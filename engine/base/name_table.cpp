@@ -60,9 +60,11 @@ void name_table::grow_to(size_t capacity) {
         if (s.index >= 0) place(s);
 }
 
-void name_table::insert(const std::string& name, int index) {
+void name_table::insert(const std::string& name, int index) { insert(hash_of(name), index); }
+
+void name_table::insert(uint32_t h, int index) {
     if (2 * (count + 1) > slots.size()) grow_to(slots.empty() ? 16 : 2 * slots.size());
-    place(slot{hash_of(name), int32_t(index)});
+    place(slot{h, int32_t(index)});
     ++count;
 }
 

@@ -90,6 +90,7 @@ void add_builtins(BFTable& t) {
 }  // namespace
 
 BFTable::BFTable() : sorted(false) {
+    for (std::atomic<uint64_t>& w : filter) w.store(0, std::memory_order_relaxed);
     entries.reserve(builtin_count);
     add_builtins(*this);
 }
@@ -98,13 +99,24 @@ BFTable::~BFTable() {
     for (builtin* b : entries) delete b;
 }
 
+size_t BFTable::filter_bit(const std::string& name) {
+    if (name.empty()) return 0;
+    const size_t first = static_cast<unsigned char>(cstring::fold(name.front()));
+    const size_t last = static_cast<unsigned char>(cstring::fold(name.back()));
+    return ((first * 131 + last) * 67 + name.size()) % (FILTER_WORDS * 64);
+}
+
 void BFTable::add(builtin* b) {
     std::lock_guard<std::mutex> hold(lock);
+    const size_t bit = filter_bit(b->name);
+    filter[bit / 64].fetch_or(uint64_t(1) << (bit % 64), std::memory_order_relaxed);
     entries.push_back(b);
     sorted = false;
 }
 
 builtin* BFTable::find(const std::string& name) {
+    const size_t bit = filter_bit(name);
+    if (!(filter[bit / 64].load(std::memory_order_relaxed) & (uint64_t(1) << (bit % 64)))) return nullptr;
     std::lock_guard<std::mutex> hold(lock);
     if (!sorted) {
         std::stable_sort(entries.begin(), entries.end(), name_less);

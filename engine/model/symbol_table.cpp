@@ -10,8 +10,15 @@ const char* const model::ss_name[9] = {"STARTTIME", "STOPTIME", "DT",        "DT
 
 bool model::is_system_name(const std::string& name) {
     // Names of another length differ whatever their letter case.
-    for (const char* ss : ss_name)
-        if (std::strlen(ss) == name.size() && cstring::cmp(name, ss) == 0) return true;
+    struct lengths_of_names {
+        size_t of[9];
+        lengths_of_names() {
+            for (int i = 0; i < 9; ++i) of[i] = std::strlen(ss_name[i]);
+        }
+    };
+    static const lengths_of_names lengths;
+    for (int i = 0; i < 9; ++i)
+        if (lengths.of[i] == name.size() && cstring::cmp(name, ss_name[i]) == 0) return true;
     return false;
 }
 
@@ -20,7 +27,8 @@ int model::find(const std::string& name) const {
 }
 
 int model::find_or_add(const std::string& name, int start, int length) {
-    const int found = find(name);
+    const uint32_t hash = name_table::hash_of(name);
+    const int found = names.find(name, hash, [this](int i) -> const std::string& { return symbols[i].name; });
     if (found >= 0) {
         symbol& s = symbols[found];
         // The first mention with a position is where errors point.
@@ -32,7 +40,7 @@ int model::find_or_add(const std::string& name, int start, int length) {
     }
     const int index = int(symbols.size());
     symbols.emplace_back(this, name, start, length);
-    names.insert(name, index);
+    names.insert(hash, index);
     return index;
 }
 

@@ -29,31 +29,33 @@ tokenizer::tokenizer(std::istream& in_, int flags, const locale* loc)
       at_eof(false),
       report_errors(!(flags & NO_ERRORS)),
       exponents(!(flags & NO_EXPONENTS)),
-      skip(" \t\v\f"),
+      blank(),
       current(-1),
       position(0) {
     if (loc) {
         decimal_point = loc->decimal_point;
         list_separator = loc->list_separator;
     }
+    std::string skip(" \t\v\f");
     if (!(flags & LINE_ENDS)) skip += "\r\n";
     if (!(flags & NO_COMMENTS)) {
         skip += '{';
         // A locale that uses ';' for numbers or lists gives up the line comment.
         if (decimal_point != ';' && list_separator != ';') skip += ';';
     }
+    for (char c : skip) blank[static_cast<unsigned char>(c)] = true;
     current = next_char();
 }
 
-const token& tokenizer::operator[](int i) {
+const token& tokenizer::look_further(int i) {
     if (i < 0) throw std::out_of_range("tokenizer lookahead index below 0");
     while (count <= i) scan();
-    return ring[(head + i) % LOOKAHEAD];
+    return ring[(head + i) & (LOOKAHEAD - 1)];
 }
 
 void tokenizer::scan() {
     if (count == LOOKAHEAD) throw xerr("tokenizer buffer overflow");
-    token& t = ring[(head + count) % LOOKAHEAD];
+    token& t = ring[(head + count) & (LOOKAHEAD - 1)];
     skip_blanks();
     scratch.clear();
     t.text.clear();
@@ -82,7 +84,7 @@ void tokenizer::scan() {
 }
 
 void tokenizer::skip_blanks() {
-    while (current >= 0 && skip.find(static_cast<char>(current)) != std::string::npos) {
+    while (at_blank()) {
         if (at('{'))
             skip_comment();
         else if (at(';'))
@@ -114,22 +116,26 @@ void tokenizer::skip_line_comment() {
     while (current >= 0 && !at('\r') && !at('\n')) read();
 }
 
-void tokenizer::take_word_chars() {
-    while (is_word(current)) take();
+void tokenizer::take_word_chars(std::string& into) {
+    while (is_word(current)) take(into);
 }
 
 void tokenizer::take_digits() {
     while (is_digit(current)) take();
 }
 
+// A name is read straight into its token, which keeps its room from one
+// token to the next; a keyword leaves no text.
 void tokenizer::scan_word(token& t) {
-    take_word_chars();
-    while (at('\'')) take();
-    const kwe* k = iskeyword(scratch);
+    take_word_chars(t.text);
+    while (at('\'')) take(t.text);
+    const kwe* k = iskeyword(t.text);
     if (!k) {
         t.kind = T_NAME;
-        t.text = scratch;
-    } else if (k->code == T_INF) {
+        return;
+    }
+    t.text.clear();
+    if (k->code == T_INF) {
         t.kind = T_NUMBER;
         t.value = _inf();
     } else {
@@ -138,11 +144,10 @@ void tokenizer::scan_word(token& t) {
 }
 
 void tokenizer::scan_dataset(token& t) {
-    take();
-    take_word_chars();
-    if (scratch.size() < 2 && report_errors) throw xerr_parse("missing dataset name", position, 0);
+    take(t.text);
+    take_word_chars(t.text);
+    if (t.text.size() < 2 && report_errors) throw xerr_parse("missing dataset name", position, 0);
     t.kind = T_DATASET;
-    t.text = scratch;
 }
 
 void tokenizer::scan_number(token& t) {
@@ -208,7 +213,7 @@ void tokenizer::scan_symbol(token& t) {
 namespace {
 
 // Sorted by name, as the case-insensitive binary search needs.
-const tokenizer::kwe keywords[] = {
+constexpr tokenizer::kwe keywords[] = {
     {"and", T_AND},       {"display", T_DISPLAY}, {"else", T_ELSE},   {"flow", T_FLOW},
     {"graph", T_GRAPH},   {"guess", T_GUESS},     {"if", T_IF},       {"inf", T_INF},
     {"init", T_INIT},     {"limit", T_LIMIT},     {"method", T_METHOD}, {"next", T_NEXT},
@@ -216,26 +221,40 @@ const tokenizer::kwe keywords[] = {
     {"roots", T_ROOTS},   {"then", T_THEN},
 };
 
+constexpr size_t longest_keyword() {
+    size_t n = 0;
+    for (const tokenizer::kwe& k : keywords) {
+        size_t len = 0;
+        while (k.name[len]) ++len;
+        n = len > n ? len : n;
+    }
+    return n;
+}
+
+const size_t LONGEST_KEYWORD = longest_keyword();
+
 // A keyword is letters only, so a word that ends in anything else (a
 // numbered name such as r12 or r12') or is longer than the longest keyword
 // is a name without a search.
 bool could_be_keyword(const std::string& w) {
-    static const size_t longest = [] {
-        size_t n = 0;
-        for (const tokenizer::kwe& k : keywords) n = std::max(n, std::strlen(k.name));
-        return n;
-    }();
-    if (w.empty() || w.size() > longest) return false;
+    if (w.empty() || w.size() > LONGEST_KEYWORD) return false;
     const char last = cstring::fold(w.back());
     return last >= 'a' && last <= 'z';
 }
 
 }  // namespace
 
+// The keywords are lower-case letters, so the word folded to lower case is
+// searched with plain byte comparisons (a byte above 127 or a null byte
+// never matches: the length is checked as well).
 const tokenizer::kwe* tokenizer::iskeyword(const std::string& w) {
     if (!could_be_keyword(w)) return nullptr;
+    char folded[LONGEST_KEYWORD + 1];
+    for (size_t i = 0; i < w.size(); ++i) folded[i] = cstring::fold(w[i]);
+    folded[w.size()] = '\0';
     const kwe* end = std::end(keywords);
-    const kwe* found = std::lower_bound(std::begin(keywords), end, w,
-        [](const kwe& e, const std::string& s) { return cstring::cmp(e.name, s) < 0; });
-    return found != end && cstring::cmp(found->name, w) == 0 ? found : nullptr;
+    const kwe* found = std::lower_bound(std::begin(keywords), end, folded,
+                                        [](const kwe& e, const char* s) { return std::strcmp(e.name, s) < 0; });
+    if (found == end || std::strcmp(found->name, folded) != 0 || std::strlen(found->name) != w.size()) return nullptr;
+    return found;
 }

@@ -34,7 +34,7 @@ double conveyor_maxinflow(void* block, double time, double);
 double conveyor_outflow(void* block, double time, double);
 
 // Init arguments (capacity, DT); the conveyor's initial content, 0.
-class fnode_conveyor_init : public fpanode {
+class fnode_conveyor_init final : public fpanode {
 public:
     fnode_conveyor_init(int start, int end, enode_link capacity);
 };
@@ -46,7 +46,7 @@ public:
     fnode_conveyor_flow(int start, int end, fnode_conveyor_init* init, enode_link input, enode_link transit);
 };
 
-class fnode_conveyor : public fnode_stock_pair {
+class fnode_conveyor final : public fnode_stock_pair {
 public:
     fnode_conveyor(int start, int end, enode_list args);
 };

@@ -35,7 +35,7 @@ double oven_outflow(void* block, double time, double);
 double oven_state_value(void* block, double time, double);
 
 // Init arguments (capacity, DT); the oven's initial content, 0.
-class fnode_oven_init : public fpanode {
+class fnode_oven_init final : public fpanode {
 public:
     fnode_oven_init(int start, int end, enode_link capacity);
 };
@@ -47,7 +47,7 @@ public:
     fnode_oven_flow(int start, int end, fnode_oven_init* init, enode_list inputs);
 };
 
-class fnode_oven : public fnode_stock_pair {
+class fnode_oven final : public fnode_stock_pair {
 public:
     fnode_oven(int start, int end, enode_list args);
 };

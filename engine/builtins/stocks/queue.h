@@ -28,13 +28,13 @@ double queue_pop_partial(void* block, double n, double m);
 
 // Every call argument is an update argument, passed as an array; the init
 // argument is DT.
-class fnode_queue_expr : public fpanode {
+class fnode_queue_expr final : public fpanode {
 public:
     fnode_queue_expr(int start, int end, enode_list inputs);
 };
 
 // The call, until the model takes its expression node over.
-class fnode_queue : public fnode_placeholder {
+class fnode_queue final : public fnode_placeholder {
 public:
     fnode_queue(int start, int end, enode_list args);
 

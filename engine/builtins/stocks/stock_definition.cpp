@@ -3,23 +3,32 @@
 // with the model (model/stock_definition.h), defined here beside the stocks.
 #include "model/stock_definition.h"
 
+#include <typeinfo>
+
 #include "builtins/stocks/conveyor.h"
 #include "builtins/stocks/oven.h"
 #include "builtins/stocks/queue.h"
 #include "engine/enode.h"
 #include "engine/xerr.h"
 
+// The stock nodes are final classes, so a node is one exactly when its type
+// is: three type comparisons instead of three casts, each of which walks the
+// node's whole class tree for every converter a model defines.
 stock_kind stock_call(const enode* expr) {
-    if (dynamic_cast<const fnode_conveyor*>(expr)) return stock_kind::conveyor;
-    if (dynamic_cast<const fnode_oven*>(expr)) return stock_kind::oven;
-    if (dynamic_cast<const fnode_queue*>(expr)) return stock_kind::queue;
+    if (!expr) return stock_kind::none;
+    const std::type_info& type = typeid(*expr);
+    if (type == typeid(fnode_conveyor)) return stock_kind::conveyor;
+    if (type == typeid(fnode_oven)) return stock_kind::oven;
+    if (type == typeid(fnode_queue)) return stock_kind::queue;
     return stock_kind::none;
 }
 
 stock_kind defined_stock(const enode* value_expr) {
-    if (dynamic_cast<const fnode_conveyor_init*>(value_expr)) return stock_kind::conveyor;
-    if (dynamic_cast<const fnode_oven_init*>(value_expr)) return stock_kind::oven;
-    if (dynamic_cast<const fnode_queue_expr*>(value_expr)) return stock_kind::queue;
+    if (!value_expr) return stock_kind::none;
+    const std::type_info& type = typeid(*value_expr);
+    if (type == typeid(fnode_conveyor_init)) return stock_kind::conveyor;
+    if (type == typeid(fnode_oven_init)) return stock_kind::oven;
+    if (type == typeid(fnode_queue_expr)) return stock_kind::queue;
     return stock_kind::none;
 }
 

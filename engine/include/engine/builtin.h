@@ -1,4 +1,7 @@
 #pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -47,6 +50,15 @@ private:
     // Models may be compiled on several threads; the deferred sort must not
     // run twice at once.
     std::mutex lock;
+    // Which names the entries could have, by their first and last letter and
+    // length (letter case aside): every name of a model is looked up, nearly
+    // all of them are no builtin, and most of those are refused here without
+    // the lock or the search. Bits are only ever set, each before its entry
+    // is added (under the lock), so a find that misses a bit runs as if
+    // before that addition.
+    static const size_t FILTER_WORDS = 16;
+    static size_t filter_bit(const std::string& name);
+    std::atomic<uint64_t> filter[FILTER_WORDS];
 };
 
 // The one table, with the 51 builtins (created on first use).

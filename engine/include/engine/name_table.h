@@ -19,8 +19,14 @@ public:
 
     template <class NameOf>
     int find(const std::string& name, NameOf name_of) const {
+        return find(name, hash_of(name), name_of);
+    }
+
+    // The same with the name's hash_of already known (a lookup that may be
+    // followed by an insert hashes the name once).
+    template <class NameOf>
+    int find(const std::string& name, uint32_t h, NameOf name_of) const {
         if (slots.empty()) return -1;
-        const uint32_t h = hash_of(name);
         for (size_t at = h & mask();; at = (at + 1) & mask()) {
             const slot& s = slots[at];
             if (s.index < 0) return -1;
@@ -30,6 +36,12 @@ public:
 
     // The name must not be in the table yet.
     void insert(const std::string& name, int index);
+    // The same for the name whose hash_of is h.
+    void insert(uint32_t h, int index);
+
+    // Where a name goes in the table; equal names (letter case aside) hash
+    // alike.
+    static uint32_t hash_of(const std::string& name);
 
     template <class NameOf>
     void erase(const std::string& name, NameOf name_of) {
@@ -43,7 +55,6 @@ private:
         int32_t index;  // -1: empty
     };
 
-    static uint32_t hash_of(const std::string& name);
     size_t mask() const { return slots.size() - 1; }
     void place(slot s);
     void grow_to(size_t capacity);

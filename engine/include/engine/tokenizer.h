@@ -90,8 +90,12 @@ public:
     ~tokenizer() {}
 
     // Lookahead token i (0 = next unconsumed), scanning as needed; i below 8.
-    // Looking does not consume.
-    ENGINE_API const token& operator[](int i);
+    // Looking does not consume. A token already scanned is found inline: the
+    // parser looks at every token several times.
+    const token& operator[](int i) {
+        if (i >= 0 && i < count) return ring[(head + i) & (LOOKAHEAD - 1)];
+        return look_further(i);
+    }
 
     // Consumes n tokens. Tokens not yet looked at are scanned first, so the
     // ring never loses track of the stream.
@@ -112,6 +116,9 @@ public:
     int reading_position() const { return position; }
 
 private:
+    static_assert((LOOKAHEAD & (LOOKAHEAD - 1)) == 0, "the ring's index is masked");
+    // operator[] for a token not scanned yet (or an index out of range).
+    ENGINE_API const token& look_further(int i);
     void scan();
     void read() { ++position; current = next_char(); }
     // The next character as in.get() reads it, the stream's state set the
@@ -128,7 +135,9 @@ private:
         return c;
     }
     bool at(char c) const { return current == static_cast<unsigned char>(c); }
-    void take() { scratch += static_cast<char>(current); read(); }
+    bool at_blank() const { return current >= 0 && blank[current]; }
+    void take() { take(scratch); }
+    void take(std::string& into) { into += static_cast<char>(current); read(); }
     void skip_blanks();
     void skip_comment();
     void skip_line_comment();
@@ -136,7 +145,7 @@ private:
     void scan_dataset(token& t);
     void scan_number(token& t);
     void scan_symbol(token& t);
-    void take_word_chars();
+    void take_word_chars(std::string& into);
     void take_digits();
 
     std::istream& in;
@@ -148,7 +157,7 @@ private:
     bool at_eof;
     bool report_errors;
     bool exponents;
-    std::string skip;
+    bool blank[256];  // characters skipped between tokens (white space, comment starts)
     int current;
     int position;
     std::string scratch;
