@@ -2,9 +2,6 @@
 // locale, and the keyword table.
 #include "engine/tokenizer.h"
 
-#include <algorithm>
-#include <cstring>
-#include <iterator>
 #include <stdexcept>
 
 #include "engine/cstring.h"
@@ -212,7 +209,7 @@ void tokenizer::scan_symbol(token& t) {
 
 namespace {
 
-// Sorted by name, as the case-insensitive binary search needs.
+// Sorted by name.
 constexpr tokenizer::kwe keywords[] = {
     {"and", T_AND},       {"display", T_DISPLAY}, {"else", T_ELSE},   {"flow", T_FLOW},
     {"graph", T_GRAPH},   {"guess", T_GUESS},     {"if", T_IF},       {"inf", T_INF},
@@ -221,40 +218,54 @@ constexpr tokenizer::kwe keywords[] = {
     {"roots", T_ROOTS},   {"then", T_THEN},
 };
 
-constexpr size_t longest_keyword() {
+constexpr size_t name_length(const char* name) {
     size_t n = 0;
-    for (const tokenizer::kwe& k : keywords) {
-        size_t len = 0;
-        while (k.name[len]) ++len;
-        n = len > n ? len : n;
-    }
+    while (name[n]) ++n;
     return n;
 }
 
-const size_t LONGEST_KEYWORD = longest_keyword();
+constexpr size_t KEYWORD_COUNT = sizeof keywords / sizeof keywords[0];
+
+struct keyword_lengths {
+    size_t of[KEYWORD_COUNT];
+    size_t longest;
+};
+
+constexpr keyword_lengths lengths_of_keywords() {
+    keyword_lengths l{};
+    for (size_t i = 0; i < KEYWORD_COUNT; ++i) {
+        l.of[i] = name_length(keywords[i].name);
+        if (l.of[i] > l.longest) l.longest = l.of[i];
+    }
+    return l;
+}
+
+constexpr keyword_lengths KEYWORD_LENGTHS = lengths_of_keywords();
 
 // A keyword is letters only, so a word that ends in anything else (a
 // numbered name such as r12 or r12') or is longer than the longest keyword
 // is a name without a search.
 bool could_be_keyword(const std::string& w) {
-    if (w.empty() || w.size() > LONGEST_KEYWORD) return false;
+    if (w.empty() || w.size() > KEYWORD_LENGTHS.longest) return false;
     const char last = cstring::fold(w.back());
     return last >= 'a' && last <= 'z';
 }
 
+// The keywords are lower-case letters: w equals one when its folded bytes
+// are the keyword's.
+bool equals_keyword(const std::string& w, const char* keyword) {
+    for (size_t i = 0; i < w.size(); ++i)
+        if (cstring::fold(w[i]) != keyword[i]) return false;
+    return true;
+}
+
 }  // namespace
 
-// The keywords are lower-case letters, so the word folded to lower case is
-// searched with plain byte comparisons (a byte above 127 or a null byte
-// never matches: the length is checked as well).
+// A few words of each length: those of the word's length are compared in
+// turn, with no search of the whole table.
 const tokenizer::kwe* tokenizer::iskeyword(const std::string& w) {
     if (!could_be_keyword(w)) return nullptr;
-    char folded[LONGEST_KEYWORD + 1];
-    for (size_t i = 0; i < w.size(); ++i) folded[i] = cstring::fold(w[i]);
-    folded[w.size()] = '\0';
-    const kwe* end = std::end(keywords);
-    const kwe* found = std::lower_bound(std::begin(keywords), end, folded,
-                                        [](const kwe& e, const char* s) { return std::strcmp(e.name, s) < 0; });
-    if (found == end || std::strcmp(found->name, folded) != 0 || std::strlen(found->name) != w.size()) return nullptr;
-    return found;
+    for (size_t i = 0; i < KEYWORD_COUNT; ++i)
+        if (KEYWORD_LENGTHS.of[i] == w.size() && equals_keyword(w, keywords[i].name)) return &keywords[i];
+    return nullptr;
 }
