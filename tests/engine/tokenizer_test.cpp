@@ -305,6 +305,13 @@ TEST(Tokenizer, KeywordTable) {
         SCOPED_TRACE(word);
         EXPECT_EQ(tokenizer::iskeyword(word), nullptr);
     }
+    // Words of a keyword's length that differ in a byte a letter's folding
+    // could confuse: a null byte, a byte above 127, the letter's neighbours.
+    for (const std::string& word : {std::string("and\0", 4), std::string("an\0", 3), std::string("\xC1nd"),
+                                    std::string("an\xC4"), std::string("@nd"), std::string("an["), std::string("thEm")}) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(tokenizer::iskeyword(word), nullptr);
+    }
     // Keyword kinds reach the token stream, "inf" aside.
     std::istringstream in("and or not graph display limit method rename init flow next guess rooti roots");
     tokenizer t(in);
