@@ -2,6 +2,7 @@
 // locale, and the keyword table.
 #include "engine/tokenizer.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "engine/cstring.h"
@@ -11,9 +12,37 @@
 namespace {
 
 // ASCII classes, independent of the process locale.
-bool is_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
-bool is_word(int c) { return is_letter(c) || is_digit(c) || c == '_'; }
+constexpr bool is_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+// The characters of a name after its first, by table: a name's every
+// character is tested.
+struct word_characters {
+    bool of[256];
+};
+
+constexpr word_characters word_table() {
+    word_characters w{};
+    for (int c = 0; c < 256; ++c) w.of[c] = is_letter(c) || is_digit(c) || c == '_';
+    return w;
+}
+
+constexpr word_characters WORD = word_table();
+
+// c is a character or end of text (negative).
+bool is_word(int c) { return c >= 0 && WORD.of[c]; }
+
+// A whole number of up to 15 digits is a double exactly, the value strtod
+// rounds it to, without strtod's work (a model's numbers are mostly such).
+double number_value(const std::string& text) {
+    if (text.size() > 15) return c_strtod(text.c_str());
+    int64_t n = 0;
+    for (char c : text) {
+        if (!is_digit(c)) return c_strtod(text.c_str());
+        n = n * 10 + (c - '0');
+    }
+    return double(n);
+}
 
 }  // namespace
 
@@ -113,8 +142,20 @@ void tokenizer::skip_line_comment() {
     while (current >= 0 && !at('\r') && !at('\n')) read();
 }
 
+// The characters are gathered in a few bytes of stack and appended to the
+// string a run at a time.
 void tokenizer::take_word_chars(std::string& into) {
-    while (is_word(current)) take(into);
+    char run[32];
+    size_t n = 0;
+    while (is_word(current)) {
+        if (n == sizeof run) {
+            into.append(run, n);
+            n = 0;
+        }
+        run[n++] = static_cast<char>(current);
+        read();
+    }
+    into.append(run, n);
 }
 
 void tokenizer::take_digits() {
@@ -161,7 +202,7 @@ void tokenizer::scan_number(token& t) {
         take_digits();
     }
     t.kind = T_NUMBER;
-    t.value = c_strtod(scratch.c_str());
+    t.value = number_value(scratch);
 }
 
 void tokenizer::scan_symbol(token& t) {

@@ -93,6 +93,12 @@ TEST(Tokenizer, NamesNumbersAndKeywords) {
         {"longer than a keyword", "info iff", 0, nullptr, {name("info", 0), name("iff", 5), eof(8)}},
         {"keyword with a prime", "if' then'", 0, nullptr, {name("if'", 0), name("then'", 4), eof(9)}},
         {"keywords in any case", "IF Then eLsE", 0, nullptr, {op(T_IF, 0, 2), op(T_THEN, 3, 4), op(T_ELSE, 8, 4), eof(12)}},
+        // Up to 15 digits a whole number is exact; beyond, strtod rounds.
+        {"whole numbers", "007 999999999999999 9007199254740993 12345678901234567890", 0, nullptr,
+         {num(7, 0, 3), num(999999999999999.0, 4, 15), num(9007199254740992.0, 20, 16),
+          num(12345678901234567890.0, 37, 20), eof(57)}},
+        {"names longer than a run of characters", "a_name_longer_than_thirty_two_bytes_1'' b", 0, nullptr,
+         {name("a_name_longer_than_thirty_two_bytes_1''", 0), name("b", 40), eof(41)}},
         {"dataset names", "#abc_2 #1a", 0, nullptr,
          {{T_DATASET, "#abc_2", 0, 0, 6}, {T_DATASET, "#1a", 0, 7, 3}, eof(10)}},
     });
