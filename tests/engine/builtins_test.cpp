@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <memory>
 #include <string>
@@ -467,4 +470,34 @@ TEST(Fifo, KeepsOrderAcrossReclaims) {
     EXPECT_EQ(f[0], -1);
     f.clear();
     EXPECT_TRUE(f.empty());
+}
+
+// Plug-in functions added while other threads look names up: a builtin is
+// always found, a name that is none never, and every added function is
+// found once added.
+TEST(BuiltinTableThreads, LookupsWhilePlugInFunctionsAreAdded) {
+    static const char* const names[] = {"threadplug_a", "threadplug_b", "threadplug_c", "ThreadPlug_D",
+                                        "tplug",        "tplug2",       "xthreadplug",  "threadplugx"};
+    std::atomic<bool> adding{true};
+    auto look_up = [&adding] {
+        int wrong = 0;
+        for (int i = 0; i < 2000 || adding.load(); ++i) {
+            if (!bftable().find("SQRT") || !bftable().find("Pulse")) ++wrong;
+            if (bftable().find("threadplug_none")) ++wrong;
+        }
+        return wrong;
+    };
+    std::vector<std::future<int>> lookers;
+    for (int t = 0; t < 3; ++t) lookers.push_back(std::async(std::launch::async, look_up));
+    for (const char* name : names) {
+        PLUGIN_FUNC record[] = {{name, plugin_diff, 2, 0}};
+        model::bfunc_add(record, 1);
+        EXPECT_NE(bftable().find(upper(name)), nullptr) << name;
+    }
+    adding = false;
+    for (auto& f : lookers) {
+        // Watchdog: a deadlock fails the test instead of hanging it.
+        ASSERT_EQ(f.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        EXPECT_EQ(f.get(), 0);
+    }
 }
