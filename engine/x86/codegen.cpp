@@ -35,19 +35,17 @@ void codegen::reset() {
 #endif
 }
 
-int codegen::emit(const insn& i) {
+int codegen::emit_pooled(const insn& i) {
     const int start = static_cast<int>(code.size());
-    uint8_t b[insn::max_length];
+    uint8_t* b = code.room(insn::max_length);
     int disp_at;
     const int length = i.encode_to(b, disp_at);
-    if (i.flags & insn::RIPREL) {
-        // Relative to the end of this instruction; finishing adds the code size,
-        // since the pool follows the code directly.
-        const int32_t field = i.disp - (start + length);
-        std::memcpy(b + disp_at, &field, 4);
-        relocs.push_back(start + disp_at);
-    }
-    code.insert(code.end(), b, b + length);
+    // Relative to the end of this instruction; finishing adds the code size,
+    // since the pool follows the code directly.
+    const int32_t field = i.disp - (start + length);
+    std::memcpy(b + disp_at, &field, 4);
+    relocs.push_back(start + disp_at);
+    code.added(static_cast<size_t>(length));
     return start;
 }
 
@@ -89,7 +87,7 @@ void codegen::cut_back(size_t size) {
     round_end = -1;  // what ends the code now is no round trip of st(0)
     while (!relocs.empty() && relocs.back() >= end) relocs.pop_back();
     while (!jumps.empty() && jumps.back().pos >= end) jumps.pop_back();
-    code.resize(size);
+    code.cut(size);
 }
 
 std::unique_ptr<codebuf> codegen::finish() {
@@ -106,7 +104,7 @@ std::unique_ptr<codebuf> codegen::finish() {
         stack_moved();
     }
     emit(insn::of(x86::op::RET));  // ret
-    return std::unique_ptr<codebuf>(new codebuf(code, consts, relocs, frame));
+    return std::unique_ptr<codebuf>(new codebuf(code.data(), code.size(), consts, relocs, frame));
 }
 
 void internal_codegen_error() { throw xerr("internal code generator error"); }

@@ -155,6 +155,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "x86/code_bytes.h"
 #include "x86/codebuf.h"
 #include "x86/insn.h"
 #include "x86/unwind.h"
@@ -208,7 +209,7 @@ public:
     bool use_trial;  // symbol loads read trial values
     int int_regs;    // integer registers (eax, ecx, edx) held by index code
     int flow_reads;  // NETFLOW reads of the header's flow vector compiled so far
-    std::vector<uint8_t> code;
+    code_bytes code;
     std::vector<uint64_t> consts;
     std::vector<int32_t> relocs;  // RIP-relative pool fields in code
     std::vector<operand> operands;
@@ -231,8 +232,15 @@ public:
 
     void reset();
 
-    // Encoding and constants.
-    int emit(const insn& i);
+    // Encoding and constants. emit is inline: the encoder folds at each
+    // call site that names a constant record.
+    [[gnu::always_inline]] int emit(const insn& i) {
+        if (i.flags & insn::RIPREL) return emit_pooled(i);
+        const int start = static_cast<int>(code.size());
+        int disp_at;
+        code.added(static_cast<size_t>(i.encode_to(code.room(insn::max_length), disp_at)));
+        return start;
+    }
     int const_offset(uint64_t bits);
     int const_offset80(uint16_t sign_exponent);
     void emit_const(insn i, uint64_t bits, int extra = 0);
@@ -343,6 +351,7 @@ private:
     unwind_info frame;
     bool args_live;  // no call yet: the argument registers hold the arguments
 
+    int emit_pooled(const insn& i);
     int cfa_offset() const { return 88 + stack_offset; }
     void forget_kept(int reg, int32_t disp);
     void copy_top(const insn& fst, const insn& out);
