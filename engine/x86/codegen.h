@@ -153,6 +153,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "x86/code_bytes.h"
@@ -235,10 +236,12 @@ public:
     // Encoding and constants. emit is inline: the encoder folds at each
     // call site that names a constant record.
     [[gnu::always_inline]] int emit(const insn& i) {
-        if (i.flags & insn::RIPREL) return emit_pooled(i);
         const int start = static_cast<int>(code.size());
+        uint8_t* b = code.room(insn::max_length);
         int disp_at;
-        code.added(static_cast<size_t>(i.encode_to(code.room(insn::max_length), disp_at)));
+        const int length = i.encode_to(b, disp_at);
+        if (i.flags & insn::RIPREL) pool_reference(b + disp_at, start + disp_at, i.disp - (start + length));
+        code.added(static_cast<size_t>(length));
         return start;
     }
     int const_offset(uint64_t bits);
@@ -287,7 +290,23 @@ public:
     void spill_all();
     void force_top();
     void to_register();
-    void emit_operand(insn i, const operand& o, int extra = 0);
+    // Inline, like emit: the instruction is nearly always a constant row.
+    [[gnu::always_inline]] void emit_operand(insn i, const operand& o, int extra = 0) {
+        switch (o.kind) {
+        case operand::constant:
+            return emit_const(i, o.bits(), extra);
+        case operand::absolute:
+            return emit_abs(i, reinterpret_cast<const void*>(o.a), extra);
+        case operand::based:
+            emit(i.mem(static_cast<int>(o.a), o.b + extra));
+            return;
+        case operand::indexed:
+            emit(i.mem(o.indexed_base(), o.b, 1, o.indexed_disp() + extra));
+            return;
+        default:
+            not_an_operand();
+        }
+    }
 
     // Expression operations (see the header comment).
     void push_const(uint32_t low, uint32_t high);
@@ -344,14 +363,17 @@ private:
     std::vector<jump_rec> jumps;
     std::vector<int> labels;
     std::unordered_map<uint64_t, int> const_index;
-    std::unordered_map<uint16_t, int> const80_index;
+    // The 80-bit constants and their pool offsets, searched in a row: a
+    // routine takes two or three (the arithmetic's scale factors).
+    std::vector<std::pair<uint16_t, int>> const80_index;
     // The last round trip of st(0) through memory, while it ends the code.
     int round_start = -1;
     int round_end = -1;
     unwind_info frame;
     bool args_live;  // no call yet: the argument registers hold the arguments
 
-    int emit_pooled(const insn& i);
+    void pool_reference(uint8_t* field, int at, int32_t relative);
+    [[noreturn]] static void not_an_operand();
     int cfa_offset() const { return 88 + stack_offset; }
     void forget_kept(int reg, int32_t disp);
     void copy_top(const insn& fst, const insn& out);

@@ -77,19 +77,4 @@ void codegen::to_register() {
     push_result();
 }
 
-void codegen::emit_operand(insn i, const operand& o, int extra) {
-    switch (o.kind) {
-    case operand::constant:
-        return emit_const(i, o.bits(), extra);
-    case operand::absolute:
-        return emit_abs(i, reinterpret_cast<const void*>(o.a), extra);
-    case operand::based:
-        emit(i.mem(static_cast<int>(o.a), o.b + extra));
-        return;
-    case operand::indexed:
-        emit(i.mem(o.indexed_base(), o.b, 1, o.indexed_disp() + extra));
-        return;
-    default:
-        internal_codegen_error();
-    }
-}
+void codegen::not_an_operand() { internal_codegen_error(); }
