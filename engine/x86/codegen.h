@@ -157,6 +157,7 @@
 #include <vector>
 
 #include "x86/code_bytes.h"
+#include "x86/codegen_error.h"
 #include "x86/codebuf.h"
 #include "x86/insn.h"
 #include "x86/unwind.h"
@@ -224,7 +225,10 @@ public:
     // Kept values, deepest first: the rbp displacement, -1 once written.
     std::vector<int32_t> kept;
     bool keep_based(int32_t disp);
-    int kept_register(const operand& o, int above) const;
+    int kept_register(const operand& o, int above) const {
+        if (o.kind != operand::based || o.a != x86::rbp || o.b < 0 || kept.empty()) return -1;
+        return kept_register_of(o.b, above);
+    }
     void drop_kept();
 
     // The element references that the element loop being generated has
@@ -258,7 +262,10 @@ public:
     void push_imm(int64_t value);
     void reserve(int bytes) { pending_adjust -= bytes; }
     int reserve_slot(int bytes);
-    int scratch_slot(int bytes);
+    int scratch_slot(int bytes) {
+        if (pending_adjust - bytes < -red_zone) flush();
+        return pending_adjust - bytes;
+    }
     int spill_slot(int k) const { return stack_offset + 8 * k; }
     void load_arg(int reg, int n);
     void store_double_arg(int n, int base, int32_t disp);
@@ -284,9 +291,28 @@ public:
 
     // Operand stack core.
     void push_operand(const operand& o) { operands.push_back(o); }
-    operand pop_operand();
-    void reserve_reg();
-    void push_result();
+    // The core is inline: every operation of an expression goes through it.
+    operand pop_operand() {
+        if (operands.empty()) internal_codegen_error();
+        operand o = operands.back();
+        operands.pop_back();
+        if (o.kind != operand::in_reg) return o;
+        if (in_regs < 1) return pop_spilled();
+        // The consumer now owns st(0).
+        --in_regs;
+        ++reserved;
+        return o;
+    }
+    void reserve_reg() {
+        if (!kept.empty() || reserved + in_regs == 8) make_room();
+        ++reserved;
+    }
+    void push_result() {
+        if (reserved == 0) internal_codegen_error();
+        --reserved;
+        ++in_regs;
+        operands.push_back({operand::in_reg, 0, 0});
+    }
     void spill_all();
     void force_top();
     void to_register();
@@ -313,10 +339,15 @@ public:
     void push_const(double v);
     void push_nan();
     void push_absolute(const void* address);
-    void push_based(int reg, int32_t disp);
+    void push_based(int reg, int32_t disp) { push_operand({operand::based, reg, disp}); }
     void push_indexed(int base, int index);
     void load_int(int reg, int32_t disp);
-    bool all_const(int n) const;
+    bool all_const(int n) const {
+        if (n > static_cast<int>(operands.size())) internal_codegen_error();
+        for (int k = 1; k <= n; ++k)
+            if (operands[operands.size() - k].kind != operand::constant) return false;
+        return true;
+    }
     double pop_const();
     void dup(int n);
     void drop();
@@ -373,6 +404,9 @@ private:
     bool args_live;  // no call yet: the argument registers hold the arguments
 
     void pool_reference(uint8_t* field, int at, int32_t relative);
+    operand pop_spilled();
+    void make_room();
+    int kept_register_of(int32_t disp, int above) const;
     [[noreturn]] static void not_an_operand();
     int cfa_offset() const { return 88 + stack_offset; }
     void forget_kept(int reg, int32_t disp);
