@@ -22,9 +22,9 @@ size_t round_up(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
 
 }  // namespace
 
-codebuf::codebuf(const std::vector<uint8_t>& code, const std::vector<uint64_t>& consts,
+codebuf::codebuf(const uint8_t* code, size_t code_size, const std::vector<uint64_t>& consts,
                  const std::vector<int32_t>& relocs, const unwind_info& unwind)
-    : block(nullptr), mapped(0), code_bytes(code.size()), pool_bytes(8 * consts.size()), frame(nullptr) {
+    : block(nullptr), mapped(0), code_bytes(code_size), pool_bytes(8 * consts.size()), frame(nullptr) {
     const size_t frame_at = round_up(code_bytes + pool_bytes, 8);
     const std::vector<uint8_t> eh = unwind.eh_frame(-static_cast<int64_t>(frame_at), code_bytes);
     mapped = round_up(frame_at + eh.size(), static_cast<size_t>(sysconf(_SC_PAGESIZE)));
@@ -34,7 +34,7 @@ codebuf::codebuf(const std::vector<uint8_t>& code, const std::vector<uint64_t>& 
     if (p == MAP_FAILED) codegen_out_of_memory();
     block = static_cast<uint8_t*>(p);
 
-    std::memcpy(block, code.data(), code_bytes);
+    if (code_bytes) std::memcpy(block, code, code_bytes);
     if (pool_bytes) std::memcpy(block + code_bytes, consts.data(), pool_bytes);
     for (int32_t r : relocs) {
         int32_t field;

@@ -18,8 +18,11 @@ public:
     // Raises "code generator out of memory" when no block can be had.
     // Every entry of relocs names a 32-bit RIP-relative field that is still
     // relative to the end of the code; the code size is added to it.
-    codebuf(const std::vector<uint8_t>& code, const std::vector<uint64_t>& consts,
+    codebuf(const uint8_t* code, size_t code_size, const std::vector<uint64_t>& consts,
             const std::vector<int32_t>& relocs, const unwind_info& unwind);
+    codebuf(const std::vector<uint8_t>& code, const std::vector<uint64_t>& consts,
+            const std::vector<int32_t>& relocs, const unwind_info& unwind)
+        : codebuf(code.data(), code.size(), consts, relocs, unwind) {}
     ~codebuf();
     codebuf(const codebuf&) = delete;
     codebuf& operator=(const codebuf&) = delete;

@@ -35,20 +35,11 @@ void codegen::reset() {
 #endif
 }
 
-int codegen::emit(const insn& i) {
-    const int start = static_cast<int>(code.size());
-    uint8_t b[insn::max_length];
-    int disp_at;
-    const int length = i.encode_to(b, disp_at);
-    if (i.flags & insn::RIPREL) {
-        // Relative to the end of this instruction; finishing adds the code size,
-        // since the pool follows the code directly.
-        const int32_t field = i.disp - (start + length);
-        std::memcpy(b + disp_at, &field, 4);
-        relocs.push_back(start + disp_at);
-    }
-    code.insert(code.end(), b, b + length);
-    return start;
+void codegen::pool_reference(uint8_t* field, int at, int32_t relative) {
+    // Relative to the end of this instruction; finishing adds the code size,
+    // since the pool follows the code directly.
+    std::memcpy(field, &relative, 4);
+    relocs.push_back(at);
 }
 
 int codegen::const_offset(uint64_t bits) {
@@ -61,12 +52,12 @@ int codegen::const_offset(uint64_t bits) {
 }
 
 int codegen::const_offset80(uint16_t sign_exponent) {
-    auto found = const80_index.find(sign_exponent);
-    if (found != const80_index.end()) return found->second;
+    for (const auto& entry : const80_index)
+        if (entry.first == sign_exponent) return entry.second;
     const int offset = static_cast<int>(8 * consts.size());
     consts.push_back(uint64_t(1) << 63);  // the significand of a power of two
     consts.push_back(sign_exponent);
-    const80_index.emplace(sign_exponent, offset);
+    const80_index.emplace_back(sign_exponent, offset);
     return offset;
 }
 
@@ -89,7 +80,7 @@ void codegen::cut_back(size_t size) {
     round_end = -1;  // what ends the code now is no round trip of st(0)
     while (!relocs.empty() && relocs.back() >= end) relocs.pop_back();
     while (!jumps.empty() && jumps.back().pos >= end) jumps.pop_back();
-    code.resize(size);
+    code.cut(size);
 }
 
 std::unique_ptr<codebuf> codegen::finish() {
@@ -106,7 +97,7 @@ std::unique_ptr<codebuf> codegen::finish() {
         stack_moved();
     }
     emit(insn::of(x86::op::RET));  // ret
-    return std::unique_ptr<codebuf>(new codebuf(code, consts, relocs, frame));
+    return std::unique_ptr<codebuf>(new codebuf(code.data(), code.size(), consts, relocs, frame));
 }
 
 void internal_codegen_error() { throw xerr("internal code generator error"); }

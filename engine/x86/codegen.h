@@ -153,8 +153,11 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "x86/code_bytes.h"
+#include "x86/codegen_error.h"
 #include "x86/codebuf.h"
 #include "x86/insn.h"
 #include "x86/unwind.h"
@@ -208,7 +211,7 @@ public:
     bool use_trial;  // symbol loads read trial values
     int int_regs;    // integer registers (eax, ecx, edx) held by index code
     int flow_reads;  // NETFLOW reads of the header's flow vector compiled so far
-    std::vector<uint8_t> code;
+    code_bytes code;
     std::vector<uint64_t> consts;
     std::vector<int32_t> relocs;  // RIP-relative pool fields in code
     std::vector<operand> operands;
@@ -222,7 +225,10 @@ public:
     // Kept values, deepest first: the rbp displacement, -1 once written.
     std::vector<int32_t> kept;
     bool keep_based(int32_t disp);
-    int kept_register(const operand& o, int above) const;
+    int kept_register(const operand& o, int above) const {
+        if (o.kind != operand::based || o.a != x86::rbp || o.b < 0 || kept.empty()) return -1;
+        return kept_register_of(o.b, above);
+    }
     void drop_kept();
 
     // The element references that the element loop being generated has
@@ -231,8 +237,17 @@ public:
 
     void reset();
 
-    // Encoding and constants.
-    int emit(const insn& i);
+    // Encoding and constants. emit is inline: the encoder folds at each
+    // call site that names a constant record.
+    [[gnu::always_inline]] int emit(const insn& i) {
+        const int start = static_cast<int>(code.size());
+        uint8_t* b = code.room(insn::max_length);
+        int disp_at;
+        const int length = i.encode_to(b, disp_at);
+        if (i.flags & insn::RIPREL) pool_reference(b + disp_at, start + disp_at, i.disp - (start + length));
+        code.added(static_cast<size_t>(length));
+        return start;
+    }
     int const_offset(uint64_t bits);
     int const_offset80(uint16_t sign_exponent);
     void emit_const(insn i, uint64_t bits, int extra = 0);
@@ -247,7 +262,10 @@ public:
     void push_imm(int64_t value);
     void reserve(int bytes) { pending_adjust -= bytes; }
     int reserve_slot(int bytes);
-    int scratch_slot(int bytes);
+    int scratch_slot(int bytes) {
+        if (pending_adjust - bytes < -red_zone) flush();
+        return pending_adjust - bytes;
+    }
     int spill_slot(int k) const { return stack_offset + 8 * k; }
     void load_arg(int reg, int n);
     void store_double_arg(int n, int base, int32_t disp);
@@ -273,23 +291,63 @@ public:
 
     // Operand stack core.
     void push_operand(const operand& o) { operands.push_back(o); }
-    operand pop_operand();
-    void reserve_reg();
-    void push_result();
+    // The core is inline: every operation of an expression goes through it.
+    operand pop_operand() {
+        if (operands.empty()) internal_codegen_error();
+        operand o = operands.back();
+        operands.pop_back();
+        if (o.kind != operand::in_reg) return o;
+        if (in_regs < 1) return pop_spilled();
+        // The consumer now owns st(0).
+        --in_regs;
+        ++reserved;
+        return o;
+    }
+    void reserve_reg() {
+        if (!kept.empty() || reserved + in_regs == 8) make_room();
+        ++reserved;
+    }
+    void push_result() {
+        if (reserved == 0) internal_codegen_error();
+        --reserved;
+        ++in_regs;
+        operands.push_back({operand::in_reg, 0, 0});
+    }
     void spill_all();
     void force_top();
     void to_register();
-    void emit_operand(insn i, const operand& o, int extra = 0);
+    // Inline, like emit: the instruction is nearly always a constant row.
+    [[gnu::always_inline]] void emit_operand(insn i, const operand& o, int extra = 0) {
+        switch (o.kind) {
+        case operand::constant:
+            return emit_const(i, o.bits(), extra);
+        case operand::absolute:
+            return emit_abs(i, reinterpret_cast<const void*>(o.a), extra);
+        case operand::based:
+            emit(i.mem(static_cast<int>(o.a), o.b + extra));
+            return;
+        case operand::indexed:
+            emit(i.mem(o.indexed_base(), o.b, 1, o.indexed_disp() + extra));
+            return;
+        default:
+            not_an_operand();
+        }
+    }
 
     // Expression operations (see the header comment).
     void push_const(uint32_t low, uint32_t high);
     void push_const(double v);
     void push_nan();
     void push_absolute(const void* address);
-    void push_based(int reg, int32_t disp);
+    void push_based(int reg, int32_t disp) { push_operand({operand::based, reg, disp}); }
     void push_indexed(int base, int index);
     void load_int(int reg, int32_t disp);
-    bool all_const(int n) const;
+    bool all_const(int n) const {
+        if (n > static_cast<int>(operands.size())) internal_codegen_error();
+        for (int k = 1; k <= n; ++k)
+            if (operands[operands.size() - k].kind != operand::constant) return false;
+        return true;
+    }
     double pop_const();
     void dup(int n);
     void drop();
@@ -336,13 +394,20 @@ private:
     std::vector<jump_rec> jumps;
     std::vector<int> labels;
     std::unordered_map<uint64_t, int> const_index;
-    std::unordered_map<uint16_t, int> const80_index;
+    // The 80-bit constants and their pool offsets, searched in a row: a
+    // routine takes two or three (the arithmetic's scale factors).
+    std::vector<std::pair<uint16_t, int>> const80_index;
     // The last round trip of st(0) through memory, while it ends the code.
     int round_start = -1;
     int round_end = -1;
     unwind_info frame;
     bool args_live;  // no call yet: the argument registers hold the arguments
 
+    void pool_reference(uint8_t* field, int at, int32_t relative);
+    operand pop_spilled();
+    void make_room();
+    int kept_register_of(int32_t disp, int above) const;
+    [[noreturn]] static void not_an_operand();
     int cfa_offset() const { return 88 + stack_offset; }
     void forget_kept(int reg, int32_t disp);
     void copy_top(const insn& fst, const insn& out);

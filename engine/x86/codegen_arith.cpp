@@ -50,7 +50,7 @@ const arith_op div_op = {divided, true, true, x86::op::FDIV_M64, x86::op::FDIVR_
                          x86::op::FDIVR_STI};
 
 // st(0) op m, or op against m's kept register; st(0) is counted in reserved.
-void with_memory(codegen& cg, const x86::opcode& mem, const x86::opcode& kept, const operand& m) {
+[[gnu::always_inline]] inline void with_memory(codegen& cg, const x86::opcode& mem, const x86::opcode& kept, const operand& m) {
     const int st = cg.kept_register(m, cg.in_regs + cg.reserved);
     if (st >= 0)
         cg.emit(insn::of(kept, st));
@@ -117,7 +117,9 @@ void finish_result(codegen& cg, const arith_op& op, bool in_range) {
     cg.push_result();
 }
 
-void arith(codegen& cg, const arith_op& op) {
+// Inline in each of the four operations, so that their rows are constants
+// and the instructions' encodings fold.
+[[gnu::always_inline]] inline void arith(codegen& cg, const arith_op& op) {
     if (fold_top(cg, op.fold)) return;
     const bool in_range = stays_in_range(cg, op);
     const operand b = cg.pop_operand();

@@ -123,7 +123,7 @@ void codegen::widen(int jump) {
 
 // Opens count bytes at position at; whatever stood at at or behind it moves.
 void codegen::insert_bytes(int at, int count) {
-    code.insert(code.begin() + at, count, 0);
+    code.insert_zeros(static_cast<size_t>(at), static_cast<size_t>(count));
     for (jump_rec& j : jumps) {
         if (j.pos >= at) j.pos += count;
         if (j.target >= at) j.target += count;

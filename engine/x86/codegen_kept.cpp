@@ -12,10 +12,9 @@ bool codegen::keep_based(int32_t disp) {
     return true;
 }
 
-int codegen::kept_register(const operand& o, int above) const {
-    if (o.kind != operand::based || o.a != x86::rbp || o.b < 0) return -1;
+int codegen::kept_register_of(int32_t disp, int above) const {
     for (size_t j = kept.size(); j-- > 0;)
-        if (kept[j] == o.b) return above + int(kept.size() - 1 - j);
+        if (kept[j] == disp) return above + int(kept.size() - 1 - j);
     return -1;
 }
 

@@ -3,25 +3,13 @@
 #include "x86/codegen.h"
 #include "x86/codegen_error.h"
 
-operand codegen::pop_operand() {
-    if (operands.empty()) internal_codegen_error();
-    operand o = operands.back();
-    operands.pop_back();
-    if (o.kind != operand::in_reg) return o;
-    if (in_regs >= 1) {
-        // The consumer now owns st(0).
-        --in_regs;
-        ++reserved;
-        return o;
-    }
-    if (spilled >= 1) {
-        --spilled;
-        return {operand::based, x86::rsp, spill_slot(spilled)};
-    }
-    internal_codegen_error();
+operand codegen::pop_spilled() {
+    if (spilled < 1) internal_codegen_error();
+    --spilled;
+    return {operand::based, x86::rsp, spill_slot(spilled)};
 }
 
-void codegen::reserve_reg() {
+void codegen::make_room() {
     if (!kept.empty() && reserved + in_regs + int(kept.size()) == 8) {
         // The deepest kept value gives way: it lies in st(7), the register
         // the next load fills.
@@ -38,14 +26,6 @@ void codegen::reserve_reg() {
         ++spilled;
         --in_regs;
     }
-    ++reserved;
-}
-
-void codegen::push_result() {
-    if (reserved == 0) internal_codegen_error();
-    --reserved;
-    ++in_regs;
-    operands.push_back({operand::in_reg, 0, 0});
 }
 
 void codegen::spill_all() {
@@ -77,19 +57,4 @@ void codegen::to_register() {
     push_result();
 }
 
-void codegen::emit_operand(insn i, const operand& o, int extra) {
-    switch (o.kind) {
-    case operand::constant:
-        return emit_const(i, o.bits(), extra);
-    case operand::absolute:
-        return emit_abs(i, reinterpret_cast<const void*>(o.a), extra);
-    case operand::based:
-        emit(i.mem(static_cast<int>(o.a), o.b + extra));
-        return;
-    case operand::indexed:
-        emit(i.mem(o.indexed_base(), o.b, 1, o.indexed_disp() + extra));
-        return;
-    default:
-        internal_codegen_error();
-    }
-}
+void codegen::not_an_operand() { internal_codegen_error(); }

@@ -20,21 +20,12 @@ void codegen::push_absolute(const void* address) {
     push_operand({operand::absolute, reinterpret_cast<int64_t>(address), 0});
 }
 
-void codegen::push_based(int reg, int32_t disp) { push_operand({operand::based, reg, disp}); }
-
 void codegen::push_indexed(int base, int index) { push_operand({operand::indexed, base, index}); }
 
 void codegen::load_int(int reg, int32_t disp) {
     reserve_reg();
     emit(insn::of(x86::op::FILD_M32).mem(reg, disp));  // fild dword
     push_result();
-}
-
-bool codegen::all_const(int n) const {
-    if (n > static_cast<int>(operands.size())) internal_codegen_error();
-    for (int k = 1; k <= n; ++k)
-        if (operands[operands.size() - k].kind != operand::constant) return false;
-    return true;
 }
 
 double codegen::pop_const() {

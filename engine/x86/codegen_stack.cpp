@@ -55,11 +55,6 @@ int codegen::reserve_slot(int bytes) {
     return pending_adjust;
 }
 
-int codegen::scratch_slot(int bytes) {
-    if (pending_adjust - bytes < -red_zone) flush();
-    return pending_adjust - bytes;
-}
-
 void codegen::load_arg(int reg, int n) {
     if (!args_live || n < 0 || n >= 6) internal_codegen_error();
     emit(insn::of(x86::op::MOV_R_RM, reg).wide().rm(x86::int_arg(n)));

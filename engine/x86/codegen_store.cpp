@@ -7,9 +7,12 @@
 
 namespace {
 
-const insn fstp_qword = insn::of(x86::op::FSTP_M64);
-const insn copy_in = insn::of(x86::op::MOV_R_RM, x86::r10).wide();   // mov r10, [source]
-const insn copy_out = insn::of(x86::op::MOV_RM_R, x86::r10).wide();  // mov [destination], r10
+// Records built where they are used (not objects initialised at load time),
+// so that their encodings fold.
+insn copy_in() { return insn::of(x86::op::MOV_R_RM, x86::r10).wide(); }   // mov r10, [source]
+insn copy_out() { return insn::of(x86::op::MOV_RM_R, x86::r10).wide(); }  // mov [destination], r10
+// The store: fstp qword when the value is in st(0), else the copy out of r10.
+insn store_of(bool in_st0) { return in_st0 ? insn::of(x86::op::FSTP_M64) : copy_out(); }
 
 // Pops the top entry and, when it is not in a register, loads it into r10;
 // true when it is in st(0), now counted in `reserved`.
@@ -19,7 +22,7 @@ bool pop_for_store(codegen& cg) {
         cg.drop_round_trip();
         return true;
     }
-    cg.emit_operand(copy_in, o);
+    cg.emit_operand(copy_in(), o);
     return false;
 }
 
@@ -27,20 +30,20 @@ bool pop_for_store(codegen& cg) {
 
 void codegen::store_abs(const void* address) {
     const bool in_st0 = pop_for_store(*this);
-    emit_abs(in_st0 ? fstp_qword : copy_out, address);
+    emit_abs(store_of(in_st0), address);
     if (in_st0) --reserved;
 }
 
 void codegen::store_based(int reg, int32_t disp) {
     forget_kept(reg, disp);
     const bool in_st0 = pop_for_store(*this);
-    emit(insn(in_st0 ? fstp_qword : copy_out).mem(reg, disp));
+    emit(store_of(in_st0).mem(reg, disp));
     if (in_st0) --reserved;
 }
 
 void codegen::store_indexed(int base, int index, int scale, int32_t disp) {
     const bool in_st0 = pop_for_store(*this);
-    emit(insn(in_st0 ? fstp_qword : copy_out).mem(base, index, scale, disp));
+    emit(store_of(in_st0).mem(base, index, scale, disp));
     if (in_st0) --reserved;
 }
 
@@ -49,17 +52,17 @@ void codegen::push_call_arg() {
     // reserving the argument slot flushes.
     const bool in_st0 = pop_for_store(*this);
     const int at = reserve_slot(8);
-    emit(insn(in_st0 ? fstp_qword : copy_out).mem(x86::rsp, at));
+    emit(store_of(in_st0).mem(x86::rsp, at));
     if (in_st0) --reserved;
 }
 
 void codegen::copy_based(int reg, int32_t disp) {
     forget_kept(reg, disp);
-    copy_top(insn::of(x86::op::FST_M64).mem(reg, disp), insn(copy_out).mem(reg, disp));
+    copy_top(insn::of(x86::op::FST_M64).mem(reg, disp), copy_out().mem(reg, disp));
 }
 
 void codegen::copy_indexed(int base, int index, int32_t disp) {
-    copy_top(insn::of(x86::op::FST_M64).mem(base, index, 1, disp), insn(copy_out).mem(base, index, 1, disp));
+    copy_top(insn::of(x86::op::FST_M64).mem(base, index, 1, disp), copy_out().mem(base, index, 1, disp));
 }
 
 void codegen::copy_top(const insn& fst, const insn& out) {
@@ -72,6 +75,6 @@ void codegen::copy_top(const insn& fst, const insn& out) {
     }
     // In memory or spilled (the top entry's slot is the last one filled).
     const operand source = o.kind == operand::in_reg ? operand{operand::based, x86::rsp, spill_slot(spilled - 1)} : o;
-    emit_operand(copy_in, source);
+    emit_operand(copy_in(), source);
     emit(out);
 }

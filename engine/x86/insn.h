@@ -38,6 +38,7 @@
 // Records are plain values; mistakes in a record (an index of rsp, a scale
 // other than 1, 2, 4, 8) raise "internal code generator error".
 #include <cstdint>
+#include <cstring>
 
 #include "x86/codegen_error.h"
 #include "x86/opcodes.h"
@@ -126,8 +127,10 @@ struct insn {
     static const int max_length = 24;
     // Writes the encoded bytes to out (room for max_length) and returns
     // their length; disp_at is where the displacement field starts (-1
-    // without one).
-    int encode_to(uint8_t* out, int& disp_at) const;
+    // without one). Inline, so that where the record is known while the
+    // generator is compiled (nearly every instruction it emits comes from
+    // a constant row) the encoding folds down to the fields that vary.
+    [[gnu::always_inline]] int encode_to(uint8_t* out, int& disp_at) const;
 
     // The encoded bytes: length, and where the displacement field starts
     // (-1 without one).
@@ -143,6 +146,17 @@ struct insn {
     }
 
 private:
+    // Takes the fields by value: a record whose address is never taken
+    // stays in registers, and its encoding folds where it is known.
+    static uint8_t* put_vex(uint8_t* p, uint8_t legacy, uint8_t rex, uint8_t map, bool l, uint8_t vvvv);
+    // The low bytes of v, least significant first: the processor's own
+    // order, so a copy of the value's first bytes.
+    template <class T>
+    static uint8_t* put(uint8_t* p, int64_t v) {
+        const T low = static_cast<T>(v);
+        std::memcpy(p, &low, sizeof low);
+        return p + sizeof low;
+    }
     insn& immediate(int64_t v, uint16_t kind) {
         imm = v;
         flags |= kind;
@@ -264,6 +278,38 @@ inline insn& insn::rip(int32_t pool_offset) {
     disp = pool_offset;
     flags |= MODRM | DISP32 | RIPREL;
     return *this;
+}
+
+inline int insn::encode_to(uint8_t* out, int& disp_at) const {
+    // The fields are read once, before any byte is written: a byte store
+    // may alias the record as far as the compiler knows, and would make it
+    // read every field again after each store.
+    const uint16_t f = flags;
+    const uint8_t fields[] = {legacy, rex, opcode, opcode2, modrm, sib};
+    const int32_t d = disp;
+    const int64_t v = imm;
+    uint8_t* p = out;
+    disp_at = -1;
+    if (vex_map) {
+        p = put_vex(p, fields[0], fields[1], vex_map, vex_l, vvvv);
+    } else {
+        if (fields[0]) *p++ = fields[0];
+        if (fields[1]) *p++ = static_cast<uint8_t>(0x40 | fields[1]);
+    }
+    *p++ = fields[2];
+    if (f & OPCODE2) *p++ = fields[3];
+    if (f & MODRM) {
+        *p++ = fields[4];
+        if (f & SIB) *p++ = fields[5];
+        if (f & (DISP8 | DISP32)) {
+            disp_at = static_cast<int>(p - out);
+            p = (f & DISP32) ? put<int32_t>(p, d) : put<int8_t>(p, d);
+        }
+    }
+    if (f & IMM64) p = put<int64_t>(p, v);
+    else if (f & IMM32) p = put<int32_t>(p, v);
+    else if (f & IMM8) p = put<int8_t>(p, v);
+    return static_cast<int>(p - out);
 }
 
 // Whether two records are the same instruction, field by field.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "codegen/routines/fields.h"
@@ -154,7 +155,8 @@ public:
 private:
     const symbol* first = nullptr;
     std::vector<int32_t> slots;         // by converter index
-    std::vector<const symbol*> arrays;  // by converter index
+    // By converter index: the few array converters, not a slot per symbol.
+    std::unordered_map<size_t, const symbol*> arrays;
     std::vector<bool> done;             // by reservoir index
     std::vector<bool> unread;           // by converter index
 };

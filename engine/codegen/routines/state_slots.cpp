@@ -58,23 +58,25 @@ std::vector<symbol*> reservoirs_first(const std::vector<symbol*>& list) {
 }
 
 flow_copies::flow_copies(const model& m, const state_slots& state, const std::vector<symbol*>& list)
-    : first(m.symbols.data()), slots(m.symbols.size(), -1), arrays(m.symbols.size(), nullptr),
-      done(m.symbols.size(), false), unread(m.symbols.size(), false) {
+    : first(m.symbols.data()), slots(m.symbols.size(), -1), done(m.symbols.size(), false),
+      unread(m.symbols.size(), false) {
     if (has_root_finders(m)) return;
     const trial_flows& flows_only = trial_flows::of(m);
-    const size_t absent = list.size();
-    std::vector<size_t> place(m.symbols.size(), absent);  // position in the list
-    for (size_t p = 0; p < list.size(); ++p) place[size_t(list[p] - first)] = p;
+    // Positions in the list; a list holds a symbol at most once, so fewer
+    // than 2^32 of them.
+    const uint32_t absent = uint32_t(list.size());
+    std::vector<uint32_t> place(m.symbols.size(), absent);
+    for (size_t p = 0; p < list.size(); ++p) place[size_t(list[p] - first)] = uint32_t(p);
     for (size_t i = 0; i < m.symbols.size(); ++i) {
         const symbol& r = m.symbols[i];
         if (!(r.flags & S_RESERVOIR)) continue;
         const symbol* c = r.is_array() ? array_flow_converter(r) : state.of(r) < 0 ? nullptr : whole_flow_converter(r);
         if (!c) continue;
         const size_t ci = size_t(c - first);
-        if (place[ci] == absent || slots[ci] >= 0 || arrays[ci]) continue;
+        if (place[ci] == absent || slots[ci] >= 0 || arrays.count(ci)) continue;
         if (place[i] != absent && place[i] > place[ci]) continue;
         if (r.is_array())
-            arrays[ci] = &r;
+            arrays.emplace(ci, &r);
         else
             slots[ci] = state.of(r);
         unread[ci] = flows_only.reservoir_of(*c) == &r;
@@ -88,8 +90,9 @@ int32_t flow_copies::slot_for(const symbol& c) const {
 }
 
 const symbol* flow_copies::reservoir_for(const symbol& c) const {
-    const ptrdiff_t i = &c - first;
-    return first && i >= 0 && size_t(i) < arrays.size() ? arrays[size_t(i)] : nullptr;
+    if (arrays.empty()) return nullptr;
+    const auto found = arrays.find(size_t(&c - first));
+    return found == arrays.end() ? nullptr : found->second;
 }
 
 bool flow_copies::flow_only(const symbol& c) const {

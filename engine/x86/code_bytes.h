@@ -1,0 +1,58 @@
+#pragma once
+// The bytes of the routine being generated: a growable array whose append
+// path is inline and writes straight into the array's end. The code
+// generator appends every instruction through room() and added(): the
+// encoder writes into the room, then the length is counted in, so no
+// temporary copy and no library call is made per instruction. Bytes beyond
+// the size are never read; the array grows by realloc, which for a large
+// routine moves its pages instead of copying them.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class code_bytes {
+public:
+    code_bytes() = default;
+    ~code_bytes();
+    code_bytes(const code_bytes&) = delete;
+    code_bytes& operator=(const code_bytes&) = delete;
+
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    size_t capacity() const { return room_end; }
+    const uint8_t* data() const { return bytes; }
+    uint8_t* data() { return bytes; }
+    const uint8_t* begin() const { return bytes; }
+    const uint8_t* end() const { return bytes + count; }
+    uint8_t* begin() { return bytes; }
+    uint8_t* end() { return bytes + count; }
+    uint8_t operator[](size_t k) const { return bytes[k]; }
+    uint8_t& operator[](size_t k) { return bytes[k]; }
+
+    // Room for n more bytes at the end, where the next bytes go; the size
+    // does not change until added().
+    uint8_t* room(size_t n) {
+        if (room_end - count < n) grow(n);
+        return bytes + count;
+    }
+    // Counts in n bytes written into the room.
+    void added(size_t n) { count += n; }
+
+    void clear() { count = 0; }
+    // Capacity for n bytes in all.
+    void reserve(size_t n);
+    // Drops the bytes from n on (n no more than the size).
+    void cut(size_t n) { count = n; }
+    // Opens n zero bytes at position at; what stood there moves behind them.
+    void insert_zeros(size_t at, size_t n);
+
+    // A copy, for whoever needs the bytes as a vector (tests, dumps).
+    operator std::vector<uint8_t>() const { return std::vector<uint8_t>(begin(), end()); }
+
+private:
+    uint8_t* bytes = nullptr;
+    size_t count = 0;
+    size_t room_end = 0;  // the capacity
+
+    void grow(size_t n);
+};
