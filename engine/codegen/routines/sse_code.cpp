@@ -50,7 +50,7 @@ bool fits32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 place absolute(const void* p) { return {-1, int64_t(reinterpret_cast<uintptr_t>(p))}; }
 
-sse_code::sse_code(const char* data, int first_spare) {
+sse_code::sse_code(const char* data, int first_spare) : first_kept(first_spare) {
     for (int r = first_spare; r < STACK_REGS; ++r) kept.push_back({nullptr, r});
     put(insn::of(op::MOVAPD_X_XM, STEP).rm(0));
     put(insn::of(op::MOV_R_IMM, DATA).wide().imm64(int64_t(reinterpret_cast<uintptr_t>(data))));
@@ -110,8 +110,16 @@ void sse_code::op(const opcode& row, int reg, place p, bool indexed) {
     op(row, reg, SCRATCH2);
 }
 
+void sse_code::pin(const double* addr) {
+    if (kept.size() < 2 || pinned.addr) return;
+    pinned = {addr, kept.back().reg};
+    kept.pop_back();
+    op(op::MOVSD_X_M, pinned.reg, addr);
+}
+
 void sse_code::broadcast_registers() {
     for (const kept_value& k : kept) put(insn::of(op::VBROADCASTSD_Y_XM, k.reg).rm(k.reg));
+    if (pinned.addr) put(insn::of(op::VBROADCASTSD_Y_XM, pinned.reg).rm(pinned.reg));
     for (const int r : {SIGN_MASK, STEP}) put(insn::of(op::VBROADCASTSD_Y_XM, r).rm(r));
 }
 
@@ -134,11 +142,11 @@ void sse_code::rewind(const mark_t& m) {
 
 // The registers back in their first order too, so that what is kept next
 // goes where it would in any other equation of a run. The spare registers
-// are always the last ones of the stack's, each once (keep() only moves
-// them), so in their first order they are those registers counted up.
+// are always the ones from the first up (the pinned one, the last, apart),
+// each once (keep() only moves them), so in their first order they are
+// those registers counted up.
 void sse_code::forget_kept() {
-    const int first = STACK_REGS - int(kept.size());
-    for (size_t i = 0; i < kept.size(); ++i) kept[i] = {nullptr, first + int(i)};
+    for (size_t i = 0; i < kept.size(); ++i) kept[i] = {nullptr, first_kept + int(i)};
 }
 
 void sse_code::put(insn i, place p, bool indexed) {
@@ -207,6 +215,7 @@ void sse_code::operand(const opcode& row, int reg, const double* addr) {
 }
 
 int sse_code::kept_in(const double* addr) const {
+    if (addr && addr == pinned.addr) return pinned.reg;
     for (const kept_value& k : kept)
         if (k.addr == addr) return k.reg;
     return -1;

@@ -89,6 +89,11 @@ public:
     // else the spare register kept longest, else the scratch register.
     int keep(const double* addr);
     size_t spare_registers() const { return kept.size(); }
+    // The last spare register holds *addr for the whole routine, loaded
+    // here: for a value the routine reads often and never writes (a
+    // parameter every equation of a chain multiplies by). Nothing when
+    // fewer than two spare registers are left.
+    void pin(const double* addr);
     // While frozen (in an element loop, whose code runs many times) what
     // the spare registers keep stays as it is.
     void freeze(bool f) { frozen = f; }
@@ -167,6 +172,8 @@ private:
 
     std::vector<uint8_t> machine;
     std::vector<kept_value> kept;  // the one kept longest first
+    int first_kept;                // the lowest spare register
+    kept_value pinned{nullptr, -1};
     std::vector<base_value> bases;
     bool frozen = false;
     bool wide = false;         // in a four-wide loop

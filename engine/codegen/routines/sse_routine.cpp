@@ -61,6 +61,9 @@ using namespace sse;
 // of this size never wrap in the arithmetic of index proofs.
 const int64_t INDEX_LIMIT = int64_t(1) << 40;
 
+// A value read by this many steps or more is worth a register of its own.
+const int PIN_READS = 8;
+
 // The SSE instruction of each binary operator the translation takes.
 const opcode* arithmetic_of(code mm) {
     switch (mm) {
@@ -152,7 +155,9 @@ public:
 
     // The code, or null when a step is not one the translation takes.
     std::unique_ptr<codebuf, codebuf_release> translate() {
-        if (list.threaded || !translate_runs()) return nullptr;  // a threaded list's codes are gone
+        if (list.threaded) return nullptr;  // a threaded list's codes are gone
+        pin_most_read();
+        if (!translate_runs()) return nullptr;
         list.saved.assign(size_t(saved_count), 0.0);
         list.saved_at = saved;
         return emit.finish(list.saved.data());
@@ -708,17 +713,41 @@ private:
         return true;
     }
 
-    // The values steps read, those of element loops included.
+    // The values steps read, those of element loops included, each with
+    // how many steps read it (up to 255); the scalar read most, of those
+    // outside element loops, in most_read.
     void find_reads(const step_list& l) {
+        const auto count = [&](const double* a) {
+            uint8_t& n = read[a];
+            if (n < 255) ++n;
+            if (&l == &list && a && !constant(a) && n > read.get(most_read)) most_read = a;
+        };
         for (const step& s : l.steps) {
             if (int(s.op) <= int(code::load0) || (s.op == code::flow_load && !copied_with_store(s))) {
-                read[s.a] = 1;
-                read[s.b] = 1;
+                count(s.a);
+                count(s.b);
             }
-            if (s.op == code::trial_reservoir || s.op == code::advance_reservoir) read[&s.rec->value] = 1;
+            if (s.op == code::trial_reservoir || s.op == code::advance_reservoir) {
+                uint8_t& n = read[&s.rec->value];
+                n = std::max<uint8_t>(n, 1);
+            }
             if (s.op == code::array_values)
                 for (const step_list& e : s.arr->equations) find_reads(e);
         }
+    }
+
+    // The value read most, in a register of its own for the whole routine
+    // when many steps read it and none writes it. A list with arrays keeps
+    // every spare register for its element loops.
+    void pin_most_read() {
+        if (!most_read || read.get(most_read) < PIN_READS) return;
+        for (const step& s : list.steps) {
+            if (s.op == code::array_values || s.op == code::trial_array || s.op == code::advance_array) return;
+            const bool reservoir = s.op == code::trial_reservoir || s.op == code::advance_reservoir;
+            if (stored_by(s) == most_read || (reservoir && (&s.rec->value == most_read || &s.rec->next == most_read)))
+                return;
+        }
+        emit.pin(most_read);
     }
 
     // The deepest register an operand stack of the list or its element
@@ -760,7 +789,8 @@ private:
     by_value<uint32_t> copied;  // the flow_load steps, by the value they copy: 1 + the step's index
     std::unordered_map<const array_steps*, const array_steps*> copied_arrays;  // the flows, by converter loop
     std::unordered_set<const array_steps*> copied_flows;
-    by_value<uint8_t> read;  // 1 for the values steps read
+    by_value<uint8_t> read;  // how many steps read each value, up to 255
+    const double* most_read = nullptr;
     std::vector<saved_span> saved;
     int64_t saved_count = 0;
     std::optional<deferred_value> deferred[STACK_REGS];
