@@ -57,16 +57,12 @@ sse_code::sse_code(const char* data, int first_spare) : first_kept(first_spare) 
     // -0.0: the sign bit alone.
     put(insn::of(op::MOV_R_IMM, rax).wide().imm64(INT64_MIN));
     put(insn::of(op::MOVQ_X_RM, SIGN_MASK).wide().rm(rax));
-    saved_area_at = machine.size();
-    put(insn::of(op::MOV_R_IMM, SAVED).wide().imm64(0));  // the area is known only once sized
     bases.push_back({DATA, reinterpret_cast<uintptr_t>(data)});
 }
 
-std::unique_ptr<codebuf, codebuf_release> sse_code::finish(const double* saved_area) {
+std::unique_ptr<codebuf, codebuf_release> sse_code::finish() {
     if (unreachable) return nullptr;
     put(insn::of(op::RET));
-    const uint64_t area = reinterpret_cast<uintptr_t>(saved_area);
-    for (size_t i = 0; i < 8; ++i) machine[saved_area_at + 2 + i] = uint8_t(area >> (8 * i));
     return std::unique_ptr<codebuf, codebuf_release>(new codebuf(machine, consts, relocs, unwind_info()));
 }
 
@@ -89,6 +85,7 @@ void sse_code::op(const opcode& row, int reg, int from) {
 }
 
 void sse_code::op(const opcode& row, int reg, place p, bool indexed) {
+    if (p.reg < 0 && !indexed && &row != &op::MOVSD_M_X) reads.push_back(uintptr_t(p.disp));
     if (!wide) return put(insn::of(row, reg), p, indexed);
     const opcode* w = packed(row);
     if (!w || (!indexed && w == &op::VMOVUPD_M_Y)) {
