@@ -85,7 +85,7 @@ void sse_code::op(const opcode& row, int reg, int from) {
 }
 
 void sse_code::op(const opcode& row, int reg, place p, bool indexed) {
-    if (p.reg < 0 && !indexed && &row != &op::MOVSD_M_X) reads.push_back(uintptr_t(p.disp));
+    if (tracking && p.reg < 0 && !indexed && &row != &op::MOVSD_M_X) reads.push_back(uintptr_t(p.disp));
     if (!wide) return put(insn::of(row, reg), p, indexed);
     const opcode* w = packed(row);
     if (!w || (!indexed && w == &op::VMOVUPD_M_Y)) {

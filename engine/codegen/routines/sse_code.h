@@ -87,8 +87,10 @@ public:
     // else the spare register kept longest, else the scratch register.
     int keep(const double* addr);
     size_t spare_registers() const { return kept.size(); }
-    // The addresses the code so far reads from memory, one at a time (not
-    // indexed by an element loop's counter), in no order.
+    // The addresses the code reads from memory, one at a time (not indexed
+    // by an element loop's counter), in no order: from track_reads(true)
+    // on.
+    void track_reads(bool t) { tracking = t; }
     const std::vector<uintptr_t>& memory_reads() const { return reads; }
     // The last spare register holds *addr for the whole routine, loaded
     // here: for a value the routine reads often and never writes (a
@@ -175,6 +177,7 @@ private:
     std::vector<kept_value> kept;  // the one kept longest first
     int first_kept;                // the lowest spare register
     kept_value pinned{nullptr, -1};
+    bool tracking = false;
     std::vector<uintptr_t> reads;  // memory_reads()
     std::vector<base_value> bases;
     bool frozen = false;

@@ -154,6 +154,7 @@ public:
         find_copied_flows();
         find_copied_arrays();
         find_reads(list);
+        emit.track_reads(!unread && stores_droppable());
     }
 
     // The code, or null when a step is not one the translation takes.
@@ -175,11 +176,9 @@ public:
     // has loops or arrays, which read values back through other operands.
     std::vector<const double*> trial_values_unread() const {
         std::vector<const double*> values;
-        if (sse_equations(mdl, list.steps).loops()) return values;
-        for (const step& s : list.steps) {
-            if (s.op == code::array_values || s.op == code::trial_array || s.op == code::advance_array) return {};
+        if (!stores_droppable()) return values;
+        for (const step& s : list.steps)
             if (s.op == code::trial_reservoir) values.push_back(&s.rec->next);
-        }
         std::vector<uintptr_t> reads = emit.memory_reads();
         std::sort(reads.begin(), reads.end());
         std::sort(values.begin(), values.end());
@@ -756,6 +755,18 @@ private:
             if (s.op == code::array_values)
                 for (const step_list& e : s.arr->equations) find_reads(e);
         }
+    }
+
+    // Whether the list is a trial whose code may leave out stores of trial
+    // values (trial_values_unread): straight-line code, scalars only.
+    bool stores_droppable() const {
+        if (sse_equations(mdl, list.steps).loops()) return false;
+        bool trial = false;
+        for (const step& s : list.steps) {
+            if (s.op == code::array_values || s.op == code::trial_array || s.op == code::advance_array) return false;
+            trial = trial || s.op == code::trial_reservoir;
+        }
+        return trial;
     }
 
     // The value read most, in a register of its own for the whole routine
