@@ -30,6 +30,15 @@ const opcode* packed(const opcode& row) {
     return nullptr;
 }
 
+// The three-operand AVX form of a scalar operation (reg = a op b), or null.
+const opcode* three_operand_scalar(const opcode& row) {
+    if (&row == &op::ADDSD_X_XM) return &op::VADDSD_X_X_XM;
+    if (&row == &op::MULSD_X_XM) return &op::VMULSD_X_X_XM;
+    if (&row == &op::SUBSD_X_XM) return &op::VSUBSD_X_X_XM;
+    if (&row == &op::DIVSD_X_XM) return &op::VDIVSD_X_X_XM;
+    return nullptr;
+}
+
 // Whether the packed form takes reg as its first source too (reg = reg op x).
 bool three_operand(const opcode& row) {
     return &row != &op::VMOVUPD_Y_M && &row != &op::VMOVUPD_M_Y && &row != &op::VMOVAPD_Y_Y;
@@ -84,8 +93,26 @@ void sse_code::op(const opcode& row, int reg, int from) {
     put(i.rm(from));
 }
 
-void sse_code::op(const opcode& row, int reg, place p, bool indexed) {
+bool sse_code::combined(const opcode& row, int reg, const double* a, const double* b) {
+    const int from = kept_in(a);
+    const opcode* v = three_operand_scalar(row);
+    if (from < 0 || wide || !v || !has_avx2()) return false;
+    const insn i = insn::of(*v, reg).src(from);
+    if (const int k = kept_in(b); k >= 0) {
+        put(insn(i).rm(k));
+        return true;
+    }
+    note_read(absolute(b), false, row);
+    put(i, absolute(b), false);
+    return true;
+}
+
+void sse_code::note_read(place p, bool indexed, const opcode& row) {
     if (tracking && p.reg < 0 && !indexed && &row != &op::MOVSD_M_X) reads.push_back(uintptr_t(p.disp));
+}
+
+void sse_code::op(const opcode& row, int reg, place p, bool indexed) {
+    note_read(p, indexed, row);
     if (!wide) return put(insn::of(row, reg), p, indexed);
     const opcode* w = packed(row);
     if (!w || (!indexed && w == &op::VMOVUPD_M_Y)) {

@@ -81,6 +81,11 @@ public:
     int loaded(const double* addr);
     // The operation with *addr as its right operand.
     void operand(const x86::opcode& row, int reg, const double* addr);
+    // reg = *a row *b in one three-operand AVX instruction, where a spare
+    // register keeps *a (no copy of it into reg first) and the processor
+    // runs AVX2 (asked once); the same operation, so the same result and
+    // flags. False, with nothing emitted, where not.
+    bool combined(const x86::opcode& row, int reg, const double* a, const double* b);
     // The spare register keeping *addr, or -1.
     int kept_in(const double* addr) const;
     // The register that is to keep *addr from now on: the one that kept it,
@@ -158,6 +163,7 @@ public:
 
 private:
     void put(insn i, place p, bool indexed);
+    void note_read(place p, bool indexed, const x86::opcode& row);
     void broadcast_registers();
     void end_wide();
     void loop_back(size_t start);

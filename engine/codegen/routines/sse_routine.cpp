@@ -30,6 +30,15 @@
 // Values stay in registers within an equation only, so an equation reads
 // from memory what those before it in the run stored.
 //
+// In every list a run of one shape runs zipped with the equations after it
+// where their reads and writes allow (sse_equations::in_order): in
+// straight-line code a chain's flow then finds the trial or advanced values
+// it reads in the registers that computed them. The value the list reads
+// most, where no step writes it, has a register of its own; trial values no
+// instruction reads back from memory are not stored. Where the processor
+// has AVX2, an operation on a kept value takes its three-operand form
+// instead of a copy and the operation.
+//
 // Where the processor has AVX2, an ascending loop whose elements read
 // nothing it stores runs four elements a pass in packed instructions, the
 // same operations in the same order on each (no fused multiply-add), so
@@ -359,6 +368,7 @@ private:
         case FORM_MMD:
         case FORM_MMF:
             left = pushes ? depth : SCRATCH;
+            if (emit.combined(*arith, left, s.a, s.b)) break;
             emit.load(left, s.a);
             emit.operand(*arith, left, s.b);
             break;
