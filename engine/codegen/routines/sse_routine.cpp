@@ -749,9 +749,10 @@ private:
     // outside element loops, in most_read.
     void find_reads(const step_list& l) {
         const auto count = [&](const double* a) {
+            if (!a) return;
             uint8_t& n = read[a];
             if (n < 255) ++n;
-            if (&l == &list && a && !constant(a) && n > read.get(most_read)) most_read = a;
+            if (&l == &list && !constant(a) && (!most_read || n > read.get(most_read))) most_read = a;
         };
         for (const step& s : l.steps) {
             if (int(s.op) <= int(code::load0) || (s.op == code::flow_load && !copied_with_store(s))) {
