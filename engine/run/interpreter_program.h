@@ -128,8 +128,9 @@ struct step_list {
     std::vector<double> stack;
     std::vector<std::unique_ptr<array_steps>> arrays;  // what array_values steps run
     // The list as SSE code (translate_to_sse), once asked for; null when it
-    // has none. An advance's code first copies each reservoir value it
-    // changes to `saved`, whose entries belong at `saved_at`, in order.
+    // has none. An advance's code changes the reservoir values at
+    // `saved_at`, in order; `saved` has room for them (sse_steps keeps
+    // them there, to put a step back).
     bool sse_tried = false;
     std::unique_ptr<codebuf, codebuf_release> sse;
     sse_routine sse_entry = nullptr;

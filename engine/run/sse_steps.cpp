@@ -53,7 +53,6 @@ sse_steps::sse_steps(model& m, imc_context& c, const PLUGIN_IMETH& method, doubl
     vectors[0] = own_k;
     vectors[1] = k.row(0);
     vectors[2] = k.row(1);
-    if (longest > 1) kept.assign(advance->saved.size(), 0.0);
     usable = true;
     use(true);
 }
@@ -115,7 +114,7 @@ bool sse_steps::commit() {
 }
 
 void sse_steps::keep_state() {
-    double* to = kept.data();
+    double* to = advance->saved.data();
     // Most spans are one scalar reservoir each, not worth a call to copy.
     for (const interp::saved_span& s : advance->saved_at)
         if (s.count == 1)
@@ -124,10 +123,8 @@ void sse_steps::keep_state() {
             to = std::copy(s.at, s.at + s.count, to);
 }
 
-void sse_steps::put_back(int done, double* start) {
-    // The advance saved the values it changes before the last step; for
-    // one step those are the values to go back to.
-    const double* from = done == 1 ? advance->saved.data() : kept.data();
+void sse_steps::put_back(double* start) {
+    const double* from = advance->saved.data();
     for (const interp::saved_span& s : advance->saved_at) {
         std::copy(from, from + s.count, s.at);
         from += s.count;

@@ -79,7 +79,7 @@ public:
                 if (stop) return false;
                 continue;
             }
-            put_back(done, start);
+            put_back(start);
             // The poll before the first of them was asked, with the flags clear.
             by_x87 scope(*this);
             for (int i = 0; i < done; ++i) {
@@ -101,7 +101,7 @@ private:
     // steps: the steps taken, and in `stop` whether a poll stopped them.
     template <class Halted>
     int batch_by_sse(int n, Halted& halted, bool& stop) {
-        if (n > 1) keep_state();
+        keep_state();
         const double* const start = ctx.k;
         for (int done = 1;; ++done) {
             double* const next = other_than(ctx.k, start);
@@ -137,11 +137,13 @@ private:
     bool begin();
     // After a batch: true when it stands, else the next batch is one step.
     bool commit();
-    // The state at the start of a batch of several steps, to go back to.
+    // The reservoir values the advance changes, at the start of a batch,
+    // to go back to: into the advance's saved values (its code copies
+    // nothing aside itself).
     void keep_state();
-    // Back to the state, k and SSE flags before the `done` steps of the
-    // batch that began from k = start.
-    void put_back(int done, double* start);
+    // Back to the state, k and SSE flags before the steps of the batch that
+    // began from k = start.
+    void put_back(double* start);
     void use(bool sse);
     // A derivative vector that is neither a nor b.
     double* other_than(const double* a, const double* b) {
@@ -166,5 +168,4 @@ private:
     aligned_rows k;             // two derivative vectors besides the context's
     double* const own_k;        // the context's own vector
     double* vectors[3] = {nullptr, nullptr, nullptr};  // own_k and the two of k
-    std::vector<double> kept;   // the advance's saved values at the start of a batch
 };

@@ -136,6 +136,10 @@ struct opcode {
     X(VSUBPD_Y_Y_YM, vex256, 0x0F, 0x5C, -1, 0x66)  /* vsubpd ymm, ymm, ymm/m256 */ \
     X(VDIVPD_Y_Y_YM, vex256, 0x0F, 0x5E, -1, 0x66)  /* vdivpd ymm, ymm, ymm/m256 */ \
     X(VZEROUPPER, vex128, 0x0F, 0x77, -1, 0)        /* vzeroupper */            \
+    X(VADDSD_X_X_XM, vex128, 0x0F, 0x58, -1, 0xF2)  /* vaddsd xmm, xmm, xmm/m64 */ \
+    X(VMULSD_X_X_XM, vex128, 0x0F, 0x59, -1, 0xF2)  /* vmulsd xmm, xmm, xmm/m64 */ \
+    X(VSUBSD_X_X_XM, vex128, 0x0F, 0x5C, -1, 0xF2)  /* vsubsd xmm, xmm, xmm/m64 */ \
+    X(VDIVSD_X_X_XM, vex128, 0x0F, 0x5E, -1, 0xF2)  /* vdivsd xmm, xmm, xmm/m64 */ \
     X(VBROADCASTSD_Y_XM, vex256, 0x38, 0x19, -1, 0x66) /* vbroadcastsd ymm, xmm/m64 */
 
 namespace op {

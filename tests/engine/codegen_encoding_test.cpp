@@ -257,6 +257,10 @@ TEST(CodegenEncoding, OpcodeTable) {
          "C4 C1 7D 5C 84 CA E8 03 00 00"},  // vsubpd ymm0, ymm0, [r10+rcx*8+1000]
         {&op::VDIVPD_Y_Y_YM, insn::of(op::VDIVPD_Y_Y_YM, 1).src(2).rm(3), "C5 ED 5E CB"},  // vdivpd ymm1, ymm2, ymm3
         {&op::VZEROUPPER, insn::of(op::VZEROUPPER), "C5 F8 77"},  // vzeroupper
+        {&op::VADDSD_X_X_XM, insn::of(op::VADDSD_X_X_XM, 0).src(2).rm(3), "C5 EB 58 C3"},  // vaddsd xmm0, xmm2, xmm3
+        {&op::VMULSD_X_X_XM, insn::of(op::VMULSD_X_X_XM, 0).src(0).rm(11), "C4 C1 7B 59 C3"},  // vmulsd xmm0, xmm0, xmm11
+        {&op::VSUBSD_X_X_XM, insn::of(op::VSUBSD_X_X_XM, 0).src(2).rm(3), "C5 EB 5C C3"},  // vsubsd xmm0, xmm2, xmm3
+        {&op::VDIVSD_X_X_XM, insn::of(op::VDIVSD_X_X_XM, 1).src(4).mem(rdx, 0x148), "C5 DB 5E 8A 48 01 00 00"},  // vdivsd xmm1, xmm4, qword ptr [rdx+0x148]
         {&op::VBROADCASTSD_Y_XM, insn::of(op::VBROADCASTSD_Y_XM, 13).mem(rdx, 8), "C4 62 7D 19 6A 08"},  // vbroadcastsd ymm13, qword ptr [rdx+8]
     };
     std::vector<const x86::opcode*> covered;

@@ -59,6 +59,16 @@ const sse_case cases[] = {
                                          "r1' = -k*r1\nr2' = k*(r1 - r2)*1e-200\nr3' = k*(r2 - r3)*1e-200\n"
                                          "r4' = k*(r3 - r4)\nr5' = k*(r4 - r5)\nr6' = k*(r5 - r6)\n"
                                          "r7' = k*(r6 - r7)\nr8' = k*(r7 - r8)\n", true},
+    {"a chain of one shape whose first trial value is read far behind",
+     "k = 0.5\ns = r1 + r3*2\n"
+     "INIT r1 = 100\nINIT r2 = 0\nINIT r3 = 0\nINIT r4 = 0\nINIT r5 = 0\nINIT r6 = 0\n"
+     "INIT r7 = 0\nINIT r8 = 0\nINIT r9 = 0\nINIT r10 = 0\nINIT r11 = 0\nINIT r12 = 0\n"
+     "INIT r13 = 0\nINIT r14 = 0\nINIT r15 = 0\nINIT r16 = 0\nr1' = -k*r1\nr2' = k*(r1 - r2)\n"
+     "r3' = k*(r2 - r3)\nr4' = k*(r3 - r4)\nr5' = k*(r4 - r5)\nr6' = k*(r5 - r6)\n"
+     "r7' = k*(r6 - r7)\nr8' = k*(r7 - r8)\nr9' = k*(r8 - r9)\nr10' = k*(r9 - r10)\n"
+     "r11' = k*(r10 - r11)\nr12' = k*(r11 - r12)\nr13' = k*(r12 - r13)\nr14' = k*(r13 - r14)\n"
+     "r15' = k*(r14 - r15)\nr16' = k*(r15 - r16) + r1*0.001\n",
+     true},
     {"an array chain", "k = 0.5\nINIT r[1] = 100\nINIT r[2..8] = 0\nr'[1] = -k*r[1]\nr'[2..8] = k*(r[i - 1] - r[i])\n",
      true},
     {"array converters, constant and shifted indices, a descending range",

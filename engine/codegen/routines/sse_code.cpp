@@ -30,6 +30,15 @@ const opcode* packed(const opcode& row) {
     return nullptr;
 }
 
+// The three-operand AVX form of a scalar operation (reg = a op b), or null.
+const opcode* three_operand_scalar(const opcode& row) {
+    if (&row == &op::ADDSD_X_XM) return &op::VADDSD_X_X_XM;
+    if (&row == &op::MULSD_X_XM) return &op::VMULSD_X_X_XM;
+    if (&row == &op::SUBSD_X_XM) return &op::VSUBSD_X_X_XM;
+    if (&row == &op::DIVSD_X_XM) return &op::VDIVSD_X_X_XM;
+    return nullptr;
+}
+
 // Whether the packed form takes reg as its first source too (reg = reg op x).
 bool three_operand(const opcode& row) {
     return &row != &op::VMOVUPD_Y_M && &row != &op::VMOVUPD_M_Y && &row != &op::VMOVAPD_Y_Y;
@@ -50,23 +59,19 @@ bool fits32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 place absolute(const void* p) { return {-1, int64_t(reinterpret_cast<uintptr_t>(p))}; }
 
-sse_code::sse_code(const char* data, int first_spare) {
+sse_code::sse_code(const char* data, int first_spare) : first_kept(first_spare) {
     for (int r = first_spare; r < STACK_REGS; ++r) kept.push_back({nullptr, r});
     put(insn::of(op::MOVAPD_X_XM, STEP).rm(0));
     put(insn::of(op::MOV_R_IMM, DATA).wide().imm64(int64_t(reinterpret_cast<uintptr_t>(data))));
     // -0.0: the sign bit alone.
     put(insn::of(op::MOV_R_IMM, rax).wide().imm64(INT64_MIN));
     put(insn::of(op::MOVQ_X_RM, SIGN_MASK).wide().rm(rax));
-    saved_area_at = machine.size();
-    put(insn::of(op::MOV_R_IMM, SAVED).wide().imm64(0));  // the area is known only once sized
     bases.push_back({DATA, reinterpret_cast<uintptr_t>(data)});
 }
 
-std::unique_ptr<codebuf, codebuf_release> sse_code::finish(const double* saved_area) {
+std::unique_ptr<codebuf, codebuf_release> sse_code::finish() {
     if (unreachable) return nullptr;
     put(insn::of(op::RET));
-    const uint64_t area = reinterpret_cast<uintptr_t>(saved_area);
-    for (size_t i = 0; i < 8; ++i) machine[saved_area_at + 2 + i] = uint8_t(area >> (8 * i));
     return std::unique_ptr<codebuf, codebuf_release>(new codebuf(machine, consts, relocs, unwind_info()));
 }
 
@@ -88,7 +93,26 @@ void sse_code::op(const opcode& row, int reg, int from) {
     put(i.rm(from));
 }
 
+bool sse_code::combined(const opcode& row, int reg, const double* a, const double* b) {
+    const int from = kept_in(a);
+    const opcode* v = three_operand_scalar(row);
+    if (from < 0 || wide || !v || !has_avx2()) return false;
+    const insn i = insn::of(*v, reg).src(from);
+    if (const int k = kept_in(b); k >= 0) {
+        put(insn(i).rm(k));
+        return true;
+    }
+    note_read(absolute(b), false, row);
+    put(i, absolute(b), false);
+    return true;
+}
+
+void sse_code::note_read(place p, bool indexed, const opcode& row) {
+    if (tracking && p.reg < 0 && !indexed && &row != &op::MOVSD_M_X) reads.push_back(uintptr_t(p.disp));
+}
+
 void sse_code::op(const opcode& row, int reg, place p, bool indexed) {
+    note_read(p, indexed, row);
     if (!wide) return put(insn::of(row, reg), p, indexed);
     const opcode* w = packed(row);
     if (!w || (!indexed && w == &op::VMOVUPD_M_Y)) {
@@ -110,8 +134,16 @@ void sse_code::op(const opcode& row, int reg, place p, bool indexed) {
     op(row, reg, SCRATCH2);
 }
 
+void sse_code::pin(const double* addr) {
+    if (kept.size() < 2 || pinned.addr) return;
+    pinned = {addr, kept.back().reg};
+    kept.pop_back();
+    op(op::MOVSD_X_M, pinned.reg, addr);
+}
+
 void sse_code::broadcast_registers() {
     for (const kept_value& k : kept) put(insn::of(op::VBROADCASTSD_Y_XM, k.reg).rm(k.reg));
+    if (pinned.addr) put(insn::of(op::VBROADCASTSD_Y_XM, pinned.reg).rm(pinned.reg));
     for (const int r : {SIGN_MASK, STEP}) put(insn::of(op::VBROADCASTSD_Y_XM, r).rm(r));
 }
 
@@ -134,11 +166,11 @@ void sse_code::rewind(const mark_t& m) {
 
 // The registers back in their first order too, so that what is kept next
 // goes where it would in any other equation of a run. The spare registers
-// are always the last ones of the stack's, each once (keep() only moves
-// them), so in their first order they are those registers counted up.
+// are always the ones from the first up (the pinned one, the last, apart),
+// each once (keep() only moves them), so in their first order they are
+// those registers counted up.
 void sse_code::forget_kept() {
-    const int first = STACK_REGS - int(kept.size());
-    for (size_t i = 0; i < kept.size(); ++i) kept[i] = {nullptr, first + int(i)};
+    for (size_t i = 0; i < kept.size(); ++i) kept[i] = {nullptr, first_kept + int(i)};
 }
 
 void sse_code::put(insn i, place p, bool indexed) {
@@ -207,6 +239,7 @@ void sse_code::operand(const opcode& row, int reg, const double* addr) {
 }
 
 int sse_code::kept_in(const double* addr) const {
+    if (addr && addr == pinned.addr) return pinned.reg;
     for (const kept_value& k : kept)
         if (k.addr == addr) return k.reg;
     return -1;

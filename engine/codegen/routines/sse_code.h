@@ -16,8 +16,8 @@ namespace sse {
 
 // Registers: the operand stack from xmm0 up, two scratch registers, the
 // sign mask and h; rdi the vector in, rsi the vector out, rdx the data
-// block, r8 the saved reservoir values, rcx an element loop's counter, r11
-// a far operand's address, and rax, r9, r10 further base addresses.
+// block, rcx an element loop's counter, r11 a far operand's address, and
+// rax, r9, r10 further base addresses.
 const int STACK_REGS = 12;
 const int SCRATCH = 12;
 const int SCRATCH2 = 13;
@@ -26,7 +26,6 @@ const int STEP = 15;
 const int IN = x86::rdi;
 const int OUT = x86::rsi;
 const int DATA = x86::rdx;
-const int SAVED = x86::r8;
 const int LOOP = x86::rcx;
 const int FAR = x86::r11;
 
@@ -52,12 +51,11 @@ struct recorded_op {
 class sse_code {
 public:
     // f(h, in, out) with h in xmm15, -0.0 in xmm14, the data block's address
-    // in rdx, the saved values' area (given to finish()) in r8; the xmm
-    // registers from first_spare up keep values.
+    // in rdx; the xmm registers from first_spare up keep values.
     sse_code(const char* data, int first_spare);
 
     // The routine, returning; null when an operand lay out of reach.
-    std::unique_ptr<codebuf, codebuf_release> finish(const double* saved_area);
+    std::unique_ptr<codebuf, codebuf_release> finish();
 
     // An instruction as it is (the integer ones).
     void put(const insn& i);
@@ -83,12 +81,27 @@ public:
     int loaded(const double* addr);
     // The operation with *addr as its right operand.
     void operand(const x86::opcode& row, int reg, const double* addr);
+    // reg = *a row *b in one three-operand AVX instruction, where a spare
+    // register keeps *a (no copy of it into reg first) and the processor
+    // runs AVX2 (asked once); the same operation, so the same result and
+    // flags. False, with nothing emitted, where not.
+    bool combined(const x86::opcode& row, int reg, const double* a, const double* b);
     // The spare register keeping *addr, or -1.
     int kept_in(const double* addr) const;
     // The register that is to keep *addr from now on: the one that kept it,
     // else the spare register kept longest, else the scratch register.
     int keep(const double* addr);
     size_t spare_registers() const { return kept.size(); }
+    // The addresses the code reads from memory, one at a time (not indexed
+    // by an element loop's counter), in no order: from track_reads(true)
+    // on.
+    void track_reads(bool t) { tracking = t; }
+    const std::vector<uintptr_t>& memory_reads() const { return reads; }
+    // The last spare register holds *addr for the whole routine, loaded
+    // here: for a value the routine reads often and never writes (a
+    // parameter every equation of a chain multiplies by). Nothing when
+    // fewer than two spare registers are left.
+    void pin(const double* addr);
     // While frozen (in an element loop, whose code runs many times) what
     // the spare registers keep stays as it is.
     void freeze(bool f) { frozen = f; }
@@ -150,6 +163,7 @@ public:
 
 private:
     void put(insn i, place p, bool indexed);
+    void note_read(place p, bool indexed, const x86::opcode& row);
     void broadcast_registers();
     void end_wide();
     void loop_back(size_t start);
@@ -167,12 +181,15 @@ private:
 
     std::vector<uint8_t> machine;
     std::vector<kept_value> kept;  // the one kept longest first
+    int first_kept;                // the lowest spare register
+    kept_value pinned{nullptr, -1};
+    bool tracking = false;
+    std::vector<uintptr_t> reads;  // memory_reads()
     std::vector<base_value> bases;
     bool frozen = false;
     bool wide = false;         // in a four-wide loop
     bool wide_failed = false;  // an operation of it has no packed form
     bool unreachable = false;  // an operand lies beyond 32-bit displacements
-    size_t saved_area_at = 0;  // where the saved area's address goes
     std::vector<recorded_op>* recording = nullptr;
     bool recording_failed = false;
     unsigned reserved = 0;         // base registers a run loop holds (bits by register number)

@@ -84,7 +84,6 @@ std::vector<equation_steps> sse_equations::in_order() const {
         plain.push_back({{uint32_t(i), 0}, {uint32_t(k - i + 1), 0}, 1});
         i = k + 1;
     }
-    if (!loops()) return plain;
     std::vector<equation_steps> order;
     order.reserve(plain.size());
     for (size_t i = 0; i < plain.size();) {

@@ -39,15 +39,17 @@ public:
 
     sse_equations(const model& m, const std::vector<step>& steps) : mdl(m), steps(steps) {}
 
-    // The list's equations in the order they are to run. In a list of many
-    // steps (loops()), a run of one shape followed by as many equations
+    // The list's equations in the order they are to run. A run of one
+    // shape (RUN_MIN or more) followed by as many equations
     // that nothing in the run after each of them touches (reads what it
     // writes or writes what it reads) runs zipped: the first of the run with
     // the first that follows as one equation, then the second with the
     // second, so that a pass over the model's values does both (the scalar
     // chain's reservoirs with their flows); or, where each of those touches
     // what the run's next few (up to RUN_MIN) equations do, that many of
-    // the run first.
+    // the run first. In straight-line code the zipped pair keeps what the
+    // first stores in registers for the second, which then reads no memory
+    // for it (the reservoirs' trial values for their flows).
     // Every equation still runs the same steps, and each value is read
     // after the same writes as before.
     std::vector<equation_steps> in_order() const;

@@ -7,8 +7,9 @@
 // loads after it: in SSE a register holds exactly the double in memory.
 // A flow that copies a value the routine stores once, before it, is
 // stored with that value (the routine never reads its vector out).
-// Each reservoir value an advance changes is first copied to the list's
-// saved values, so that a step can be put back.
+// The reservoir values an advance changes are listed (the list's
+// saved_at), for the SSE steps to keep before a batch of steps and put
+// back after a failed one; the code itself copies nothing aside.
 //
 // The equations of a one-dimensional array become a loop over their
 // elements with the loop index in rcx. Array layouts stay as they are
@@ -28,6 +29,15 @@
 // its own code, so code does not grow with a model that repeats itself.
 // Values stay in registers within an equation only, so an equation reads
 // from memory what those before it in the run stored.
+//
+// In every list a run of one shape runs zipped with the equations after it
+// where their reads and writes allow (sse_equations::in_order): in
+// straight-line code a chain's flow then finds the trial or advanced values
+// it reads in the registers that computed them. The value the list reads
+// most, where no step writes it, has a register of its own; trial values no
+// instruction reads back from memory are not stored. Where the processor
+// has AVX2, an operation on a kept value takes its three-operand form
+// instead of a copy and the operation.
 //
 // Where the processor has AVX2, an ascending loop whose elements read
 // nothing it stores runs four elements a pass in packed instructions, the
@@ -60,6 +70,9 @@ using namespace sse;
 // No index names an element beyond 2^31 of an array's first, so integers
 // of this size never wrap in the arithmetic of index proofs.
 const int64_t INDEX_LIMIT = int64_t(1) << 40;
+
+// A value read by this many steps or more is worth a register of its own.
+const int PIN_READS = 8;
 
 // The SSE instruction of each binary operator the translation takes.
 const opcode* arithmetic_of(code mm) {
@@ -143,19 +156,46 @@ private:
 class sse_translation {
 public:
     // Registers above the deepest point of every operand stack keep values.
-    sse_translation(const model& m, step_list& l)
-        : mdl(m), list(l), emit(m.data, deepest(l) + 1), copied(m), read(m) {
+    // Trial values at `unread` (sorted) are computed but not stored (see
+    // trial_values_unread).
+    sse_translation(const model& m, step_list& l, const std::vector<const double*>* unread = nullptr)
+        : mdl(m), list(l), emit(m.data, deepest(l) + 1), copied(m), read(m), unread(unread) {
         find_copied_flows();
         find_copied_arrays();
         find_reads(list);
+        emit.track_reads(!unread && stores_droppable());
     }
 
     // The code, or null when a step is not one the translation takes.
     std::unique_ptr<codebuf, codebuf_release> translate() {
-        if (list.threaded || !translate_runs()) return nullptr;  // a threaded list's codes are gone
+        if (list.threaded) return nullptr;  // a threaded list's codes are gone
+        pin_most_read();
+        if (!translate_runs()) return nullptr;
         list.saved.assign(size_t(saved_count), 0.0);
         list.saved_at = saved;
-        return emit.finish(list.saved.data());
+        return emit.finish();
+    }
+
+    // After translate(): the scalar reservoirs' trial values the code
+    // computes but never reads back from memory, sorted. The code keeps each
+    // in a register for the steps that read it, and no other code reads a
+    // trial value (a trial computes every one of them before its steps
+    // read them), so their stores can go: the same translation with these
+    // as `unread` differs by those stores alone. None for a list whose code
+    // has loops or arrays, which read values back through other operands.
+    std::vector<const double*> trial_values_unread() const {
+        std::vector<const double*> values;
+        if (!stores_droppable()) return values;
+        for (const step& s : list.steps)
+            if (s.op == code::trial_reservoir) values.push_back(&s.rec->next);
+        std::vector<uintptr_t> reads = emit.memory_reads();
+        std::sort(reads.begin(), reads.end());
+        std::sort(values.begin(), values.end());
+        const auto read_back = [&](const double* v) {
+            return std::binary_search(reads.begin(), reads.end(), reinterpret_cast<uintptr_t>(v));
+        };
+        values.erase(std::remove_if(values.begin(), values.end(), read_back), values.end());
+        return values;
     }
 
 private:
@@ -284,7 +324,7 @@ private:
             return true;
         case code::trial_reservoir: reservoir(s, &s.rec->next); return true;
         case code::advance_reservoir:
-            save(&s.rec->value);
+            save(&s.rec->value, 1);
             reservoir(s, &s.rec->value);
             return true;
         case code::trial_array: return array_reservoir(s, false);
@@ -328,6 +368,7 @@ private:
         case FORM_MMD:
         case FORM_MMF:
             left = pushes ? depth : SCRATCH;
+            if (emit.combined(*arith, left, s.a, s.b)) break;
             emit.load(left, s.a);
             emit.operand(*arith, left, s.b);
             break;
@@ -473,13 +514,12 @@ private:
         if (loop || s.count <= 0 || s.count > INT32_MAX) return false;
         const array_record* r = s.arec;
         const place slope{IN, int64_t(s.slot) * 8};
-        const place saved_values{SAVED, advance ? save(r->values, s.count) : 0};
+        if (advance) save(r->values, s.count);
         return elements(0, s.count, 1, true, [&] {
             emit.op(op::MOVSD_X_M, SCRATCH, slope, true);
             emit.op(op::MULSD_X_XM, SCRATCH, STEP);
             if (advance) {
                 emit.op(op::MOVSD_X_M, SCRATCH2, absolute(r->values), true);
-                emit.op(op::MOVSD_M_X, SCRATCH2, saved_values, true);
                 emit.op(op::ADDSD_X_XM, SCRATCH2, SCRATCH);
                 emit.op(op::MOVSD_M_X, SCRATCH2, absolute(r->values), true);
             } else {
@@ -608,7 +648,7 @@ private:
     // *target = rec->value + h * in[slot], the product as in[slot] * h.
     void reservoir(const step& s, double* target) {
         const double* value = &s.rec->value;
-        if (target == value) {  // an advance, which saved the value first
+        if (target == value) {  // an advance
             const int v = emit.loaded(value);
             product(SCRATCH2, s);
             emit.op(op::ADDSD_X_XM, v, SCRATCH2);
@@ -618,7 +658,7 @@ private:
         const int r = emit.keep(target);
         product(r, s);
         emit.operand(op::ADDSD_X_XM, r, value);
-        emit.op(op::MOVSD_M_X, r, target);
+        if (!unread || !std::binary_search(unread->begin(), unread->end(), target)) emit.op(op::MOVSD_M_X, r, target);
     }
 
     // reg = in[slot] * h.
@@ -627,14 +667,10 @@ private:
         emit.op(op::MULSD_X_XM, reg, STEP);
     }
 
-    // Keeps a value the routine changes, for the way back.
-    void save(double* value) { emit.op(op::MOVSD_M_X, emit.loaded(value), place{SAVED, save(value, 1)}); }
-
-    // Room in the saved area for `count` values from `at`: its displacement.
-    int64_t save(double* at, int64_t count) {
+    // Lists `count` values from `at` as ones the routine changes.
+    void save(double* at, int64_t count) {
         saved.push_back({at, count});
         saved_count += count;
-        return (saved_count - count) * 8;
     }
 
     // out[slot] = reg, or in an element loop the element.
@@ -708,17 +744,54 @@ private:
         return true;
     }
 
-    // The values steps read, those of element loops included.
+    // The values steps read, those of element loops included, each with
+    // how many steps read it (up to 255); the scalar read most, of those
+    // outside element loops, in most_read.
     void find_reads(const step_list& l) {
+        const auto count = [&](const double* a) {
+            if (!a) return;
+            uint8_t& n = read[a];
+            if (n < 255) ++n;
+            if (&l == &list && !constant(a) && (!most_read || n > read.get(most_read))) most_read = a;
+        };
         for (const step& s : l.steps) {
             if (int(s.op) <= int(code::load0) || (s.op == code::flow_load && !copied_with_store(s))) {
-                read[s.a] = 1;
-                read[s.b] = 1;
+                count(s.a);
+                count(s.b);
             }
-            if (s.op == code::trial_reservoir || s.op == code::advance_reservoir) read[&s.rec->value] = 1;
+            if (s.op == code::trial_reservoir || s.op == code::advance_reservoir) {
+                uint8_t& n = read[&s.rec->value];
+                n = std::max<uint8_t>(n, 1);
+            }
             if (s.op == code::array_values)
                 for (const step_list& e : s.arr->equations) find_reads(e);
         }
+    }
+
+    // Whether the list is a trial whose code may leave out stores of trial
+    // values (trial_values_unread): straight-line code, scalars only.
+    bool stores_droppable() const {
+        if (sse_equations(mdl, list.steps).loops()) return false;
+        bool trial = false;
+        for (const step& s : list.steps) {
+            if (s.op == code::array_values || s.op == code::trial_array || s.op == code::advance_array) return false;
+            trial = trial || s.op == code::trial_reservoir;
+        }
+        return trial;
+    }
+
+    // The value read most, in a register of its own for the whole routine
+    // when many steps read it and none writes it. A list with arrays keeps
+    // every spare register for its element loops.
+    void pin_most_read() {
+        if (!most_read || read.get(most_read) < PIN_READS) return;
+        for (const step& s : list.steps) {
+            if (s.op == code::array_values || s.op == code::trial_array || s.op == code::advance_array) return;
+            const bool reservoir = s.op == code::trial_reservoir || s.op == code::advance_reservoir;
+            if (stored_by(s) == most_read || (reservoir && (&s.rec->value == most_read || &s.rec->next == most_read)))
+                return;
+        }
+        emit.pin(most_read);
     }
 
     // The deepest register an operand stack of the list or its element
@@ -760,7 +833,9 @@ private:
     by_value<uint32_t> copied;  // the flow_load steps, by the value they copy: 1 + the step's index
     std::unordered_map<const array_steps*, const array_steps*> copied_arrays;  // the flows, by converter loop
     std::unordered_set<const array_steps*> copied_flows;
-    by_value<uint8_t> read;  // 1 for the values steps read
+    by_value<uint8_t> read;  // how many steps read each value, up to 255
+    const double* most_read = nullptr;
+    const std::vector<const double*>* unread;  // the trial values not stored
     std::vector<saved_span> saved;
     int64_t saved_count = 0;
     std::optional<deferred_value> deferred[STACK_REGS];
@@ -771,7 +846,13 @@ private:
 }  // namespace
 
 void translate_to_sse(model& m, step_list& list) {
-    list.sse = sse_translation(m, list).translate();
+    sse_translation first(m, list);
+    list.sse = first.translate();
+    if (list.sse) {
+        const std::vector<const double*> unread = first.trial_values_unread();
+        if (!unread.empty())
+            if (auto without = sse_translation(m, list, &unread).translate()) list.sse = std::move(without);
+    }
     list.sse_entry = list.sse ? list.sse->function<sse_routine>() : nullptr;
 }
 
