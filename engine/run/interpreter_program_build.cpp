@@ -48,6 +48,12 @@ code storing_form(code op, bool to_flow) {
     }
 }
 
+// A node as the list takes it apart, with its type.
+struct typed_node {
+    enode* n;
+    node_type t;
+};
+
 class list_builder {
 public:
     list_builder(model& m, bool trial, step_list& l) : mdl(m), trial(trial), list(l) {}
@@ -62,33 +68,35 @@ public:
     }
 
     // Steps that push the expression's value.
-    void push(enode* n) {
-        n = unshared(n);
-        if (const double* a = leaf(n)) {
+    void push(enode* n) { push(typed(n)); }
+
+    void push(typed_node x) {
+        enode* n = x.n;
+        if (const double* a = leaf(x)) {
             step s = make_step(depth == 0 ? code::load0 : code::load);
             s.a = a;
             add(s, +1);
-        } else if (const node_kind k = kinds.of(*n).kind; k == node_kind::neg || k == node_kind::not_) {
+        } else if (x.t.kind == node_kind::neg || x.t.kind == node_kind::not_) {
             push(static_cast<f1node*>(n)->arg.get());
-            add(make_step(k == node_kind::neg ? code::neg : code::not_), 0);
-        } else if (const node_type t = kinds.of(*n); t.kind == node_kind::binary) {
-            push_binary(*static_cast<f2node*>(n), t.mm);
-        } else if (const int32_t* index = loop_index(n)) {
+            add(make_step(x.t.kind == node_kind::neg ? code::neg : code::not_), 0);
+        } else if (x.t.kind == node_kind::binary) {
+            push_binary(*static_cast<f2node*>(n), x.t.mm);
+        } else if (const int32_t* index = loop_index(x)) {
             step s = make_step(depth == 0 ? code::index0 : code::index);
             s.ia = index;
             add(s, +1);
-        } else if (ixnode* x = listed_element(n, 2)) {
-            push(x->indexes[0].get());
-            push(x->indexes[1].get());
-            const symbol& sym = *x->sym;
+        } else if (ixnode* e = listed_element(x, 2)) {
+            push(e->indexes[0].get());
+            push(e->indexes[1].get());
+            const symbol& sym = *e->sym;
             step s = make_step(code::element2);
             s.arec = mdl.array(sym);
             s.slot = trial && sym.trial_reads_next() ? 1 : 0;
             s.count = sym.total_nel();
             add(s, -1);
-        } else if (ixnode* x = listed_element(n)) {
-            push(x->indexes.front().get());
-            const symbol& sym = *x->sym;
+        } else if (ixnode* e = listed_element(x)) {
+            push(e->indexes.front().get());
+            const symbol& sym = *e->sym;
             array_record* r = mdl.array(sym);
             step s = make_step(code::element);
             s.a = trial && sym.trial_reads_next() ? r->nexts : r->values;
@@ -148,11 +156,12 @@ public:
     // The expression's value into out[slot]. Flows that only copy a value
     // (a constant, a reference) run together under one flow_loads step.
     void flow(enode* n, int slot) {
+        const typed_node x = typed(n);
         step s = make_step(code::flow_load);
         s.slot = slot;
-        s.a = leaf(n);
+        s.a = leaf(x);
         if (!s.a) {
-            push(n);
+            push(x);
             if (step* last = last_operator(true)) {
                 last->slot = slot;
             } else {
@@ -186,6 +195,24 @@ public:
         add(s, 0);
     }
 
+    // The reservoirs' steps as one batch of code `header`, put before the
+    // steps from `at` on; nothing when there are none.
+    void reservoirs_at(size_t at, code op, code header, const std::vector<scalar_record*>& recs) {
+        if (recs.empty()) return;
+        const size_t count = recs.size() + 1;
+        list.steps.insert(list.steps.begin() + ptrdiff_t(at), count, make_step(header));
+        list.steps[at].slot = int32_t(recs.size());
+        for (size_t i = 0; i < recs.size(); ++i) {
+            step& s = list.steps[at + 1 + i];
+            s = make_step(op);
+            s.rec = recs[i];
+            s.slot = recs[i]->state / 8;
+        }
+        if (batch >= int(at)) batch += int(count);
+    }
+
+    size_t size() const { return list.steps.size(); }
+
     void whole_symbol(code op, symbol& sym) {
         step s = make_step(op);
         s.sym = &sym;
@@ -193,17 +220,30 @@ public:
     }
 
     // Whether the subtree becomes steps that only compute on the operand
-    // stack: then the left operand of its parent may be read after it.
-    bool computed_only(enode* n) const {
-        n = unshared(n);
-        if (leaf(n) || loop_index(n)) return true;
-        if (ixnode* x = listed_element(n)) return computed_only(x->indexes.front().get());
-        if (ixnode* x = listed_element(n, 2)) return computed_only(x->indexes[0].get()) && computed_only(x->indexes[1].get());
-        const node_kind k = kinds.of(*n).kind;
-        if (k == node_kind::neg || k == node_kind::not_) return computed_only(static_cast<f1node*>(n)->arg.get());
-        if (k != node_kind::binary) return false;
-        const f2node* f = static_cast<f2node*>(n);
-        return computed_only(f->first.get()) && computed_only(f->second.get());
+    // stack: then the left operand of its parent may be read after it. With
+    // `read`, every symbol it reads is marked there (by index) on the way,
+    // the symbols its dependency list would name.
+    bool computed_only(enode* n, std::vector<char>* read = nullptr) const { return computed_only(typed(n), read); }
+
+    bool computed_only(typed_node x, std::vector<char>* read = nullptr) const {
+        if (leaf(x)) {
+            if (read && x.t.kind == node_kind::scalar) mark(*static_cast<isnode*>(x.n)->sym, *read);
+            return true;
+        }
+        if (loop_index(x)) return true;
+        if (ixnode* e = listed_element(x)) {
+            if (read) mark(*e->sym, *read);
+            return computed_only(e->indexes.front().get(), read);
+        }
+        if (ixnode* e = listed_element(x, 2)) {
+            if (read) mark(*e->sym, *read);
+            return computed_only(e->indexes[0].get(), read) && computed_only(e->indexes[1].get(), read);
+        }
+        if (x.t.kind == node_kind::neg || x.t.kind == node_kind::not_)
+            return computed_only(static_cast<f1node*>(x.n)->arg.get(), read);
+        if (x.t.kind != node_kind::binary) return false;
+        const f2node* f = static_cast<f2node*>(x.n);
+        return computed_only(f->first.get(), read) && computed_only(f->second.get(), read);
     }
 
 private:
@@ -244,37 +284,39 @@ private:
     }
 
     // Where a loop index of this model is, else null.
-    const int32_t* loop_index(enode* n) const {
-        if (kinds.of(*n).kind != node_kind::index) return nullptr;
-        const fnode_index* i = static_cast<fnode_index*>(n);
+    const int32_t* loop_index(typed_node x) const {
+        if (x.t.kind != node_kind::index) return nullptr;
+        const fnode_index* i = static_cast<fnode_index*>(x.n);
         if (i->mdl != &mdl || i->dimension < 0 || i->dimension > 2) return nullptr;
         return &mdl.header()->index[i->dimension];
     }
 
     // A reference to an element of a one-dimensional (or with `dims` 2, a
     // two-dimensional) array of this model.
-    ixnode* listed_element(enode* n, int dims = 1) const {
-        if (kinds.of(*n).kind != node_kind::element) return nullptr;
-        ixnode* x = static_cast<ixnode*>(n);
-        if (!x->sym || x->sym->owner != &mdl || x->sym->ndims != dims || x->indexes.size() != size_t(dims)) return nullptr;
-        return x;
+    ixnode* listed_element(typed_node x, int dims = 1) const {
+        if (x.t.kind != node_kind::element) return nullptr;
+        ixnode* e = static_cast<ixnode*>(x.n);
+        if (!e->sym || e->sym->owner != &mdl || e->sym->ndims != dims || e->indexes.size() != size_t(dims)) return nullptr;
+        return e;
     }
 
     // The address a constant or a scalar reference reads, else null.
-    const double* leaf(enode* n) const {
-        n = unshared(n);
-        const node_kind k = kinds.of(*n).kind;
-        if (k == node_kind::constant) return &static_cast<cnode*>(n)->value;
-        if (k != node_kind::scalar) return nullptr;
-        const symbol* sym = static_cast<isnode*>(n)->sym;
+    const double* leaf(typed_node x) const {
+        if (x.t.kind == node_kind::constant) return &static_cast<cnode*>(x.n)->value;
+        if (x.t.kind != node_kind::scalar) return nullptr;
+        const symbol* sym = static_cast<isnode*>(x.n)->sym;
         if (!sym || sym->owner != &mdl) return nullptr;
         const scalar_record* r = mdl.scalar(*sym);
         return trial && sym->trial_reads_next() ? &r->next : &r->value;
     }
 
+    void mark(const symbol& s, std::vector<char>& read) const { read[size_t(&s - mdl.symbols.data())] = 1; }
+
     void push_binary(f2node& n, code mm) {
-        const double* a = leaf(n.first.get());
-        const double* b = leaf(n.second.get());
+        const typed_node first = typed(n.first.get());
+        const typed_node second = typed(n.second.get());
+        const double* a = leaf(first);
+        const double* b = leaf(second);
         step s = make_step(mm);
         s.a = a;
         s.b = b;
@@ -282,26 +324,31 @@ private:
             s.op = binary_code(mm, depth == 0 ? FORM_MM0 : FORM_MM);
             add(s, +1);
         } else if (b) {
-            push(n.first.get());
+            push(first);
             s.op = binary_code(mm, FORM_SM);
             add(s, 0);
-        } else if (a && computed_only(n.second.get())) {
-            push(n.second.get());
+        } else if (a && computed_only(second)) {
+            push(second);
             s.op = binary_code(mm, FORM_MS);
             add(s, 0);
         } else {
-            push(n.first.get());
-            push(n.second.get());
+            push(first);
+            push(second);
             s.op = binary_code(mm, FORM_SS);
             s.a = nullptr;
             add(s, -1);
         }
     }
 
-    // The node a shared reference stands for (it evaluates as its target).
-    enode* unshared(enode* n) const {
-        while (kinds.of(*n).kind == node_kind::shared) n = static_cast<fnode_shared*>(n)->target;
-        return n;
+    // The node a shared reference stands for (it evaluates as its target),
+    // with its type: each node is classified once.
+    typed_node typed(enode* n) const {
+        node_type t = kinds.of(*n);
+        while (t.kind == node_kind::shared) {
+            n = static_cast<fnode_shared*>(n)->target;
+            t = kinds.of(*n);
+        }
+        return typed_node{n, t};
     }
 
     model& mdl;
@@ -359,26 +406,28 @@ bool listed_array_converter(const symbol& s, bool advance) {
 // nothing the others write. Only converters that the list computes
 // entirely from constants and scalar references (no LIMIT bounds, no
 // subtree left to the tree) are passed; past any other symbol nothing
-// moves.
-std::vector<char> hoisted_reservoirs(model& m, const list_builder& b, const std::vector<symbol*>& order,
-                                     bool advance) {
-    std::vector<char> hoisted(order.size(), 0);
-    std::vector<char> read(m.symbols.size(), 0);
-    symbol_list deps;
-    for (size_t i = 0; i < order.size(); ++i) {
-        symbol& s = *order[i];
-        if (plain_reservoir(s)) {
-            hoisted[i] = !read[size_t(&s - m.symbols.data())];
-            continue;
-        }
-        if (!listed_converter(s, advance) || s.lower || s.upper || !b.computed_only(s.value_eq.front().expr.get()))
-            break;
-        deps.clear();
-        s.value_eq.front().expr->deps(deps);
-        for (symbol* d : deps) read[size_t(d - m.symbols.data())] = 1;
+// moves. Asked of each symbol in order, just before its own steps are
+// built, so that its tree is walked while it is in the caches.
+class hoisting {
+public:
+    hoisting(model& m, bool advance) : read(m.symbols.size(), 0), first(m.symbols.data()), advance(advance) {}
+
+    bool goes_first(const symbol& s, const list_builder& b) {
+        if (!open) return false;
+        if (plain_reservoir(s)) return !read[size_t(&s - first)];
+        // Marks what it reads on the way: past a converter that is not
+        // computed only nothing moves, so marks it left do not count.
+        if (!listed_converter(s, advance) || s.lower || s.upper || !b.computed_only(s.value_eq.front().expr.get(), &read))
+            open = false;
+        return false;
     }
-    return hoisted;
-}
+
+private:
+    std::vector<char> read;  // by symbol index: read by a symbol passed
+    const symbol* first;
+    const bool advance;
+    bool open = true;
+};
 
 // The steps of the symbols of deriv_list (trial) or step_list (advance).
 // The plain reservoirs that may go first do, run together.
@@ -386,15 +435,15 @@ void build_symbol_steps(model& m, list_builder& b, const std::vector<symbol*>& o
                         const trial_flows* flows) {
     const code reservoir = advance ? code::advance_reservoir : code::trial_reservoir;
     const code whole = advance ? code::symbol_advance : code::symbol_trial;
-    const std::vector<char> hoisted = hoisted_reservoirs(m, b, order, advance);
-    for (size_t i = 0; i < order.size(); ++i)
-        if (hoisted[i])
-            b.reservoir(reservoir, m.scalar(*order[i]), advance ? code::advance_reservoirs : code::trial_reservoirs);
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (hoisted[i]) continue;
-        symbol& s = *order[i];
+    const size_t start = b.size();
+    hoisting hoist(m, advance);
+    std::vector<scalar_record*> hoisted;
+    for (symbol* sp : order) {
+        symbol& s = *sp;
         scalar_record* r = s.is_array() ? nullptr : m.scalar(s);
-        if (!s.rootfinder && s.is_array() && listed_array_converter(s, advance)) {
+        if (hoist.goes_first(s, b)) {
+            hoisted.push_back(r);
+        } else if (!s.rootfinder && s.is_array() && listed_array_converter(s, advance)) {
             array_record* a = m.array(s);
             b.array_values(s, false, advance ? loop_mode::update : loop_mode::evaluate, advance ? a->values : a->nexts);
         } else if (s.is_array() && plain_reservoir_values(s)) {
@@ -413,6 +462,7 @@ void build_symbol_steps(model& m, list_builder& b, const std::vector<symbol*>& o
             b.whole_symbol(whole, s);
         }
     }
+    b.reservoirs_at(start, reservoir, advance ? code::advance_reservoirs : code::trial_reservoirs, hoisted);
 }
 
 void build_advance(model& m, list_builder& b) {
