@@ -465,23 +465,42 @@ void build_symbol_steps(model& m, list_builder& b, const std::vector<symbol*>& o
     b.reservoirs_at(start, reservoir, advance ? code::advance_reservoirs : code::trial_reservoirs, hoisted);
 }
 
-void build_advance(model& m, list_builder& b) {
-    const int count = int(m.symbols.size());
-    // Every NEXT value from the values before the step.
-    for (int i = model::FIRST_USER_SYMBOL; i < count; ++i)
-        if (m.symbols[i].flags & S_DIFFERENCE) b.whole_symbol(code::symbol_next, m.symbols[i]);
-    build_symbol_steps(m, b, m.step_list, true, nullptr);
-    // Stateful nodes of the step equations advance; an equation without
-    // any has nothing to do.
-    for (int i = model::FIRST_USER_SYMBOL; i < count; ++i) {
-        symbol& s = m.symbols[i];
-        if ((s.flags & (S_RESERVOIR | S_DIFFERENCE)) && steps_stateful(s)) b.whole_symbol(code::symbol_update, s);
-    }
+// The reservoirs whose flows a routine computes at its end, in the order
+// of the symbols: all but those a trial stores as it computes them.
+bool computes_flow(const symbol& s, const trial_flows* stored) {
+    return (s.flags & S_RESERVOIR) && !(stored && stored->stored(s));
 }
 
-void build_flows(model& m, list_builder& b, const trial_flows* stored) {
-    for (symbol& s : m.symbols) {
-        if (!(s.flags & S_RESERVOIR) || (stored && stored->stored(s))) continue;
+std::vector<symbol*> flow_reservoirs(model& m, const trial_flows* stored) {
+    std::vector<symbol*> reservoirs;
+    for (symbol& s : m.symbols)
+        if (computes_flow(s, stored)) reservoirs.push_back(&s);
+    return reservoirs;
+}
+
+// One pass over the symbols finds what the advance computes besides its
+// ordered symbols: the NEXT values before them, the stateful nodes to
+// advance after them and the flows (into `flows`) at the end; a large
+// model's symbols are read from memory once instead of three times.
+void build_advance(model& m, list_builder& b, std::vector<symbol*>& flows) {
+    std::vector<symbol*> next, update;
+    for (size_t i = 0; i < m.symbols.size(); ++i) {
+        symbol& s = m.symbols[i];
+        if (computes_flow(s, nullptr)) flows.push_back(&s);
+        if (i < size_t(model::FIRST_USER_SYMBOL)) continue;
+        if (s.flags & S_DIFFERENCE) next.push_back(&s);
+        // An equation without stateful nodes has nothing to advance.
+        if ((s.flags & (S_RESERVOIR | S_DIFFERENCE)) && steps_stateful(s)) update.push_back(&s);
+    }
+    // Every NEXT value from the values before the step.
+    for (symbol* s : next) b.whole_symbol(code::symbol_next, *s);
+    build_symbol_steps(m, b, m.step_list, true, nullptr);
+    for (symbol* s : update) b.whole_symbol(code::symbol_update, *s);
+}
+
+void build_flows(model& m, list_builder& b, const std::vector<symbol*>& reservoirs) {
+    for (symbol* r : reservoirs) {
+        symbol& s = *r;
         if (s.is_array()) {
             b.array_values(s, true, loop_mode::evaluate, nullptr);
         } else if (s.step_eq.empty()) {
@@ -507,12 +526,16 @@ void build(model& m, routine r, bool trial, step_list& list) {
     // A trial stores the flows that are converters nothing else reads as it
     // computes them.
     const trial_flows* stored = r == routine::trial ? &trial_flows::of(m) : nullptr;
+    std::vector<symbol*> flows;
     switch (r) {
-    case routine::trial: build_symbol_steps(m, b, m.deriv_list, false, stored); break;
-    case routine::advance: build_advance(m, b); break;
-    case routine::flows: break;
+    case routine::trial:
+        build_symbol_steps(m, b, m.deriv_list, false, stored);
+        flows = flow_reservoirs(m, stored);
+        break;
+    case routine::advance: build_advance(m, b, flows); break;
+    case routine::flows: flows = flow_reservoirs(m, nullptr); break;
     }
-    build_flows(m, b, stored);
+    build_flows(m, b, flows);
     b.finish();
 }
 
