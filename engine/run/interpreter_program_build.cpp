@@ -195,20 +195,46 @@ public:
         add(s, 0);
     }
 
-    // The reservoirs' steps as one batch of code `header`, put before the
-    // steps from `at` on; nothing when there are none.
-    void reservoirs_at(size_t at, code op, code header, const std::vector<scalar_record*>& recs) {
-        if (recs.empty()) return;
-        const size_t count = recs.size() + 1;
-        list.steps.insert(list.steps.begin() + ptrdiff_t(at), count, make_step(header));
-        list.steps[at].slot = int32_t(recs.size());
-        for (size_t i = 0; i < recs.size(); ++i) {
-            step& s = list.steps[at + 1 + i];
-            s = make_step(op);
-            s.rec = recs[i];
-            s.slot = recs[i]->state / 8;
+    // Room for up to `most` reservoir steps that go before every step
+    // appended from now on (see first_reservoir), and their batch's header:
+    // the later steps are written after it at once instead of moved.
+    void open_room(size_t most) {
+        room_at = list.steps.size();
+        room = most + 1;
+        roomed = 0;
+        list.steps.resize(room_at + room, make_step(code::end));
+    }
+
+    // A reservoir's step (code `op`) into the room, after the ones there.
+    void first_reservoir(code op, scalar_record* rec) {
+        if (roomed + 1 == room) {  // more than promised: the room grows
+            list.steps.insert(list.steps.begin() + ptrdiff_t(room_at + room), make_step(code::end));
+            room += 1;
+            if (batch >= int(room_at + room - 1)) batch += 1;
         }
-        if (batch >= int(at)) batch += int(count);
+        step& s = list.steps[room_at + 1 + roomed];
+        s = make_step(op);
+        s.rec = rec;
+        s.slot = rec->state / 8;
+        roomed += 1;
+    }
+
+    // The reservoirs put into the room become one batch of code `header`
+    // (none when there are none); the room left over goes.
+    void close_room(code header) {
+        if (room == 0) return;
+        const size_t used = roomed ? roomed + 1 : 0;
+        if (used) {
+            list.steps[room_at] = make_step(header);
+            list.steps[room_at].slot = int32_t(roomed);
+        }
+        const size_t unused = room - used;
+        if (unused) {
+            const auto from = list.steps.begin() + ptrdiff_t(room_at + used);
+            list.steps.erase(from, from + ptrdiff_t(unused));
+            if (batch >= int(room_at + room)) batch -= int(unused);
+        }
+        room = 0;
     }
 
     size_t size() const { return list.steps.size(); }
@@ -358,6 +384,7 @@ private:
     int depth = 0;
     int max_depth = 0;
     int batch = -1;  // the last step heading a batch
+    size_t room_at = 0, room = 0, roomed = 0;  // open_room's steps: where, how many, how many used
 };
 
 // A scalar definition the list can compute itself: no stateful node to
@@ -422,6 +449,8 @@ public:
         return false;
     }
 
+    bool is_open() const { return open; }
+
 private:
     std::vector<char> read;  // by symbol index: read by a symbol passed
     const symbol* first;
@@ -432,18 +461,21 @@ private:
 // The steps of the symbols of deriv_list (trial) or step_list (advance).
 // The plain reservoirs that may go first do, run together.
 void build_symbol_steps(model& m, list_builder& b, const std::vector<symbol*>& order, bool advance,
-                        const trial_flows* flows) {
+                        const trial_flows* flows, size_t plain_reservoirs) {
     const code reservoir = advance ? code::advance_reservoir : code::trial_reservoir;
+    const code batch = advance ? code::advance_reservoirs : code::trial_reservoirs;
     const code whole = advance ? code::symbol_advance : code::symbol_trial;
-    const size_t start = b.size();
     hoisting hoist(m, advance);
-    std::vector<scalar_record*> hoisted;
+    b.open_room(plain_reservoirs);
     for (symbol* sp : order) {
         symbol& s = *sp;
         scalar_record* r = s.is_array() ? nullptr : m.scalar(s);
         if (hoist.goes_first(s, b)) {
-            hoisted.push_back(r);
-        } else if (!s.rootfinder && s.is_array() && listed_array_converter(s, advance)) {
+            b.first_reservoir(reservoir, r);
+            continue;
+        }
+        if (!hoist.is_open()) b.close_room(batch);
+        if (!s.rootfinder && s.is_array() && listed_array_converter(s, advance)) {
             array_record* a = m.array(s);
             b.array_values(s, false, advance ? loop_mode::update : loop_mode::evaluate, advance ? a->values : a->nexts);
         } else if (s.is_array() && plain_reservoir_values(s)) {
@@ -462,7 +494,7 @@ void build_symbol_steps(model& m, list_builder& b, const std::vector<symbol*>& o
             b.whole_symbol(whole, s);
         }
     }
-    b.reservoirs_at(start, reservoir, advance ? code::advance_reservoirs : code::trial_reservoirs, hoisted);
+    b.close_room(batch);
 }
 
 // The reservoirs whose flows a routine computes at its end, in the order
@@ -471,22 +503,29 @@ bool computes_flow(const symbol& s, const trial_flows* stored) {
     return (s.flags & S_RESERVOIR) && !(stored && stored->stored(s));
 }
 
-std::vector<symbol*> flow_reservoirs(model& m, const trial_flows* stored) {
+// With `plain`, the plain scalar reservoirs counted as well: how many
+// reservoirs may go first at most.
+std::vector<symbol*> flow_reservoirs(model& m, const trial_flows* stored, size_t* plain = nullptr) {
     std::vector<symbol*> reservoirs;
-    for (symbol& s : m.symbols)
+    for (symbol& s : m.symbols) {
         if (computes_flow(s, stored)) reservoirs.push_back(&s);
+        if (plain && plain_reservoir(s)) *plain += 1;
+    }
     return reservoirs;
 }
 
 // One pass over the symbols finds what the advance computes besides its
 // ordered symbols: the NEXT values before them, the stateful nodes to
-// advance after them and the flows (into `flows`) at the end; a large
-// model's symbols are read from memory once instead of three times.
+// advance after them and the flows (into `flows`) at the end, and counts
+// the reservoirs that may go first; a large model's symbols are read from
+// memory once instead of three times.
 void build_advance(model& m, list_builder& b, std::vector<symbol*>& flows) {
     std::vector<symbol*> next, update;
+    size_t plain = 0;
     for (size_t i = 0; i < m.symbols.size(); ++i) {
         symbol& s = m.symbols[i];
         if (computes_flow(s, nullptr)) flows.push_back(&s);
+        if (plain_reservoir(s)) plain += 1;
         if (i < size_t(model::FIRST_USER_SYMBOL)) continue;
         if (s.flags & S_DIFFERENCE) next.push_back(&s);
         // An equation without stateful nodes has nothing to advance.
@@ -494,7 +533,7 @@ void build_advance(model& m, list_builder& b, std::vector<symbol*>& flows) {
     }
     // Every NEXT value from the values before the step.
     for (symbol* s : next) b.whole_symbol(code::symbol_next, *s);
-    build_symbol_steps(m, b, m.step_list, true, nullptr);
+    build_symbol_steps(m, b, m.step_list, true, nullptr, plain);
     for (symbol* s : update) b.whole_symbol(code::symbol_update, *s);
 }
 
@@ -528,10 +567,12 @@ void build(model& m, routine r, bool trial, step_list& list) {
     const trial_flows* stored = r == routine::trial ? &trial_flows::of(m) : nullptr;
     std::vector<symbol*> flows;
     switch (r) {
-    case routine::trial:
-        build_symbol_steps(m, b, m.deriv_list, false, stored);
-        flows = flow_reservoirs(m, stored);
+    case routine::trial: {
+        size_t plain = 0;
+        flows = flow_reservoirs(m, stored, &plain);
+        build_symbol_steps(m, b, m.deriv_list, false, stored, plain);
         break;
+    }
     case routine::advance: build_advance(m, b, flows); break;
     case routine::flows: flows = flow_reservoirs(m, nullptr); break;
     }
