@@ -34,9 +34,9 @@ bool reads(const symbol& c, const symbol& r, symbol_list& deps) {
 
 }  // namespace
 
-// Three passes: the candidates (each reservoir's whole flow converter),
+// Three passes: the candidates (each reservoir's whole flow converter);
 // every named reference of the model counted (definitions, step equations,
-// limits), with whether each candidate reads its reservoir found just
+// limits), each candidate that does not read its reservoir dropped just
 // after its definition was counted, while its tree is in the caches; then
 // the candidates named once.
 trial_flows::trial_flows(const model& m)
@@ -57,7 +57,6 @@ trial_flows::trial_flows(const model& m)
             reservoirs[size_t(c - first)] = &r;
     }
     std::vector<int> counts(m.symbols.size(), 0);
-    std::vector<char> reads_own(m.symbols.size(), 0);
     // One expression's references at a time: the list stays small.
     inode_list refs;
     symbol_list deps;
@@ -71,7 +70,7 @@ trial_flows::trial_flows(const model& m)
     for (size_t i = 0; i < m.symbols.size(); ++i) {
         const symbol& s = m.symbols[i];
         for (const eqn_elem& q : s.value_eq) count(q.expr);
-        if (reservoirs[i]) reads_own[i] = reads(s, *reservoirs[i], deps);
+        if (reservoirs[i] && !reads(s, *reservoirs[i], deps)) reservoirs[i] = nullptr;
         for (const eqn_elem& q : s.step_eq) count(q.expr);
         count(s.lower);
         count(s.upper);
@@ -79,7 +78,7 @@ trial_flows::trial_flows(const model& m)
     // Its one reference is r's flow, which the stored flow replaces.
     for (size_t ci = 0; ci < reservoirs.size(); ++ci) {
         if (!reservoirs[ci]) continue;
-        if (counts[ci] != 1 || !reads_own[ci])
+        if (counts[ci] != 1)
             reservoirs[ci] = nullptr;
         else
             done[size_t(reservoirs[ci] - first)] = true;
