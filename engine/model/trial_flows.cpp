@@ -56,10 +56,14 @@ trial_flows::trial_flows(const model& m)
         if (const symbol* c = plain_scalar_reservoir(r) ? whole_flow_converter(r) : nullptr)
             reservoirs[size_t(c - first)] = &r;
     }
-    std::vector<int> counts(m.symbols.size(), 0);
-    // One expression's references at a time: the list stays small.
+    // One expression's references at a time: the lists stay small, and
+    // are taken before the counts, so that their growth does not leave the
+    // heap's top above the counts' block.
     inode_list refs;
     symbol_list deps;
+    refs.reserve(16);
+    deps.reserve(16);
+    std::vector<int> counts(m.symbols.size(), 0);
     auto count = [&](const std::unique_ptr<enode>& e) {
         if (!e) return;
         refs.clear();
