@@ -21,28 +21,6 @@ const symbol* whole_flow_converter(const symbol& r) {
 
 namespace {
 
-// How many named references each symbol has in every expression of the
-// model (definitions, step equations, limits), by symbol index.
-std::vector<int> reference_counts(const model& m) {
-    std::vector<int> counts(m.symbols.size(), 0);
-    // One expression's references at a time: the list stays small.
-    inode_list refs;
-    auto count = [&](const std::unique_ptr<enode>& e) {
-        if (!e) return;
-        refs.clear();
-        e->symrefs(refs);
-        for (const inode* ref : refs)
-            if (ref->sym && ref->sym->owner == &m) ++counts[size_t(ref->sym - m.symbols.data())];
-    };
-    for (const symbol& s : m.symbols) {
-        for (const eqn_elem& q : s.value_eq) count(q.expr);
-        for (const eqn_elem& q : s.step_eq) count(q.expr);
-        count(s.lower);
-        count(s.upper);
-    }
-    return counts;
-}
-
 bool plain_scalar_reservoir(const symbol& s) {
     return !(s.flags & (S_CONVERTER | S_DIFFERENCE)) && !s.lower && !s.upper && !s.root && !s.rootfinder;
 }
@@ -56,22 +34,58 @@ bool reads(const symbol& c, const symbol& r, symbol_list& deps) {
 
 }  // namespace
 
+// Three passes: the candidates (each reservoir's whole flow converter);
+// every named reference of the model counted (definitions, step equations,
+// limits), each candidate that does not read its reservoir dropped just
+// after its definition was counted, while its tree is in the caches; then
+// the candidates named once.
 trial_flows::trial_flows(const model& m)
     : first(m.symbols.data()), reservoirs(m.symbols.size(), nullptr), done(m.symbols.size(), false) {
-    if (m.reads_flows || has_root_finders(m)) return;
-    const std::vector<int> references = reference_counts(m);
+    if (m.reads_flows) return;
+    bool arrays = false;  // past the first reservoir array
+    for (const symbol& r : m.symbols) {
+        if (r.rootfinder || r.is_root_finder()) {
+            std::fill(reservoirs.begin(), reservoirs.end(), nullptr);
+            return;
+        }
+        if (!(r.flags & S_RESERVOIR) || arrays) continue;
+        if (r.is_array()) {
+            arrays = true;
+            continue;
+        }
+        if (const symbol* c = plain_scalar_reservoir(r) ? whole_flow_converter(r) : nullptr)
+            reservoirs[size_t(c - first)] = &r;
+    }
+    // One expression's references at a time: the lists stay small, and
+    // are taken before the counts, so that their growth does not leave the
+    // heap's top above the counts' block.
+    inode_list refs;
     symbol_list deps;
+    refs.reserve(16);
+    deps.reserve(16);
+    std::vector<int> counts(m.symbols.size(), 0);
+    auto count = [&](const std::unique_ptr<enode>& e) {
+        if (!e) return;
+        refs.clear();
+        e->symrefs(refs);
+        for (const inode* ref : refs)
+            if (ref->sym && ref->sym->owner == &m) ++counts[size_t(ref->sym - first)];
+    };
     for (size_t i = 0; i < m.symbols.size(); ++i) {
-        const symbol& r = m.symbols[i];
-        if (!(r.flags & S_RESERVOIR)) continue;
-        if (r.is_array()) break;
-        const symbol* c = plain_scalar_reservoir(r) ? whole_flow_converter(r) : nullptr;
-        if (!c) continue;
-        const size_t ci = size_t(c - first);
-        // Its one reference is r's flow, which the stored flow replaces.
-        if (references[ci] != 1 || !reads(*c, r, deps)) continue;
-        reservoirs[ci] = &r;
-        done[i] = true;
+        const symbol& s = m.symbols[i];
+        for (const eqn_elem& q : s.value_eq) count(q.expr);
+        if (reservoirs[i] && !reads(s, *reservoirs[i], deps)) reservoirs[i] = nullptr;
+        for (const eqn_elem& q : s.step_eq) count(q.expr);
+        count(s.lower);
+        count(s.upper);
+    }
+    // Its one reference is r's flow, which the stored flow replaces.
+    for (size_t ci = 0; ci < reservoirs.size(); ++ci) {
+        if (!reservoirs[ci]) continue;
+        if (counts[ci] != 1)
+            reservoirs[ci] = nullptr;
+        else
+            done[size_t(reservoirs[ci] - first)] = true;
     }
 }
 

@@ -48,6 +48,12 @@ code storing_form(code op, bool to_flow) {
     }
 }
 
+// A node as the list takes it apart, with its type.
+struct typed_node {
+    enode* n;
+    node_type t;
+};
+
 class list_builder {
 public:
     list_builder(model& m, bool trial, step_list& l) : mdl(m), trial(trial), list(l) {}
@@ -62,33 +68,35 @@ public:
     }
 
     // Steps that push the expression's value.
-    void push(enode* n) {
-        n = unshared(n);
-        if (const double* a = leaf(n)) {
+    void push(enode* n) { push(typed(n)); }
+
+    void push(typed_node x) {
+        enode* n = x.n;
+        if (const double* a = leaf(x)) {
             step s = make_step(depth == 0 ? code::load0 : code::load);
             s.a = a;
             add(s, +1);
-        } else if (const node_kind k = kinds.of(*n).kind; k == node_kind::neg || k == node_kind::not_) {
+        } else if (x.t.kind == node_kind::neg || x.t.kind == node_kind::not_) {
             push(static_cast<f1node*>(n)->arg.get());
-            add(make_step(k == node_kind::neg ? code::neg : code::not_), 0);
-        } else if (const node_type t = kinds.of(*n); t.kind == node_kind::binary) {
-            push_binary(*static_cast<f2node*>(n), t.mm);
-        } else if (const int32_t* index = loop_index(n)) {
+            add(make_step(x.t.kind == node_kind::neg ? code::neg : code::not_), 0);
+        } else if (x.t.kind == node_kind::binary) {
+            push_binary(*static_cast<f2node*>(n), x.t.mm);
+        } else if (const int32_t* index = loop_index(x)) {
             step s = make_step(depth == 0 ? code::index0 : code::index);
             s.ia = index;
             add(s, +1);
-        } else if (ixnode* x = listed_element(n, 2)) {
-            push(x->indexes[0].get());
-            push(x->indexes[1].get());
-            const symbol& sym = *x->sym;
+        } else if (ixnode* e = listed_element(x, 2)) {
+            push(e->indexes[0].get());
+            push(e->indexes[1].get());
+            const symbol& sym = *e->sym;
             step s = make_step(code::element2);
             s.arec = mdl.array(sym);
             s.slot = trial && sym.trial_reads_next() ? 1 : 0;
             s.count = sym.total_nel();
             add(s, -1);
-        } else if (ixnode* x = listed_element(n)) {
-            push(x->indexes.front().get());
-            const symbol& sym = *x->sym;
+        } else if (ixnode* e = listed_element(x)) {
+            push(e->indexes.front().get());
+            const symbol& sym = *e->sym;
             array_record* r = mdl.array(sym);
             step s = make_step(code::element);
             s.a = trial && sym.trial_reads_next() ? r->nexts : r->values;
@@ -148,11 +156,12 @@ public:
     // The expression's value into out[slot]. Flows that only copy a value
     // (a constant, a reference) run together under one flow_loads step.
     void flow(enode* n, int slot) {
+        const typed_node x = typed(n);
         step s = make_step(code::flow_load);
         s.slot = slot;
-        s.a = leaf(n);
+        s.a = leaf(x);
         if (!s.a) {
-            push(n);
+            push(x);
             if (step* last = last_operator(true)) {
                 last->slot = slot;
             } else {
@@ -186,6 +195,50 @@ public:
         add(s, 0);
     }
 
+    // Room for up to `most` reservoir steps that go before every step
+    // appended from now on (see first_reservoir), and their batch's header:
+    // the later steps are written after it at once instead of moved.
+    void open_room(size_t most) {
+        room_at = list.steps.size();
+        room = most + 1;
+        roomed = 0;
+        list.steps.resize(room_at + room, make_step(code::end));
+    }
+
+    // A reservoir's step (code `op`) into the room, after the ones there.
+    void first_reservoir(code op, scalar_record* rec) {
+        if (roomed + 1 == room) {  // more than promised: the room grows
+            list.steps.insert(list.steps.begin() + ptrdiff_t(room_at + room), make_step(code::end));
+            room += 1;
+            if (batch >= int(room_at + room - 1)) batch += 1;
+        }
+        step& s = list.steps[room_at + 1 + roomed];
+        s = make_step(op);
+        s.rec = rec;
+        s.slot = rec->state / 8;
+        roomed += 1;
+    }
+
+    // The reservoirs put into the room become one batch of code `header`
+    // (none when there are none); the room left over goes.
+    void close_room(code header) {
+        if (room == 0) return;
+        const size_t used = roomed ? roomed + 1 : 0;
+        if (used) {
+            list.steps[room_at] = make_step(header);
+            list.steps[room_at].slot = int32_t(roomed);
+        }
+        const size_t unused = room - used;
+        if (unused) {
+            const auto from = list.steps.begin() + ptrdiff_t(room_at + used);
+            list.steps.erase(from, from + ptrdiff_t(unused));
+            if (batch >= int(room_at + room)) batch -= int(unused);
+        }
+        room = 0;
+    }
+
+    size_t size() const { return list.steps.size(); }
+
     void whole_symbol(code op, symbol& sym) {
         step s = make_step(op);
         s.sym = &sym;
@@ -193,17 +246,30 @@ public:
     }
 
     // Whether the subtree becomes steps that only compute on the operand
-    // stack: then the left operand of its parent may be read after it.
-    bool computed_only(enode* n) const {
-        n = unshared(n);
-        if (leaf(n) || loop_index(n)) return true;
-        if (ixnode* x = listed_element(n)) return computed_only(x->indexes.front().get());
-        if (ixnode* x = listed_element(n, 2)) return computed_only(x->indexes[0].get()) && computed_only(x->indexes[1].get());
-        const node_kind k = kinds.of(*n).kind;
-        if (k == node_kind::neg || k == node_kind::not_) return computed_only(static_cast<f1node*>(n)->arg.get());
-        if (k != node_kind::binary) return false;
-        const f2node* f = static_cast<f2node*>(n);
-        return computed_only(f->first.get()) && computed_only(f->second.get());
+    // stack: then the left operand of its parent may be read after it. With
+    // `read`, every symbol it reads is marked there (by index) on the way,
+    // the symbols its dependency list would name.
+    bool computed_only(enode* n, std::vector<char>* read = nullptr) const { return computed_only(typed(n), read); }
+
+    bool computed_only(typed_node x, std::vector<char>* read = nullptr) const {
+        if (leaf(x)) {
+            if (read && x.t.kind == node_kind::scalar) mark(*static_cast<isnode*>(x.n)->sym, *read);
+            return true;
+        }
+        if (loop_index(x)) return true;
+        if (ixnode* e = listed_element(x)) {
+            if (read) mark(*e->sym, *read);
+            return computed_only(e->indexes.front().get(), read);
+        }
+        if (ixnode* e = listed_element(x, 2)) {
+            if (read) mark(*e->sym, *read);
+            return computed_only(e->indexes[0].get(), read) && computed_only(e->indexes[1].get(), read);
+        }
+        if (x.t.kind == node_kind::neg || x.t.kind == node_kind::not_)
+            return computed_only(static_cast<f1node*>(x.n)->arg.get(), read);
+        if (x.t.kind != node_kind::binary) return false;
+        const f2node* f = static_cast<f2node*>(x.n);
+        return computed_only(f->first.get(), read) && computed_only(f->second.get(), read);
     }
 
 private:
@@ -244,37 +310,39 @@ private:
     }
 
     // Where a loop index of this model is, else null.
-    const int32_t* loop_index(enode* n) const {
-        if (kinds.of(*n).kind != node_kind::index) return nullptr;
-        const fnode_index* i = static_cast<fnode_index*>(n);
+    const int32_t* loop_index(typed_node x) const {
+        if (x.t.kind != node_kind::index) return nullptr;
+        const fnode_index* i = static_cast<fnode_index*>(x.n);
         if (i->mdl != &mdl || i->dimension < 0 || i->dimension > 2) return nullptr;
         return &mdl.header()->index[i->dimension];
     }
 
     // A reference to an element of a one-dimensional (or with `dims` 2, a
     // two-dimensional) array of this model.
-    ixnode* listed_element(enode* n, int dims = 1) const {
-        if (kinds.of(*n).kind != node_kind::element) return nullptr;
-        ixnode* x = static_cast<ixnode*>(n);
-        if (!x->sym || x->sym->owner != &mdl || x->sym->ndims != dims || x->indexes.size() != size_t(dims)) return nullptr;
-        return x;
+    ixnode* listed_element(typed_node x, int dims = 1) const {
+        if (x.t.kind != node_kind::element) return nullptr;
+        ixnode* e = static_cast<ixnode*>(x.n);
+        if (!e->sym || e->sym->owner != &mdl || e->sym->ndims != dims || e->indexes.size() != size_t(dims)) return nullptr;
+        return e;
     }
 
     // The address a constant or a scalar reference reads, else null.
-    const double* leaf(enode* n) const {
-        n = unshared(n);
-        const node_kind k = kinds.of(*n).kind;
-        if (k == node_kind::constant) return &static_cast<cnode*>(n)->value;
-        if (k != node_kind::scalar) return nullptr;
-        const symbol* sym = static_cast<isnode*>(n)->sym;
+    const double* leaf(typed_node x) const {
+        if (x.t.kind == node_kind::constant) return &static_cast<cnode*>(x.n)->value;
+        if (x.t.kind != node_kind::scalar) return nullptr;
+        const symbol* sym = static_cast<isnode*>(x.n)->sym;
         if (!sym || sym->owner != &mdl) return nullptr;
         const scalar_record* r = mdl.scalar(*sym);
         return trial && sym->trial_reads_next() ? &r->next : &r->value;
     }
 
+    void mark(const symbol& s, std::vector<char>& read) const { read[size_t(&s - mdl.symbols.data())] = 1; }
+
     void push_binary(f2node& n, code mm) {
-        const double* a = leaf(n.first.get());
-        const double* b = leaf(n.second.get());
+        const typed_node first = typed(n.first.get());
+        const typed_node second = typed(n.second.get());
+        const double* a = leaf(first);
+        const double* b = leaf(second);
         step s = make_step(mm);
         s.a = a;
         s.b = b;
@@ -282,26 +350,31 @@ private:
             s.op = binary_code(mm, depth == 0 ? FORM_MM0 : FORM_MM);
             add(s, +1);
         } else if (b) {
-            push(n.first.get());
+            push(first);
             s.op = binary_code(mm, FORM_SM);
             add(s, 0);
-        } else if (a && computed_only(n.second.get())) {
-            push(n.second.get());
+        } else if (a && computed_only(second)) {
+            push(second);
             s.op = binary_code(mm, FORM_MS);
             add(s, 0);
         } else {
-            push(n.first.get());
-            push(n.second.get());
+            push(first);
+            push(second);
             s.op = binary_code(mm, FORM_SS);
             s.a = nullptr;
             add(s, -1);
         }
     }
 
-    // The node a shared reference stands for (it evaluates as its target).
-    enode* unshared(enode* n) const {
-        while (kinds.of(*n).kind == node_kind::shared) n = static_cast<fnode_shared*>(n)->target;
-        return n;
+    // The node a shared reference stands for (it evaluates as its target),
+    // with its type: each node is classified once.
+    typed_node typed(enode* n) const {
+        node_type t = kinds.of(*n);
+        while (t.kind == node_kind::shared) {
+            n = static_cast<fnode_shared*>(n)->target;
+            t = kinds.of(*n);
+        }
+        return typed_node{n, t};
     }
 
     model& mdl;
@@ -311,6 +384,7 @@ private:
     int depth = 0;
     int max_depth = 0;
     int batch = -1;  // the last step heading a batch
+    size_t room_at = 0, room = 0, roomed = 0;  // open_room's steps: where, how many, how many used
 };
 
 // A scalar definition the list can compute itself: no stateful node to
@@ -359,41 +433,48 @@ bool listed_array_converter(const symbol& s, bool advance) {
 // nothing the others write. Only converters that the list computes
 // entirely from constants and scalar references (no LIMIT bounds, no
 // subtree left to the tree) are passed; past any other symbol nothing
-// moves.
-std::vector<char> hoisted_reservoirs(model& m, const list_builder& b, const std::vector<symbol*>& order,
-                                     bool advance) {
-    std::vector<char> hoisted(order.size(), 0);
-    std::vector<char> read(m.symbols.size(), 0);
-    symbol_list deps;
-    for (size_t i = 0; i < order.size(); ++i) {
-        symbol& s = *order[i];
-        if (plain_reservoir(s)) {
-            hoisted[i] = !read[size_t(&s - m.symbols.data())];
-            continue;
-        }
-        if (!listed_converter(s, advance) || s.lower || s.upper || !b.computed_only(s.value_eq.front().expr.get()))
-            break;
-        deps.clear();
-        s.value_eq.front().expr->deps(deps);
-        for (symbol* d : deps) read[size_t(d - m.symbols.data())] = 1;
+// moves. Asked of each symbol in order, just before its own steps are
+// built, so that its tree is walked while it is in the caches.
+class hoisting {
+public:
+    hoisting(model& m, bool advance) : read(m.symbols.size(), 0), first(m.symbols.data()), advance(advance) {}
+
+    bool goes_first(const symbol& s, const list_builder& b) {
+        if (!open) return false;
+        if (plain_reservoir(s)) return !read[size_t(&s - first)];
+        // Marks what it reads on the way: past a converter that is not
+        // computed only nothing moves, so marks it left do not count.
+        if (!listed_converter(s, advance) || s.lower || s.upper || !b.computed_only(s.value_eq.front().expr.get(), &read))
+            open = false;
+        return false;
     }
-    return hoisted;
-}
+
+    bool is_open() const { return open; }
+
+private:
+    std::vector<char> read;  // by symbol index: read by a symbol passed
+    const symbol* first;
+    const bool advance;
+    bool open = true;
+};
 
 // The steps of the symbols of deriv_list (trial) or step_list (advance).
 // The plain reservoirs that may go first do, run together.
 void build_symbol_steps(model& m, list_builder& b, const std::vector<symbol*>& order, bool advance,
-                        const trial_flows* flows) {
+                        const trial_flows* flows, size_t plain_reservoirs) {
     const code reservoir = advance ? code::advance_reservoir : code::trial_reservoir;
+    const code batch = advance ? code::advance_reservoirs : code::trial_reservoirs;
     const code whole = advance ? code::symbol_advance : code::symbol_trial;
-    const std::vector<char> hoisted = hoisted_reservoirs(m, b, order, advance);
-    for (size_t i = 0; i < order.size(); ++i)
-        if (hoisted[i])
-            b.reservoir(reservoir, m.scalar(*order[i]), advance ? code::advance_reservoirs : code::trial_reservoirs);
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (hoisted[i]) continue;
-        symbol& s = *order[i];
+    hoisting hoist(m, advance);
+    b.open_room(plain_reservoirs);
+    for (symbol* sp : order) {
+        symbol& s = *sp;
         scalar_record* r = s.is_array() ? nullptr : m.scalar(s);
+        if (hoist.goes_first(s, b)) {
+            b.first_reservoir(reservoir, r);
+            continue;
+        }
+        if (!hoist.is_open()) b.close_room(batch);
         if (!s.rootfinder && s.is_array() && listed_array_converter(s, advance)) {
             array_record* a = m.array(s);
             b.array_values(s, false, advance ? loop_mode::update : loop_mode::evaluate, advance ? a->values : a->nexts);
@@ -413,25 +494,52 @@ void build_symbol_steps(model& m, list_builder& b, const std::vector<symbol*>& o
             b.whole_symbol(whole, s);
         }
     }
+    b.close_room(batch);
 }
 
-void build_advance(model& m, list_builder& b) {
-    const int count = int(m.symbols.size());
-    // Every NEXT value from the values before the step.
-    for (int i = model::FIRST_USER_SYMBOL; i < count; ++i)
-        if (m.symbols[i].flags & S_DIFFERENCE) b.whole_symbol(code::symbol_next, m.symbols[i]);
-    build_symbol_steps(m, b, m.step_list, true, nullptr);
-    // Stateful nodes of the step equations advance; an equation without
-    // any has nothing to do.
-    for (int i = model::FIRST_USER_SYMBOL; i < count; ++i) {
-        symbol& s = m.symbols[i];
-        if ((s.flags & (S_RESERVOIR | S_DIFFERENCE)) && steps_stateful(s)) b.whole_symbol(code::symbol_update, s);
-    }
+// The reservoirs whose flows a routine computes at its end, in the order
+// of the symbols: all but those a trial stores as it computes them.
+bool computes_flow(const symbol& s, const trial_flows* stored) {
+    return (s.flags & S_RESERVOIR) && !(stored && stored->stored(s));
 }
 
-void build_flows(model& m, list_builder& b, const trial_flows* stored) {
+// With `plain`, the plain scalar reservoirs counted as well: how many
+// reservoirs may go first at most.
+std::vector<symbol*> flow_reservoirs(model& m, const trial_flows* stored, size_t* plain = nullptr) {
+    std::vector<symbol*> reservoirs;
     for (symbol& s : m.symbols) {
-        if (!(s.flags & S_RESERVOIR) || (stored && stored->stored(s))) continue;
+        if (computes_flow(s, stored)) reservoirs.push_back(&s);
+        if (plain && plain_reservoir(s)) *plain += 1;
+    }
+    return reservoirs;
+}
+
+// One pass over the symbols finds what the advance computes besides its
+// ordered symbols: the NEXT values before them, the stateful nodes to
+// advance after them and the flows (into `flows`) at the end, and counts
+// the reservoirs that may go first; a large model's symbols are read from
+// memory once instead of three times.
+void build_advance(model& m, list_builder& b, std::vector<symbol*>& flows) {
+    std::vector<symbol*> next, update;
+    size_t plain = 0;
+    for (size_t i = 0; i < m.symbols.size(); ++i) {
+        symbol& s = m.symbols[i];
+        if (computes_flow(s, nullptr)) flows.push_back(&s);
+        if (plain_reservoir(s)) plain += 1;
+        if (i < size_t(model::FIRST_USER_SYMBOL)) continue;
+        if (s.flags & S_DIFFERENCE) next.push_back(&s);
+        // An equation without stateful nodes has nothing to advance.
+        if ((s.flags & (S_RESERVOIR | S_DIFFERENCE)) && steps_stateful(s)) update.push_back(&s);
+    }
+    // Every NEXT value from the values before the step.
+    for (symbol* s : next) b.whole_symbol(code::symbol_next, *s);
+    build_symbol_steps(m, b, m.step_list, true, nullptr, plain);
+    for (symbol* s : update) b.whole_symbol(code::symbol_update, *s);
+}
+
+void build_flows(model& m, list_builder& b, const std::vector<symbol*>& reservoirs) {
+    for (symbol* r : reservoirs) {
+        symbol& s = *r;
         if (s.is_array()) {
             b.array_values(s, true, loop_mode::evaluate, nullptr);
         } else if (s.step_eq.empty()) {
@@ -457,12 +565,18 @@ void build(model& m, routine r, bool trial, step_list& list) {
     // A trial stores the flows that are converters nothing else reads as it
     // computes them.
     const trial_flows* stored = r == routine::trial ? &trial_flows::of(m) : nullptr;
+    std::vector<symbol*> flows;
     switch (r) {
-    case routine::trial: build_symbol_steps(m, b, m.deriv_list, false, stored); break;
-    case routine::advance: build_advance(m, b); break;
-    case routine::flows: break;
+    case routine::trial: {
+        size_t plain = 0;
+        flows = flow_reservoirs(m, stored, &plain);
+        build_symbol_steps(m, b, m.deriv_list, false, stored, plain);
+        break;
     }
-    build_flows(m, b, stored);
+    case routine::advance: build_advance(m, b, flows); break;
+    case routine::flows: flows = flow_reservoirs(m, nullptr); break;
+    }
+    build_flows(m, b, flows);
     b.finish();
 }
 

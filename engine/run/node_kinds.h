@@ -26,9 +26,14 @@ class node_kinds {
 public:
     node_type of(const enode& n) {
         const std::type_info* t = &typeid(n);
+        if (t == last.type) return last.what;
         for (const known& k : seen)
-            if (k.type == t) return k.what;
-        return classify(*t);
+            if (k.type == t) {
+                last = k;
+                return k.what;
+            }
+        last = known{t, classify(*t)};
+        return last.what;
     }
 
 private:
@@ -40,6 +45,7 @@ private:
     node_type classify(const std::type_info& t);
 
     std::vector<known> seen;  // a handful of types: a row beats a hash
+    known last{nullptr, {node_kind::other, code::end}};  // the type asked last, asked most often next
 };
 
 }  // namespace interp
