@@ -4,8 +4,16 @@
 // generator appends every instruction through room() and added(): the
 // encoder writes into the room, then the length is counted in, so no
 // temporary copy and no library call is made per instruction. Bytes beyond
-// the size are never read; the array grows by realloc, which for a large
-// routine moves its pages instead of copying them.
+// the size are never read.
+//
+// An array lives on the heap up to LARGE bytes. From there on it is a
+// mapping of its own, filled with pages a stretch at a time as it grows, so
+// that the finished routine's executable block can take those pages over
+// (take_pages) instead of copying the code into pages of its own: a large
+// model's code is then touched once, not in the array and again in the
+// block. Blocks that large the C library maps and unmaps afresh anyway
+// (its mapping threshold stops at 32 MB), so the heap loses no memory it
+// would have reused; below, the array's freed block serves later requests.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -46,13 +54,26 @@ public:
     // Opens n zero bytes at position at; what stood there moves behind them.
     void insert_zeros(size_t at, size_t n);
 
+    // Whether the bytes are a mapping of their own that take_pages can hand on.
+    bool mapped() const { return map_bytes != 0; }
+    // Hands the mapping (a whole number of pages, the bytes at its start) to
+    // the caller, who unmaps it, and leaves the array empty; the next growth
+    // maps as much room again. Only when mapped().
+    uint8_t* take_pages(size_t& pages_bytes);
+
+    // Capacity from which the bytes are a mapping of their own.
+    static constexpr size_t LARGE = size_t(32) << 20;
+
     // A copy, for whoever needs the bytes as a vector (tests, dumps).
     operator std::vector<uint8_t>() const { return std::vector<uint8_t>(begin(), end()); }
 
 private:
     uint8_t* bytes = nullptr;
     size_t count = 0;
-    size_t room_end = 0;  // the capacity
+    size_t room_end = 0;   // the capacity: for a mapping, the pages filled so far
+    size_t map_bytes = 0;  // the mapping's size, 0 on the heap
+    size_t remap_at = 0;   // the room to map again after take_pages
 
     void grow(size_t n);
+    void map_room(size_t size, size_t fill);
 };

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+class code_bytes;
 class unwind_info;
 
 class codebuf {
@@ -23,6 +24,11 @@ public:
     codebuf(const std::vector<uint8_t>& code, const std::vector<uint64_t>& consts,
             const std::vector<int32_t>& relocs, const unwind_info& unwind)
         : codebuf(code.data(), code.size(), consts, relocs, unwind) {}
+    // The generator's array: a mapping of its own (code_bytes::mapped) becomes
+    // the block, its pages taken over instead of copied, and the array is
+    // left empty; otherwise the bytes are copied as above.
+    codebuf(::code_bytes& code, const std::vector<uint64_t>& consts, const std::vector<int32_t>& relocs,
+            const unwind_info& unwind);
     ~codebuf();
     codebuf(const codebuf&) = delete;
     codebuf& operator=(const codebuf&) = delete;
@@ -39,6 +45,16 @@ public:
 
 private:
     uint8_t* block;
+    // The unwind data, where it goes (frame_at) and the block's size.
+    std::vector<uint8_t> layout(const unwind_info& unwind, size_t& frame_at);
+    // A fresh block with the code copied in.
+    void copy_in(const uint8_t* code);
+    // The array's pages as the block.
+    void take(::code_bytes& code);
+    // Fills the block, the code at its start: the pool, the fields relative
+    // to it, the unwind data; then protects and registers it.
+    void fill(const std::vector<uint64_t>& consts, const std::vector<int32_t>& relocs, size_t frame_at,
+              const std::vector<uint8_t>& eh);
     size_t mapped;
     size_t code_bytes;
     size_t pool_bytes;

@@ -97,7 +97,7 @@ std::unique_ptr<codebuf> codegen::finish() {
         stack_moved();
     }
     emit(insn::of(x86::op::RET));  // ret
-    return std::unique_ptr<codebuf>(new codebuf(code.data(), code.size(), consts, relocs, frame));
+    return std::unique_ptr<codebuf>(new codebuf(code, consts, relocs, frame));
 }
 
 void internal_codegen_error() { throw xerr("internal code generator error"); }

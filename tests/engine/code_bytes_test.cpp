@@ -1,12 +1,14 @@
 // The generator's code array: bytes written into its room and counted in
 // survive every growth, insertions open zeros in place, and a cut keeps the
-// bytes before it.
+// bytes before it; a large array's pages become the executable block.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "x86/code_bytes.h"
+#include "x86/codebuf.h"
+#include "x86/unwind.h"
 
 namespace {
 
@@ -64,6 +66,59 @@ TEST(CodeBytes, InsertionCutAndClear) {
         code.clear();
         EXPECT_TRUE(code.empty()) << c.name;
         EXPECT_EQ(std::vector<uint8_t>(code), std::vector<uint8_t>()) << c.name;
+    }
+}
+
+TEST(CodeBytes, LargeArrayKeepsItsBytesOnItsOwnPages) {
+    // Heap bytes moved into the mapping, appends across several stretches of
+    // filled pages, then past the mapping's end (remapped), an insertion and
+    // a cut: the bytes are those written.
+    code_bytes code;
+    std::vector<uint8_t> expected;
+    append_counting(code, expected, 1000, 3);
+    EXPECT_FALSE(code.mapped());
+    code.reserve(code_bytes::LARGE);
+    EXPECT_TRUE(code.mapped());
+    EXPECT_EQ(std::vector<uint8_t>(code), expected);
+    append_counting(code, expected, 5 << 20, 11, 7);
+    EXPECT_EQ(std::vector<uint8_t>(code), expected);
+    append_counting(code, expected, int(code_bytes::LARGE), 5, 8);
+    EXPECT_GE(code.capacity(), code_bytes::LARGE);
+    code.insert_zeros(10, 3);
+    expected.insert(expected.begin() + 10, 3, 0);
+    code.cut(code.size() - 100);
+    expected.resize(expected.size() - 100);
+    EXPECT_EQ(std::vector<uint8_t>(code), expected);
+}
+
+int routine_result(const codebuf& buf) { return buf.function<int (*)()>()(); }
+
+TEST(CodeBytes, LargeArrayBecomesTheBlock) {
+    // mov eax, [rip + pool]; ret; the field still relative to the end of the
+    // code, as the generator leaves it, and then bytes cut off behind the
+    // code, which the block must not show.
+    const std::vector<uint8_t> routine = {0x8B, 0x05, 0xFA, 0xFF, 0xFF, 0xFF, 0xC3};
+    code_bytes code;
+    code.reserve(code_bytes::LARGE);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(code.mapped()) << round;
+        uint8_t* room = code.room(routine.size() + 4);
+        std::copy(routine.begin(), routine.end(), room);
+        std::fill(room + routine.size(), room + routine.size() + 4, 0xCC);
+        code.added(routine.size() + 4);
+        code.cut(routine.size());
+        const codebuf buf(code, {uint64_t(42 + round)}, {2}, unwind_info());
+        // The pages moved: the array is empty and maps as much room again
+        // at its next growth, for the next routine.
+        EXPECT_TRUE(code.empty()) << round;
+        EXPECT_FALSE(code.mapped()) << round;
+        ASSERT_EQ(buf.code_size(), routine.size());
+        EXPECT_EQ(buf.pool_size(), 8u);
+        EXPECT_EQ(routine_result(buf), 42 + round) << round;
+        EXPECT_EQ(std::vector<uint8_t>(buf.bytes(), buf.bytes() + 2), std::vector<uint8_t>(routine.begin(), routine.begin() + 2));
+        // The pool follows the code directly.
+        EXPECT_EQ(buf.bytes()[routine.size()], 42 + round) << round;
+        code.room(1);
     }
 }
 
