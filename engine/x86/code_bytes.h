@@ -27,6 +27,8 @@ public:
 
     size_t size() const { return count; }
     bool empty() const { return count == 0; }
+    // The room written bytes may take without growing: for a mapping, its
+    // pages filled so far.
     size_t capacity() const { return room_end; }
     const uint8_t* data() const { return bytes; }
     uint8_t* data() { return bytes; }
@@ -47,7 +49,8 @@ public:
     void added(size_t n) { count += n; }
 
     void clear() { count = 0; }
-    // Capacity for n bytes in all.
+    // Room for n bytes in all (a mapping's pages filled as the bytes reach
+    // them).
     void reserve(size_t n);
     // Drops the bytes from n on (n no more than the size).
     void cut(size_t n) { count = n; }
