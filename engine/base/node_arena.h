@@ -7,6 +7,7 @@
 // its arena keeps its memory until the arena goes.
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 class node_arena {
@@ -43,6 +44,22 @@ public:
     // Whether p lies in any live arena (of any thread): a node built in an
     // arena must never reach the heap's free.
     static bool in_any(const void* p);
+
+    // Room for an object that lives as long as its model's trees: from the
+    // current arena, else from the heap (throws std::bad_alloc).
+    static void* take(size_t n) {
+        if (node_arena* a = current()) return a->allocate(n);
+        return ::operator new(n);
+    }
+    // Gives room from take() back: the heap's to the heap, an arena's
+    // stays with its arena.
+    static void give(void* p, size_t n) noexcept {
+        if (!p) return;
+        // The current arena answers for its own room without a lock.
+        const node_arena* a = current();
+        if ((a && a->owns(p)) || in_any(p)) return;
+        ::operator delete(p, n);
+    }
 
 private:
     struct block {

@@ -46,19 +46,23 @@ long long remaining_bytes(std::istream& text) {
 // About one name to every BYTES_PER_NAME bytes of a large model's text:
 // the name table and the symbols are sized once instead of growing through
 // every doubling, each of which walks (or moves) all the names before it
-// into memory touched for the first time. Room reserved beyond the last
-// symbol is never touched, so an estimate too high costs address space,
-// not memory.
+// into memory touched for the first time. The table holds twice its names'
+// room before it grows, so its estimate may fall short by half; the
+// symbols' room, which one doubling at the end would move whole, is
+// estimated from BYTES_PER_SYMBOL, the densest text of long models (the
+// statements x' = k*(w - x) and INIT x = 0 with names of a few characters
+// take 20 to 26 bytes a name). Room reserved beyond the last symbol is
+// never touched, so an estimate too high costs address space, not memory.
 const long long BYTES_PER_NAME = 24;
+const long long BYTES_PER_SYMBOL = 16;
 
 }  // namespace
 
 void model::read_statements(std::istream& text, const tokenizer::locale* loc) {
     const long long bytes = remaining_bytes(text);
     if (bytes > 0) {
-        const size_t expected = symbols.size() + size_t(bytes / BYTES_PER_NAME);
-        names.reserve(expected);
-        symbols.reserve(expected);
+        names.reserve(symbols.size() + size_t(bytes / BYTES_PER_NAME));
+        symbols.reserve(symbols.size() + size_t(bytes / BYTES_PER_SYMBOL));
     }
     tokenizer tk(text, 0, loc);
     parser p(tk);

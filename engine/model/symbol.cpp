@@ -1,10 +1,17 @@
 #include "engine/symbol.h"
 
+#include "base/node_arena.h"
 #include "engine/model.h"
 #include "engine/xerr.h"
 #include "model/rootfinder.h"
 
 eqn_elem::~eqn_elem() {}
+
+static_assert(alignof(eqn_elem) <= 8, "the arena aligns its room to 8 bytes");
+
+void* take_equation_room(std::size_t bytes) { return node_arena::take(bytes); }
+
+void give_equation_room(void* p, std::size_t bytes) noexcept { node_arena::give(p, bytes); }
 
 symbol::symbol(model* owner_, const std::string& name_, int start_, int length_)
     : owner(owner_), name(name_), start(start_), length(length_), ndims(-1), flags(0), root(nullptr),

@@ -11,18 +11,9 @@
 #include "engine/xerr.h"
 #include "nodes/no_codegen.h"
 
-void* enode::operator new(size_t size) {
-    if (node_arena* a = node_arena::current()) return a->allocate(size);
-    return ::operator new(size);
-}
+void* enode::operator new(size_t size) { return node_arena::take(size); }
 
-void enode::operator delete(void* p, size_t size) noexcept {
-    if (!p) return;
-    // The current arena answers for its own nodes without a lock.
-    const node_arena* a = node_arena::current();
-    if ((a && a->owns(p)) || node_arena::in_any(p)) return;
-    ::operator delete(p, size);
-}
+void enode::operator delete(void* p, size_t size) noexcept { node_arena::give(p, size); }
 
 enode_link& enode_link::operator=(enode_link&& o) noexcept {
     if (this != &o) {

@@ -82,6 +82,30 @@ TEST(NodeArena, NodesGoWhereTheyWereBuiltAndAreFreedThere) {
     EXPECT_TRUE(a.owns(kept));
 }
 
+TEST(NodeArena, EquationStoresGoWhereTheirModelWasBuilt) {
+    model_run r(MODEL);
+    for (const char* name : {"k", "r2", "a"}) {
+        const symbol& s = r.sym(name);
+        ASSERT_FALSE(s.value_eq.empty()) << name;
+        EXPECT_TRUE(node_arena::in_any(s.value_eq.data())) << name;
+    }
+    // An array's store grown after construction moves to the heap and
+    // leaves its old room with the model; the run is the same.
+    symbol& a = r.sym("a");
+    const std::vector<double> before = last_values(r);
+    a.value_eq.reserve(a.value_eq.capacity() + 4);
+    EXPECT_FALSE(node_arena::in_any(a.value_eq.data()));
+    EXPECT_EQ(last_values(r), before);
+    // A symbol built outside any model's construction keeps its store on
+    // the heap, and frees it there.
+    symbol loose(nullptr, "x", 0, 1);
+    loose.value_eq.emplace_back();
+    loose.value_eq.back().expr.reset(new cnode(0, 1, 1.0));
+    EXPECT_FALSE(node_arena::in_any(loose.value_eq.data()));
+    eqn_store moved = std::move(loose.value_eq);
+    EXPECT_EQ(moved.size(), 1u);
+}
+
 TEST(NodeArena, ModelsRebuiltManyTimesGiveTheSameRun) {
     std::vector<double> first;
     for (int round = 0; round < 20; ++round) {

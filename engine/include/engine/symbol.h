@@ -1,7 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/enode.h"
@@ -48,9 +50,37 @@ struct ENGINE_API eqn_elem {
     std::vector<index_range> ranges;  // empty for a scalar
 };
 
+// Room for a symbol's equations: from the arena of the model being
+// constructed on this thread, beside its trees, else from the heap; room
+// in an arena is given back with its model (as the nodes' is).
+ENGINE_API void* take_equation_room(std::size_t bytes);
+ENGINE_API void give_equation_room(void* p, std::size_t bytes) noexcept;
+
+// The allocator of the equation stores: a large model holds a one-entry
+// store for each of its equations, which taken from the arena cost no
+// allocator call and no heap header each.
+template <class T>
+struct equation_allocator {
+    using value_type = T;
+    using is_always_equal = std::true_type;
+    equation_allocator() noexcept = default;
+    template <class U>
+    equation_allocator(const equation_allocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(take_equation_room(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { give_equation_room(p, n * sizeof(T)); }
+};
+template <class T, class U>
+bool operator==(const equation_allocator<T>&, const equation_allocator<U>&) noexcept {
+    return true;
+}
+template <class T, class U>
+bool operator!=(const equation_allocator<T>&, const equation_allocator<U>&) noexcept {
+    return false;
+}
+
 // A symbol's equations of one role (value or step). A scalar holds exactly
 // one entry once defined; an array one per equation, in the order written.
-typedef std::vector<eqn_elem> eqn_store;
+typedef std::vector<eqn_elem, equation_allocator<eqn_elem>> eqn_store;
 
 // One name a model defines or mentions.
 class ENGINE_API symbol {
