@@ -38,7 +38,7 @@ struct place {
     int64_t disp;
 };
 
-place absolute(const void* p);
+inline place absolute(const void* p) { return {-1, int64_t(reinterpret_cast<uintptr_t>(p))}; }
 
 // One instruction recorded instead of emitted (sse_code::record): complete
 // but for its memory operand, when it has one, which is `at`.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "engine/model.h"
 
@@ -126,9 +127,14 @@ size_t sse_equations::zip_shift(const std::vector<equation_steps>& plain, size_t
     // By value, the run's last equation to write it and to read it, plus
     // `stamp` + 1: entries of earlier runs, at or below stamp, read as none,
     // so the tables are never cleared.
+    if (!last_write) {
+        last_write.reset(static_cast<uint32_t*>(std::calloc(values + 1, sizeof(uint32_t))));
+        last_read.reset(static_cast<uint32_t*>(std::calloc(values + 1, sizeof(uint32_t))));
+        if (!last_write || !last_read) throw std::bad_alloc();
+    }
     if (stamp > UINT32_MAX - n - 1) {
-        std::fill(last_write.begin(), last_write.end(), 0);
-        std::fill(last_read.begin(), last_read.end(), 0);
+        std::fill_n(last_write.get(), values, 0);
+        std::fill_n(last_read.get(), values, 0);
         stamp = 0;
     }
     const uint32_t base = stamp;
@@ -136,13 +142,10 @@ size_t sse_equations::zip_shift(const std::vector<equation_steps>& plain, size_t
     for (size_t i = 0; i < n; ++i)
         accesses(steps, plain[first + i], [&](uintptr_t key, bool write) {
             const int64_t v = dense(key);
-            if (v < 0) return;
-            std::vector<uint32_t>& last = write ? last_write : last_read;
-            if (size_t(v) >= last.size()) last.resize(std::max(size_t(v) + 1, 2 * last.size()), 0);
-            last[size_t(v)] = base + uint32_t(i + 1);
+            if (v >= 0) (write ? last_write : last_read).get()[v] = base + uint32_t(i + 1);
         });
-    const auto last_of = [base](const std::vector<uint32_t>& last, int64_t v) {
-        return size_t(v) < last.size() && last[size_t(v)] > base ? int64_t(last[size_t(v)] - base) - 1 : -1;
+    const auto last_of = [base](const std::unique_ptr<uint32_t, freed>& last, int64_t v) {
+        return last.get()[v] > base ? int64_t(last.get()[v] - base) - 1 : -1;
     };
     int64_t shift = 0;
     for (size_t j = 0; j < n; ++j)
@@ -164,7 +167,8 @@ int64_t sse_equations::dense(uintptr_t key) const {
     return (p - mdl.data) / 8;
 }
 
-sse_equations::sse_equations(const model& m, const std::vector<step>& steps) : mdl(m), steps(steps) {
+sse_equations::sse_equations(const model& m, const std::vector<step>& steps)
+    : mdl(m), steps(steps), values(size_t(m.data_size / 8)) {
     shapes.resize(steps.size());
     step_loopable.resize(steps.size());
     for (size_t k = 0; k < steps.size(); ++k) {
@@ -176,6 +180,8 @@ sse_equations::sse_equations(const model& m, const std::vector<step>& steps) : m
         }
         shapes[k] = shape;
         step_loopable[k] = loopable(s);
+        const bool to_out = is_binary(s.op) ? form_of(s.op) >= FORM_MMF : s.op == code::flow || s.op == code::flow_load;
+        if (to_out) values = std::max(values, size_t(mdl.data_size / 8) + size_t(uint32_t(s.slot)) + 1);
     }
 }
 

@@ -3,6 +3,8 @@
 // in the order it runs them, and which of them may share a loop.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "run/interpreter_program.h"
@@ -81,8 +83,14 @@ private:
     std::vector<uint16_t> shapes;
     std::vector<uint8_t> step_loopable;
     // zip_shift's tables by value (dense), kept from one run to the next,
-    // and the stamp below which their entries are an earlier run's.
-    mutable std::vector<uint32_t> last_write, last_read;
+    // and the stamp below which their entries are an earlier run's. Zeroed
+    // pages from calloc: the parts of the tables no run names are never
+    // touched.
+    struct freed {
+        void operator()(uint32_t* p) const { std::free(p); }
+    };
+    size_t values = 0;  // dense numbers: the data block's doubles, then out[slot]
+    mutable std::unique_ptr<uint32_t, freed> last_write, last_read;
     mutable uint32_t stamp = 0;
 };
 
