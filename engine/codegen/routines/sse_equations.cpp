@@ -77,6 +77,7 @@ void accesses(const std::vector<step>& steps, const equation_steps& e, F f) {
 
 std::vector<equation_steps> sse_equations::in_order() const {
     std::vector<equation_steps> plain;
+    plain.reserve(steps.size());  // pages past the equations are never touched
     for (size_t i = 0; i < steps.size();) {
         int d = 0;
         size_t k = i;

@@ -279,6 +279,7 @@ private:
             if (n == 0) {
                 pattern_of(first[0], first_names, first_pattern);
                 by_pattern = sources_of(code, first_names, sources);
+                operands.reserve(count * operands.size());  // most runs take all: their table grows once
             }
         }
         looped = n >= sse_equations::RUN_MIN && emit.run_loop(code, operands, int64_t(n));
