@@ -54,6 +54,13 @@ const run_case cases[] = {
          return chain(n, [](int i) { return i % 17 == 0 || i % 17 == 9 ? r(i - 1) + " - " + r(i) : plain(i); });
      },
      false},
+    {"equations of the run's shape naming one value twice, or the parameter every other one multiplies by",
+     [](int n) {
+         return chain(n, [](int i) {
+             return i % 97 == 0 ? "k*(" + r(i) + " - " + r(i) + ")" : i % 89 == 0 ? "k*(k - " + r(i) + ")" : plain(i);
+         });
+     },
+     false},
     {"equations of alternating shapes",
      [](int n) { return chain(n, [](int i) { return i % 2 ? plain(i) : "(" + r(i - 1) + " - " + r(i) + ")*k"; }); },
      false},

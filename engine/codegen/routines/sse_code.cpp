@@ -57,8 +57,6 @@ bool sse_code::has_avx2() {
 
 bool fits32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
-place absolute(const void* p) { return {-1, int64_t(reinterpret_cast<uintptr_t>(p))}; }
-
 sse_code::sse_code(const char* data, int first_spare) : first_kept(first_spare) {
     for (int r = first_spare; r < STACK_REGS; ++r) kept.push_back({nullptr, r});
     put(insn::of(op::MOVAPD_X_XM, STEP).rm(0));

@@ -38,7 +38,7 @@ struct place {
     int64_t disp;
 };
 
-place absolute(const void* p);
+inline place absolute(const void* p) { return {-1, int64_t(reinterpret_cast<uintptr_t>(p))}; }
 
 // One instruction recorded instead of emitted (sse_code::record): complete
 // but for its memory operand, when it has one, which is `at`.
@@ -88,6 +88,8 @@ public:
     bool combined(const x86::opcode& row, int reg, const double* a, const double* b);
     // The spare register keeping *addr, or -1.
     int kept_in(const double* addr) const;
+    // The value pin() gave a register of its own, or null.
+    const double* pinned_address() const { return pinned.addr; }
     // The register that is to keep *addr from now on: the one that kept it,
     // else the spare register kept longest, else the scratch register.
     int keep(const double* addr);

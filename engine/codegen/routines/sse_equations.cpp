@@ -2,6 +2,8 @@
 #include "codegen/routines/sse_equations.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 #include "engine/model.h"
 
@@ -75,6 +77,7 @@ void accesses(const std::vector<step>& steps, const equation_steps& e, F f) {
 
 std::vector<equation_steps> sse_equations::in_order() const {
     std::vector<equation_steps> plain;
+    plain.reserve(steps.size());  // pages past the equations are never touched
     for (size_t i = 0; i < steps.size();) {
         int d = 0;
         size_t k = i;
@@ -122,21 +125,28 @@ size_t sse_equations::run_length(const std::vector<equation_steps>& plain, size_
 size_t sse_equations::zip_shift(const std::vector<equation_steps>& plain, size_t first, size_t n) const {
     for (size_t j = first + n; j < first + 2 * n; ++j)
         if (!loopable(plain[j])) return n;
-    // By value, the run's last equation to write it and to read it, plus 1
-    // (0: none); cleared again before returning.
-    const auto each_touch = [&](auto f) {
-        for (size_t i = 0; i < n; ++i)
-            accesses(steps, plain[first + i], [&](uintptr_t key, bool write) {
-                const int64_t v = dense(key);
-                if (v < 0) return;
-                std::vector<uint32_t>& last = write ? last_write : last_read;
-                if (size_t(v) >= last.size()) last.resize(size_t(v) + 1, 0);
-                f(last[size_t(v)], i);
-            });
-    };
-    each_touch([](uint32_t& last, size_t i) { last = uint32_t(i + 1); });
-    const auto last_of = [](const std::vector<uint32_t>& last, int64_t v) {
-        return size_t(v) < last.size() ? int64_t(last[size_t(v)]) - 1 : -1;
+    // By value, the run's last equation to write it and to read it, plus
+    // `stamp` + 1: entries of earlier runs, at or below stamp, read as none,
+    // so the tables are never cleared.
+    if (!last_write) {
+        last_write.reset(static_cast<uint32_t*>(std::calloc(values + 1, sizeof(uint32_t))));
+        last_read.reset(static_cast<uint32_t*>(std::calloc(values + 1, sizeof(uint32_t))));
+        if (!last_write || !last_read) throw std::bad_alloc();
+    }
+    if (stamp > UINT32_MAX - n - 1) {
+        std::fill_n(last_write.get(), values, 0);
+        std::fill_n(last_read.get(), values, 0);
+        stamp = 0;
+    }
+    const uint32_t base = stamp;
+    stamp += uint32_t(n);
+    for (size_t i = 0; i < n; ++i)
+        accesses(steps, plain[first + i], [&](uintptr_t key, bool write) {
+            const int64_t v = dense(key);
+            if (v >= 0) (write ? last_write : last_read).get()[v] = base + uint32_t(i + 1);
+        });
+    const auto last_of = [base](const std::unique_ptr<uint32_t, freed>& last, int64_t v) {
+        return last.get()[v] > base ? int64_t(last.get()[v] - base) - 1 : -1;
     };
     int64_t shift = 0;
     for (size_t j = 0; j < n; ++j)
@@ -146,7 +156,6 @@ size_t sse_equations::zip_shift(const std::vector<equation_steps>& plain, size_t
             shift = std::max(shift, last_of(last_write, v) - int64_t(j));
             if (write) shift = std::max(shift, last_of(last_read, v) - int64_t(j));
         });
-    each_touch([](uint32_t& last, size_t) { last = 0; });
     return size_t(shift);
 }
 
@@ -159,6 +168,24 @@ int64_t sse_equations::dense(uintptr_t key) const {
     return (p - mdl.data) / 8;
 }
 
+sse_equations::sse_equations(const model& m, const std::vector<step>& steps)
+    : mdl(m), steps(steps), values(size_t(m.data_size / 8)) {
+    shapes.resize(steps.size());
+    step_loopable.resize(steps.size());
+    for (size_t k = 0; k < steps.size(); ++k) {
+        const step& s = steps[k];
+        uint16_t shape = uint16_t(s.op);
+        if (s.op != code::trial_reservoir && s.op != code::advance_reservoir) {
+            if (constant(s.a)) shape |= CONSTANT_A;
+            if (is_binary(s.op) && constant(s.b)) shape |= CONSTANT_B;
+        }
+        shapes[k] = shape;
+        step_loopable[k] = loopable(s);
+        const bool to_out = is_binary(s.op) ? form_of(s.op) >= FORM_MMF : s.op == code::flow || s.op == code::flow_load;
+        if (to_out) values = std::max(values, size_t(mdl.data_size / 8) + size_t(uint32_t(s.slot)) + 1);
+    }
+}
+
 bool sse_equations::loopable(const equation_steps& e) const {
     for (int p = 0; p < e.parts; ++p)
         if (!loopable(e.first[p], e.length[p])) return false;
@@ -166,47 +193,39 @@ bool sse_equations::loopable(const equation_steps& e) const {
 }
 
 bool sse_equations::loopable(uint32_t first, uint32_t length) const {
-    for (uint32_t k = first; k < first + length; ++k) {
-        const step& s = steps[k];
-        if (is_binary(s.op)) {
-            const code mm = operator_of(s.op);
-            const bool arithmetic = mm == code::add_mm || mm == code::sub_mm || mm == code::mul_mm || mm == code::div_mm;
-            if (!arithmetic || (s.a && s.b && constant(s.a) && constant(s.b))) return false;
-            continue;
-        }
-        switch (s.op) {
-        case code::load:
-        case code::load0:
-            if (constant(s.a)) return false;
-            break;
-        case code::neg:
-        case code::store:
-        case code::flow:
-        case code::flow_load:
-        case code::trial_reservoir:
-        case code::advance_reservoir:
-        case code::flow_loads:  // batch headers: no code
-        case code::trial_reservoirs:
-        case code::advance_reservoirs: break;
-        default: return false;
-        }
-    }
+    for (uint32_t k = first; k < first + length; ++k)
+        if (!step_loopable[k]) return false;
     return true;
+}
+
+bool sse_equations::loopable(const step& s) const {
+    if (is_binary(s.op)) {
+        const code mm = operator_of(s.op);
+        const bool arithmetic = mm == code::add_mm || mm == code::sub_mm || mm == code::mul_mm || mm == code::div_mm;
+        return arithmetic && !(s.a && s.b && constant(s.a) && constant(s.b));
+    }
+    switch (s.op) {
+    case code::load:
+    case code::load0: return !constant(s.a);
+    case code::neg:
+    case code::store:
+    case code::flow:
+    case code::flow_load:
+    case code::trial_reservoir:
+    case code::advance_reservoir:
+    case code::flow_loads:  // batch headers: no code
+    case code::trial_reservoirs:
+    case code::advance_reservoirs: return true;
+    default: return false;
+    }
 }
 
 bool sse_equations::alike(const equation_steps& a, const equation_steps& b) const {
     if (a.parts != b.parts) return false;
-    for (int p = 0; p < a.parts; ++p) {
-        if (a.length[p] != b.length[p]) return false;
-        for (uint32_t k = 0; k < a.length[p]; ++k) {
-            const step& x = steps[a.first[p] + k];
-            const step& y = steps[b.first[p] + k];
-            if (x.op != y.op) return false;
-            if (x.op == code::trial_reservoir || x.op == code::advance_reservoir) continue;
-            if (constant(x.a) != constant(y.a)) return false;
-            if (is_binary(x.op) && constant(x.b) != constant(y.b)) return false;
-        }
-    }
+    for (int p = 0; p < a.parts; ++p)
+        if (a.length[p] != b.length[p] ||
+            std::memcmp(&shapes[a.first[p]], &shapes[b.first[p]], sizeof(uint16_t) * a.length[p]) != 0)
+            return false;
     return true;
 }
 

@@ -3,6 +3,8 @@
 // in the order it runs them, and which of them may share a loop.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "run/interpreter_program.h"
@@ -35,9 +37,10 @@ public:
     // stays in the instruction caches, and there it is faster than a loop,
     // which reads again what the code keeps in registers from one equation
     // to the next (a chain of 100 reservoirs: about a third).
-    bool loops() const { return steps.size() >= 2048; }
+    bool loops() const { return loops(steps.size()); }
+    static bool loops(size_t steps) { return steps >= 2048; }
 
-    sse_equations(const model& m, const std::vector<step>& steps) : mdl(m), steps(steps) {}
+    sse_equations(const model& m, const std::vector<step>& steps);
 
     // The list's equations in the order they are to run. A run of one
     // shape (RUN_MIN or more) followed by as many equations
@@ -65,6 +68,7 @@ public:
 
 private:
     bool loopable(uint32_t first, uint32_t length) const;
+    bool loopable(const step& s) const;
     size_t zip_shift(const std::vector<equation_steps>& plain, size_t first, size_t n) const;
     size_t run_length(const std::vector<equation_steps>& plain, size_t first) const;
     int64_t dense(uintptr_t key) const;
@@ -72,8 +76,22 @@ private:
 
     const model& mdl;
     const std::vector<step>& steps;
-    // zip_shift's tables by value (dense), kept from one run to the next.
-    mutable std::vector<uint32_t> last_write, last_read;
+    // Each step's shape as alike() compares it, found in one pass: its code
+    // and whether its operands are constants, so that equations compare as
+    // two strings of these; and whether the step is loopable.
+    static const uint16_t CONSTANT_A = 1 << 8, CONSTANT_B = 1 << 9;
+    std::vector<uint16_t> shapes;
+    std::vector<uint8_t> step_loopable;
+    // zip_shift's tables by value (dense), kept from one run to the next,
+    // and the stamp below which their entries are an earlier run's. Zeroed
+    // pages from calloc: the parts of the tables no run names are never
+    // touched.
+    struct freed {
+        void operator()(uint32_t* p) const { std::free(p); }
+    };
+    size_t values = 0;  // dense numbers: the data block's doubles, then out[slot]
+    mutable std::unique_ptr<uint32_t, freed> last_write, last_read;
+    mutable uint32_t stamp = 0;
 };
 
 }  // namespace interp

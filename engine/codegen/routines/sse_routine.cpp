@@ -234,13 +234,30 @@ private:
     // those whose code is the first's but for its operands, as one loop
     // (`looped`) when RUN_MIN or more. How many equations that was; when not
     // looped, nothing is translated.
+    //
+    // An equation whose steps name values in the same pattern as the first's
+    // (see pattern_of) is not translated again: its code would be the
+    // first's with its own values as the operands, so its operands are read
+    // from its steps where the first's came from.
     size_t run(const equation_steps* first, size_t count, bool& looped) {
         const size_t saved_before = saved.size();
         const int64_t saved_count_before = saved_count;
         std::vector<recorded_op> code, other;
         std::vector<int64_t> operands;
+        std::vector<place> names, first_names;
+        std::vector<int32_t> pattern, first_pattern;
+        std::vector<uint32_t> sources;  // each memory operand's place in first_names
+        bool by_pattern = false;
         size_t n = 0;
         for (; n < count; ++n) {
+            if (by_pattern) {
+                pattern_of(first[n], names, pattern);
+                if (pattern == first_pattern) {
+                    for (const uint32_t k : sources) operands.push_back(names[k].disp);
+                    save_advanced(first[n]);
+                    continue;
+                }
+            }
             const size_t saved_here = saved.size();
             const int64_t saved_count_here = saved_count;
             std::vector<recorded_op>& to = n == 0 ? code : other;
@@ -259,6 +276,11 @@ private:
             }
             for (const recorded_op& o : to)
                 if (o.memory) operands.push_back(o.at.disp);
+            if (n == 0) {
+                pattern_of(first[0], first_names, first_pattern);
+                by_pattern = sources_of(code, first_names, sources);
+                operands.reserve(count * operands.size());  // most runs take all: their table grows once
+            }
         }
         looped = n >= sse_equations::RUN_MIN && emit.run_loop(code, operands, int64_t(n));
         emit.forget_kept();
@@ -267,6 +289,106 @@ private:
             saved_count = saved_count_before;
         }
         return n;
+    }
+
+    // The values an equation's steps name (`names`: addresses, and slots of
+    // the vectors in and out as places from their registers), in step order,
+    // and the pattern its code depends on besides them: which names are the
+    // same as one before (each name's first equal one), null or the pinned
+    // value, and for each value stored whether a step reads it and whether
+    // a flow copies it (whose slot, which the code stores too, is then a
+    // name). Two loopable equations of one shape with the same pattern
+    // translate to the same instructions, the memory operands in the same
+    // places: the translation looks at nothing else of them (its spare
+    // registers start afresh at each equation of a run).
+    void pattern_of(const equation_steps& e, std::vector<place>& names, std::vector<int32_t>& pattern) const {
+        names.clear();
+        pattern.clear();
+        const auto value = [&](const double* p) { names.push_back(absolute(p)); };
+        const auto slot = [&](int reg, const step& s) { names.push_back({reg, slot_disp(s)}); };
+        const auto stored = [&](const double* p) {
+            value(p);
+            const step* copy = copy_of(p);
+            pattern.push_back(read.get(p) != 0);
+            pattern.push_back(copy != nullptr);
+            if (copy) slot(OUT, *copy);
+        };
+        for (int part = 0; part < e.parts; ++part)
+            for (uint32_t k = e.first[part]; k < e.first[part] + e.length[part]; ++k) {
+                const step& s = list.steps[k];
+                if (is_binary(s.op)) {
+                    value(s.a);
+                    value(s.b);
+                    const int form = form_of(s.op);
+                    if (form >= FORM_MMF)
+                        slot(OUT, s);
+                    else if (form >= FORM_MMD && form <= FORM_SSD)
+                        stored(s.dest);
+                    continue;
+                }
+                switch (s.op) {
+                case code::load:
+                case code::load0: value(s.a); break;
+                case code::store: stored(s.dest); break;
+                case code::flow: slot(OUT, s); break;
+                case code::flow_load:
+                    value(s.a);
+                    slot(OUT, s);
+                    pattern.push_back(copied_with_store(s));
+                    break;
+                case code::trial_reservoir:
+                    value(&s.rec->value);
+                    value(&s.rec->next);
+                    slot(IN, s);
+                    break;
+                case code::advance_reservoir:
+                    value(&s.rec->value);
+                    slot(IN, s);
+                    break;
+                default: break;
+                }
+            }
+        const double* pinned = emit.pinned_address();
+        for (size_t i = 0; i < names.size(); ++i) {
+            const place& p = names[i];
+            int32_t same = int32_t(i);
+            if (p.reg < 0 && p.disp == 0)
+                same = -1;
+            else if (p.reg < 0 && pinned && p.disp == absolute(pinned).disp)
+                same = -2;
+            else
+                for (size_t j = 0; j < i; ++j)
+                    if (names[j].reg == p.reg && names[j].disp == p.disp) {
+                        same = int32_t(j);
+                        break;
+                    }
+            pattern.push_back(same);
+        }
+    }
+
+    // Where each memory operand of an equation's recorded code lies among
+    // its names; false when one is none of them, or trial values go
+    // unstored (which pattern_of does not see).
+    bool sources_of(const std::vector<recorded_op>& code, const std::vector<place>& names,
+                    std::vector<uint32_t>& sources) const {
+        if (unread) return false;
+        sources.clear();
+        for (const recorded_op& o : code) {
+            if (!o.memory) continue;
+            size_t k = 0;
+            while (k < names.size() && (names[k].reg != o.at.reg || names[k].disp != o.at.disp)) ++k;
+            if (k == names.size()) return false;
+            sources.push_back(uint32_t(k));
+        }
+        return true;
+    }
+
+    // The reservoir values an equation's advance changes, listed as its
+    // translation lists them.
+    void save_advanced(const equation_steps& e) {
+        for (int part = 0; part < e.parts; ++part)
+            for (uint32_t k = e.first[part]; k < e.first[part] + e.length[part]; ++k)
+                if (list.steps[k].op == code::advance_reservoir) save(&list.steps[k].rec->value, 1);
     }
 
     // Whether two equations' code is the same instructions, with memory
@@ -771,7 +893,7 @@ private:
     // Whether the list is a trial whose code may leave out stores of trial
     // values (trial_values_unread): straight-line code, scalars only.
     bool stores_droppable() const {
-        if (sse_equations(mdl, list.steps).loops()) return false;
+        if (sse_equations::loops(list.steps.size())) return false;
         bool trial = false;
         for (const step& s : list.steps) {
             if (s.op == code::array_values || s.op == code::trial_array || s.op == code::advance_array) return false;
