@@ -3,7 +3,6 @@
 // exactly the double in memory, so a value kept is the value loaded.
 #include "codegen/routines/sse_code.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include "x86/codebuf.h"
