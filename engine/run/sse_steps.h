@@ -1,9 +1,6 @@
 #pragma once
 // Fixed steps taken by the SSE code of the trial and advance routines,
-// with one test of the SSE flags for the whole step.
-
-#include <vector>
-
+// with one test of the SSE flags for a whole batch of steps.
 #include "engine/plugin_imeth.h"
 #include "run/aligned_rows.h"
 #include "run/interpreter_program.h"
