@@ -19,7 +19,7 @@ bool constant_in(const model& m, const double* addr);
 
 // One equation: the steps from its first up to the one that leaves the
 // operand stack empty; or two such, run one after the other as one (see
-// equations_of).
+// in_order).
 struct equation_steps {
     uint32_t first[2];
     uint32_t length[2];
