@@ -171,6 +171,8 @@ public:
         if (list.threaded) return nullptr;  // a threaded list's codes are gone
         pin_most_read();
         if (!translate_runs()) return nullptr;
+        int64_t saved_count = 0;
+        for (const saved_span& s : saved) saved_count += s.count;
         list.saved.assign(size_t(saved_count), 0.0);
         list.saved_at = saved;
         return emit.finish();
@@ -241,7 +243,6 @@ private:
     // from its steps where the first's came from.
     size_t run(const equation_steps* first, size_t count, bool& looped) {
         const size_t saved_before = saved.size();
-        const int64_t saved_count_before = saved_count;
         std::vector<recorded_op> code, other;
         std::vector<int64_t> operands;
         std::vector<place> names, first_names;
@@ -259,7 +260,6 @@ private:
                 }
             }
             const size_t saved_here = saved.size();
-            const int64_t saved_count_here = saved_count;
             std::vector<recorded_op>& to = n == 0 ? code : other;
             to.clear();
             emit.forget_kept();  // each equation keeps values of its own only
@@ -269,7 +269,6 @@ private:
             ok = ok && depth == 0 && emit.recorded_cleanly() && (n == 0 || same_code(code, other));
             if (!ok) {
                 saved.resize(saved_here);
-                saved_count = saved_count_here;
                 depth = 0;
                 for (std::optional<deferred_value>& d : deferred) d.reset();
                 break;
@@ -284,10 +283,7 @@ private:
         }
         looped = n >= sse_equations::RUN_MIN && emit.run_loop(code, operands, int64_t(n));
         emit.forget_kept();
-        if (!looped) {
-            saved.resize(saved_before);
-            saved_count = saved_count_before;
-        }
+        if (!looped) saved.resize(saved_before);
         return n;
     }
 
@@ -790,10 +786,7 @@ private:
     }
 
     // Lists `count` values from `at` as ones the routine changes.
-    void save(double* at, int64_t count) {
-        saved.push_back({at, count});
-        saved_count += count;
-    }
+    void save(double* at, int64_t count) { saved.push_back({at, count}); }
 
     // out[slot] = reg, or in an element loop the element.
     void flow(int reg, const step& s) {
@@ -959,7 +952,6 @@ private:
     const double* most_read = nullptr;
     const std::vector<const double*>* unread;  // the trial values not stored
     std::vector<saved_span> saved;
-    int64_t saved_count = 0;
     std::optional<deferred_value> deferred[STACK_REGS];
     const element_loop* loop = nullptr;  // the element loop being translated
     int depth = 0;
