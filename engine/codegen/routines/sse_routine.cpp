@@ -889,7 +889,7 @@ private:
         if (sse_equations::loops(list.steps.size())) return false;
         bool trial = false;
         for (const step& s : list.steps) {
-            if (s.op == code::array_values || s.op == code::trial_array || s.op == code::advance_array) return false;
+            if (of_arrays(s)) return false;
             trial = trial || s.op == code::trial_reservoir;
         }
         return trial;
@@ -901,7 +901,7 @@ private:
     void pin_most_read() {
         if (!most_read || read.get(most_read) < PIN_READS) return;
         for (const step& s : list.steps) {
-            if (s.op == code::array_values || s.op == code::trial_array || s.op == code::advance_array) return;
+            if (of_arrays(s)) return;
             const bool reservoir = s.op == code::trial_reservoir || s.op == code::advance_reservoir;
             if (stored_by(s) == most_read || (reservoir && (&s.rec->value == most_read || &s.rec->next == most_read)))
                 return;
@@ -917,6 +917,11 @@ private:
             if (s.op == code::array_values)
                 for (const step_list& e : s.arr->equations) d = std::max(d, deepest(e));
         return d;
+    }
+
+    // Whether a step runs array equations or array reservoirs.
+    static bool of_arrays(const step& s) {
+        return s.op == code::array_values || s.op == code::trial_array || s.op == code::advance_array;
     }
 
     // The data block value a step stores, of those that store() stores.
