@@ -70,8 +70,11 @@ slope_fn chosen() {
     return __builtin_cpu_supports("avx2") ? wide : narrow;
 }
 
-// The trial step of the model's routines.
-void model_trial(imc_context* c, const double* k, double* f, double h) { imc_trial_step(c->model, k, f, h); }
+// The trial step of the model's routines, as the methods' bodies call it.
+struct model_trial {
+    imc_context* c;
+    void operator()(const double* k, double* f, double h) const { imc_trial_step(c->model, k, f, h); }
+};
 
 }  // namespace
 
@@ -82,16 +85,10 @@ void rk4_slope_wide(const double* k1, const double* k2, const double* k3, const 
     combine(k1, k2, k3, k4, slope, n);
 }
 
-void euler_step(imc_context* c) {
-    euler_with(c, model_trial);
-}
+void euler_step(imc_context* c) { euler_with(c, model_trial{c}); }
 
-void rk2_step(imc_context* c) {
-    rk2_with(c, [c](const double* k, double* f, double h) { model_trial(c, k, f, h); });
-}
+void rk2_step(imc_context* c) { rk2_with(c, model_trial{c}); }
 
-void rk4_step(imc_context* c) {
-    rk4_with(c, [c](const double* k, double* f, double h) { model_trial(c, k, f, h); });
-}
+void rk4_step(imc_context* c) { rk4_with(c, model_trial{c}); }
 
 void imc_trial_step(model* m, const double* k, double* f, double h) { routines::trial(*m, h, k, f); }
