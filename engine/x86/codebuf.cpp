@@ -24,12 +24,12 @@ size_t round_up(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
 
 }  // namespace
 
-codebuf::codebuf(const uint8_t* code, size_t code_size, const std::vector<uint64_t>& consts,
+codebuf::codebuf(const std::vector<uint8_t>& code, const std::vector<uint64_t>& consts,
                  const std::vector<int32_t>& relocs, const unwind_info& unwind)
-    : block(nullptr), mapped(0), code_bytes(code_size), pool_bytes(8 * consts.size()), frame(nullptr) {
+    : block(nullptr), mapped(0), code_bytes(code.size()), pool_bytes(8 * consts.size()), frame(nullptr) {
     size_t frame_at = 0;
     const std::vector<uint8_t> eh = layout(unwind, frame_at);
-    copy_in(code);
+    copy_in(code.data());
     fill(consts, relocs, frame_at, eh);
 }
 

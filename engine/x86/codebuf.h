@@ -19,11 +19,8 @@ public:
     // Raises "code generator out of memory" when no block can be had.
     // Every entry of relocs names a 32-bit RIP-relative field that is still
     // relative to the end of the code; the code size is added to it.
-    codebuf(const uint8_t* code, size_t code_size, const std::vector<uint64_t>& consts,
-            const std::vector<int32_t>& relocs, const unwind_info& unwind);
     codebuf(const std::vector<uint8_t>& code, const std::vector<uint64_t>& consts,
-            const std::vector<int32_t>& relocs, const unwind_info& unwind)
-        : codebuf(code.data(), code.size(), consts, relocs, unwind) {}
+            const std::vector<int32_t>& relocs, const unwind_info& unwind);
     // The generator's array: a mapping of its own (code_bytes::mapped) becomes
     // the block, its pages taken over instead of copied, and the array is
     // left empty; otherwise the bytes are copied as above.

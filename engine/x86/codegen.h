@@ -330,7 +330,7 @@ public:
             emit(i.mem(o.indexed_base(), o.b, 1, o.indexed_disp() + extra));
             return;
         default:
-            not_an_operand();
+            internal_codegen_error();
         }
     }
 
@@ -407,7 +407,6 @@ private:
     operand pop_spilled();
     void make_room();
     int kept_register_of(int32_t disp, int above) const;
-    [[noreturn]] static void not_an_operand();
     int cfa_offset() const { return 88 + stack_offset; }
     void forget_kept(int reg, int32_t disp);
     void copy_top(const insn& fst, const insn& out);

@@ -56,5 +56,3 @@ void codegen::to_register() {
     force_top();
     push_result();
 }
-
-void codegen::not_an_operand() { internal_codegen_error(); }
