@@ -10,8 +10,6 @@ uint32_t mixed(uint64_t h) {
     return uint32_t((h * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
-const uint64_t FNV_PRIME = 1099511628211ull;
-
 // The longest number of a name that groups its slot (more digits could
 // overflow).
 const size_t GROUPED_DIGITS = 18;
@@ -33,11 +31,11 @@ uint32_t name_table::hash_of(const std::string& name) {
     if (first == last || last - first > GROUPED_DIGITS) return mixed(cstring::hash()(name));
     uint64_t number = 0;
     for (size_t i = first; i < last; ++i) number = number * 10 + uint64_t(name[i] - '0');
-    uint64_t h = 14695981039346656037ull;  // FNV-1a over the folded bytes around the number
-    for (size_t i = 0; i < first; ++i) h = (h ^ static_cast<unsigned char>(cstring::fold(name[i]))) * FNV_PRIME;
-    h = (h ^ 0x100) * FNV_PRIME;  // where the number stood: no byte has this value
-    for (size_t i = last; i < name.size(); ++i) h = (h ^ static_cast<unsigned char>(cstring::fold(name[i]))) * FNV_PRIME;
-    h = (h ^ (number >> 3)) * FNV_PRIME;
+    uint64_t h = cstring::HASH_START;  // the names' hash over the bytes around the number
+    for (size_t i = 0; i < first; ++i) h = cstring::hash_byte(h, name[i]);
+    h = cstring::hash_mix(h, 0x100);  // where the number stood: no byte has this value
+    for (size_t i = last; i < name.size(); ++i) h = cstring::hash_byte(h, name[i]);
+    h = cstring::hash_mix(h, number >> 3);
     return (mixed(h) & ~7u) | uint32_t(number & 7);
 }
 

@@ -226,15 +226,14 @@ void symbol_orderer::run() {
 void symbol_orderer::finish() {
     frame f = std::move(stack.back());
     stack.pop_back();
+    give_back(f.list);
     symbol& s = *f.s;
     if (s.flags & S_ORDERED) {
         // A visit from another chain finished it meanwhile and placed it;
         // placing it again would list it twice.
-        give_back(f.list);
         enter(&s, f.chain);
         return;
     }
-    give_back(f.list);
     int depth = f.depth;
     if (s.is_root_finder()) {
         if (depth < 0) fail_at(s, "root finder doesn't depend on itself");

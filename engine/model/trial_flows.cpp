@@ -4,9 +4,11 @@
 
 #include "engine/model.h"
 
+bool finds_roots(const symbol& s) { return s.rootfinder || s.is_root_finder(); }
+
 bool has_root_finders(const model& m) {
     for (const symbol& s : m.symbols)
-        if (s.rootfinder || s.is_root_finder()) return true;
+        if (finds_roots(s)) return true;
     return false;
 }
 
@@ -44,7 +46,7 @@ trial_flows::trial_flows(const model& m)
     if (m.reads_flows) return;
     bool arrays = false;  // past the first reservoir array
     for (const symbol& r : m.symbols) {
-        if (r.rootfinder || r.is_root_finder()) {
+        if (finds_roots(r)) {
             std::fill(reservoirs.begin(), reservoirs.end(), nullptr);
             return;
         }

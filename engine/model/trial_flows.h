@@ -10,7 +10,9 @@
 class model;
 class symbol;
 
-// Whether any symbol of the model is a root finder or is solved by one.
+// Whether s is a root finder or heads the group one solves.
+bool finds_roots(const symbol& s);
+// Whether any symbol of the model finds_roots.
 bool has_root_finders(const model& m);
 
 // The converter that is scalar reservoir r's whole flow (its one step

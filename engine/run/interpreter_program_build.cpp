@@ -174,17 +174,8 @@ public:
         batched(code::flow_loads, s);
     }
 
-    // A scalar reservoir's trial value or advance; `batch` (the code of
-    // their batch) when consecutive ones run together.
-    void reservoir(code op, scalar_record* rec, code batch = code::end) {
-        step s = make_step(op);
-        s.rec = rec;
-        s.slot = rec->state / 8;
-        if (batch == code::end)
-            add(s, 0);
-        else
-            batched(batch, s);
-    }
+    // A scalar reservoir's trial value or advance.
+    void reservoir(code op, scalar_record* rec) { add(reservoir_step(op, rec), 0); }
 
     // An array reservoir's trial values or advance, all its elements.
     void array_reservoir(code op, array_record* rec, int count) {
@@ -212,10 +203,7 @@ public:
             room += 1;
             if (batch >= int(room_at + room - 1)) batch += 1;
         }
-        step& s = list.steps[room_at + 1 + roomed];
-        s = make_step(op);
-        s.rec = rec;
-        s.slot = rec->state / 8;
+        list.steps[room_at + 1 + roomed] = reservoir_step(op, rec);
         roomed += 1;
     }
 
@@ -236,8 +224,6 @@ public:
         }
         room = 0;
     }
-
-    size_t size() const { return list.steps.size(); }
 
     void whole_symbol(code op, symbol& sym) {
         step s = make_step(op);
@@ -334,6 +320,13 @@ private:
         if (!sym || sym->owner != &mdl) return nullptr;
         const scalar_record* r = mdl.scalar(*sym);
         return trial && sym->trial_reads_next() ? &r->next : &r->value;
+    }
+
+    static step reservoir_step(code op, scalar_record* rec) {
+        step s = make_step(op);
+        s.rec = rec;
+        s.slot = rec->state / 8;
+        return s;
     }
 
     void mark(const symbol& s, std::vector<char>& read) const { read[size_t(&s - mdl.symbols.data())] = 1; }

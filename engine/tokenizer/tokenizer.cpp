@@ -250,7 +250,8 @@ void tokenizer::scan_symbol(token& t) {
 
 namespace {
 
-// Sorted by name.
+// Lower-case letters only, as could_be_keyword and equals_keyword take
+// them; the lookup needs no order.
 constexpr tokenizer::kwe keywords[] = {
     {"and", T_AND},       {"display", T_DISPLAY}, {"else", T_ELSE},   {"flow", T_FLOW},
     {"graph", T_GRAPH},   {"guess", T_GUESS},     {"if", T_IF},       {"inf", T_INF},

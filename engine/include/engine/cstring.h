@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/export.h"
@@ -21,13 +22,19 @@ struct less {
     bool operator()(const std::string& a, const std::string& b) const { return cmp(a, b) < 0; }
 };
 
+// The names' hash, FNV-1a over the folded bytes: HASH_START, then each
+// byte mixed in by hash_byte (hash_mix takes a value of any width).
+const std::uint64_t HASH_START = 14695981039346656037ull;
+inline std::uint64_t hash_mix(std::uint64_t h, std::uint64_t v) { return (h ^ v) * 1099511628211ull; }
+inline std::uint64_t hash_byte(std::uint64_t h, char c) { return hash_mix(h, static_cast<unsigned char>(fold(c))); }
+
 // Hash and equality for unordered maps keyed by case-insensitive names, so
 // that a lookup costs the same however many names there are.
 struct hash {
     std::size_t operator()(const std::string& s) const {
-        std::size_t h = 14695981039346656037ull;  // FNV-1a over the folded bytes
-        for (char c : s) h = (h ^ static_cast<unsigned char>(fold(c))) * 1099511628211ull;
-        return h;
+        std::uint64_t h = HASH_START;
+        for (char c : s) h = hash_byte(h, c);
+        return std::size_t(h);
     }
 };
 
