@@ -284,21 +284,6 @@ namespace {
 
 bool compiled(const model& m, const codebuf* code) { return m.fast && code != nullptr; }
 
-// The SSE routine a step of sse_steps takes in place of the x87 one, else
-// null.
-interp::sse_routine stepping(const model& m, interp::routine r) {
-    const interp_programs* p = m.programs.get();
-    return p ? p->stepping[int(r)] : nullptr;
-}
-
-// Calls it as the x87 routine would be called.
-void run_sse(model& m, interp::sse_routine f, double h, const double* in, double* out) {
-    datablock_header* hd = m.header();
-    hd->step = h;
-    hd->flows = const_cast<double*>(in);
-    f(h, in, out);
-}
-
 }  // namespace
 
 namespace routines {
@@ -318,17 +303,11 @@ void flows(model& m, double* k) {
 
 void trial(model& m, double h, const double* k, double* f) {
     if (!compiled(m, m.trial_code.get())) return m.interp_trial(h, k, f);
-    if (const interp::sse_routine sse = stepping(m, interp::routine::trial)) return run_sse(m, sse, h, k, f);
     routine<void (*)(char*, double, const double*, double*)>(*m.trial_code)(m.data, h, k, f);
 }
 
 bool advance(model& m, double h, const double* s, double* k) {
     if (!compiled(m, m.advance_code.get())) return m.interp_advance(h, s, k);
-    // An advance with SSE code has no custom DT rule, so it is always taken.
-    if (const interp::sse_routine sse = stepping(m, interp::routine::advance)) {
-        run_sse(m, sse, h, s, k);
-        return true;
-    }
     return routine<int (*)(char*, double, const double*, double*)>(*m.advance_code)(m.data, h, s, k) != 0;
 }
 

@@ -199,9 +199,6 @@ struct interp_programs {
     // compared.
     std::vector<char> layout;
     bool layout_unchecked = false;
-    // The SSE routines of the trial and the advance while a step of
-    // sse_steps is under way (by routine), else null.
-    interp::sse_routine stepping[2] = {nullptr, nullptr};
     interp::step_list lists[3][2];  // by routine, then trial flag
 };
 

@@ -1,5 +1,5 @@
-// Fixed steps by the unchecked SSE routines: the flags tested once a step,
-// and a step whose results may differ from the x87 code's put back.
+// Fixed steps by the unchecked SSE routines: the flags tested once a batch,
+// and a batch whose results may differ from the x87 code's put back.
 #include "run/sse_steps.h"
 
 #include <algorithm>
@@ -54,7 +54,6 @@ sse_steps::sse_steps(model& m, imc_context& c, const PLUGIN_IMETH& method, doubl
     vectors[1] = k.row(0);
     vectors[2] = k.row(1);
     usable = true;
-    use(true);
 }
 
 void sse_steps::step_by_sse(double* k) {
@@ -134,20 +133,9 @@ void sse_steps::put_back(double* start) {
 }
 
 sse_steps::~sse_steps() {
-    use(false);
     // The context's k outlives this.
     if (ctx.k != own_k) {
         std::copy(ctx.k, ctx.k + ctx.n, own_k);
         ctx.k = own_k;
     }
 }
-
-void sse_steps::use(bool sse) {
-    if (!usable) return;
-    interp::sse_routine* stepping = mdl.programs->stepping;
-    for (int r = 0; r < 2; ++r) stepping[r] = sse ? routines[r] : nullptr;
-}
-
-sse_steps::by_x87::by_x87(sse_steps& s) : steps(s) { steps.use(false); }
-
-sse_steps::by_x87::~by_x87() { steps.use(true); }

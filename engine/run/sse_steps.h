@@ -6,8 +6,9 @@
 #include "run/interpreter_program.h"
 
 // Built for one run of a built-in fixed-step method whose advance has SSE
-// code. While it lives, the compiled trial and advance run the SSE code
-// (interp_programs::stepping). The x87 code computes every operation's
+// code. take() calls the SSE code of both routines itself; a step it
+// leaves to the x87 code goes through the method and the model's
+// routines, as without it. The x87 code computes every operation's
 // result as the double SSE computes, subnormal and overflowing results
 // included, so steps taken with take() keep the SSE results unless they
 // raised the invalid, divide-by-zero or overflow flag: there the two
@@ -54,14 +55,7 @@ public:
     bool take(int count, Step step, Halted halted, Counted counted) {
         while (count > 0) {
             if (halted(known)) return false;
-            if (!usable) {
-                step(ctx.k);
-                counted();
-                --count;
-                continue;
-            }
-            if (!attempt()) {
-                by_x87 scope(*this);
+            if (!usable || !attempt()) {
                 step(ctx.k);
                 counted();
                 --count;
@@ -78,7 +72,6 @@ public:
             }
             put_back(start);
             // The poll before the first of them was asked, with the flags clear.
-            by_x87 scope(*this);
             for (int i = 0; i < done; ++i) {
                 if (i > 0 && halted(false)) return false;
                 step(ctx.k);
@@ -112,18 +105,6 @@ private:
         }
     }
 
-    // The x87 routines, for the life of the scope.
-    class by_x87 {
-    public:
-        explicit by_x87(sse_steps& s);
-        ~by_x87();
-        by_x87(const by_x87&) = delete;
-        by_x87& operator=(const by_x87&) = delete;
-
-    private:
-        sse_steps& steps;
-    };
-
     // The method's step and the advance in SSE, the derivatives at the new
     // state into k.
     void step_by_sse(double* k);
@@ -141,7 +122,6 @@ private:
     // Back to the state, k and SSE flags before the steps of the batch that
     // began from k = start.
     void put_back(double* start);
-    void use(bool sse);
     // A derivative vector that is neither a nor b.
     double* other_than(const double* a, const double* b) {
         for (double* v : vectors)
