@@ -77,11 +77,14 @@ void check_layout(model& m, interp_programs& p) {
 
 }  // namespace
 
-step_list& built_list_for(model& m, routine r, bool trial) {
+interp_programs& checked_programs(model& m) {
     if (!m.programs) m.programs.reset(new interp_programs);
-    interp_programs& p = *m.programs;
-    check_layout(m, p);
-    step_list& list = p.lists[int(r)][trial];
+    check_layout(m, *m.programs);
+    return *m.programs;
+}
+
+step_list& built_list_for(model& m, routine r, bool trial) {
+    step_list& list = checked_programs(m).lists[int(r)][trial];
     if (!list.built) {
         list.steps.clear();
         list.arrays.clear();

@@ -176,6 +176,11 @@ sse_routine sse_for(model& m, routine r);
 // (defined with the code generator).
 void translate_to_sse(model& m, step_list& list);
 
+// The model's lists, made stale first where the layout changed since they
+// were built (see forget_lists); once this returned, asking for a list
+// reads what it holds of the model and writes only that list.
+interp_programs& checked_programs(model& m);
+
 // A fresh run start may lay the arrays out anew: the lists are checked
 // against the layout before their next use, and rebuilt only where it
 // changed.

@@ -7,6 +7,7 @@
 #include "engine/model.h"
 #include "run/interpreter_program.h"
 #include "run/methods.h"
+#include "run/sse_pair.h"
 
 namespace {
 
@@ -46,8 +47,7 @@ sse_steps::sse_steps(model& m, imc_context& c, const PLUGIN_IMETH& method, doubl
     // With both routines in SSE a kept step runs no x87 code.
     if (!m.fast || !m.trial_code || !m.advance_code || !repeatable(method)) return;
     kind = method.fixed == rk4_step ? method_kind::rk4 : method.fixed == rk2_step ? method_kind::rk2 : method_kind::euler;
-    for (const interp::routine r : {interp::routine::trial, interp::routine::advance})
-        if (!(routines[int(r)] = interp::sse_for(m, r))) return;
+    if (!interp::sse_pair(m, routines)) return;
     advance = &interp::list_for(m, interp::routine::advance, false);
     k.resize(2, c.n);
     vectors[0] = own_k;

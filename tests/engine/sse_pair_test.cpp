@@ -1,0 +1,167 @@
+// A large model's trial and advance lists, and their SSE code, are built on
+// two threads at a run's first start. The lists, the code byte for byte and
+// the results must be what one thread builds, and where the translation
+// refuses one side, the lists left behind must be those one thread leaves.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "compiled_support.h"
+#include "run/sse_pair.h"
+#include "x86/codebuf.h"
+
+namespace {
+
+// The threshold moved for the scope.
+class threads_from {
+public:
+    explicit threads_from(size_t symbols) : was(interp::two_threads_from) { interp::two_threads_from = symbols; }
+    ~threads_from() { interp::two_threads_from = was; }
+
+private:
+    size_t was;
+};
+
+const size_t ONE_THREAD = SIZE_MAX;
+
+// What a list holds that a run or its SSE code can see.
+struct list_state {
+    bool built = false;
+    size_t steps = 0;
+    bool sse_tried = false;
+    std::vector<uint8_t> code;  // code bytes, then the constant pool
+    std::vector<std::pair<const double*, int64_t>> saved_at;
+
+    bool operator==(const list_state& o) const {
+        return built == o.built && steps == o.steps && sse_tried == o.sse_tried && code == o.code &&
+               saved_at == o.saved_at;
+    }
+};
+
+list_state state_of(const model& m, interp::routine r) {
+    const interp::step_list& l = m.programs->lists[int(r)][r == interp::routine::trial];
+    list_state s;
+    s.built = l.built;
+    s.steps = l.steps.size();
+    s.sse_tried = l.sse_tried;
+    if (l.sse) s.code.assign(l.sse->bytes(), l.sse->bytes() + l.sse->code_size() + l.sse->pool_size());
+    for (const interp::saved_span& span : l.saved_at) s.saved_at.push_back({span.at, span.count});
+    return s;
+}
+
+struct fresh_start {
+    compiled_test::outcome run;
+    list_state trial, advance;
+};
+
+// A fresh run of the model with its lists built anew, two threads taken
+// from `threshold` symbols on. The same model both ways, so that the code's
+// addresses (the data block, the nodes' constants) are the same.
+fresh_start run_fresh(model& m, size_t threshold) {
+    const threads_from scope(threshold);
+    m.programs.reset();
+    fresh_start f;
+    f.run = compiled_test::run_caught(m);
+    f.trial = state_of(m, interp::routine::trial);
+    f.advance = state_of(m, interp::routine::advance);
+    return f;
+}
+
+// A chain of n reservoirs; `flow(i)` is reservoir i's flow for i > 1.
+template <class Flow>
+std::string chain(const std::string& settings, int n, Flow flow) {
+    std::ostringstream t;
+    t << settings << "k = 0.5\nINIT r1 = 100\nr1' = -k*r1\n";
+    for (int i = 2; i <= n; ++i) t << "INIT r" << i << " = " << i % 5 << "\nr" << i << "' = " << flow(i) << "\n";
+    return t.str();
+}
+
+std::string plain(int i) { return "k*(r" + std::to_string(i - 1) + " - r" + std::to_string(i) + ")"; }
+
+const int RESERVOIRS = 10000;
+
+// Both ways on one model, the threaded way first (on lists never built).
+void expect_as_on_one_thread(const std::string& text) {
+    std::unique_ptr<model> m = compile(text, compiled_test::datasets());
+    for (symbol& s : m->symbols) s.flags |= S_STORE;
+    m->fast = true;
+    ASSERT_GE(m->symbols.size(), interp::two_threads_from);
+    const fresh_start two = run_fresh(*m, interp::two_threads_from);
+    const fresh_start one = run_fresh(*m, ONE_THREAD);
+    ASSERT_TRUE(one.run.compiled);
+    ASSERT_TRUE(one.run.completed) << one.run.error;
+    compiled_test::expect_same(one.run, two.run, compiled_test::same_bits, "one thread", "two threads");
+    EXPECT_TRUE(one.trial == two.trial) << "the trial's list or code differs";
+    EXPECT_TRUE(one.advance == two.advance) << "the advance's list or code differs";
+    EXPECT_FALSE(one.trial.code.empty());
+    EXPECT_FALSE(one.advance.code.empty());
+}
+
+TEST(SsePairThreads, ListsCodeAndResultsAsOnOneThread) {
+    for (const char* method : {"euler", "rk4"}) {
+        SCOPED_TRACE(method);
+        const std::string settings = std::string("METHOD ") + method + "\nDT = 0.125\nSTOPTIME = 1\nDTOUT = 0.25\n";
+        expect_as_on_one_thread(chain(settings, RESERVOIRS, plain));
+    }
+}
+
+// Both lists asked for as the SSE steps ask, after a run, on lists never
+// built: what sse_pair gives and leaves.
+struct pair_built {
+    bool both = false;
+    bool trial_code = false, advance_code = false;
+    list_state trial, advance;
+};
+
+pair_built pair_fresh(model& m, size_t threshold) {
+    const threads_from scope(threshold);
+    m.programs.reset();
+    pair_built p;
+    interp::sse_routine code[2] = {nullptr, nullptr};
+    p.both = interp::sse_pair(m, code);
+    p.trial_code = code[0] != nullptr;
+    p.advance_code = code[1] != nullptr;
+    p.trial = state_of(m, interp::routine::trial);
+    p.advance = state_of(m, interp::routine::advance);
+    return p;
+}
+
+// A custom DT rule leaves the advance without code (its runs take no fixed
+// steps), a power the trial: after that one thread builds no advance list.
+TEST(SsePairThreads, OneSideWithoutCodeLeavesWhatOneThreadLeaves) {
+    const std::string settings = "METHOD rk4\nSTOPTIME = 1\nDTOUT = 0.25\n";
+    const std::string dt = "INIT DT = 0.125\nNEXT DT = IF 1 THEN 0.125 ELSE 0.0625\n";
+    const auto power = [](int i) { return i == RESERVOIRS / 2 ? plain(i) + "^2" : plain(i); };
+    const struct {
+        const char* name;
+        std::string text;
+        bool trial_code;
+    } cases[] = {
+        {"a custom DT", chain(settings + dt, RESERVOIRS, plain), true},
+        {"a power in the trial", chain(settings + "DT = 0.125\n", RESERVOIRS, power), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<model> m = compile(c.text, compiled_test::datasets());
+        m->fast = true;
+        const compiled_test::outcome first = compiled_test::run_caught(*m);
+        ASSERT_TRUE(first.completed) << first.error;
+        ASSERT_GE(m->symbols.size(), interp::two_threads_from);
+        const pair_built two = pair_fresh(*m, interp::two_threads_from);
+        const pair_built one = pair_fresh(*m, ONE_THREAD);
+        EXPECT_FALSE(one.both);
+        EXPECT_FALSE(two.both);
+        EXPECT_EQ(one.trial_code, c.trial_code);
+        EXPECT_EQ(two.trial_code, c.trial_code);
+        EXPECT_FALSE(one.advance_code);
+        EXPECT_FALSE(two.advance_code);
+        EXPECT_EQ(one.advance.built, c.trial_code);
+        EXPECT_TRUE(one.trial == two.trial) << "the trial's list or code differs";
+        EXPECT_TRUE(one.advance == two.advance) << "the advance's list differs";
+    }
+}
+
+}  // namespace
