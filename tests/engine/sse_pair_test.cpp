@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ const size_t ONE_THREAD = SIZE_MAX;
 // What a list holds that a run or its SSE code can see.
 struct list_state {
     bool built = false;
-    size_t steps = 0;
+    std::vector<uint8_t> steps;  // every field of every step (the chains have no arrays' equations)
     bool sse_tried = false;
     std::vector<uint8_t> code;  // code bytes, then the constant pool
     std::vector<std::pair<const double*, int64_t>> saved_at;
@@ -45,7 +46,8 @@ list_state state_of(const model& m, interp::routine r) {
     const interp::step_list& l = m.programs->lists[int(r)][r == interp::routine::trial];
     list_state s;
     s.built = l.built;
-    s.steps = l.steps.size();
+    const uint8_t* steps = reinterpret_cast<const uint8_t*>(l.steps.data());
+    s.steps.assign(steps, steps + l.steps.size() * sizeof(interp::step));
     s.sse_tried = l.sse_tried;
     if (l.sse) s.code.assign(l.sse->bytes(), l.sse->bytes() + l.sse->code_size() + l.sse->pool_size());
     for (const interp::saved_span& span : l.saved_at) s.saved_at.push_back({span.at, span.count});
