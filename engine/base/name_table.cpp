@@ -26,11 +26,16 @@ uint32_t name_table::hash_of(const std::string& name) {
     // number hashes whole.
     size_t last = name.size();
     while (last > 0 && !is_digit(name[last - 1])) --last;
+    // The number is read in the same backward pass that finds its first
+    // digit (a longer run than GROUPED_DIGITS wraps, and is not used).
     size_t first = last;
-    while (first > 0 && is_digit(name[first - 1])) --first;
+    uint64_t number = 0, place = 1;
+    while (first > 0 && is_digit(name[first - 1])) {
+        --first;
+        number += uint64_t(name[first] - '0') * place;
+        place *= 10;
+    }
     if (first == last || last - first > GROUPED_DIGITS) return mixed(cstring::hash()(name));
-    uint64_t number = 0;
-    for (size_t i = first; i < last; ++i) number = number * 10 + uint64_t(name[i] - '0');
     uint64_t h = cstring::HASH_START;  // the names' hash over the bytes around the number
     for (size_t i = 0; i < first; ++i) h = cstring::hash_byte(h, name[i]);
     h = cstring::hash_mix(h, 0x100);  // where the number stood: no byte has this value

@@ -44,11 +44,12 @@ int model::find_or_add(const std::string& name, int start, int length) {
     return index;
 }
 
-int model::add_symbol(const token& name) {
-    if (bftable().find(name.text))
-        throw xerr_parse(name.text + " is a built-in function, so it cannot be used as a symbol name", name.start,
-                         name.length);
-    return find_or_add(name.text, name.start, name.length);
+int model::add_symbol(const token& name) { return add_symbol(name.text, name.start, name.length); }
+
+int model::add_symbol(const std::string& name, int start, int length) {
+    if (bftable().find(name))
+        throw xerr_parse(name + " is a built-in function, so it cannot be used as a symbol name", start, length);
+    return find_or_add(name, start, length);
 }
 
 void model::add_system_symbol(const std::string& name, double value) {
