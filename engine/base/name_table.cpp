@@ -16,7 +16,9 @@ const size_t GROUPED_DIGITS = 18;
 
 }  // namespace
 
-uint32_t name_table::hash_of(const std::string& name) {
+uint32_t name_table::hash_of(const std::string& name) { return hash_of(name, nullptr); }
+
+uint32_t name_table::hash_of(const std::string& name, uint32_t* ahead) {
     // A large model's names are mostly numbered in a row (r1, r2, ... and
     // r1', r2', ...), and construction looks them up in that order. Eight
     // names alike but for consecutive numbers (the last run of digits) go
@@ -26,17 +28,31 @@ uint32_t name_table::hash_of(const std::string& name) {
     // number hashes whole.
     size_t last = name.size();
     while (last > 0 && !is_digit(name[last - 1])) --last;
+    // The number is read in the same backward pass that finds its first
+    // digit (a longer run than GROUPED_DIGITS wraps, and is not used).
     size_t first = last;
-    while (first > 0 && is_digit(name[first - 1])) --first;
-    if (first == last || last - first > GROUPED_DIGITS) return mixed(cstring::hash()(name));
-    uint64_t number = 0;
-    for (size_t i = first; i < last; ++i) number = number * 10 + uint64_t(name[i] - '0');
+    uint64_t number = 0, place = 1;
+    while (first > 0 && is_digit(name[first - 1])) {
+        --first;
+        number += uint64_t(name[first] - '0') * place;
+        place *= 10;
+    }
+    const bool grouped = first < last && last - first <= GROUPED_DIGITS;
+    if (!grouped) {
+        const uint32_t whole = mixed(cstring::hash()(name));
+        if (ahead) *ahead = whole;
+        return whole;
+    }
     uint64_t h = cstring::HASH_START;  // the names' hash over the bytes around the number
     for (size_t i = 0; i < first; ++i) h = cstring::hash_byte(h, name[i]);
     h = cstring::hash_mix(h, 0x100);  // where the number stood: no byte has this value
     for (size_t i = last; i < name.size(); ++i) h = cstring::hash_byte(h, name[i]);
-    h = cstring::hash_mix(h, number >> 3);
-    return (mixed(h) & ~7u) | uint32_t(number & 7);
+    const auto group_of = [h](uint64_t n) { return (mixed(cstring::hash_mix(h, n >> 3)) & ~7u) | uint32_t(n & 7); };
+    const uint32_t own = group_of(number);
+    // The name that opens its group asks for the next one (number + 8, the
+    // same digits' count or one more).
+    if (ahead) *ahead = (number & 7) == 0 ? group_of(number + 8) : own;
+    return own;
 }
 
 void name_table::reserve(size_t n) {

@@ -100,12 +100,7 @@ void model::handle_statement(equation& eq) {
 }
 
 eqn_elem* model::define(equation& eq) {
-    token name;
-    name.kind = T_NAME;
-    name.text = eq.lhs.name;
-    name.start = eq.lhs.start;
-    name.length = eq.lhs.length;
-    const int i = add_symbol(name);
+    const int i = add_symbol(eq.lhs.name, eq.lhs.start, eq.lhs.length);
     if (i <= SS_TIME) {
         if (eq.kind == EQ_LIMIT_LOWER || eq.kind == EQ_LIMIT_UPPER)
             throw xerr_parse(eq.lhs, "cannot appear in a limit equation");

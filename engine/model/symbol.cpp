@@ -20,8 +20,8 @@ symbol::symbol(model* owner_, const std::string& name_, int start_, int length_)
 // Moving carries the record and its owned trees; the dependents, the root
 // link and the solver are filled only once every record exists.
 symbol::symbol(symbol&& o) noexcept
-    : owner(o.owner), name(std::move(o.name)), start(o.start), length(o.length), ndims(o.ndims),
-      value_eq(std::move(o.value_eq)), step_eq(std::move(o.step_eq)), flags(o.flags), lower(std::move(o.lower)),
+    : owner(o.owner), name(std::move(o.name)), start(o.start), length(o.length), ndims(o.ndims), flags(o.flags),
+      value_eq(std::move(o.value_eq)), step_eq(std::move(o.step_eq)), lower(std::move(o.lower)),
       upper(std::move(o.upper)), root(nullptr), offset(o.offset) {}
 
 symbol& symbol::operator=(symbol&& o) noexcept {
@@ -30,9 +30,9 @@ symbol& symbol::operator=(symbol&& o) noexcept {
     start = o.start;
     length = o.length;
     ndims = o.ndims;
+    flags = o.flags;
     value_eq = std::move(o.value_eq);
     step_eq = std::move(o.step_eq);
-    flags = o.flags;
     lower = std::move(o.lower);
     upper = std::move(o.upper);
     dependents.clear();

@@ -23,11 +23,16 @@ bool model::is_system_name(const std::string& name) {
 }
 
 int model::find(const std::string& name) const {
-    return names.find(name, [this](int i) -> const std::string& { return symbols[i].name; });
+    uint32_t ahead;
+    const uint32_t hash = name_table::hash_of(name, &ahead);
+    names.prefetch(ahead);
+    return names.find(name, hash, [this](int i) -> const std::string& { return symbols[i].name; });
 }
 
 int model::find_or_add(const std::string& name, int start, int length) {
-    const uint32_t hash = name_table::hash_of(name);
+    uint32_t ahead;
+    const uint32_t hash = name_table::hash_of(name, &ahead);
+    names.prefetch(ahead);
     const int found = names.find(name, hash, [this](int i) -> const std::string& { return symbols[i].name; });
     if (found >= 0) {
         symbol& s = symbols[found];
@@ -44,11 +49,12 @@ int model::find_or_add(const std::string& name, int start, int length) {
     return index;
 }
 
-int model::add_symbol(const token& name) {
-    if (bftable().find(name.text))
-        throw xerr_parse(name.text + " is a built-in function, so it cannot be used as a symbol name", name.start,
-                         name.length);
-    return find_or_add(name.text, name.start, name.length);
+int model::add_symbol(const token& name) { return add_symbol(name.text, name.start, name.length); }
+
+int model::add_symbol(const std::string& name, int start, int length) {
+    if (bftable().find(name))
+        throw xerr_parse(name + " is a built-in function, so it cannot be used as a symbol name", start, length);
+    return find_or_add(name, start, length);
 }
 
 void model::add_system_symbol(const std::string& name, double value) {

@@ -17,34 +17,24 @@ std::unique_ptr<enode> make_binary(int start, int end, enode_link a, enode_link 
 
 typedef std::unique_ptr<enode> (*binary_maker)(int, int, enode_link, enode_link);
 
-binary_maker or_operator(int kind) { return kind == T_OR ? make_binary<fnode_or> : nullptr; }
+// The binary operators by level, loosest first: or, and, the relations,
+// sums, products. Null for a token that is none of them.
+const int OR_LEVEL = 1, AND_LEVEL = 2, RELATION_LEVEL = 3, SUM_LEVEL = 4, PRODUCT_LEVEL = 5;
 
-binary_maker and_operator(int kind) { return kind == T_AND ? make_binary<fnode_and> : nullptr; }
-
-binary_maker relation_operator(int kind) {
+binary_maker binary_operator(int kind, int& level) {
     switch (kind) {
-    case T_EQ: return make_binary<fnode_eq>;
-    case T_NE: return make_binary<fnode_neq>;
-    case T_LT: return make_binary<fnode_lt>;
-    case T_LE: return make_binary<fnode_lteq>;
-    case T_GT: return make_binary<fnode_gt>;
-    case T_GE: return make_binary<fnode_gteq>;
-    default: return nullptr;
-    }
-}
-
-binary_maker sum_operator(int kind) {
-    switch (kind) {
-    case T_PLUS: return make_binary<fnode_add>;
-    case T_MINUS: return make_binary<fnode_sub>;
-    default: return nullptr;
-    }
-}
-
-binary_maker product_operator(int kind) {
-    switch (kind) {
-    case T_STAR: return make_binary<fnode_mul>;
-    case T_SLASH: return make_binary<fnode_div>;
+    case T_OR: level = OR_LEVEL; return make_binary<fnode_or>;
+    case T_AND: level = AND_LEVEL; return make_binary<fnode_and>;
+    case T_EQ: level = RELATION_LEVEL; return make_binary<fnode_eq>;
+    case T_NE: level = RELATION_LEVEL; return make_binary<fnode_neq>;
+    case T_LT: level = RELATION_LEVEL; return make_binary<fnode_lt>;
+    case T_LE: level = RELATION_LEVEL; return make_binary<fnode_lteq>;
+    case T_GT: level = RELATION_LEVEL; return make_binary<fnode_gt>;
+    case T_GE: level = RELATION_LEVEL; return make_binary<fnode_gteq>;
+    case T_PLUS: level = SUM_LEVEL; return make_binary<fnode_add>;
+    case T_MINUS: level = SUM_LEVEL; return make_binary<fnode_sub>;
+    case T_STAR: level = PRODUCT_LEVEL; return make_binary<fnode_mul>;
+    case T_SLASH: level = PRODUCT_LEVEL; return make_binary<fnode_div>;
     default: return nullptr;
     }
 }
@@ -102,13 +92,18 @@ std::unique_ptr<enode> parser::parse_cond() {
     return n;
 }
 
-// Left-associative: next { op next }.
-std::unique_ptr<enode> parser::parse_binary(level_fn next, operator_table ops) {
-    std::unique_ptr<enode> left = (this->*next)();
-    while (binary_maker make = ops(look(0).kind)) {
+// Left-associative levels from `lowest` up: power { op level }, each
+// operator's right operand read at the next tighter level. The trees (and
+// their heights) are those of one function per level, each calling the
+// next, without descending through every level for every operand.
+std::unique_ptr<enode> parser::parse_binary(int lowest) {
+    std::unique_ptr<enode> left = parse_power();
+    int level = 0;
+    while (binary_maker make = binary_operator(look(0).kind, level)) {
+        if (level < lowest) break;
         const int hl = height;
         tk->advance(1);
-        std::unique_ptr<enode> right = (this->*next)();
+        std::unique_ptr<enode> right = parse_binary(level + 1);
         const int hr = height;
         left = join(make, std::move(left), std::move(right));
         note_height(*left, 1 + std::max(hl, hr));
@@ -116,15 +111,15 @@ std::unique_ptr<enode> parser::parse_binary(level_fn next, operator_table ops) {
     return left;
 }
 
-std::unique_ptr<enode> parser::parse_or() { return parse_binary(&parser::parse_and, or_operator); }
+std::unique_ptr<enode> parser::parse_or() { return parse_binary(OR_LEVEL); }
 
-std::unique_ptr<enode> parser::parse_and() { return parse_binary(&parser::parse_relation, and_operator); }
+std::unique_ptr<enode> parser::parse_and() { return parse_binary(AND_LEVEL); }
 
-std::unique_ptr<enode> parser::parse_relation() { return parse_binary(&parser::parse_sum, relation_operator); }
+std::unique_ptr<enode> parser::parse_relation() { return parse_binary(RELATION_LEVEL); }
 
-std::unique_ptr<enode> parser::parse_sum() { return parse_binary(&parser::parse_product, sum_operator); }
+std::unique_ptr<enode> parser::parse_sum() { return parse_binary(SUM_LEVEL); }
 
-std::unique_ptr<enode> parser::parse_product() { return parse_binary(&parser::parse_power, product_operator); }
+std::unique_ptr<enode> parser::parse_product() { return parse_binary(PRODUCT_LEVEL); }
 
 // Right-associative: 2^3^2 is 2^9.
 std::unique_ptr<enode> parser::parse_power() {

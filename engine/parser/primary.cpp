@@ -36,7 +36,11 @@ std::unique_ptr<enode> parser::parse_primary() {
 // reference. The keyword INIT stands for the builtin init here.
 std::unique_ptr<enode> parser::parse_name() {
     const token& t = look(0);
-    const std::string name = t.kind == T_INIT ? std::string("init") : t.text;
+    // The token stays in the look-ahead until it is consumed, so its text
+    // is read in place; an element reference, which reads further tokens
+    // before it builds its node, takes a copy.
+    static const std::string init_word("init");
+    const std::string& name = t.kind == T_INIT ? init_word : t.text;
     if (builtin* b = bftable().find(name)) return parse_call(*b);
     if (at(1, T_LPAREN)) throw xerr_parse("builtin does not exist", t.start, t.length);
     if (at(1, T_LBRACKET) && at(2, T_STAR) && at(3, T_RBRACKET)) {
@@ -45,7 +49,7 @@ std::unique_ptr<enode> parser::parse_name() {
         tk->advance(4);
         return n;
     }
-    if (at(1, T_LBRACKET)) return parse_element_ref(name);
+    if (at(1, T_LBRACKET)) return parse_element_ref(std::string(name));
     return parse_plain_name(name);
 }
 

@@ -2,8 +2,11 @@
 // locale, and the keyword table.
 #include "engine/tokenizer.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <streambuf>
 
 #include "engine/cstring.h"
 #include "engine/numerics.h"
@@ -142,20 +145,47 @@ void tokenizer::skip_line_comment() {
     while (current >= 0 && !at('\r') && !at('\n')) read();
 }
 
-// The characters are gathered in a few bytes of stack and appended to the
-// string a run at a time.
+namespace {
+
+// The stream buffer's get area, read in place. gptr, egptr and gbump are
+// protected; pointers to them formed here apply to any stream buffer.
+struct get_area : std::streambuf {
+    static const char* next(std::streambuf* b) { return (b->*&get_area::gptr)(); }
+    static const char* end(std::streambuf* b) { return (b->*&get_area::egptr)(); }
+    static void consume(std::streambuf* b, int n) { (b->*&get_area::gbump)(n); }
+};
+
+}  // namespace
+
+// After the character in hand, the rest of a run of word characters that
+// lies in the stream buffer's get area is taken straight from it and the
+// buffer's position moved past it, as sbumpc() would move it one character
+// at a time; the character after the run (or past the get area's end) is
+// then read as every other. The stream is good throughout: current is a
+// character, so nothing has set its state.
 void tokenizer::take_word_chars(std::string& into) {
-    char run[32];
-    size_t n = 0;
     while (is_word(current)) {
-        if (n == sizeof run) {
-            into.append(run, n);
-            n = 0;
+        std::streambuf* b = in.rdbuf();
+        const char* first = get_area::next(b);
+        // At most a bounded stretch a pass, so that the count fits gbump's int.
+        const char* end = first + std::min<std::ptrdiff_t>(get_area::end(b) - first, 1 << 20);
+        const char* last = first;
+        while (last < end && WORD.of[static_cast<unsigned char>(*last)]) ++last;
+        const int n = static_cast<int>(last - first);
+        // A short run goes in with the character in hand in one append.
+        char run[32];
+        if (size_t(n) < sizeof run) {
+            run[0] = static_cast<char>(current);
+            std::copy(first, last, run + 1);
+            into.append(run, size_t(n) + 1);
+        } else {
+            into += static_cast<char>(current);
+            into.append(first, size_t(n));
         }
-        run[n++] = static_cast<char>(current);
+        get_area::consume(b, n);
+        position += n;
         read();
     }
-    into.append(run, n);
 }
 
 void tokenizer::take_digits() {
@@ -301,13 +331,35 @@ bool equals_keyword(const std::string& w, const char* keyword) {
     return true;
 }
 
+// The keywords of each length, in table order: a word is compared with
+// those of its own length alone.
+struct keywords_by_length {
+    size_t index[KEYWORD_COUNT];              // table positions, shortest first
+    size_t first[KEYWORD_LENGTHS.longest + 2];  // where each length's begin in index
+};
+
+constexpr keywords_by_length group_keywords() {
+    keywords_by_length g{};
+    size_t n = 0;
+    for (size_t len = 0; len <= KEYWORD_LENGTHS.longest; ++len) {
+        g.first[len] = n;
+        for (size_t i = 0; i < KEYWORD_COUNT; ++i)
+            if (KEYWORD_LENGTHS.of[i] == len) g.index[n++] = i;
+    }
+    g.first[KEYWORD_LENGTHS.longest + 1] = n;
+    return g;
+}
+
+constexpr keywords_by_length KEYWORDS_BY_LENGTH = group_keywords();
+
 }  // namespace
 
-// A few words of each length: those of the word's length are compared in
-// turn, with no search of the whole table.
 const tokenizer::kwe* tokenizer::iskeyword(const std::string& w) {
     if (!could_be_keyword(w)) return nullptr;
-    for (size_t i = 0; i < KEYWORD_COUNT; ++i)
-        if (KEYWORD_LENGTHS.of[i] == w.size() && equals_keyword(w, keywords[i].name)) return &keywords[i];
+    const size_t len = w.size();
+    for (size_t k = KEYWORDS_BY_LENGTH.first[len]; k < KEYWORDS_BY_LENGTH.first[len + 1]; ++k) {
+        const size_t i = KEYWORDS_BY_LENGTH.index[k];
+        if (equals_keyword(w, keywords[i].name)) return &keywords[i];
+    }
     return nullptr;
 }

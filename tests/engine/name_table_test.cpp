@@ -55,6 +55,33 @@ TEST(NameTable, NumberedNamesStayApartInTheirGroups) {
     EXPECT_EQ(t.find("r000", name_of), -1);
 }
 
+// The first name of a group of numbered names looks ahead to the first of
+// the next group (its number plus eight, one digit more where it carries);
+// every other name, numbered or not, to itself. Asking for a table's slots
+// is harmless whether the table is empty or not.
+TEST(NameTable, NumberedNamesLookAheadToTheNextGroup) {
+    struct Case {
+        const char* name;
+        const char* ahead;  // null: the name itself
+    };
+    const Case cases[] = {
+        {"r8", "r16"},   {"r16'", "r24'"},   {"R96", "r104"},     {"x0y", "x8y"},    {"r9", nullptr},
+        {"r17'", nullptr}, {"k", nullptr},   {"", nullptr},       {"r000", "r8"},     {"r007", nullptr},
+        {"v12345678901234567890", nullptr},  // too long to group
+    };
+    name_table t;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t ahead = 0;
+        const uint32_t h = name_table::hash_of(c.name, &ahead);
+        EXPECT_EQ(h, name_table::hash_of(c.name));
+        EXPECT_EQ(ahead, name_table::hash_of(c.ahead ? c.ahead : c.name));
+        t.prefetch(ahead);
+    }
+    t.reserve(4);
+    t.prefetch(name_table::hash_of("r8"));
+}
+
 TEST(NameTable, ReservedTableKeepsNamesInsertedBeforeAndAfter) {
     std::vector<std::string> names = {"a", "b"};
     name_table t;

@@ -102,6 +102,11 @@ TEST(ParserExpr, TreeShapes) {
         {"NOT a = b", 0, "((NOT a)=b)"},
         {"a < b < c", 0, "((a<b)<c)"},
         {"a OR b AND c OR d", 0, "((a OR (b AND c)) OR d)"},
+        // Every binary level in a row, tightest first, loosest first, and
+        // a tight one after a drop over several levels.
+        {"a * b + c < d AND e OR f", 0, "(((((a*b)+c)<d) AND e) OR f)"},
+        {"a OR b AND c < d + e * f", 0, "(a OR (b AND (c<(d+(e*f)))))"},
+        {"a / b ^ c - d = e * f OR g", 0, "((((a/(b^c))-d)=(e*f)) OR g)"},
         {"IF a THEN b ELSE c + d", 0, "(IF a THEN b ELSE (c+d))"},
         {"x''", 0, "x''"},
         {"a[*]", 0, "a[*]"},

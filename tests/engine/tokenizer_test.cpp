@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -248,6 +250,72 @@ TEST(Tokenizer, LeavesTheStreamStateAsCharacterReadsDo) {
     EXPECT_EQ(none[0].kind, T_EOF);
     EXPECT_FALSE(failed.eof());
     EXPECT_TRUE(failed.fail());
+}
+
+namespace {
+
+// Hands its text out through get areas of `chunk` bytes (none at all for
+// 0: one character a call, as an unbuffered stream gives them).
+class chunked_buf : public std::streambuf {
+public:
+    chunked_buf(const std::string& t, size_t chunk) : text(t), size(chunk) {}
+
+protected:
+    int_type underflow() override {
+        if (at >= text.size()) return traits_type::eof();
+        if (size == 0) return traits_type::to_int_type(text[at]);
+        const size_t n = std::min(size, text.size() - at);
+        char* p = &text[at];
+        setg(p, p, p + n);
+        at += n;
+        return traits_type::to_int_type(*p);
+    }
+    int_type uflow() override {
+        if (size != 0) return std::streambuf::uflow();
+        if (at >= text.size()) return traits_type::eof();
+        return traits_type::to_int_type(text[at++]);
+    }
+
+private:
+    std::string text;
+    size_t size;
+    size_t at = 0;
+};
+
+}  // namespace
+
+// Names are taken from the stream buffer's get area a run at a time: runs
+// that cross the area's end, buffers without one, and the stream's next
+// character after a name must all be as with one character a read.
+TEST(Tokenizer, NamesAcrossTheStreamBuffersGetArea) {
+    const std::string text = "alpha_12' = beta3*gamma_long_name4 + 12.5\nINIT x_1 = 7 {c} z";
+    std::istringstream whole(text);
+    tokenizer reference(whole);
+    std::vector<Tok> want;
+    do {
+        const token& k = reference[0];
+        want.push_back({k.kind, k.text, k.value, k.start, k.length});
+        reference.advance(1);
+    } while (want.back().kind != T_EOF);
+    for (size_t chunk : {0, 1, 2, 3, 5, 64}) {
+        SCOPED_TRACE("get area of " + std::to_string(chunk));
+        chunked_buf buf(text, chunk);
+        std::istream in(&buf);
+        tokenizer t(in);
+        std::vector<token> got;
+        do {
+            got.push_back(t[0]);
+            t.advance(1);
+        } while (got.back().kind != T_EOF);
+        expect_tokens(got, want);
+        EXPECT_TRUE(in.eof());
+
+        chunked_buf first(text, chunk);
+        std::istream rest(&first);
+        tokenizer one(rest);
+        EXPECT_EQ(one[0].text, "alpha_12'");
+        EXPECT_EQ(rest.get(), '=');  // the blank after the name is the tokenizer's
+    }
 }
 
 TEST(Tokenizer, LookaheadRingWrapsAround) {

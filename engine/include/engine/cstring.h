@@ -38,7 +38,18 @@ struct hash {
     }
 };
 
+// Inline, byte by byte, each pair folded only where the bytes differ: a
+// large model's names are looked up millions of times, nearly always
+// written as they were defined.
 struct equal {
-    bool operator()(const std::string& a, const std::string& b) const { return a.size() == b.size() && cmp(a, b) == 0; }
+    bool operator()(const std::string& a, const std::string& b) const {
+        const size_t n = a.size();
+        if (n != b.size()) return false;
+        const char* x = a.data();
+        const char* y = b.data();
+        for (size_t i = 0; i < n; ++i)
+            if (x[i] != y[i] && fold(x[i]) != fold(y[i])) return false;
+        return true;
+    }
 };
 }  // namespace cstring

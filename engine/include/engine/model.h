@@ -109,6 +109,8 @@ public:
     // Symbol table services used while the model is built.
     int find_or_add(const std::string& name, int start, int length);
     int add_symbol(const token& name);
+    // The same for a name at [start, start + length) of the text.
+    int add_symbol(const std::string& name, int start, int length);
     void add_system_symbol(const std::string& name, double value);
 
     // Construction steps, public so that tests can build a model by hand.

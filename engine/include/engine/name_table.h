@@ -42,6 +42,19 @@ public:
     // Where a name goes in the table; equal names (letter case aside) hash
     // alike.
     static uint32_t hash_of(const std::string& name);
+    // The same; *ahead is the hash of the first name of the next group when
+    // the name is the first of its group of numbered names, else the name's
+    // own: a lookup asks for the slots of *ahead (prefetch), so that names
+    // defined in a row find their group in the cache.
+    static uint32_t hash_of(const std::string& name, uint32_t* ahead);
+    // Asks for the cache line of hash h's first slot. Without a branch (the
+    // compiler drops a prefetch that is conditional) and by integer address,
+    // which an empty table makes meaningless but harmless: a prefetch never
+    // faults.
+    void prefetch(uint32_t h) const {
+        const uintptr_t base = reinterpret_cast<uintptr_t>(slots.data());
+        __builtin_prefetch(reinterpret_cast<const void*>(base + (h & mask()) * sizeof(slot)));
+    }
 
     template <class NameOf>
     void erase(const std::string& name, NameOf name_of) {

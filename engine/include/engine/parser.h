@@ -80,9 +80,6 @@ private:
     int nesting;  // full expressions being read, one inside the other
     int height;   // height of the subtree the last level built
 
-    typedef std::unique_ptr<enode> (parser::*level_fn)();
-    typedef std::unique_ptr<enode> (*binary_maker)(int start, int end, enode_link a, enode_link b);
-    typedef binary_maker (*operator_table)(int kind);
 
     const token& look(int i) { return (*tk)[i]; }
     bool at(int i, int kind) { return look(i).kind == kind; }
@@ -95,7 +92,9 @@ private:
     // taller than max_height.
     void note_height(const enode& n, int h);
 
-    std::unique_ptr<enode> parse_binary(level_fn next, operator_table ops);
+    // The binary operators' levels from `lowest` (1, or) to the tightest
+    // (5, products).
+    std::unique_ptr<enode> parse_binary(int lowest);
     std::unique_ptr<enode> parse_graph_table();
     std::unique_ptr<enode> parse_name();
     std::unique_ptr<enode> parse_call(builtin& b);

@@ -135,9 +135,9 @@ public:
     int start;
     int length;
     int ndims;
+    uint32_t flags;  // beside the ints: a large model holds millions of symbols
     eqn_store value_eq;
     eqn_store step_eq;
-    uint32_t flags;
     std::unique_ptr<enode> lower;
     std::unique_ptr<enode> upper;
     std::vector<symbol*> dependents;  // a root finder's group, in evaluation order
