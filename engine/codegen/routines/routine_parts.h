@@ -3,6 +3,7 @@
 // are built from. Each emits the code of
 // one step of the interpreted routines' contract for one symbol, in the same
 // order of evaluation, so compiled and interpreted runs agree.
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -15,6 +16,7 @@
 class codebuf;
 class codegen;
 class model;
+class rootfinder;
 class symbol;
 struct operand;
 
@@ -208,10 +210,16 @@ void take_next_code(codegen& cg, const symbol& s);
 // go to next while the context generates trial code, else to value.
 void root_init_code(codegen& cg, symbol& head);
 void root_solve_code(codegen& cg, model& m, symbol& head);
+// The entry of r's residual routine for ordinary or trial evaluation,
+// generated on first need (with a context of its own) and kept by r.
+const void* residual_entry(rootfinder& r, bool trial);
 
-// The generators of the four compiled model routines. Each takes the
-// model's code generation context and returns the finished routine; model
-// construction calls them once, in this order, with one context.
+// The generators of the four compiled model routines. Each takes a code
+// generation context and returns the finished routine; model construction
+// calls them once, in this order, with one context, or for a large model
+// each with a context of its own on a thread of its own (generate_routines).
+// A context carries one count from one routine to the next, the NETFLOW
+// reads (codegen::flow_reads), which the trial routine's generator reads.
 //
 // The routines (System V, the data block first, then the arguments of the
 // interpreted twin in the same order):
@@ -224,3 +232,13 @@ std::unique_ptr<codebuf> gen_init(model& m, codegen& cg);
 std::unique_ptr<codebuf> gen_flows(model& m, codegen& cg);
 std::unique_ptr<codebuf> gen_derivs(model& m, codegen& cg);
 std::unique_ptr<codebuf> gen_step(model& m, codegen& cg);
+
+// generate_routines (model/codegen_hook.h), with the model size in symbols
+// from which the four routines are generated at once, each on a thread of
+// its own: smaller models take them one after the other on the calling
+// thread. Both ways give the same routines, byte for byte, and the same
+// errors; tests force either with 0 or SIZE_MAX.
+void generate_routines(model& m, size_t threads_from);
+// The size from which generating the routines at once repays starting the
+// threads.
+extern const size_t GENERATION_THREADS_FROM;
