@@ -49,6 +49,15 @@ void reserve(codegen& cg, const model& m, size_t code_bytes, size_t relocs) {
     cg.relocs.reserve(m.symbols.size() * relocs);
 }
 
+// A context of its own for one routine, whose code array is a mapping
+// whatever its size, so that the routine's executable block takes its pages
+// instead of copying the code into fresh ones, and the heap is spared
+// blocks that each serve once.
+void reserve_for(codegen& cg, const model& m, const routine_kind& kind) {
+    cg.code.reserve_mapped(m.symbols.size() * kind.code_bytes);
+    cg.relocs.reserve(m.symbols.size() * kind.relocs);
+}
+
 // What the generation of each routine gave: its code or what it threw.
 struct outcomes {
     std::array<std::unique_ptr<codebuf>, ROUTINES> code;
@@ -132,35 +141,32 @@ void start(std::thread& helper, F job) {
 // the model and only read it: generation makes no nodes and writes no
 // symbol, and the one thing it builds on first need, a root finder's
 // residual routine, is built here first (residuals_first). The trial flows
-// (trial_flows::of), which the trial's and the advance's generators read,
-// are found on this thread while only the initial values' and the flows'
-// run, which never read them, and before the other two start. Every thread
-// is joined before anything is installed, in order, as generate_in_order
-// installs it; the one count a single context carries from routine to
-// routine, the NETFLOW reads, is made good after (see below).
+// (trial_flows::of), which only the trial's generator reads, are found on
+// this thread while the others run, and the trial is then generated here.
+// Every thread is joined before anything is installed, in order, as
+// generate_in_order installs it; the one count a single context carries
+// from routine to routine, the NETFLOW reads, is made good after (below).
 void generate_at_once(model& m) {
     std::array<codegen, ROUTINES> cg;
-    for (size_t k = 0; k < ROUTINES; ++k) reserve(cg[k], m, KINDS[k].code_bytes, KINDS[k].relocs);
+    for (size_t k = 0; k < ROUTINES; ++k) reserve_for(cg[k], m, KINDS[k]);
     outcomes done;
     {
         struct joined {
-            std::array<std::thread, ROUTINES - 1> helpers;
+            std::array<std::thread, 3> helpers;
             ~joined() {
                 for (std::thread& t : helpers)
                     if (t.joinable()) t.join();
             }
         } threads;
         auto job = [&](size_t k) { return [&, k] { generate(KINDS[k], m, cg[k], done, k); }; };
-        start(threads.helpers[INIT], job(INIT));
-        start(threads.helpers[FLOWS], job(FLOWS));
+        start(threads.helpers[0], job(INIT));
+        start(threads.helpers[1], job(ADVANCE));
+        start(threads.helpers[2], job(FLOWS));
         try {
             trial_flows::of(m);
+            job(TRIAL)();
         } catch (...) {
-            done.error[TRIAL] = done.error[ADVANCE] = std::current_exception();
-        }
-        if (!done.error[TRIAL]) {
-            start(threads.helpers[TRIAL], job(TRIAL));
-            job(ADVANCE)();
+            done.error[TRIAL] = std::current_exception();
         }
     }
     // In order, the trial's generator would have met the NETFLOW reads of

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "codegen/routines/fields.h"
+#include "codegen/routines/scratch_allocator.h"
 #include "run/element_loop.h"
 
 class codebuf;
@@ -113,7 +114,7 @@ public:
 
 private:
     const symbol* first;
-    std::vector<int32_t> offsets;  // by symbol index
+    scratch_vector<int32_t> offsets;  // by symbol index
 };
 
 // reservoir_step_code, with a scalar's slope read at its constant entry
@@ -126,7 +127,8 @@ void reservoir_code(codegen& cg, const state_slots& slots, const symbol& s, targ
 // nothing in the list writes, so moving it ahead changes no value; the
 // values it stores are then read well after they were written rather than
 // just after.
-std::vector<symbol*> reservoirs_first(const std::vector<symbol*>& list);
+using symbol_order = scratch_vector<symbol*>;
+symbol_order reservoirs_first(const std::vector<symbol*>& list);
 
 // Flows that are a converter as it stands (prime notation's x' = e makes
 // x's flow the converter x'): a routine that computes the converter stores
@@ -141,7 +143,9 @@ std::vector<symbol*> reservoirs_first(const std::vector<symbol*>& list);
 class flow_copies {
 public:
     flow_copies() = default;
-    flow_copies(const model& m, const state_slots& slots, const std::vector<symbol*>& list);
+    // With `trial`, the converters a trial stores as flows alone
+    // (flow_only) are found as well; the other routines never ask.
+    flow_copies(const model& m, const state_slots& slots, const symbol_order& list, bool trial);
     // The flow-vector displacement converter c is also stored at, or -1.
     int32_t slot_for(const symbol& c) const;
     // The array reservoir whose flows array converter c stores as well, or
@@ -156,11 +160,11 @@ public:
 
 private:
     const symbol* first = nullptr;
-    std::vector<int32_t> slots;         // by converter index
+    scratch_vector<int32_t> slots;      // by converter index
     // By converter index: the few array converters, not a slot per symbol.
     std::unordered_map<size_t, const symbol*> arrays;
-    std::vector<bool> done;             // by reservoir index
-    std::vector<bool> unread;           // by converter index
+    scratch_vector<bool> done;          // by reservoir index
+    scratch_vector<bool> unread;        // by converter index
 };
 
 // The converter array that is array reservoir r's whole flow, element by
