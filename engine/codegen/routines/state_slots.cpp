@@ -52,14 +52,13 @@ bool movable_step(const symbol& s) {
 }  // namespace
 
 symbol_order reservoirs_first(const std::vector<symbol*>& list) {
-    // Two passes instead of a stable partition, which would take a buffer
-    // the size of the list.
-    symbol_order order;
+    // Each symbol read once, the rest held aside (room reserved and not
+    // used is never touched), instead of a stable partition's buffer.
+    symbol_order order, rest;
     order.reserve(list.size());
-    for (symbol* s : list)
-        if (movable_step(*s)) order.push_back(s);
-    for (symbol* s : list)
-        if (!movable_step(*s)) order.push_back(s);
+    rest.reserve(list.size());
+    for (symbol* s : list) (movable_step(*s) ? order : rest).push_back(s);
+    order.insert(order.end(), rest.begin(), rest.end());
     return order;
 }
 
