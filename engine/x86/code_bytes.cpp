@@ -39,10 +39,6 @@ void code_bytes::reserve(size_t n) {
     room_end = n;
 }
 
-void code_bytes::reserve_mapped(size_t n) {
-    if (n > map_bytes) map_room(n, count);
-}
-
 // A mapping of at least `size` bytes, mapped (the heap's bytes moved in) or
 // grown by remapping, which moves pages instead of copying them; pages are
 // filled a stretch at a time, at least up to byte `fill`, the rest left for

@@ -52,9 +52,6 @@ public:
     // Room for n bytes in all (a mapping's pages filled as the bytes reach
     // them).
     void reserve(size_t n);
-    // Room for n bytes in all in a mapping of its own, whatever n: for an
-    // array that makes one routine, whose block then takes its pages.
-    void reserve_mapped(size_t n);
     // Drops the bytes from n on (n no more than the size).
     void cut(size_t n) { count = n; }
     // Opens n zero bytes at position at; what stood there moves behind them.

@@ -49,15 +49,6 @@ void reserve(codegen& cg, const model& m, size_t code_bytes, size_t relocs) {
     cg.relocs.reserve(m.symbols.size() * relocs);
 }
 
-// A context of its own for one routine, whose code array is a mapping
-// whatever its size, so that the routine's executable block takes its pages
-// instead of copying the code into fresh ones, and the heap is spared
-// blocks that each serve once.
-void reserve_for(codegen& cg, const model& m, const routine_kind& kind) {
-    cg.code.reserve_mapped(m.symbols.size() * kind.code_bytes);
-    cg.relocs.reserve(m.symbols.size() * kind.relocs);
-}
-
 // What the generation of each routine gave: its code or what it threw.
 struct outcomes {
     std::array<std::unique_ptr<codebuf>, ROUTINES> code;
@@ -148,7 +139,7 @@ void start(std::thread& helper, F job) {
 // from routine to routine, the NETFLOW reads, is made good after (below).
 void generate_at_once(model& m) {
     std::array<codegen, ROUTINES> cg;
-    for (size_t k = 0; k < ROUTINES; ++k) reserve_for(cg[k], m, KINDS[k]);
+    for (size_t k = 0; k < ROUTINES; ++k) reserve(cg[k], m, KINDS[k].code_bytes, KINDS[k].relocs);
     outcomes done;
     {
         struct joined {
