@@ -5,12 +5,14 @@
 class codebuf;
 class model;
 
-// Generates the model's four compiled routines with one code generation
-// context, in the order initial values, flows, trial, advance. A node kind
-// without code generation (xerr_no_codegen) leaves all four empty, so runs
-// use the interpreter; every other generation error ("expression too
-// complex", ...) leaves them empty too and is passed on, abandoning the
-// construction of the model.
+// Generates the model's four compiled routines, in the order initial
+// values, flows, trial, advance, with one code generation context; a large
+// model's at once, each with a context and a thread of its own, which gives
+// the same routines and the same outcome. A node kind without code
+// generation (xerr_no_codegen) leaves all four empty, so runs use the
+// interpreter; every other generation error ("expression too complex", ...)
+// leaves them empty too and is passed on, abandoning the construction of
+// the model; the first failure in routine order decides.
 void generate_routines(model& m);
 
 // The entry of a finished routine; defined with the code generator.

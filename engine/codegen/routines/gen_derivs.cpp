@@ -31,7 +31,7 @@ void trial_symbol(codegen& cg, model& m, const state_slots& slots, const flow_co
 }
 
 std::unique_ptr<codebuf> trial_routine(model& m, codegen& cg, const state_slots& slots,
-                                       const std::vector<symbol*>& order, const flow_copies& copied) {
+                                       const symbol_order& order, const flow_copies& copied) {
     routine_frame frame(cg, {rbx, rbp, r12, r13, r14}, true);
     step_routine_entry(cg);
     for (symbol* s : order) trial_symbol(cg, m, slots, copied, *s);
@@ -44,11 +44,11 @@ std::unique_ptr<codebuf> trial_routine(model& m, codegen& cg, const state_slots&
 
 std::unique_ptr<codebuf> gen_derivs(model& m, codegen& cg) {
     const state_slots slots(m);
-    const std::vector<symbol*> order = reservoirs_first(m.deriv_list);
+    const symbol_order order = reservoirs_first(m.deriv_list);
     // Flows stored early would be lost to a NETFLOW that reads them through
     // the slope vector when both are one: generated again without.
     if (cg.flow_reads == 0) {
-        std::unique_ptr<codebuf> code = trial_routine(m, cg, slots, order, flow_copies(m, slots, order));
+        std::unique_ptr<codebuf> code = trial_routine(m, cg, slots, order, flow_copies(m, slots, order, true));
         if (cg.flow_reads == 0) return code;
     }
     return trial_routine(m, cg, slots, order, flow_copies());

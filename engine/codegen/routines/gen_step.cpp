@@ -42,8 +42,8 @@ void step_body(codegen& cg, model& m) {
     // The slope and flow vectors are distinct rows of the run, so flows may
     // be stored early whatever reads the slope.
     const state_slots slots(m);
-    const std::vector<symbol*> order = reservoirs_first(m.step_list);
-    const flow_copies copied(m, slots, order);
+    const symbol_order order = reservoirs_first(m.step_list);
+    const flow_copies copied(m, slots, order, false);
     for (symbol* s : order) advance_symbol(cg, m, slots, copied, *s);
     for (int i = model::FIRST_USER_SYMBOL; i < count; ++i)
         if (m.symbols[size_t(i)].flags & (S_RESERVOIR | S_DIFFERENCE)) update_steps_code(cg, m.symbols[size_t(i)]);

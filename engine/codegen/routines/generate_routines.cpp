@@ -1,52 +1,189 @@
 // Generation of a model's four compiled routines, installed below the model
-// through model/codegen_hook.h, and the frame every routine shares.
+// through model/codegen_hook.h, one after the other or, for a large model,
+// at once on threads of their own; and the frame every routine shares.
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <thread>
+
 #include "codegen/routines/fields.h"
 #include "codegen/routines/routine_parts.h"
 #include "engine/model.h"
 #include "engine/xerr.h"
 #include "model/codegen_hook.h"
 #include "model/rootfinder.h"
+#include "model/trial_flows.h"
 #include "nodes/no_codegen.h"
 #include "x86/codebuf.h"
 #include "x86/codegen.h"
 
 namespace {
 
+enum { INIT, FLOWS, TRIAL, ADVANCE, ROUTINES };
+
+using generator = std::unique_ptr<codebuf> (*)(model&, codegen&);
+using routine_code = std::unique_ptr<codebuf, codebuf_release>;
+
+// Room the code of a routine takes per symbol in most models (a scalar
+// chain's routines take about 36, 7, 47 and 54 bytes, 1, 0, 2 and 2
+// relocations), reserved at once, so that a large model's code is not copied
+// at every doubling of its buffer, touching fresh memory each time. Room not
+// used is never touched; a routine that needs more grows as before. One
+// context for all four takes the largest routine's room.
+struct routine_kind {
+    generator generate;
+    routine_code model::*code;
+    size_t code_bytes, relocs;  // per symbol
+};
+const routine_kind KINDS[ROUTINES] = {
+    {gen_init, &model::init_code, 40, 1},
+    {gen_flows, &model::flows_code, 8, 0},
+    {gen_derivs, &model::trial_code, 56, 2},
+    {gen_step, &model::advance_code, 64, 2},
+};
+const size_t ONE_CONTEXT_CODE_BYTES = 64;
+const size_t ONE_CONTEXT_RELOCS = 2;
+
+void reserve(codegen& cg, const model& m, size_t code_bytes, size_t relocs) {
+    cg.code.reserve(m.symbols.size() * code_bytes);
+    cg.relocs.reserve(m.symbols.size() * relocs);
+}
+
+// What the generation of each routine gave: its code or what it threw.
+struct outcomes {
+    std::array<std::unique_ptr<codebuf>, ROUTINES> code;
+    std::array<std::exception_ptr, ROUTINES> error;
+};
+
 void drop_routines(model& m) {
-    m.init_code.reset();
-    m.flows_code.reset();
-    m.trial_code.reset();
-    m.advance_code.reset();
+    for (const routine_kind& k : KINDS) (m.*k.code).reset();
     for (symbol& s : m.symbols)
         if (s.rootfinder)
             for (auto& code : s.rootfinder->residual_code) code.reset();
 }
 
-// Room the code of one routine takes per symbol in most models (a scalar
-// chain's largest routine, the advance, about 54 bytes): reserved at once,
-// so that a large model's code is not copied at every doubling of its
-// buffer, touching fresh memory each time. Room not used is never touched;
-// a routine that needs more grows as before.
-const size_t CODE_BYTES_PER_SYMBOL = 64;
-const size_t RELOCS_PER_SYMBOL = 2;
+// Installs the routines in order up to the first that failed and acts on
+// that failure as a construction expects: a node kind without code
+// generation leaves every routine empty for the interpreter; any other
+// engine error empties them too and is passed on; anything else is passed
+// on as it is.
+void install(model& m, outcomes& done) {
+    for (size_t k = 0; k < ROUTINES; ++k) {
+        if (done.error[k]) {
+            try {
+                std::rethrow_exception(done.error[k]);
+            } catch (const xerr_no_codegen&) {
+                drop_routines(m);
+                return;
+            } catch (const xerr&) {
+                drop_routines(m);
+                throw;
+            }
+        }
+        m.*KINDS[k].code = std::move(done.code[k]);
+    }
+}
+
+void generate(const routine_kind& kind, model& m, codegen& cg, outcomes& done, size_t k) noexcept {
+    try {
+        done.code[k] = kind.generate(m, cg);
+    } catch (...) {
+        done.error[k] = std::current_exception();
+    }
+}
+
+// One context, the routines in order, up to the first that fails.
+void generate_in_order(model& m) {
+    codegen cg;
+    reserve(cg, m, ONE_CONTEXT_CODE_BYTES, ONE_CONTEXT_RELOCS);
+    outcomes done;
+    for (size_t k = 0; k < ROUTINES && !(k && done.error[k - 1]); ++k) generate(KINDS[k], m, cg, done, k);
+    install(m, done);
+}
+
+// The residual routines the solves of the four routines call, each
+// generated where the first solve that calls it is (the initial values'
+// and the advance's share the ordinary one); false when one fails, which
+// the caller leaves to a generation in order to meet where it would.
+bool residuals_first(model& m) {
+    const std::vector<symbol*>* lists[] = {&m.init_list, &m.deriv_list, &m.step_list};
+    try {
+        for (const std::vector<symbol*>* list : lists)
+            for (symbol* s : *list)
+                if (s->rootfinder) residual_entry(*s->rootfinder, list == &m.deriv_list);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+// Starts job on a thread of its own, or runs it here when no thread can be
+// had.
+template <class F>
+void start(std::thread& helper, F job) {
+    try {
+        helper = std::thread(job);
+    } catch (...) {
+        job();
+    }
+}
+
+// The four routines at once, each with its own context. The threads share
+// the model and only read it: generation makes no nodes and writes no
+// symbol, and the one thing it builds on first need, a root finder's
+// residual routine, is built here first (residuals_first). The trial flows
+// (trial_flows::of), which only the trial's generator reads, are found on
+// this thread while the others run, and the trial is then generated here.
+// Every thread is joined before anything is installed, in order, as
+// generate_in_order installs it; the one count a single context carries
+// from routine to routine, the NETFLOW reads, is made good after (below).
+void generate_at_once(model& m) {
+    std::array<codegen, ROUTINES> cg;
+    for (size_t k = 0; k < ROUTINES; ++k) reserve(cg[k], m, KINDS[k].code_bytes, KINDS[k].relocs);
+    outcomes done;
+    {
+        struct joined {
+            std::array<std::thread, 3> helpers;
+            ~joined() {
+                for (std::thread& t : helpers)
+                    if (t.joinable()) t.join();
+            }
+        } threads;
+        auto job = [&](size_t k) { return [&, k] { generate(KINDS[k], m, cg[k], done, k); }; };
+        start(threads.helpers[0], job(INIT));
+        start(threads.helpers[1], job(ADVANCE));
+        start(threads.helpers[2], job(FLOWS));
+        try {
+            trial_flows::of(m);
+            job(TRIAL)();
+        } catch (...) {
+            done.error[TRIAL] = std::current_exception();
+        }
+    }
+    // In order, the trial's generator would have met the NETFLOW reads of
+    // the two routines before and taken its code without flows stored early
+    // at once.
+    const bool reads_before = cg[INIT].flow_reads + cg[FLOWS].flow_reads > 0;
+    const bool met = !done.error[INIT] && !done.error[FLOWS];
+    if (met && reads_before && !(done.code[TRIAL] && cg[TRIAL].flow_reads > 0)) {
+        cg[TRIAL].flow_reads = cg[INIT].flow_reads + cg[FLOWS].flow_reads;
+        done.error[TRIAL] = nullptr;
+        generate(KINDS[TRIAL], m, cg[TRIAL], done, TRIAL);
+    }
+    install(m, done);
+}
 
 }  // namespace
 
-void generate_routines(model& m) {
-    codegen cg;
-    cg.code.reserve(m.symbols.size() * CODE_BYTES_PER_SYMBOL);
-    cg.relocs.reserve(m.symbols.size() * RELOCS_PER_SYMBOL);
-    try {
-        m.init_code = gen_init(m, cg);
-        m.flows_code = gen_flows(m, cg);
-        m.trial_code = gen_derivs(m, cg);
-        m.advance_code = gen_step(m, cg);
-    } catch (const xerr_no_codegen&) {
-        drop_routines(m);
-    } catch (const xerr&) {
-        drop_routines(m);
-        throw;
-    }
+const size_t GENERATION_THREADS_FROM = 4000;
+
+void generate_routines(model& m) { generate_routines(m, GENERATION_THREADS_FROM); }
+
+void generate_routines(model& m, size_t threads_from) {
+    if (m.symbols.size() >= threads_from && residuals_first(m))
+        generate_at_once(m);
+    else
+        generate_in_order(m);
 }
 
 routine_frame::routine_frame(codegen& c, std::initializer_list<int> saved, bool trial) : cg(c), regs(saved) {

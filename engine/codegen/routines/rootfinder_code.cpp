@@ -48,13 +48,13 @@ std::unique_ptr<codebuf> residual_routine(rootfinder& r, bool trial) {
     return frame.finish();
 }
 
+}  // namespace
+
 const void* residual_entry(rootfinder& r, bool trial) {
     auto& code = r.residual_code[trial ? 1 : 0];
     if (!code) code = residual_routine(r, trial);
     return code->entry();
 }
-
-}  // namespace
 
 void root_init_code(codegen& cg, symbol& head) {
     rootfinder& r = *head.rootfinder;

@@ -3,6 +3,7 @@
 // are built from. Each emits the code of
 // one step of the interpreted routines' contract for one symbol, in the same
 // order of evaluation, so compiled and interpreted runs agree.
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -10,11 +11,13 @@
 #include <vector>
 
 #include "codegen/routines/fields.h"
+#include "codegen/routines/scratch_allocator.h"
 #include "run/element_loop.h"
 
 class codebuf;
 class codegen;
 class model;
+class rootfinder;
 class symbol;
 struct operand;
 
@@ -111,7 +114,7 @@ public:
 
 private:
     const symbol* first;
-    std::vector<int32_t> offsets;  // by symbol index
+    scratch_vector<int32_t> offsets;  // by symbol index
 };
 
 // reservoir_step_code, with a scalar's slope read at its constant entry
@@ -124,7 +127,8 @@ void reservoir_code(codegen& cg, const state_slots& slots, const symbol& s, targ
 // nothing in the list writes, so moving it ahead changes no value; the
 // values it stores are then read well after they were written rather than
 // just after.
-std::vector<symbol*> reservoirs_first(const std::vector<symbol*>& list);
+using symbol_order = scratch_vector<symbol*>;
+symbol_order reservoirs_first(const std::vector<symbol*>& list);
 
 // Flows that are a converter as it stands (prime notation's x' = e makes
 // x's flow the converter x'): a routine that computes the converter stores
@@ -139,7 +143,9 @@ std::vector<symbol*> reservoirs_first(const std::vector<symbol*>& list);
 class flow_copies {
 public:
     flow_copies() = default;
-    flow_copies(const model& m, const state_slots& slots, const std::vector<symbol*>& list);
+    // With `trial`, the converters a trial stores as flows alone
+    // (flow_only) are found as well; the other routines never ask.
+    flow_copies(const model& m, const state_slots& slots, const symbol_order& list, bool trial);
     // The flow-vector displacement converter c is also stored at, or -1.
     int32_t slot_for(const symbol& c) const;
     // The array reservoir whose flows array converter c stores as well, or
@@ -154,11 +160,11 @@ public:
 
 private:
     const symbol* first = nullptr;
-    std::vector<int32_t> slots;         // by converter index
+    scratch_vector<int32_t> slots;      // by converter index
     // By converter index: the few array converters, not a slot per symbol.
     std::unordered_map<size_t, const symbol*> arrays;
-    std::vector<bool> done;             // by reservoir index
-    std::vector<bool> unread;           // by converter index
+    scratch_vector<bool> done;          // by reservoir index
+    scratch_vector<bool> unread;        // by converter index
 };
 
 // The converter array that is array reservoir r's whole flow, element by
@@ -208,10 +214,16 @@ void take_next_code(codegen& cg, const symbol& s);
 // go to next while the context generates trial code, else to value.
 void root_init_code(codegen& cg, symbol& head);
 void root_solve_code(codegen& cg, model& m, symbol& head);
+// The entry of r's residual routine for ordinary or trial evaluation,
+// generated on first need (with a context of its own) and kept by r.
+const void* residual_entry(rootfinder& r, bool trial);
 
-// The generators of the four compiled model routines. Each takes the
-// model's code generation context and returns the finished routine; model
-// construction calls them once, in this order, with one context.
+// The generators of the four compiled model routines. Each takes a code
+// generation context and returns the finished routine; model construction
+// calls them once, in this order, with one context, or for a large model
+// each with a context of its own on a thread of its own (generate_routines).
+// A context carries one count from one routine to the next, the NETFLOW
+// reads (codegen::flow_reads), which the trial routine's generator reads.
 //
 // The routines (System V, the data block first, then the arguments of the
 // interpreted twin in the same order):
@@ -224,3 +236,13 @@ std::unique_ptr<codebuf> gen_init(model& m, codegen& cg);
 std::unique_ptr<codebuf> gen_flows(model& m, codegen& cg);
 std::unique_ptr<codebuf> gen_derivs(model& m, codegen& cg);
 std::unique_ptr<codebuf> gen_step(model& m, codegen& cg);
+
+// generate_routines (model/codegen_hook.h), with the model size in symbols
+// from which the four routines are generated at once, each on a thread of
+// its own: smaller models take them one after the other on the calling
+// thread. Both ways give the same routines, byte for byte, and the same
+// errors; tests force either with 0 or SIZE_MAX.
+void generate_routines(model& m, size_t threads_from);
+// The size from which generating the routines at once repays starting the
+// threads.
+extern const size_t GENERATION_THREADS_FROM;

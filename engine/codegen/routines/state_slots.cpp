@@ -51,21 +51,26 @@ bool movable_step(const symbol& s) {
 
 }  // namespace
 
-std::vector<symbol*> reservoirs_first(const std::vector<symbol*>& list) {
-    std::vector<symbol*> order(list);
-    std::stable_partition(order.begin(), order.end(), [](const symbol* s) { return movable_step(*s); });
+symbol_order reservoirs_first(const std::vector<symbol*>& list) {
+    // Each symbol read once, the rest held aside (room reserved and not
+    // used is never touched), instead of a stable partition's buffer.
+    symbol_order order, rest;
+    order.reserve(list.size());
+    rest.reserve(list.size());
+    for (symbol* s : list) (movable_step(*s) ? order : rest).push_back(s);
+    order.insert(order.end(), rest.begin(), rest.end());
     return order;
 }
 
-flow_copies::flow_copies(const model& m, const state_slots& state, const std::vector<symbol*>& list)
+flow_copies::flow_copies(const model& m, const state_slots& state, const symbol_order& list, bool trial)
     : first(m.symbols.data()), slots(m.symbols.size(), -1), done(m.symbols.size(), false),
       unread(m.symbols.size(), false) {
     if (has_root_finders(m)) return;
-    const trial_flows& flows_only = trial_flows::of(m);
+    const trial_flows* flows_only = trial ? &trial_flows::of(m) : nullptr;
     // Positions in the list; a list holds a symbol at most once, so fewer
     // than 2^32 of them.
     const uint32_t absent = uint32_t(list.size());
-    std::vector<uint32_t> place(m.symbols.size(), absent);
+    scratch_vector<uint32_t> place(m.symbols.size(), absent);
     for (size_t p = 0; p < list.size(); ++p) place[size_t(list[p] - first)] = uint32_t(p);
     for (size_t i = 0; i < m.symbols.size(); ++i) {
         const symbol& r = m.symbols[i];
@@ -79,7 +84,7 @@ flow_copies::flow_copies(const model& m, const state_slots& state, const std::ve
             arrays.emplace(ci, &r);
         else
             slots[ci] = state.of(r);
-        unread[ci] = flows_only.reservoir_of(*c) == &r;
+        unread[ci] = flows_only && flows_only->reservoir_of(*c) == &r;
         done[i] = true;
     }
 }
