@@ -23,16 +23,11 @@ bool model::is_system_name(const std::string& name) {
 }
 
 int model::find(const std::string& name) const {
-    uint32_t ahead;
-    const uint32_t hash = name_table::hash_of(name, &ahead);
-    names.prefetch(ahead);
-    return names.find(name, hash, [this](int i) -> const std::string& { return symbols[i].name; });
+    return names.find(name, names.hash_ahead(name), [this](int i) -> const std::string& { return symbols[i].name; });
 }
 
 int model::find_or_add(const std::string& name, int start, int length) {
-    uint32_t ahead;
-    const uint32_t hash = name_table::hash_of(name, &ahead);
-    names.prefetch(ahead);
+    const uint32_t hash = names.hash_ahead(name);
     const int found = names.find(name, hash, [this](int i) -> const std::string& { return symbols[i].name; });
     if (found >= 0) {
         symbol& s = symbols[found];

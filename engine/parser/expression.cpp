@@ -17,10 +17,12 @@ std::unique_ptr<enode> make_binary(int start, int end, enode_link a, enode_link 
 
 typedef std::unique_ptr<enode> (*binary_maker)(int, int, enode_link, enode_link);
 
-// The binary operators by level, loosest first: or, and, the relations,
-// sums, products. Null for a token that is none of them.
+// The binary operators' levels, loosest first: or, and, the relations,
+// sums, products.
 const int OR_LEVEL = 1, AND_LEVEL = 2, RELATION_LEVEL = 3, SUM_LEVEL = 4, PRODUCT_LEVEL = 5;
 
+// The maker of a binary operator token's node, its level into `level`;
+// null for a token that is none of them.
 binary_maker binary_operator(int kind, int& level) {
     switch (kind) {
     case T_OR: level = OR_LEVEL; return make_binary<fnode_or>;

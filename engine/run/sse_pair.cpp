@@ -12,7 +12,7 @@ namespace interp {
 
 // Measured (the scalar chain, two symbols a reservoir): at 2,000 symbols
 // two threads took 0.92 to 0.97 of one thread's 0.6 to 1.1 ms, at 6,000
-// 0.54 to 0.99, at 20,000 and more 0.53 to 0.74. The helper starts with
+// 0.54 to 0.99, at 20,000 and more 0.53 to 0.87. The helper starts with
 // cold caches and a heap of its own, which a small model's lists do not
 // repay.
 size_t two_threads_from = 4000;

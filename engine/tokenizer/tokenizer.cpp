@@ -155,34 +155,43 @@ struct get_area : std::streambuf {
     static void consume(std::streambuf* b, int n) { (b->*&get_area::gbump)(n); }
 };
 
+// The word characters that begin the stream buffer's get area, taken
+// from it as sbumpc() would take them one at a time: their count, at most
+// 1 << 20 so that it fits gbump's int, from `first` on. None from a stream
+// that is not good, of which next_char reads nothing either (its state or
+// its buffer may have changed since the character in hand was read).
+int take_word_run(std::istream& in, const char*& first) {
+    if (!in.good()) return 0;
+    std::streambuf* b = in.rdbuf();
+    first = get_area::next(b);
+    const char* end = first + std::min<std::ptrdiff_t>(get_area::end(b) - first, 1 << 20);
+    const char* last = first;
+    while (last < end && WORD.of[static_cast<unsigned char>(*last)]) ++last;
+    const int n = static_cast<int>(last - first);
+    get_area::consume(b, n);
+    return n;
+}
+
 }  // namespace
 
 // After the character in hand, the rest of a run of word characters that
-// lies in the stream buffer's get area is taken straight from it and the
-// buffer's position moved past it, as sbumpc() would move it one character
-// at a time; the character after the run (or past the get area's end) is
-// then read as every other. The stream is good throughout: current is a
-// character, so nothing has set its state.
+// lies in the stream buffer's get area is taken straight from it; the
+// character after the run (or past the get area's end) is then read as
+// every other.
 void tokenizer::take_word_chars(std::string& into) {
     while (is_word(current)) {
-        std::streambuf* b = in.rdbuf();
-        const char* first = get_area::next(b);
-        // At most a bounded stretch a pass, so that the count fits gbump's int.
-        const char* end = first + std::min<std::ptrdiff_t>(get_area::end(b) - first, 1 << 20);
-        const char* last = first;
-        while (last < end && WORD.of[static_cast<unsigned char>(*last)]) ++last;
-        const int n = static_cast<int>(last - first);
+        const char* first = nullptr;
+        const int n = take_word_run(in, first);
         // A short run goes in with the character in hand in one append.
         char run[32];
         if (size_t(n) < sizeof run) {
             run[0] = static_cast<char>(current);
-            std::copy(first, last, run + 1);
+            std::copy(first, first + n, run + 1);
             into.append(run, size_t(n) + 1);
         } else {
             into += static_cast<char>(current);
             into.append(first, size_t(n));
         }
-        get_area::consume(b, n);
         position += n;
         read();
     }

@@ -318,6 +318,30 @@ TEST(Tokenizer, NamesAcrossTheStreamBuffersGetArea) {
     }
 }
 
+// The tokenizer holds the character after a token once it has scanned it;
+// a stream that stops being good after that (its state set, its buffer
+// taken) gives the name begun with that character no more of its buffer.
+TEST(Tokenizer, NameBegunBeforeTheStreamFailedEndsThere) {
+    const struct {
+        const char* name;
+        void (*stop)(std::istream&);
+    } cases[] = {
+        {"state set", [](std::istream& s) { s.setstate(std::ios::failbit); }},
+        {"buffer taken", [](std::istream& s) { s.rdbuf(nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream text("a+bcd e");
+        std::istream in(text.rdbuf());
+        tokenizer t(in);
+        ASSERT_EQ(t[1].kind, T_PLUS);  // 'b' read ahead
+        c.stop(in);
+        EXPECT_EQ(t[2].text, "b");
+        EXPECT_EQ(t[3].kind, T_EOF);
+        EXPECT_EQ(text.rdbuf()->sgetc(), 'c');
+    }
+}
+
 TEST(Tokenizer, LookaheadRingWrapsAround) {
     // 30 names a0..a29: look ahead in varying depths and advance in steps,
     // crossing the ring's end several times; every token must come in order.

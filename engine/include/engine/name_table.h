@@ -55,6 +55,14 @@ public:
         const uintptr_t base = reinterpret_cast<uintptr_t>(slots.data());
         __builtin_prefetch(reinterpret_cast<const void*>(base + (h & mask()) * sizeof(slot)));
     }
+    // The name's hash_of, with the slots of its *ahead asked for: the hash
+    // a lookup of names taken in a row finds them by.
+    uint32_t hash_ahead(const std::string& name) const {
+        uint32_t ahead;
+        const uint32_t h = hash_of(name, &ahead);
+        prefetch(ahead);
+        return h;
+    }
 
     template <class NameOf>
     void erase(const std::string& name, NameOf name_of) {

@@ -80,7 +80,6 @@ private:
     int nesting;  // full expressions being read, one inside the other
     int height;   // height of the subtree the last level built
 
-
     const token& look(int i) { return (*tk)[i]; }
     bool at(int i, int kind) { return look(i).kind == kind; }
     bool at_name(int i, const char* word);
