@@ -3,7 +3,6 @@
 // at once on threads of their own; and the frame every routine shares.
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <exception>
 #include <thread>
 
