@@ -1,8 +1,8 @@
 // Generation of a model's four compiled routines, installed below the model
 // through model/codegen_hook.h, one after the other or, for a large model,
 // at once on threads of their own; and the frame every routine shares.
+#include <algorithm>
 #include <array>
-#include <cstdint>
 #include <exception>
 #include <thread>
 
@@ -41,12 +41,19 @@ const routine_kind KINDS[ROUTINES] = {
     {gen_derivs, &model::trial_code, 56, 2},
     {gen_step, &model::advance_code, 64, 2},
 };
-const size_t ONE_CONTEXT_CODE_BYTES = 64;
-const size_t ONE_CONTEXT_RELOCS = 2;
 
 void reserve(codegen& cg, const model& m, size_t code_bytes, size_t relocs) {
     cg.code.reserve(m.symbols.size() * code_bytes);
     cg.relocs.reserve(m.symbols.size() * relocs);
+}
+
+void reserve_largest(codegen& cg, const model& m) {
+    size_t code_bytes = 0, relocs = 0;
+    for (const routine_kind& k : KINDS) {
+        code_bytes = std::max(code_bytes, k.code_bytes);
+        relocs = std::max(relocs, k.relocs);
+    }
+    reserve(cg, m, code_bytes, relocs);
 }
 
 // What the generation of each routine gave: its code or what it threw.
@@ -95,7 +102,7 @@ void generate(const routine_kind& kind, model& m, codegen& cg, outcomes& done, s
 // One context, the routines in order, up to the first that fails.
 void generate_in_order(model& m) {
     codegen cg;
-    reserve(cg, m, ONE_CONTEXT_CODE_BYTES, ONE_CONTEXT_RELOCS);
+    reserve_largest(cg, m);
     outcomes done;
     for (size_t k = 0; k < ROUTINES && !(k && done.error[k - 1]); ++k) generate(KINDS[k], m, cg, done, k);
     install(m, done);
