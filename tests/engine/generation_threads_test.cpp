@@ -16,6 +16,7 @@
 #include "compiled_support.h"
 #include "model/rootfinder.h"
 #include "nodes/no_codegen.h"
+#include "tests/support/platform/watchdog.h"
 #include "x86/codebuf.h"
 #include "x86/codegen.h"
 
@@ -92,6 +93,7 @@ void expect_same_routines(const std::vector<std::vector<uint8_t>>& in_order,
 }
 
 TEST(GenerationThreads, ALargeChainGetsTheRoutinesOfOneThread) {
+    const test_support::Watchdog watchdog("a large chain generated on threads");
     std::unique_ptr<model> m = compile(chain(10000));
     ASSERT_GE(m->symbols.size(), GENERATION_THREADS_FROM);
     // Generated at once when the model was built.
@@ -107,6 +109,7 @@ TEST(GenerationThreads, ALargeChainGetsTheRoutinesOfOneThread) {
 // values and of the steps, difference equations with a custom DT rule), each
 // generated both ways.
 TEST(GenerationThreads, EveryPathGetsTheRoutinesOfOneThread) {
+    const test_support::Watchdog watchdog("models generated on threads");
     const char* texts[] = {
         "METHOD rk4\nDT = 0.25\nSTOPTIME = 1\nk = 0.5\nINIT r[1..40] = i\n"
         "r'[1] = -k*r[1]\nr'[2..40] = k*(r[i-1] - r[i])\n"
@@ -204,6 +207,7 @@ std::string outcome_of(model& m, const std::vector<planted>& nodes, size_t threa
 }
 
 TEST(GenerationThreads, TheFirstFailureInRoutineOrderDecides) {
+    const test_support::Watchdog watchdog("failing generations on threads");
     using P = place;
     using A = act;
     const struct {

@@ -12,6 +12,7 @@
 
 #include "compiled_support.h"
 #include "run/sse_pair.h"
+#include "tests/support/platform/watchdog.h"
 #include "x86/codebuf.h"
 
 namespace {
@@ -103,6 +104,7 @@ void expect_as_on_one_thread(const std::string& text) {
 }
 
 TEST(SsePairThreads, ListsCodeAndResultsAsOnOneThread) {
+    const test_support::Watchdog watchdog("the two lists built on two threads");
     for (const char* method : {"euler", "rk4"}) {
         SCOPED_TRACE(method);
         const std::string settings = std::string("METHOD ") + method + "\nDT = 0.125\nSTOPTIME = 1\nDTOUT = 0.25\n";
@@ -134,6 +136,7 @@ pair_built pair_fresh(model& m, size_t threshold) {
 // A custom DT rule leaves the advance without code (its runs take no fixed
 // steps), a power the trial: after that one thread builds no advance list.
 TEST(SsePairThreads, OneSideWithoutCodeLeavesWhatOneThreadLeaves) {
+    const test_support::Watchdog watchdog("lists without code built on two threads");
     const std::string settings = "METHOD rk4\nSTOPTIME = 1\nDTOUT = 0.25\n";
     const std::string dt = "INIT DT = 0.125\nNEXT DT = IF 1 THEN 0.125 ELSE 0.0625\n";
     const auto power = [](int i) { return i == RESERVOIRS / 2 ? plain(i) + "^2" : plain(i); };

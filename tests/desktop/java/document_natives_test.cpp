@@ -12,7 +12,7 @@
 #include "desktop/java/bridge_services.h"
 #include "platform/ui/doc_template.h"
 #include "tests/desktop/java/natives_fixture.h"
-#include "tests/desktop/java/watchdog.h"
+#include "tests/support/platform/watchdog.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ TEST_F(DocumentNativesThreads, AChangeReportedUnderTheDocumentsMonitorReloadsThe
     doc->OnEquations();
     ASSERT_NE(doc->EquationsView(), nullptr);
     jmethodID edited = java->GetMethodID(documentClass, "equationsEdited", "()V");
-    java_test::Watchdog watchdog("a change reported under the flowchart's monitor");
+    test_support::Watchdog watchdog("a change reported under the flowchart's monitor");
     std::string thrown;
     OnJavaThread([&](JNIEnv* threadEnv) {
         threadEnv->CallVoidMethod(static_cast<jobject>(doc->flowchart.get()), edited);
@@ -164,7 +164,7 @@ TEST_F(DocumentNativesThreads, AJavaCallMadeForTheMainThreadMayNotWaitForIt) {
     java_test::SetSwitch(env, "equations.notes", handle.c_str());
     java_test::TakeCalls(env);
     jmethodID modified = java->GetMethodID(documentClass, "docModified", "(Z)V");
-    java_test::Watchdog watchdog("a synchronous native inside the main thread's call into Java");
+    test_support::Watchdog watchdog("a synchronous native inside the main thread's call into Java");
     std::string thrown;
     OnJavaThread([&](JNIEnv* threadEnv) {
         threadEnv->CallVoidMethod(static_cast<jobject>(doc->flowchart.get()), modified, JNI_TRUE);

@@ -28,7 +28,7 @@
 #include "platform/ui/peer_record.h"
 #include "resources/resource_ids.h"
 #include "tests/desktop/java/frontend_folder.h"
-#include "tests/desktop/java/watchdog.h"
+#include "tests/support/platform/watchdog.h"
 #include "tests/support/desktop/recording_services.h"
 #include "tests/support/platform/scripted_message_boxes.h"
 #include "tests/support/platform/temp_profile.h"
@@ -594,7 +594,7 @@ TEST_F(FrameNativesThreads, ClassLookUpsLendTheMainThreadToTheThreadsTheirInitia
          [&] { java->GetStaticMethodID(unready("qz.InitProbes$ByStaticMethod"), "method", "()V"); }},
         {"ByField", [&] { java->GetFieldID(unready("qz.InitProbes$ByField"), "field", "I"); }},
     };
-    java_test::Watchdog watchdog("class look-ups whose initialisers wait for a native");
+    test_support::Watchdog watchdog("class look-ups whose initialisers wait for a native");
     java_test::TakeCalls(env);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -658,7 +658,7 @@ TEST_F(FrameNativesThreads, AFrameEmbeddedForAJavaCallMadeForTheMainThreadIsHost
     java_test::SetSwitch(env, "equations.embed", "1");
     GlobalRef documentClass = java->FindClass("qz/Document");
     jmethodID modified = java->GetMethodID(documentClass, "docModified", "(Z)V");
-    java_test::Watchdog watchdog("a frame embedded inside the main thread's call into Java");
+    test_support::Watchdog watchdog("a frame embedded inside the main thread's call into Java");
     std::string thrown;
     WhileServing([&] {
         JNIEnv* on = Java::AttachThread();

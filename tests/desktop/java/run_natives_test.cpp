@@ -22,7 +22,7 @@
 #include "engine/model.h"
 #include "platform/ui/message_loop.h"
 #include "tests/desktop/java/frontend_folder.h"
-#include "tests/desktop/java/watchdog.h"
+#include "tests/support/platform/watchdog.h"
 #include "tests/desktop/java/worker_app.h"
 
 namespace {
@@ -394,7 +394,7 @@ TEST_F(RunNativesThreads, ASynchronousNativeOfTheBatchObjectIsRefusedAndEndsTheB
     GlobalRef batch = Batch(model);
     java_test::SetSwitch(env, "batch.run", "1");
     boxes.Expect("java.lang.Exception: synchronous call on the worker thread", ui::Button::Ok);
-    java_test::Watchdog watchdog("a batch whose setParameters asks for a run");
+    test_support::Watchdog watchdog("a batch whose setParameters asks for a run");
     EXPECT_EQ(RunsOnReturn(model, "doBatchRuns", "(IILqz/CustomBatchRun;)V", 3, 0, batch.get()),
               std::vector<std::string>{});
     EXPECT_EQ(boxes.Pending(), 0u);

@@ -16,7 +16,7 @@
 #include "platform/sys/event.h"
 #include "platform/ui/main_thread_loan.h"
 #include "platform/ui/message_loop.h"
-#include "tests/desktop/java/watchdog.h"
+#include "tests/support/platform/watchdog.h"
 #include "tests/support/desktop/recording_services.h"
 
 namespace {
@@ -160,7 +160,7 @@ TEST_F(SyncMessagesThreads, AWaiterGivesUpOnAMainThreadThatStaysInsideJavaAndIts
         std::string result;
         std::thread caller([&] { result = Sent(new Probe(runs)); });
         WaitPosted(1);
-        java_test::Watchdog watchdog("the main thread joining a waiter inside Java");
+        test_support::Watchdog watchdog("the main thread joining a waiter inside Java");
         if (away)
             JoinInside<ui::MainThreadLoan::Away>(caller);
         else
@@ -182,7 +182,7 @@ TEST_F(SyncMessagesThreads, AMessageWhoseWorkWaitsInJavaForItsWaiterReleasesItAn
         new Probe(runs, "failed after its waiter left", [&] { JoinInside<ui::MainThreadLoan::Away>(caller); });
     caller = std::thread([&] { result = Sent(message); });
     WaitPosted(1);
-    java_test::Watchdog watchdog("a message joining its waiter inside Java");
+    test_support::Watchdog watchdog("a message joining its waiter inside Java");
     app.RunPosted();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(result, "synchronous call while the main thread waits in Java");

@@ -23,7 +23,7 @@
 #include "platform/ui/message_loop.h"
 #include "resources/resource_ids.h"
 #include "tests/desktop/java/natives_fixture.h"
-#include "tests/desktop/java/watchdog.h"
+#include "tests/support/platform/watchdog.h"
 
 namespace {
 
@@ -286,7 +286,7 @@ TEST_F(WindowNativesThreads, DirectNativesRunTheirBodiesOnTheMainThread) {
 
 TEST_F(WindowNativesThreads, PostErrorReturnsWithoutTheMainThreadAndADocumentClosedMeanwhileDropsIt) {
     GlobalRef model = DocModel();
-    java_test::Watchdog watchdog("postError while the main thread serves nothing");
+    test_support::Watchdog watchdog("postError while the main thread serves nothing");
     // Called on a thread of its own while the main thread only waits for it.
     auto post = [&](const char* text) {
         std::string thrown;
@@ -316,7 +316,7 @@ TEST_F(WindowNativesThreads, WhileTheMainThreadWaitsInJavaForAThreadItsSynchrono
     GlobalRef model = DocModel();
     GlobalRef probe = NewWaitingProbe();
     // The probe joins its thread without a time limit.
-    java_test::Watchdog watchdog("the main thread joining a thread in a native");
+    test_support::Watchdog watchdog("the main thread joining a thread in a native");
     CallProbe(probe, "viewNotesFromThread", model);
     EXPECT_EQ(java_test::TakeCalls(env),
               "viewNotes: java.lang.Exception: synchronous call while the main thread waits in Java\n");
@@ -330,7 +330,7 @@ TEST_F(WindowNativesThreads, WhileTheMainThreadWaitsInJavaForAThreadItsSynchrono
 TEST_F(WindowNativesThreads, ASynchronousNativeAlreadyWaitingIsReleasedWhenTheMainThreadWaitsInJavaForIt) {
     GlobalRef model = DocModel();
     GlobalRef probe = NewWaitingProbe();
-    java_test::Watchdog watchdog("the main thread joining a thread that waits for its queue");
+    test_support::Watchdog watchdog("the main thread joining a thread that waits for its queue");
     // The thread's message is queued while the main thread is at home; then
     // the main thread joins it inside Java, without a time limit, before
     // its queue is run.

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-namespace java_test {
+namespace test_support {
 
 class Watchdog {
 public:
@@ -45,4 +45,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace java_test
+}  // namespace test_support
