@@ -2,6 +2,7 @@
 // The interpreted routines as flat lists of steps with resolved addresses,
 // built from the model's trees on first use after a fresh run start, and
 // the loop that runs them.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -171,6 +172,20 @@ step_list& built_list_for(model& m, routine r, bool trial);
 // DT rule. The results are the x87 code's only where every operation stayed
 // in the range of normal doubles: sse_steps takes that care.
 sse_routine sse_for(model& m, routine r);
+
+// What sse_for gives for the trial and then for the advance, into code[0]
+// and code[1]; false when either is null. As one after the other: the
+// advance's code (and its list) only where the trial has code, and an
+// error of the trial thrown before one of the advance. For a large model
+// the two lists are built and translated on two threads at once
+// (sse_pair.cpp), each the same list and code as sse_for builds alone.
+bool sse_pair(model& m, sse_routine (&code)[2]);
+
+// The symbols a model needs for sse_pair to build its two lists on two
+// threads when neither is built yet: a smaller model's lists take less
+// time than a thread's start saves. Tests move it to take one path or the
+// other.
+extern size_t two_threads_from;
 
 // Gives the list its SSE code when it has only the steps that code takes
 // (defined with the code generator).

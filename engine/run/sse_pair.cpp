@@ -1,5 +1,5 @@
 // The trial's and the advance's SSE code built on two threads at once.
-#include "run/sse_pair.h"
+#include "run/interpreter_program.h"
 
 #include <pthread.h>
 

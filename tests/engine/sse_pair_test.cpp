@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "compiled_support.h"
-#include "run/sse_pair.h"
+#include "run/interpreter_program.h"
 #include "tests/support/platform/watchdog.h"
 #include "x86/codebuf.h"
 
