@@ -1,10 +1,9 @@
 // The trial's and the advance's SSE code built on two threads at once.
 #include "run/interpreter_program.h"
 
-#include <pthread.h>
-
 #include <exception>
 
+#include "base/helper_thread.h"
 #include "engine/model.h"
 #include "model/trial_flows.h"
 
@@ -34,44 +33,6 @@ bool one_after_other(model& m, sse_routine (&code)[2]) {
     return (code[0] = sse_for(m, routine::trial)) && (code[1] = sse_for(m, routine::advance));
 }
 
-// The helper's work, the trial, and what it gives.
-struct trial_task {
-    explicit trial_task(model& mdl) : m(&mdl) {}
-    model* m;
-    sse_routine code = nullptr;
-    std::exception_ptr error;
-};
-
-void* build_trial(void* task) {
-    trial_task& t = *static_cast<trial_task*>(task);
-    t.code = caught(*t.m, routine::trial, t.error);
-    return nullptr;
-}
-
-// The calling thread's stack size; 0 when the system does not say.
-size_t own_stack_size() {
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
-    size_t size = 0;
-    if (pthread_attr_getstacksize(&attr, &size) != 0) size = 0;
-    pthread_attr_destroy(&attr);
-    return size;
-}
-
-// The helper, with a stack no smaller than the calling thread's: its walks
-// of the trees go as deep as they would on the calling thread. False when
-// no thread can be had.
-bool start_helper(pthread_t& thread, trial_task& task) {
-    pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0) return false;
-    size_t size = 0;
-    const size_t own = own_stack_size();
-    if (pthread_attr_getstacksize(&attr, &size) == 0 && own > size) pthread_attr_setstacksize(&attr, own);
-    const bool started = pthread_create(&thread, &attr, build_trial, &task) == 0;
-    pthread_attr_destroy(&attr);
-    return started;
-}
-
 }  // namespace
 
 bool sse_pair(model& m, sse_routine (&code)[2]) {
@@ -90,18 +51,16 @@ bool sse_pair(model& m, sse_routine (&code)[2]) {
     // initialise from both. The helper is joined before anything else
     // reads either list.
     trial_flows::of(m);
-    trial_task trial(m);
-    pthread_t helper;
-    if (!start_helper(helper, trial)) return one_after_other(m, code);
-    std::exception_ptr advance_error;
+    std::exception_ptr trial_error, advance_error;
+    helper_thread helper;
+    if (!helper.start([&] { code[0] = caught(m, routine::trial, trial_error); })) return one_after_other(m, code);
     code[1] = caught(m, routine::advance, advance_error);
-    pthread_join(helper, nullptr);
-    code[0] = trial.code;
-    if (trial.error || !code[0]) {
+    helper.join();
+    if (trial_error || !code[0]) {
         // One after the other the advance's list would not have been built.
         advance = step_list();
         code[1] = nullptr;
-        if (trial.error) std::rethrow_exception(trial.error);
+        if (trial_error) std::rethrow_exception(trial_error);
         return false;
     }
     if (advance_error) std::rethrow_exception(advance_error);

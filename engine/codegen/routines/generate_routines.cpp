@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <exception>
-#include <thread>
 
+#include "base/helper_thread.h"
 #include "codegen/routines/fields.h"
 #include "codegen/routines/routine_parts.h"
 #include "engine/model.h"
@@ -124,17 +124,6 @@ bool residuals_first(model& m) {
     return true;
 }
 
-// Starts job on a thread of its own, or runs it here when no thread can be
-// had.
-template <class F>
-void start(std::thread& helper, F job) {
-    try {
-        helper = std::thread(job);
-    } catch (...) {
-        job();
-    }
-}
-
 // The four routines at once, each with its own context. The threads share
 // the model and only read it: generation makes no nodes and writes no
 // symbol, and the one thing it builds on first need, a root finder's
@@ -149,17 +138,12 @@ void generate_at_once(model& m) {
     for (size_t k = 0; k < ROUTINES; ++k) reserve(cg[k], m, KINDS[k].code_bytes, KINDS[k].relocs);
     outcomes done;
     {
-        struct joined {
-            std::array<std::thread, 3> helpers;
-            ~joined() {
-                for (std::thread& t : helpers)
-                    if (t.joinable()) t.join();
-            }
-        } threads;
+        // Joined as they go out of scope, before anything is installed.
+        std::array<helper_thread, 3> helpers;
         auto job = [&](size_t k) { return [&, k] { generate(KINDS[k], m, cg[k], done, k); }; };
-        start(threads.helpers[0], job(INIT));
-        start(threads.helpers[1], job(ADVANCE));
-        start(threads.helpers[2], job(FLOWS));
+        const size_t beside[] = {INIT, ADVANCE, FLOWS};
+        for (size_t h = 0; h < helpers.size(); ++h)
+            if (!helpers[h].start(job(beside[h]))) job(beside[h])();  // no thread to be had
         try {
             trial_flows::of(m);
             job(TRIAL)();
