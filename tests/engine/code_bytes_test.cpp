@@ -3,6 +3,7 @@
 // bytes before it; a large array's pages become the executable block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 

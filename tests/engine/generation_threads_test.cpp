@@ -55,10 +55,15 @@ std::vector<uint8_t> bytes_of(const codebuf* code) {
     return out;
 }
 
+// The model's four routines, in routine order.
+std::vector<const codebuf*> four_routines(const model& m) {
+    return {m.init_code.get(), m.flows_code.get(), m.trial_code.get(), m.advance_code.get()};
+}
+
 // Every routine of the model, the root finders' residual routines included.
 std::vector<std::vector<uint8_t>> routines_of(const model& m) {
-    std::vector<std::vector<uint8_t>> all = {bytes_of(m.init_code.get()), bytes_of(m.flows_code.get()),
-                                             bytes_of(m.trial_code.get()), bytes_of(m.advance_code.get())};
+    std::vector<std::vector<uint8_t>> all;
+    for (const codebuf* code : four_routines(m)) all.push_back(bytes_of(code));
     for (const symbol& s : m.symbols)
         if (s.rootfinder)
             for (const auto& code : s.rootfinder->residual_code) all.push_back(bytes_of(code.get()));
@@ -191,7 +196,7 @@ std::string outcome_of(model& m, const std::vector<planted>& nodes, size_t threa
                                                     : r.step_eq.front().expr;
         e.reset(new planted_node(p.trial, p.other));
     }
-    const codebuf* before[] = {m.init_code.get(), m.flows_code.get(), m.trial_code.get(), m.advance_code.get()};
+    const std::vector<const codebuf*> before = four_routines(m);
     std::string out;
     try {
         generate_routines(m, threads_from);
@@ -201,8 +206,8 @@ std::string outcome_of(model& m, const std::vector<planted>& nodes, size_t threa
     } catch (const std::bad_alloc&) {
         out = "out of memory";
     }
-    const codebuf* after[] = {m.init_code.get(), m.flows_code.get(), m.trial_code.get(), m.advance_code.get()};
-    for (int k = 0; k < 4; ++k) out += !after[k] ? " empty" : after[k] == before[k] ? " kept" : " new";
+    const std::vector<const codebuf*> after = four_routines(m);
+    for (size_t k = 0; k < after.size(); ++k) out += !after[k] ? " empty" : after[k] == before[k] ? " kept" : " new";
     return out;
 }
 

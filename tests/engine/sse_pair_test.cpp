@@ -6,11 +6,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "compiled_support.h"
+#include "reservoir_chain.h"
 #include "run/interpreter_program.h"
 #include "tests/support/platform/watchdog.h"
 #include "x86/codebuf.h"
@@ -73,16 +73,8 @@ fresh_start run_fresh(model& m, size_t threshold) {
     return f;
 }
 
-// A chain of n reservoirs; `flow(i)` is reservoir i's flow for i > 1.
-template <class Flow>
-std::string chain(const std::string& settings, int n, Flow flow) {
-    std::ostringstream t;
-    t << settings << "k = 0.5\nINIT r1 = 100\nr1' = -k*r1\n";
-    for (int i = 2; i <= n; ++i) t << "INIT r" << i << " = " << i % 5 << "\nr" << i << "' = " << flow(i) << "\n";
-    return t.str();
-}
-
-std::string plain(int i) { return "k*(r" + std::to_string(i - 1) + " - r" + std::to_string(i) + ")"; }
+using reservoir_chain::chain;
+using reservoir_chain::plain;
 
 const int RESERVOIRS = 10000;
 
@@ -108,7 +100,7 @@ TEST(SsePairThreads, ListsCodeAndResultsAsOnOneThread) {
     for (const char* method : {"euler", "rk4"}) {
         SCOPED_TRACE(method);
         const std::string settings = std::string("METHOD ") + method + "\nDT = 0.125\nSTOPTIME = 1\nDTOUT = 0.25\n";
-        expect_as_on_one_thread(chain(settings, RESERVOIRS, plain));
+        expect_as_on_one_thread(settings + chain(RESERVOIRS, plain));
     }
 }
 
@@ -145,8 +137,8 @@ TEST(SsePairThreads, OneSideWithoutCodeLeavesWhatOneThreadLeaves) {
         std::string text;
         bool trial_code;
     } cases[] = {
-        {"a custom DT", chain(settings + dt, RESERVOIRS, plain), true},
-        {"a power in the trial", chain(settings + "DT = 0.125\n", RESERVOIRS, power), false},
+        {"a custom DT", settings + dt + chain(RESERVOIRS, plain), true},
+        {"a power in the trial", settings + "DT = 0.125\n" + chain(RESERVOIRS, power), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

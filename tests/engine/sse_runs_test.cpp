@@ -13,6 +13,7 @@
 #include <string>
 
 #include "compiled_support.h"
+#include "reservoir_chain.h"
 #include "x87_steps.h"
 #include "run/interpreter_program.h"
 #include "x86/codebuf.h"
@@ -31,18 +32,9 @@ struct run_case {
     bool by_x87 = false;  // held to the x87 code's steps, not to the interpreter
 };
 
-std::string r(int i) { return "r" + std::to_string(i); }
-
-// r1' = -k*r1, ri' = k*(r(i-1) - ri): the chain, one run of flows after the
-// first and one of reservoirs.
-std::string chain(int n, const std::function<std::string(int)>& flow) {
-    std::ostringstream t;
-    t << "k = 0.5\nINIT r1 = 100\nr1' = -k*r1\n";
-    for (int i = 2; i <= n; ++i) t << "INIT " << r(i) << " = " << i % 5 << "\n" << r(i) << "' = " << flow(i) << "\n";
-    return t.str();
-}
-
-std::string plain(int i) { return "k*(" + r(i - 1) + " - " + r(i) + ")"; }
+using reservoir_chain::chain;
+using reservoir_chain::plain;
+using reservoir_chain::r;
 
 const run_case cases[] = {
     {"a chain", [](int n) { return chain(n, plain); }, true},

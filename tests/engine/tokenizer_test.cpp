@@ -33,15 +33,19 @@ Tok op(int kind, int start, int length = 1) { return {kind, "", 0, start, length
 Tok eof(int at) { return {T_EOF, "", 0, at, 0}; }
 
 // Every token up to and including the end of text.
-std::vector<token> scan_all(const std::string& text, int flags, const tokenizer::locale* loc) {
-    std::istringstream in(text);
-    tokenizer t(in, flags, loc);
+std::vector<token> scan_all(tokenizer& t) {
     std::vector<token> out;
     do {
         out.push_back(t[0]);
         t.advance(1);
     } while (out.back().kind != T_EOF);
     return out;
+}
+
+std::vector<token> scan_all(const std::string& text, int flags, const tokenizer::locale* loc) {
+    std::istringstream in(text);
+    tokenizer t(in, flags, loc);
+    return scan_all(t);
 }
 
 void expect_tokens(const std::vector<token>& got, const std::vector<Tok>& want) {
@@ -289,25 +293,14 @@ private:
 // character after a name must all be as with one character a read.
 TEST(Tokenizer, NamesAcrossTheStreamBuffersGetArea) {
     const std::string text = "alpha_12' = beta3*gamma_long_name4 + 12.5\nINIT x_1 = 7 {c} z";
-    std::istringstream whole(text);
-    tokenizer reference(whole);
     std::vector<Tok> want;
-    do {
-        const token& k = reference[0];
-        want.push_back({k.kind, k.text, k.value, k.start, k.length});
-        reference.advance(1);
-    } while (want.back().kind != T_EOF);
+    for (const token& k : scan_all(text, 0, nullptr)) want.push_back({k.kind, k.text, k.value, k.start, k.length});
     for (size_t chunk : {0, 1, 2, 3, 5, 64}) {
         SCOPED_TRACE("get area of " + std::to_string(chunk));
         chunked_buf buf(text, chunk);
         std::istream in(&buf);
         tokenizer t(in);
-        std::vector<token> got;
-        do {
-            got.push_back(t[0]);
-            t.advance(1);
-        } while (got.back().kind != T_EOF);
-        expect_tokens(got, want);
+        expect_tokens(scan_all(t), want);
         EXPECT_TRUE(in.eof());
 
         chunked_buf first(text, chunk);
