@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "compiled_support.h"
-#include "reservoir_chain.h"
 #include "run/interpreter_program.h"
 #include "tests/support/platform/watchdog.h"
 #include "x86/codebuf.h"

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "compiled_support.h"
-#include "reservoir_chain.h"
 #include "x87_steps.h"
 #include "run/interpreter_program.h"
 #include "x86/codebuf.h"
