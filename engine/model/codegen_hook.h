@@ -8,11 +8,13 @@ class model;
 // Generates the model's four compiled routines, in the order initial
 // values, flows, trial, advance, with one code generation context; a large
 // model's at once, each with a context and a thread of its own, which gives
-// the same routines and the same outcome. A node kind without code
-// generation (xerr_no_codegen) leaves all four empty, so runs use the
-// interpreter; every other generation error ("expression too complex", ...)
-// leaves them empty too and is passed on, abandoning the construction of
-// the model; the first failure in routine order decides.
+// the same routines and the same outcome, and meanwhile the step lists and
+// SSE code its first run start would build (which name addresses in the
+// data block: allocated first). A node kind without code generation
+// (xerr_no_codegen) leaves all four empty, so runs use the interpreter;
+// every other generation error ("expression too complex", ...) leaves them
+// empty too and is passed on, abandoning the construction of the model; the
+// first failure in routine order decides.
 void generate_routines(model& m);
 
 // The entry of a finished routine; defined with the code generator.

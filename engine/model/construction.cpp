@@ -116,7 +116,6 @@ void model::create_rootfinders() {
 }
 
 void model::prepare_data() {
-    allocate_data();
     // Flags that evaluating the literal parameters raises belong to no run.
     fp_env_guard guard;
     for (symbol& s : symbols) {
@@ -139,6 +138,9 @@ void model::construct(std::istream& text, const tokenizer::locale* loc) {
     order_symbols();
     check_system_parameters();
     create_rootfinders();
+    // Before the routines: a large model's SSE steps, built beside them,
+    // name addresses in the data block.
+    allocate_data();
     generate_routines(*this);
     prepare_data();
 }

@@ -40,13 +40,17 @@ int model::interp_init() {
     for (symbol& s : symbols) {
         if (!(s.flags & (S_RESERVOIR | S_DIFFERENCE))) continue;
         start_step_equations(*this, s);
-        if (!(s.flags & S_RESERVOIR)) continue;
-        state_offset(*this, s) = int32_t(bytes);
-        bytes += s.is_array() ? array(s)->bytes : 8;
-        // The offsets are 32-bit byte counts.
-        if (bytes > INT_MAX) throw xerr("too many array elements");
+        if (s.flags & S_RESERVOIR) bytes = place_state(*this, s, bytes);
     }
     return int(bytes / 8);
+}
+
+long long place_state(model& m, symbol& s, long long bytes) {
+    state_offset(m, s) = int32_t(bytes);
+    bytes += s.is_array() ? m.array(s)->bytes : 8;
+    // The offsets are 32-bit byte counts.
+    if (bytes > INT_MAX) throw xerr("too many array elements");
+    return bytes;
 }
 
 void model::interp_flows(double* k) { interp::run(*this, interp::list_for(*this, interp::routine::flows), 0, nullptr, k); }

@@ -58,6 +58,11 @@ void reset_stateful(const eqn_elem& eq, int count);
 // their stateful nodes reset and started.
 void start_step_equations(model& m, symbol& s);
 
+// Gives a reservoir its entry in the state and derivative vectors, at
+// `bytes` (the sizes of the reservoirs before it, in symbol order, as every
+// fresh start places them); the bytes after it.
+long long place_state(model& m, symbol& s, long long bytes);
+
 // After an accepted step: the step equations' stateful nodes advance.
 void update_step_equations(model& m, symbol& s);
 

@@ -1,11 +1,13 @@
-// The trial's and the advance's SSE code built on two threads at once.
+// The trial's and the advance's SSE code built on two threads at once, at a
+// run's first start or ahead of it.
 #include "run/interpreter_program.h"
 
 #include <exception>
 
-#include "base/helper_thread.h"
 #include "engine/model.h"
 #include "model/trial_flows.h"
+#include "run/interpreter.h"
+#include "run/sse_steps.h"
 
 namespace interp {
 
@@ -33,38 +35,92 @@ bool one_after_other(model& m, sse_routine (&code)[2]) {
     return (code[0] = sse_for(m, routine::trial)) && (code[1] = sse_for(m, routine::advance));
 }
 
+step_list& trial_list(interp_programs& p) { return p.lists[int(routine::trial)][true]; }
+step_list& advance_list(interp_programs& p) { return p.lists[int(routine::advance)][false]; }
+
+// Whether the two lists can be built at once, with what both would set up
+// on first use and share set up here: the lists' record, checked against
+// the layout (so that neither build marks the other's list stale), and the
+// flows a trial stores. The processor's AVX2 test is a local static, safe
+// to initialise from both.
+bool ready_for_two(model& m) {
+    if (m.symbols.size() < two_threads_from) return false;
+    interp_programs& p = checked_programs(m);
+    if (trial_list(p).built || advance_list(p).built) return false;
+    trial_flows::of(m);
+    return true;
+}
+
+// One after the other the advance's list is built only where the trial has
+// code.
+void drop_advance_unless_trial_code(model& m, sse_routine (&code)[2], const std::exception_ptr& trial_error) {
+    if (!trial_error && code[0]) return;
+    advance_list(*m.programs) = step_list();
+    code[1] = nullptr;
+}
+
 }  // namespace
 
+// Each build writes its own step_list alone (steps, array equations, code,
+// saved values) and otherwise only reads the model: its symbols, trees and
+// array records, addresses in its data block, none of which either
+// changes. What they would share is set up before either starts
+// (ready_for_two); the helper is joined before anything else reads either
+// list.
 bool sse_pair(model& m, sse_routine (&code)[2]) {
-    if (m.symbols.size() < two_threads_from) return one_after_other(m, code);
-    interp_programs& p = checked_programs(m);
-    step_list& advance = p.lists[int(routine::advance)][false];
-    if (p.lists[int(routine::trial)][true].built || advance.built) return one_after_other(m, code);
-    // The trial's list on a helper thread, the advance's here. Each writes
-    // its own step_list alone (steps, array equations, code, saved values)
-    // and otherwise only reads the model: its symbols, trees and array
-    // records, addresses in its data block, none of which either changes.
-    // What the two would set up on first use and share is set up before the
-    // helper starts: the lists' record, checked against the layout above
-    // (so that neither build marks the other's list stale), and the flows a
-    // trial stores; the processor's AVX2 test is a local static, safe to
-    // initialise from both. The helper is joined before anything else
-    // reads either list.
-    trial_flows::of(m);
+    if (!ready_for_two(m)) return one_after_other(m, code);
     std::exception_ptr trial_error, advance_error;
     helper_thread helper;
     if (!helper.start([&] { code[0] = caught(m, routine::trial, trial_error); })) return one_after_other(m, code);
     code[1] = caught(m, routine::advance, advance_error);
     helper.join();
-    if (trial_error || !code[0]) {
-        // One after the other the advance's list would not have been built.
-        advance = step_list();
-        code[1] = nullptr;
-        if (trial_error) std::rethrow_exception(trial_error);
-        return false;
-    }
-    if (advance_error) std::rethrow_exception(advance_error);
+    drop_advance_unless_trial_code(m, code, trial_error);
+    if (trial_error) std::rethrow_exception(trial_error);
+    if (advance_error && code[0]) std::rethrow_exception(advance_error);
     return code[1] != nullptr;
+}
+
+sse_pair_ahead::sse_pair_ahead(model& m) noexcept : mdl(m) {
+    // Only for a model whose first start would build these two lists: its
+    // runs take fixed steps in SSE code, and no array is laid out at a
+    // fresh start (whose layout would make lists built now stale).
+    if (!sse_steps::may_take(m)) return;
+    for (const symbol& s : m.symbols)
+        if (s.is_array()) return;
+    try {
+        if (!ready_for_two(m)) return;
+        // The lists name the reservoirs' places in the state vectors, which
+        // without arrays are known now; the first start places them again
+        // where they are.
+        long long bytes = 0;
+        for (symbol& s : m.symbols)
+            if (s.flags & S_RESERVOIR) bytes = place_state(m, s, bytes);
+        // Each side on a thread of its own, with the same rules as sse_pair's.
+        for (int side = 0; side < 2; ++side) {
+            const routine r = side ? routine::advance : routine::trial;
+            started[side] = builds[side].start([this, side, r] { code[side] = caught(mdl, r, errors[side]); });
+        }
+    } catch (...) {
+        // Nothing started or built: the first start sets up again.
+    }
+}
+
+void sse_pair_ahead::join() noexcept {
+    if (!started[0] && !started[1]) return;
+    for (helper_thread& b : builds) b.join();
+    // A list whose build failed (or whose partner's thread never started)
+    // is built again at the first start, which meets any failure there, as
+    // without this.
+    interp_programs& p = *mdl.programs;
+    if (!started[0] || !started[1] || errors[0]) {
+        trial_list(p) = step_list();
+        advance_list(p) = step_list();
+    } else if (errors[1]) {
+        advance_list(p) = step_list();
+    } else {
+        drop_advance_unless_trial_code(mdl, code, nullptr);
+    }
+    started[0] = started[1] = false;
 }
 
 }  // namespace interp

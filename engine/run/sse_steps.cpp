@@ -33,13 +33,16 @@ unsigned read_mxcsr() {
 
 void write_mxcsr(unsigned v) { __asm__ volatile("ldmxcsr %0" : : "m"(v) : "memory"); }
 
-// The built-in fixed steps read nothing but k, h and the model routines,
-// so a step can be taken again from the same k.
-bool repeatable(const PLUGIN_IMETH& method) {
+}  // namespace
+
+bool sse_steps::repeatable(const PLUGIN_IMETH& method) {
     return method.fixed == euler_step || method.fixed == rk2_step || method.fixed == rk4_step;
 }
 
-}  // namespace
+bool sse_steps::may_take(const model& m) {
+    const PLUGIN_IMETH* method = model::iml().get(m.method);
+    return m.fast && !m.custom_dt && method && repeatable(*method);
+}
 
 sse_steps::sse_steps(model& m, imc_context& c, const PLUGIN_IMETH& method, double h, bool one_at_a_time)
     : mdl(m), ctx(c), dt(h), longest(one_at_a_time ? 1 : MAX_BATCH), own_k(c.k) {

@@ -1,7 +1,9 @@
 // A large model's trial and advance lists, and their SSE code, are built on
-// two threads at a run's first start. The lists, the code byte for byte and
-// the results must be what one thread builds, and where the translation
-// refuses one side, the lists left behind must be those one thread leaves.
+// two threads at once: at its construction where its runs will take SSE
+// steps, or else at a run's first start. The lists, the code byte for byte
+// and the results must be what one thread builds at the first start, and
+// where the translation refuses one side, the lists left behind must be
+// those one thread leaves.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -43,8 +45,9 @@ struct list_state {
 };
 
 list_state state_of(const model& m, interp::routine r) {
-    const interp::step_list& l = m.programs->lists[int(r)][r == interp::routine::trial];
     list_state s;
+    if (!m.programs) return s;
+    const interp::step_list& l = m.programs->lists[int(r)][r == interp::routine::trial];
     s.built = l.built;
     const uint8_t* steps = reinterpret_cast<const uint8_t*>(l.steps.data());
     s.steps.assign(steps, steps + l.steps.size() * sizeof(interp::step));
@@ -157,6 +160,54 @@ TEST(SsePairThreads, OneSideWithoutCodeLeavesWhatOneThreadLeaves) {
         EXPECT_EQ(one.advance.built, c.trial_code);
         EXPECT_TRUE(one.trial == two.trial) << "the trial's list or code differs";
         EXPECT_TRUE(one.advance == two.advance) << "the advance's list differs";
+    }
+}
+
+// Lists built at construction are the lists the first start would build
+// (which keeps them), and they are built only where that start builds them:
+// not for a small model, one with arrays (laid out at the start), one whose
+// method takes no fixed steps or one whose DT rule takes steps of its own.
+TEST(SsePairThreads, ListsBuiltAtConstructionAsAtTheFirstStart) {
+    const test_support::Watchdog watchdog("the two lists built at construction");
+    const std::string settings = "STOPTIME = 1\nDTOUT = 0.25\n";
+    const std::string rk4 = "METHOD rk4\nDT = 0.125\n" + settings;
+    const auto power = [](int i) { return i == RESERVOIRS / 2 ? plain(i) + "^2" : plain(i); };
+    const struct {
+        const char* name;
+        std::string text;
+        bool ahead;
+    } cases[] = {
+        {"euler", "METHOD euler\nDT = 0.125\n" + settings + chain(RESERVOIRS, plain), true},
+        {"rk4", rk4 + chain(RESERVOIRS, plain), true},
+        {"a custom DT", "METHOD rk4\nINIT DT = 0.125\nNEXT DT = IF 1 THEN 0.125 ELSE 0.0625\n" + settings +
+                            chain(RESERVOIRS, plain),
+         false},
+        {"a power in the trial", rk4 + chain(RESERVOIRS, power), true},
+        {"a small model", rk4 + chain(100, plain), false},
+        {"an array", rk4 + "a[1..3] = 1\n" + chain(RESERVOIRS, plain), false},
+        {"a method of its own steps", "METHOD auto\nDT = 0.125\n" + settings + chain(RESERVOIRS, plain), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<model> m = compile(c.text, compiled_test::datasets());
+        for (symbol& s : m->symbols) s.flags |= S_STORE;
+        m->fast = true;
+        const list_state trial = state_of(*m, interp::routine::trial);
+        const list_state advance = state_of(*m, interp::routine::advance);
+        EXPECT_EQ(trial.built, c.ahead);
+        fresh_start kept;
+        kept.run = compiled_test::run_caught(*m);
+        ASSERT_TRUE(kept.run.completed) << kept.run.error;
+        kept.trial = state_of(*m, interp::routine::trial);
+        kept.advance = state_of(*m, interp::routine::advance);
+        if (c.ahead) {
+            EXPECT_TRUE(kept.trial == trial) << "the first start did not keep the trial's list";
+            EXPECT_TRUE(kept.advance == advance) << "the first start did not keep the advance's list";
+        }
+        const fresh_start built = run_fresh(*m, ONE_THREAD);
+        compiled_test::expect_same(built.run, kept.run, compiled_test::same_bits, "built at the start", "kept");
+        EXPECT_TRUE(built.trial == kept.trial) << "the trial's list or code differs";
+        EXPECT_TRUE(built.advance == kept.advance) << "the advance's list or code differs";
     }
 }
 

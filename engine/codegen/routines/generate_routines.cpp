@@ -14,6 +14,7 @@
 #include "model/rootfinder.h"
 #include "model/trial_flows.h"
 #include "nodes/no_codegen.h"
+#include "run/interpreter_program.h"
 #include "x86/codebuf.h"
 #include "x86/codegen.h"
 
@@ -129,7 +130,10 @@ bool residuals_first(model& m) {
 // symbol, and the one thing it builds on first need, a root finder's
 // residual routine, is built here first (residuals_first). The trial flows
 // (trial_flows::of), which only the trial's generator reads, are found on
-// this thread while the others run, and the trial is then generated here.
+// this thread while the others run, and the trial is then generated here,
+// with the first run start's lists built beside it (sse_pair_ahead, which
+// writes only those lists and the reservoirs' state places in the data
+// block, which no generator reads).
 // Every thread is joined before anything is installed, in order, as
 // generate_in_order installs it; the one count a single context carries
 // from routine to routine, the NETFLOW reads, is made good after (below).
@@ -146,6 +150,8 @@ void generate_at_once(model& m) {
             if (!helpers[h].start(job(beside[h]))) job(beside[h])();  // no thread to be had
         try {
             trial_flows::of(m);
+            // Joined as the trial's generation here ends.
+            const interp::sse_pair_ahead lists(m);
             job(TRIAL)();
         } catch (...) {
             done.error[TRIAL] = std::current_exception();

@@ -203,8 +203,8 @@ private:
     void add_derivs(const symbol_list& needs);
     void check_system_parameters();
     void create_rootfinders();
-    // Allocates the data block, stores the parameter values and lays out
-    // the arrays whose extents are fixed.
+    // Stores the parameter values in the data block and lays out the arrays
+    // whose extents are fixed.
     void prepare_data();
     // Frees the array value blocks and the data block.
     void release();
