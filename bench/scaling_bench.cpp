@@ -5,10 +5,12 @@
 // equation and step of compiled and interpreted runs (the difference
 // between a run of all the steps and one of half of them, so that neither
 // the fresh start nor what a run builds on its first step counts), the
-// resident memory that construction adds per equation and the bytes of
-// executable memory: the generated routines after construction, and after
-// the compiled runs, which add the fixed steps' code. The reservoirs start at 1
-// (the first at 100), which keeps every value normal.
+// resident memory that construction adds per equation (and that the first
+// fresh start adds to it, which a large model builds at construction
+// already), the bytes of executable memory: the generated routines after
+// construction, and after the compiled runs, which add the fixed steps'
+// code. The reservoirs start at 1 (the first at 100), which keeps every
+// value normal.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -61,7 +63,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 struct figures {
     double construction, first_start, second_start;  // seconds
     double compiled_ns, interpreted_ns;              // per equation and step
-    double bytes_per_equation, code_bytes, run_code_bytes;
+    double bytes_per_equation, started_bytes_per_equation, code_bytes, run_code_bytes;
     int ok;
 };
 
@@ -89,7 +91,9 @@ void measure(shape s, int n, figures& r) {
     double& stop = m->symbols[model::SS_STOPTIME].param();
     const double stop_time = stop;
     stop = 0;
-    if (!timed_run(*m, true, r.first_start) || !timed_run(*m, true, r.second_start)) return;
+    if (!timed_run(*m, true, r.first_start)) return;
+    r.started_bytes_per_equation = double(bench::status_kb("VmRSS") - rss) * 1024 / n;
+    if (!timed_run(*m, true, r.second_start)) return;
     // The half run stores its last row at its own end.
     double& dtout = m->symbols[model::SS_DTOUT].param();
     const double half_time = stop_time * (steps / 2) / steps;
@@ -125,6 +129,7 @@ void run_case(benchmark::State& state, shape s) {
     state.counters["compiled_ns"] = r.compiled_ns;
     state.counters["interp_ns"] = r.interpreted_ns;
     state.counters["bytes_per_eq"] = r.bytes_per_equation;
+    state.counters["started_bytes_per_eq"] = r.started_bytes_per_equation;
     state.counters["code_bytes_per_eq"] = r.code_bytes / n;
     state.counters["run_code_bytes_per_eq"] = r.run_code_bytes / n;
 }
