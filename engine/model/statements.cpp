@@ -59,10 +59,10 @@ long long remaining_bytes(std::istream& text) {
 const long long BYTES_PER_NAME = 24;
 const long long BYTES_PER_SYMBOL = 16;
 
-// Texts from this length on are read with a helper that populates the
-// memory the reading writes next: below it, starting the thread would cost
-// more than the page faults it takes over.
-const long long POPULATED_TEXT_BYTES = 4 << 20;
+// Texts from this length on (some 20,000 equations) are read with a helper
+// that populates the memory the reading writes next: well below it,
+// starting the thread would cost more than the page faults it takes over.
+const long long POPULATED_TEXT_BYTES = 1 << 20;
 // How far ahead of the last symbol the symbols' room is kept populated: far
 // enough for the helper to stay ahead, near enough that room reserved
 // beyond the last symbol stays untouched.

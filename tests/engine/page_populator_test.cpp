@@ -172,8 +172,8 @@ std::string parameters(int n) {
 
 TEST(PopulatedReadingThreads, LargeTextsReadAsWithoutTheHelper) {
     const test_support::Watchdog watchdog("large models read with the helper");
-    for (const std::string& text : {chain(100000), parameters(600000)}) {
-        ASSERT_GE(text.size(), size_t(4 << 20));
+    for (const std::string& text : {chain(25000), parameters(150000)}) {
+        ASSERT_GE(text.size(), size_t(1 << 20));  // read with the helper
         const read_outcome with = read(text, true), without = read(text, false);
         ASSERT_TRUE(with.m && without.m) << with.error.message << " / " << without.error.message;
         expect_same_models(*with.m, *without.m);
@@ -185,7 +185,7 @@ TEST(PopulatedReadingThreads, LargeTextsReadAsWithoutTheHelper) {
 // the helper stopped (the watchdog ends a reading that hangs).
 TEST(PopulatedReadingThreads, AnErrorWithTheHelperRunningIsTheErrorWithout) {
     const test_support::Watchdog watchdog("large models failing with the helper");
-    const std::string base = chain(100000);
+    const std::string base = chain(25000);
     struct failing {
         size_t at;
         const char* statement;
