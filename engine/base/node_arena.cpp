@@ -100,13 +100,12 @@ void node_arena::new_block(size_t n) {
 
 void node_arena::populate_with(page_populator* p) {
     populator = p;
-    if (p || !spare.begin) return;
-    const uintptr_t begin = spare.begin;
-    spare = block{0, 0};
-    blocks.erase(std::lower_bound(blocks.begin(), blocks.end(), begin,
-                                  [](const block& x, uintptr_t v) { return x.begin < v; }));
-    all_blocks().remove(begin);
-    ::operator delete(reinterpret_cast<void*>(begin));
+    if (p) return;
+    // What was populated and not used goes back to the kernel: the rest of
+    // the block in use, and the spare, which stays the next block (freed,
+    // it would move the C library's threshold for mapping large blocks).
+    page_populator::release(next, size_t(limit - next));
+    if (spare.begin) page_populator::release(reinterpret_cast<void*>(spare.begin), spare.end - spare.begin);
 }
 
 void* node_arena::allocate(size_t n) {

@@ -46,7 +46,8 @@ public:
     // While p is set, each new block comes with the one after it, taken at
     // once and handed to p to populate while the first fills: the arena
     // holds at most one block beyond the one in use. p must be stopped
-    // before it is unset (null), which returns the block not yet used.
+    // before it is unset (null), which gives the pages populated and not
+    // used back.
     void populate_with(page_populator* p);
 
     // Whether p lies in any live arena (of any thread): a node built in an
