@@ -1,8 +1,9 @@
 #include "base/page_populator.h"
 
 #include <sys/mman.h>
-#include <cerrno>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
