@@ -2,7 +2,7 @@
 // must never change what the memory holds, must stop when told, and the
 // models read with it must equal the same texts read without it (a stream
 // that cannot seek tells no length, so it is read without the helper), the
-// first error included.
+// first error included, and keep no more memory.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -170,6 +170,21 @@ std::string parameters(int n) {
     return t.str();
 }
 
+// Pages present in the symbols' room beyond the page of the last symbol:
+// none unless something wrote there, since populated room that is not used
+// goes back.
+size_t present_beyond_last_symbol(const std::vector<symbol>& symbols) {
+    const uintptr_t end = reinterpret_cast<uintptr_t>(symbols.data() + symbols.size());
+    const uintptr_t begin = (end + PAGE - 1) & ~(PAGE - 1);
+    const uintptr_t room_end = reinterpret_cast<uintptr_t>(symbols.data() + symbols.capacity()) & ~(PAGE - 1);
+    if (begin >= room_end) return 0;
+    std::vector<unsigned char> in((room_end - begin) / PAGE);
+    if (mincore(reinterpret_cast<void*>(begin), room_end - begin, in.data()) != 0) return SIZE_MAX;
+    size_t n = 0;
+    for (unsigned char c : in) n += c & 1;
+    return n;
+}
+
 TEST(PopulatedReadingThreads, LargeTextsReadAsWithoutTheHelper) {
     const test_support::Watchdog watchdog("large models read with the helper");
     for (const std::string& text : {chain(25000), parameters(150000)}) {
@@ -177,6 +192,8 @@ TEST(PopulatedReadingThreads, LargeTextsReadAsWithoutTheHelper) {
         const read_outcome with = read(text, true), without = read(text, false);
         ASSERT_TRUE(with.m && without.m) << with.error.message << " / " << without.error.message;
         expect_same_models(*with.m, *without.m);
+        EXPECT_GT(with.m->symbols.capacity() - with.m->symbols.size(), 2 * PAGE / sizeof(symbol));
+        EXPECT_EQ(present_beyond_last_symbol(with.m->symbols), 0u);
     }
 }
 
