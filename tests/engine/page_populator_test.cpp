@@ -28,6 +28,16 @@ namespace {
 
 const size_t PAGE = size_t(sysconf(_SC_PAGESIZE));
 
+// How many of the pages from the page-aligned begin to end are present.
+size_t present_pages(uintptr_t begin, uintptr_t end) {
+    if (begin >= end) return 0;
+    std::vector<unsigned char> in((end - begin) / PAGE);
+    if (mincore(reinterpret_cast<void*>(begin), end - begin, in.data()) != 0) return SIZE_MAX;
+    size_t n = 0;
+    for (unsigned char c : in) n += c & 1;
+    return n;
+}
+
 // Anonymous memory of its own, so that which pages are present says what
 // the helper did.
 class mapping {
@@ -40,11 +50,8 @@ public:
         if (at) munmap(at, bytes);
     }
     size_t present() const {
-        std::vector<unsigned char> in(bytes / PAGE);
-        if (mincore(at, bytes, in.data()) != 0) return 0;
-        size_t n = 0;
-        for (unsigned char c : in) n += c & 1;
-        return n;
+        const uintptr_t begin = reinterpret_cast<uintptr_t>(at);
+        return present_pages(begin, begin + bytes);
     }
 
     char* at;
@@ -158,7 +165,8 @@ void expect_same_models(const model& with, const model& without) {
 std::string chain(int n) {
     std::ostringstream t;
     t << "METHOD rk4\nDT = 0.5\nSTOPTIME = 1\nk = 0.5\nINIT r1 = 100\nr1' = -k*r1\n";
-    for (int i = 2; i <= n; ++i) t << "INIT r" << i << " = " << i % 5 << "\nr" << i << "' = k*(r" << i - 1 << " - r" << i << ")\n";
+    for (int i = 2; i <= n; ++i)
+        t << "INIT r" << i << " = " << i % 5 << "\nr" << i << "' = k*(r" << i - 1 << " - r" << i << ")\n";
     return t.str();
 }
 
@@ -176,13 +184,7 @@ std::string parameters(int n) {
 size_t present_beyond_last_symbol(const std::vector<symbol>& symbols) {
     const uintptr_t end = reinterpret_cast<uintptr_t>(symbols.data() + symbols.size());
     const uintptr_t begin = (end + PAGE - 1) & ~(PAGE - 1);
-    const uintptr_t room_end = reinterpret_cast<uintptr_t>(symbols.data() + symbols.capacity()) & ~(PAGE - 1);
-    if (begin >= room_end) return 0;
-    std::vector<unsigned char> in((room_end - begin) / PAGE);
-    if (mincore(reinterpret_cast<void*>(begin), room_end - begin, in.data()) != 0) return SIZE_MAX;
-    size_t n = 0;
-    for (unsigned char c : in) n += c & 1;
-    return n;
+    return present_pages(begin, reinterpret_cast<uintptr_t>(symbols.data() + symbols.capacity()) & ~(PAGE - 1));
 }
 
 TEST(PopulatedReadingThreads, LargeTextsReadAsWithoutTheHelper) {
