@@ -1,7 +1,7 @@
 #pragma once
 // Memory that the calling thread is about to write, made present by a
-// helper thread: the kernel clears each page on its first write, which for
-// a large model's statements is a fifth of the reading thread's time. The
+// helper thread: the kernel provides and clears each page at its first
+// write, about a third of the time a large model's statements take. The
 // helper asks the kernel to populate ranges handed to it (contents kept,
 // never written by the helper), so that the reading thread's writes find
 // their pages mapped. Where the kernel cannot populate, nothing changes.
@@ -26,8 +26,9 @@ public:
     // dropped).
     bool start();
     // Asks for the whole pages of [p, p + bytes) to be populated, after the
-    // ranges asked for before; memory that must stay mapped at least until
-    // stop() or, if freed before, whose pages nothing else relies on.
+    // ranges asked for before. Memory freed meanwhile comes to no harm
+    // (populating keeps contents; unmapped, it is skipped): at most its
+    // pages are made present.
     void request(const void* p, size_t bytes);
     // Drops what is not yet populated and waits for the helper.
     void stop();
