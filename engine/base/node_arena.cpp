@@ -4,6 +4,8 @@
 #include <mutex>
 #include <new>
 
+#include "base/page_populator.h"
+
 namespace {
 
 thread_local node_arena* innermost = nullptr;
@@ -50,7 +52,7 @@ node_arena::~node_arena() {
     }
 }
 
-void node_arena::add_block(size_t bytes) {
+node_arena::block node_arena::take_block(size_t bytes) {
     // From the heap, not mapped apart: leak checkers scan heap blocks for
     // the pointers the nodes hold, and large blocks are mapped by the C
     // library anyway.
@@ -67,20 +69,48 @@ void node_arena::add_block(size_t bytes) {
         ::operator delete(m);
         throw;
     }
-    next = static_cast<char*>(m);
-    limit = next + bytes;
+    return b;
+}
+
+size_t node_arena::grown_bytes(size_t n) {
+    // Blocks double up to a limit, so a small model takes little and a
+    // large one few blocks.
+    size_t bytes = block_bytes;
+    if (block_bytes < LARGEST_BLOCK) block_bytes *= 2;
+    while (bytes < n) bytes *= 2;
+    return bytes;
+}
+
+void node_arena::new_block(size_t n) {
+    block b = spare;
+    if (b.begin && b.end - b.begin >= n)
+        spare = block{0, 0};
+    else
+        b = take_block(grown_bytes(n));
+    next = reinterpret_cast<char*>(b.begin);
+    limit = reinterpret_cast<char*>(b.end);
+    if (!populator || spare.begin) return;
+    try {
+        spare = take_block(grown_bytes(0));
+    } catch (const std::bad_alloc&) {
+        return;  // the block in use serves; the next one is taken when needed
+    }
+    populator->request(reinterpret_cast<void*>(spare.begin), spare.end - spare.begin);
+}
+
+void node_arena::populate_with(page_populator* p) {
+    populator = p;
+    if (p) return;
+    // What was populated and not used goes back to the kernel: the rest of
+    // the block in use, and the spare, which stays the next block (freed,
+    // it would move the C library's threshold for mapping large blocks).
+    page_populator::release(next, size_t(limit - next));
+    if (spare.begin) page_populator::release(reinterpret_cast<void*>(spare.begin), spare.end - spare.begin);
 }
 
 void* node_arena::allocate(size_t n) {
     n = (n + 7) & ~size_t(7);
-    if (size_t(limit - next) < n) {
-        // Blocks double up to a limit, so a small model takes little and a
-        // large one few blocks.
-        size_t bytes = block_bytes;
-        if (block_bytes < LARGEST_BLOCK) block_bytes *= 2;
-        while (bytes < n) bytes *= 2;
-        add_block(bytes);
-    }
+    if (size_t(limit - next) < n) new_block(n);
     void* p = next;
     next += n;
     return p;

@@ -10,6 +10,8 @@
 #include <new>
 #include <vector>
 
+class page_populator;
+
 class node_arena {
 public:
     node_arena() = default;
@@ -41,6 +43,13 @@ public:
     // destructor's body has ended.
     void hold();
 
+    // While p is set, each new block comes with the one after it, taken at
+    // once and handed to p to populate while the first fills: the arena
+    // holds at most one block beyond the one in use. p must be stopped
+    // before it is unset (null), which gives the pages populated and not
+    // used back.
+    void populate_with(page_populator* p);
+
     // Whether p lies in any live arena (of any thread): a node built in an
     // arena must never reach the heap's free.
     static bool in_any(const void* p);
@@ -65,7 +74,12 @@ private:
     struct block {
         uintptr_t begin, end;
     };
-    void add_block(size_t bytes);
+    // A new block, registered; throws std::bad_alloc.
+    block take_block(size_t bytes);
+    // Moves allocation to a block with room for n bytes.
+    void new_block(size_t n);
+    // The size of the next block, with room for n bytes.
+    size_t grown_bytes(size_t n);
 
     std::vector<block> blocks;  // ascending addresses
     char* next = nullptr;       // free space of the newest block
@@ -73,4 +87,6 @@ private:
     size_t block_bytes = 64 * 1024;
     bool holding = false;
     node_arena* held_over = nullptr;  // what hold() replaced
+    page_populator* populator = nullptr;
+    block spare{0, 0};  // taken, not yet in use; empty when begin is 0
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <istream>
 
 #include "engine/builtin.h"
@@ -5,6 +6,8 @@
 #include "engine/model.h"
 #include "engine/parser.h"
 #include "engine/xerr.h"
+#include "base/node_arena.h"
+#include "base/page_populator.h"
 #include "model/shared_node.h"
 
 namespace {
@@ -56,6 +59,66 @@ long long remaining_bytes(std::istream& text) {
 const long long BYTES_PER_NAME = 24;
 const long long BYTES_PER_SYMBOL = 16;
 
+// Texts from this length on (some 20,000 equations) are read with a helper
+// that populates the memory the reading writes next: well below it,
+// starting the thread would cost more than the page faults it takes over.
+const long long POPULATED_TEXT_BYTES = 1 << 20;
+// How far ahead of the last symbol the symbols' room is kept populated: far
+// enough for the helper to stay ahead, near enough that room reserved
+// beyond the last symbol stays untouched.
+const size_t SYMBOLS_AHEAD_BYTES = 2 << 20;
+
+// The reading's page faults moved to a helper thread (see page_populator):
+// the arena's next block, and the symbols' room a stretch ahead of the last
+// symbol, are populated while the reading fills what comes before. The
+// helper starts with the reading and is stopped and joined when it ends,
+// also on an exception.
+class populated_reading {
+public:
+    populated_reading(node_arena* a, const std::vector<symbol>& s, bool large) : arena(a), symbols(s) {
+        if (!large || !populator.start()) return;
+        if (arena) arena->populate_with(&populator);
+        active = true;
+    }
+    // The room populated and not used goes back: the model holds no more
+    // memory than it would have without the helper.
+    ~populated_reading() {
+        if (!active) return;
+        populator.stop();
+        if (arena) arena->populate_with(nullptr);
+        if (symbols.data() == room && populated > used())
+            page_populator::release(reinterpret_cast<const char*>(room) + used(), populated - used());
+    }
+
+    // After each statement: cheap unless the symbols near what is populated.
+    void keep_ahead() {
+        if (active && (symbols.data() != room || used() + SYMBOLS_AHEAD_BYTES > populated)) advance();
+    }
+
+private:
+    size_t used() const { return symbols.size() * sizeof(symbol); }
+
+    void advance() {
+        // Room moved by a growth starts again from its last symbol.
+        if (symbols.data() != room) {
+            room = symbols.data();
+            populated = used();
+        }
+        const size_t from = std::max(populated, used());
+        const size_t to = std::min(used() + 2 * SYMBOLS_AHEAD_BYTES, symbols.capacity() * sizeof(symbol));
+        if (from >= to) return;
+        populator.request(reinterpret_cast<const char*>(room) + from, to - from);
+        populated = to;
+    }
+
+    page_populator populator;
+    node_arena* arena;
+    const std::vector<symbol>& symbols;
+    bool active = false;           // the helper runs
+    const symbol* room = nullptr;  // the symbols' room that populated counts in
+    size_t populated = 0;          // bytes from room's start asked for
+};
+
 }  // namespace
 
 void model::read_statements(std::istream& text, const tokenizer::locale* loc) {
@@ -64,12 +127,14 @@ void model::read_statements(std::istream& text, const tokenizer::locale* loc) {
         names.reserve(symbols.size() + size_t(bytes / BYTES_PER_NAME));
         symbols.reserve(symbols.size() + size_t(bytes / BYTES_PER_SYMBOL));
     }
+    populated_reading ahead(node_arena::current(), symbols, bytes >= POPULATED_TEXT_BYTES);
     tokenizer tk(text, 0, loc);
     parser p(tk);
     while (tk[0].kind != T_EOF) {
         equation eq;
         p.parse_statement(eq);
         handle_statement(eq);
+        ahead.keep_ahead();
     }
 }
 
