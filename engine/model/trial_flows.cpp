@@ -1,7 +1,9 @@
 #include "model/trial_flows.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "base/helper_thread.h"
 #include "engine/model.h"
 
 bool finds_roots(const symbol& s) { return s.rootfinder || s.is_root_finder(); }
@@ -34,12 +36,69 @@ bool reads(const symbol& c, const symbol& r, symbol_list& deps) {
     return std::find(deps.begin(), deps.end(), &r) != deps.end();
 }
 
+// The references that the symbols [from, to) name, counted by the symbol
+// named, up to two (what matters is whether a converter is named once);
+// each candidate among them that does not read its reservoir dropped just
+// after its definition was counted, while its tree is in the caches.
+void count_references(const model& m, size_t from, size_t to, std::vector<uint8_t>& counts,
+                      std::vector<const symbol*>& reservoirs) {
+    // One expression's references at a time: the lists stay small, and
+    // are taken before the counts, so that their growth does not leave the
+    // heap's top above the counts' block.
+    inode_list refs;
+    symbol_list deps;
+    refs.reserve(16);
+    deps.reserve(16);
+    counts.assign(m.symbols.size(), 0);
+    const symbol* const first = m.symbols.data();
+    auto count = [&](const std::unique_ptr<enode>& e) {
+        if (!e) return;
+        refs.clear();
+        e->symrefs(refs);
+        for (const inode* ref : refs)
+            if (ref->sym && ref->sym->owner == &m) {
+                uint8_t& c = counts[size_t(ref->sym - first)];
+                if (c < 2) ++c;
+            }
+    };
+    for (size_t i = from; i < to; ++i) {
+        const symbol& s = m.symbols[i];
+        for (const eqn_elem& q : s.value_eq) count(q.expr);
+        if (reservoirs[i] && !reads(s, *reservoirs[i], deps)) reservoirs[i] = nullptr;
+        for (const eqn_elem& q : s.step_eq) count(q.expr);
+        count(s.lower);
+        count(s.upper);
+    }
+}
+
+// From this many symbols the references are counted in parts on threads of
+// their own as well: the counting is a walk of every tree of the model,
+// which for a large model takes a tenth of a second or more.
+const size_t PARTS_FROM = 50000;
+const size_t PARTS = 3;
+
+// Every part's counts, counted at once where the model is large. Each part
+// reads the model (its trees, which nothing changes meanwhile) and writes
+// its own counts and the candidates of its own symbols only; the helpers
+// are joined before the counts are read.
+std::vector<std::vector<uint8_t>> counted_in_parts(const model& m, std::vector<const symbol*>& reservoirs) {
+    const size_t n = m.symbols.size();
+    const size_t parts = n >= PARTS_FROM ? PARTS : 1;
+    std::vector<std::vector<uint8_t>> counts(parts);
+    auto part = [&](size_t p) { count_references(m, n * p / parts, n * (p + 1) / parts, counts[p], reservoirs); };
+    helper_thread helpers[PARTS - 1];
+    for (size_t p = 1; p < parts; ++p)
+        if (!helpers[p - 1].start([&, p] { part(p); })) part(p);  // no thread to be had
+    part(0);
+    for (helper_thread& h : helpers) h.join();
+    return counts;
+}
+
 }  // namespace
 
 // Three passes: the candidates (each reservoir's whole flow converter);
 // every named reference of the model counted (definitions, step equations,
-// limits), each candidate that does not read its reservoir dropped just
-// after its definition was counted, while its tree is in the caches; then
+// limits) and the candidates that do not read their reservoir dropped; then
 // the candidates named once.
 trial_flows::trial_flows(const model& m)
     : first(m.symbols.data()), reservoirs(m.symbols.size(), nullptr), done(m.symbols.size(), false) {
@@ -58,33 +117,13 @@ trial_flows::trial_flows(const model& m)
         if (const symbol* c = plain_scalar_reservoir(r) ? whole_flow_converter(r) : nullptr)
             reservoirs[size_t(c - first)] = &r;
     }
-    // One expression's references at a time: the lists stay small, and
-    // are taken before the counts, so that their growth does not leave the
-    // heap's top above the counts' block.
-    inode_list refs;
-    symbol_list deps;
-    refs.reserve(16);
-    deps.reserve(16);
-    std::vector<int> counts(m.symbols.size(), 0);
-    auto count = [&](const std::unique_ptr<enode>& e) {
-        if (!e) return;
-        refs.clear();
-        e->symrefs(refs);
-        for (const inode* ref : refs)
-            if (ref->sym && ref->sym->owner == &m) ++counts[size_t(ref->sym - first)];
-    };
-    for (size_t i = 0; i < m.symbols.size(); ++i) {
-        const symbol& s = m.symbols[i];
-        for (const eqn_elem& q : s.value_eq) count(q.expr);
-        if (reservoirs[i] && !reads(s, *reservoirs[i], deps)) reservoirs[i] = nullptr;
-        for (const eqn_elem& q : s.step_eq) count(q.expr);
-        count(s.lower);
-        count(s.upper);
-    }
+    const std::vector<std::vector<uint8_t>> counts = counted_in_parts(m, reservoirs);
     // Its one reference is r's flow, which the stored flow replaces.
     for (size_t ci = 0; ci < reservoirs.size(); ++ci) {
         if (!reservoirs[ci]) continue;
-        if (counts[ci] != 1)
+        int named = 0;
+        for (const std::vector<uint8_t>& part : counts) named += part[ci];
+        if (named != 1)
             reservoirs[ci] = nullptr;
         else
             done[size_t(reservoirs[ci] - first)] = true;

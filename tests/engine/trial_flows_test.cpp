@@ -1,15 +1,18 @@
 // The flows a trial stores once: which prime-notation converters a trial
 // keeps as their reservoirs' flows alone, and runs of models with and
 // without them, compiled against interpreted under every method (the
-// adaptive ones pass one vector as both slope and flows).
+// adaptive ones pass one vector as both slope and flows); a large model's
+// counted in parts on threads.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "compiled_support.h"
 #include "model/trial_flows.h"
+#include "tests/support/platform/watchdog.h"
 
 namespace {
 
@@ -68,6 +71,33 @@ TEST(TrialFlows, RunsMatchTheInterpreterUnderEveryMethod) {
             SCOPED_TRACE(std::string(method) + ": " + c.text);
             compiled_test::expect_compiled_like_interpreted(std::string(run_settings) + c.text, method);
         }
+}
+
+// A model large enough that its references are counted in parts on
+// threads: converters named again far away in the text (in another part),
+// and one that does not read its reservoir, are not stored; all the others
+// are.
+TEST(TrialFlowsThreads, ConvertersNamedInAnotherPartAreNotStored) {
+    const test_support::Watchdog watchdog("trial flows counted in parts");
+    const int n = 30000;  // two symbols a reservoir: above the parts' threshold
+    const int unread = n / 2;
+    std::ostringstream text;
+    text << run_settings << "k = 0.5\nINIT r1 = 1\nr1' = -k*r1\n";
+    for (int i = 2; i <= n; ++i) {
+        text << "INIT r" << i << " = 1\nr" << i << "' = k*(r" << i - 1;
+        text << (i == unread ? ")\n" : " - r" + std::to_string(i) + ")\n");
+    }
+    std::vector<std::string> expected;
+    for (int i = 1; i <= n; ++i) {
+        if (i % 997 == 0)
+            text << "q" << i << " = r" << i << "' * 2\n";
+        else if (i != unread)
+            expected.push_back("r" + std::to_string(i) + "'");
+    }
+    std::unique_ptr<model> m = compile(text.str());
+    std::vector<std::string> stored = stored_converters(*m);
+    EXPECT_EQ(stored.size(), expected.size());
+    EXPECT_TRUE(stored == expected);
 }
 
 }  // namespace
