@@ -72,8 +72,10 @@ void count_references(const model& m, size_t from, size_t to, std::vector<uint8_
 }
 
 // From this many symbols the references are counted in parts on threads of
-// their own as well: the counting is a walk of every tree of the model,
-// which for a large model takes a tenth of a second or more.
+// their own as well: the counting walks every tree of the model (at 2e6
+// symbols 0.12 to 0.29 s on one thread, 0.12 to 0.16 s in three parts while
+// code generation's threads run), which from here on takes some
+// milliseconds, far more than two threads' start.
 const size_t PARTS_FROM = 50000;
 const size_t PARTS = 3;
 
