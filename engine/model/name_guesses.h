@@ -1,10 +1,8 @@
 #pragma once
 // Cheap guesses, while a model reads its text, of the symbol a reference
 // names.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,7 +18,7 @@
 // with a newer one).
 class name_guesses {
 public:
-    explicit name_guesses(const std::vector<symbol>& all) : symbols(all) { std::fill(std::begin(slots), std::end(slots), -1); }
+    explicit name_guesses(const std::vector<symbol>& all) : symbols(all), slots(size_t(1) << SLOT_BITS, -1) {}
 
     // The guessed index, or -1. Inline: the parser asks for every reference.
     int guess(const std::string& name) {
@@ -31,7 +29,7 @@ public:
     }
 
 private:
-    static const int SLOT_BITS = 10;
+    static const int SLOT_BITS = 12;
 
     static size_t slot_of(const std::string& name) {
         // Bit 0x20 set folds the letters' case (and may fold other bytes
@@ -39,13 +37,14 @@ private:
         const size_t n = name.size();
         const unsigned char* p = reinterpret_cast<const unsigned char*>(name.data());
         const uint64_t last = n > 1 ? (p[n - 1] | p[n - 2] << 8) : p[0];
-        const uint64_t key = (n | (p[0] | 0x20u) << 8 | (last | 0x2020u) << 16) * 0x9E3779B97F4A7C15ull;
-        // The high bits of the multiplicative mix: every byte of the key
-        // reaches the slot.
+        uint64_t key = (n | (p[0] | 0x20u) << 8 | (last | 0x2020u) << 16) * 0x9E3779B97F4A7C15ull;
+        // Keys alike but for a bit or two (r1 and r2, k and r5) would share
+        // the high bits of one multiplication: a second round spreads them.
+        key = (key ^ key >> 29) * 0xBF58476D1CE4E5B9ull;
         return size_t(key >> (64 - SLOT_BITS));
     }
 
     const std::vector<symbol>& symbols;
     size_t seen = 0;  // symbols entered in the slots so far
-    int32_t slots[size_t(1) << SLOT_BITS];
+    std::vector<int32_t> slots;  // symbol indices, -1 for none
 };

@@ -1,5 +1,6 @@
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/cstring.h"
@@ -12,9 +13,13 @@ namespace {
 
 // Whether the model's symbol at index i has the name: then a lookup of the
 // name finds i, the table holding each symbol under its name and no two
-// names alike.
+// names alike. A reference is nearly always written as its symbol was
+// defined, which one memcmp tells.
 bool named_at(const model& m, int i, const std::string& name) {
-    return i >= 0 && size_t(i) < m.symbols.size() && cstring::equal()(m.symbols[size_t(i)].name, name);
+    if (i < 0 || size_t(i) >= m.symbols.size()) return false;
+    const std::string& own = m.symbols[size_t(i)].name;
+    if (own.size() != name.size()) return false;
+    return std::memcmp(own.data(), name.data(), name.size()) == 0 || cstring::equal()(own, name);
 }
 
 }  // namespace

@@ -7,6 +7,11 @@
 #include "model/name_guesses.h"
 #include "parser/parse_support.h"
 
+// Inline: asked for every reference read.
+inline void parser::guess_symbol(inode& ref) {
+    if (guesses) ref.index = guesses->guess(ref.name);
+}
+
 std::unique_ptr<enode> parser::parse_primary() {
     const token& t = look(0);
     switch (t.kind) {
@@ -107,10 +112,6 @@ std::unique_ptr<enode> parser::parse_plain_name(const std::string& name) {
     note_height(*n, 1);
     tk->advance(1);
     return n;
-}
-
-void parser::guess_symbol(inode& ref) {
-    if (guesses) ref.index = guesses->guess(ref.name);
 }
 
 // Full expressions separated by the list separator, up to the closing token,
