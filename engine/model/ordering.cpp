@@ -99,9 +99,10 @@ void classify(symbol& s, bool reads_nothing, symbol_list& scratch) {
     s.flags |= S_ORDERED;
 }
 
-// One orderer serves every symbol of the model: its stack and the frames'
-// dependency lists keep their storage from one symbol to the next, so that
-// ordering allocates about nothing per symbol.
+// One orderer serves every symbol of the model: its frames stay in the
+// stack when they finish, each with its dependency list's storage, and the
+// next symbol entered at that height takes them over, so that ordering
+// allocates about nothing per symbol and moves no frame.
 class symbol_orderer {
 public:
     explicit symbol_orderer(model& m_) : m(m_) {}
@@ -119,29 +120,18 @@ private:
         symbol* s;
         symbol* chain;
         symbol_list list;
-        size_t next = 0;
-        int depth = -1;
-        bool reads_nothing = false;
-        bool own_equation = false;  // a root finder walking its ROOTI/ROOTS list
-        bool awaiting = false;      // a dependency's result is due
+        size_t next;
+        int depth;
+        bool reads_nothing;
+        bool own_equation;  // a root finder walking its ROOTI/ROOTS list
+        bool awaiting;      // a dependency's result is due
     };
 
     model& m;
-    std::vector<frame> stack;
-    std::vector<symbol_list> spare;  // emptied lists of finished frames
+    std::vector<frame> stack;  // frames [0, height) are being ordered
+    size_t height = 0;
     symbol_list scratch;
     int result = -1;
-
-    symbol_list take_list() {
-        if (spare.empty()) return symbol_list();
-        symbol_list l = std::move(spare.back());
-        spare.pop_back();
-        return l;
-    }
-    void give_back(symbol_list& l) {
-        l.clear();
-        spare.push_back(std::move(l));
-    }
 
     // Starts ordering s with the chain: either the result is known at once
     // (false) or a frame was pushed (true).
@@ -170,10 +160,15 @@ bool symbol_orderer::enter(symbol* s, symbol* chain) {
         // Reached again from another root finder's chain: visited anew.
     }
     check_complete(*s);
-    frame f;
+    if (height == stack.size()) stack.emplace_back();
+    frame& f = stack[height];
     f.s = s;
     f.chain = chain;
-    f.list = take_list();
+    f.list.clear();
+    f.next = 0;
+    f.depth = -1;
+    f.own_equation = false;
+    f.awaiting = false;
     resolve_symbol(m, *s, f.list);
     f.reads_nothing = f.list.empty();
     s->root = chain;
@@ -182,7 +177,7 @@ bool symbol_orderer::enter(symbol* s, symbol* chain) {
         if (s->ndims > 0) fail_at(*s, "non-scalar root finders not supported");
         if (!s->lower || !s->upper) fail_at(*s, "root finder requires lower and upper limits");
     }
-    stack.push_back(std::move(f));
+    ++height;
     return true;
 }
 
@@ -194,8 +189,8 @@ int symbol_orderer::chain_position(symbol* s, symbol* chain) const {
 }
 
 void symbol_orderer::run() {
-    while (!stack.empty()) {
-        frame& f = stack.back();
+    while (height > 0) {
+        frame& f = stack[height - 1];
         const bool root_finder = f.s->is_root_finder();
         if (f.awaiting) {
             f.awaiting = false;
@@ -207,7 +202,7 @@ void symbol_orderer::run() {
             symbol* dep = f.list[f.next++];
             symbol* chain = !root_finder ? f.chain : f.own_equation ? f.s : nullptr;
             f.awaiting = true;
-            enter(dep, chain);  // may push: f is not used again this round
+            enter(dep, chain);  // may grow the stack: f is not used again this round
             continue;
         }
         if (root_finder && !f.own_equation) {
@@ -224,23 +219,24 @@ void symbol_orderer::run() {
 }
 
 void symbol_orderer::finish() {
-    frame f = std::move(stack.back());
-    stack.pop_back();
-    give_back(f.list);
+    // Read before the frame is left to the next symbol entered.
+    const frame& f = stack[--height];
     symbol& s = *f.s;
+    symbol* const chain = f.chain;
+    int depth = f.depth;
+    const bool reads_nothing = f.reads_nothing;
     if (s.flags & S_ORDERED) {
         // A visit from another chain finished it meanwhile and placed it;
         // placing it again would list it twice.
-        enter(&s, f.chain);
+        enter(&s, chain);
         return;
     }
-    int depth = f.depth;
     if (s.is_root_finder()) {
         if (depth < 0) fail_at(s, "root finder doesn't depend on itself");
         depth -= 1;
     }
-    classify(s, f.reads_nothing, scratch);
-    place(s, f.chain, depth);
+    classify(s, reads_nothing, scratch);
+    place(s, chain, depth);
     result = depth;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/xerr.h"
 #include "base/node_arena.h"
 #include "base/page_populator.h"
+#include "model/name_guesses.h"
 #include "model/shared_node.h"
 
 namespace {
@@ -15,19 +16,27 @@ namespace {
 bool ends_in_prime(const std::string& name) { return !name.empty() && name.back() == '\''; }
 
 // The reference x' = e puts into the flow of x: x' itself, element by
-// element for an array (a range dimension walks with its loop index).
-std::unique_ptr<enode> derivative_ref(const lhs& l, const eqn_elem& stored) {
+// element for an array (a range dimension walks with its loop index). It
+// names the symbol just defined, at index `defined`, which binding takes
+// without looking the name up.
+std::unique_ptr<enode> derivative_ref(const lhs& l, const eqn_elem& stored, int defined) {
     const int start = l.start, end = l.start + l.length;
-    if (stored.ranges.empty()) return std::unique_ptr<enode>(new isnode(start, end, l.name));
-    enode_list indexes;
-    for (size_t d = 0; d < stored.ranges.size(); ++d) {
-        const index_range& r = stored.ranges[d];
-        if (r.upper)
-            indexes.emplace_back(new fnode_index(start, end, int(d)));
-        else
-            indexes.emplace_back(share_node(r.lower.get()).release());
+    std::unique_ptr<inode> ref;
+    if (stored.ranges.empty()) {
+        ref.reset(new isnode(start, end, l.name));
+    } else {
+        enode_list indexes;
+        for (size_t d = 0; d < stored.ranges.size(); ++d) {
+            const index_range& r = stored.ranges[d];
+            if (r.upper)
+                indexes.emplace_back(new fnode_index(start, end, int(d)));
+            else
+                indexes.emplace_back(share_node(r.lower.get()).release());
+        }
+        ref.reset(new ixnode(start, end, l.name, std::move(indexes)));
     }
-    return std::unique_ptr<enode>(new ixnode(start, end, l.name, std::move(indexes)));
+    ref->index = defined;
+    return ref;
 }
 
 // Bytes from the stream's position to its end, or -1 when it cannot tell
@@ -130,6 +139,8 @@ void model::read_statements(std::istream& text, const tokenizer::locale* loc) {
     populated_reading ahead(node_arena::current(), symbols, bytes >= POPULATED_TEXT_BYTES);
     tokenizer tk(text, 0, loc);
     parser p(tk);
+    name_guesses guesses(symbols);
+    p.guesses = &guesses;
     while (tk[0].kind != T_EOF) {
         equation eq;
         p.parse_statement(eq);
@@ -148,7 +159,8 @@ void model::handle_statement(equation& eq) {
         return;
     }
     if (eq.kind == EQ_DISPLAY) display_seen = true;
-    const eqn_elem* stored = define(eq);
+    int defined = -1;
+    const eqn_elem* stored = define(eq, defined);
     if (!ends_in_prime(eq.lhs.name)) return;
     if (eq.kind != EQ_CONVERTER && eq.kind != EQ_INIT)
         throw xerr_parse(eq.lhs, "is not a valid definition: prime notation can only be used in regular equations");
@@ -156,16 +168,17 @@ void model::handle_statement(equation& eq) {
     // x'' = e also makes x' a reservoir with flow x'', and x one with flow x'.
     do {
         eq.kind = EQ_FLOW;
-        eq.expr = derivative_ref(eq.lhs, *stored);
+        eq.expr = derivative_ref(eq.lhs, *stored, defined);
         eq.lhs.ranges = share_ranges(stored->ranges);
         eq.lhs.name.pop_back();
         eq.lhs.length -= 1;
-        stored = define(eq);
+        stored = define(eq, defined);
     } while (ends_in_prime(eq.lhs.name));
 }
 
-eqn_elem* model::define(equation& eq) {
+eqn_elem* model::define(equation& eq, int& index) {
     const int i = add_symbol(eq.lhs.name, eq.lhs.start, eq.lhs.length);
+    index = i;
     if (i <= SS_TIME) {
         if (eq.kind == EQ_LIMIT_LOWER || eq.kind == EQ_LIMIT_UPPER)
             throw xerr_parse(eq.lhs, "cannot appear in a limit equation");

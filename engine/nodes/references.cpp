@@ -1,21 +1,40 @@
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
+#include "engine/cstring.h"
 #include "engine/model.h"
 #include "engine/numerics.h"
 #include "engine/symbol.h"
 #include "engine/xerr.h"
+
+namespace {
+
+// Whether the model's symbol at index i has the name: then a lookup of the
+// name finds i, the table holding each symbol under its name and no two
+// names alike. A reference is nearly always written as its symbol was
+// defined, which one memcmp tells.
+bool named_at(const model& m, int i, const std::string& name) {
+    if (i < 0 || size_t(i) >= m.symbols.size()) return false;
+    const std::string& own = m.symbols[size_t(i)].name;
+    if (own.size() != name.size()) return false;
+    return std::memcmp(own.data(), name.data(), name.size()) == 0 || cstring::equal()(own, name);
+}
+
+}  // namespace
 
 void inode::bind(model* m) {
     if (!m) error("symbol cannot be used in this context");
     int i = index;
     if (name.empty()) {
         if (i < 0 || i >= int(m->symbols.size())) throw xerr("internal symbol resolution error");
-    } else {
+    } else if (!named_at(*m, i, name)) {
         i = m->find(name);
         if (i < 0) error("symbol not found");
+        index = i;  // a second binding takes it at once
     }
-    sym = &m->symbols[i];
+    sym = &m->symbols[size_t(i)];
 }
 
 void inode::symrefs(inode_list& out) {

@@ -4,7 +4,13 @@
 #include "engine/cstring.h"
 #include "engine/parser.h"
 #include "engine/xerr.h"
+#include "model/name_guesses.h"
 #include "parser/parse_support.h"
+
+// Inline: asked for every reference read.
+inline void parser::guess_symbol(inode& ref) {
+    if (guesses) ref.index = guesses->guess(ref.name);
+}
 
 std::unique_ptr<enode> parser::parse_primary() {
     const token& t = look(0);
@@ -45,6 +51,7 @@ std::unique_ptr<enode> parser::parse_name() {
     if (at(1, T_LPAREN)) throw xerr_parse("builtin does not exist", t.start, t.length);
     if (at(1, T_LBRACKET) && at(2, T_STAR) && at(3, T_RBRACKET)) {
         std::unique_ptr<enode> n = make_node<ivnode>(t.start, end_of(look(3)), name);
+        guess_symbol(static_cast<inode&>(*n));
         note_height(*n, 1);
         tk->advance(4);
         return n;
@@ -85,6 +92,7 @@ std::unique_ptr<enode> parser::parse_element_ref(const std::string& name) {
     const int end = end_of(look(0));
     tk->advance(1);
     std::unique_ptr<enode> n = make_node<ixnode>(start, end, name, std::move(indexes));
+    guess_symbol(static_cast<inode&>(*n));
     note_height(*n, 1 + height);
     return n;
 }
@@ -97,7 +105,10 @@ std::unique_ptr<enode> parser::parse_plain_name(const std::string& name) {
     std::unique_ptr<enode> n;
     for (int d = 0; d < dims && d < 3 && !n; ++d)
         if (cstring::cmp(name, index_names[d]) == 0) n = make_node<fnode_index>(t.start, end_of(t), d);
-    if (!n) n = make_node<isnode>(t.start, end_of(t), name);
+    if (!n) {
+        n = make_node<isnode>(t.start, end_of(t), name);
+        guess_symbol(static_cast<inode&>(*n));
+    }
     note_height(*n, 1);
     tk->advance(1);
     return n;

@@ -255,6 +255,45 @@ TEST(Construction, PrimeNotationOnArrays) {
     EXPECT_EQ(r.sym("x").get_idx(0), 2);
 }
 
+TEST(Construction, ReferencesBindToTheSymbolOfTheirName) {
+    // What a symbol's value equation (or flow) reads, by the names of the
+    // symbols bound, as the tree lists them (a binary node's right operand
+    // first).
+    struct Case {
+        const char* text;
+        const char* symbol;
+        bool flow;
+        std::vector<std::string> reads;
+    };
+    const std::vector<Case> cases = {
+        {"a = 1  b = a + 1", "b", false, {"a"}},
+        {"b = a + 1  a = 1", "b", false, {"a"}},
+        {"Abc = 1  b = aBC*2 + ABC", "b", false, {"Abc", "Abc"}},
+        {"b = time + Dt + TIME", "b", false, {"TIME", "DT", "TIME"}},
+        {"RENAME TIME = T  b = T*2", "b", false, {"T"}},
+        {"b = T*2  RENAME TIME = T", "b", false, {"T"}},
+        // Names alike in length and in their first and last two bytes.
+        {"a1bc = 1  a2bc = 2  b = a1bc + a2bc", "b", false, {"a2bc", "a1bc"}},
+        {"b = a1bc + a2bc  a2bc = 2  a1bc = 1", "b", false, {"a2bc", "a1bc"}},
+        {"k = 2  r1 = k  r2 = r1*k  r3 = r2*k", "r3", false, {"k", "r2"}},
+        {"INIT x = 1  x' = -x", "x'", false, {"x"}},
+        {"INIT x = 1  x' = -x", "x", true, {"x'"}},
+        {"x'' = -x  INIT x' = 0  INIT x = 1", "x'", true, {"x''"}},
+        {"INIT x' = 0  INIT x = 1  x'' = -x", "x", true, {"x'"}},
+        {"x[1..3] = i  y = x[2] + ARRAYSUM(x[*])", "y", false, {"x", "x"}},
+        {"INIT r[1..3] = 1  r'[1..3] = -r[i]", "r", true, {"r'"}},
+        {"INIT r[1..3] = 1  r'[1..3] = -r[i]", "r'", false, {"r"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.symbol);
+        std::unique_ptr<model> m = compile(c.text);
+        symbol& s = sym(*m, c.symbol);
+        symbol_list read;
+        for (eqn_elem& q : c.flow ? s.step_eq : s.value_eq) q.expr->deps(read);
+        EXPECT_EQ(names_of(read), c.reads);
+    }
+}
+
 namespace {
 
 struct Fault {
@@ -341,6 +380,11 @@ TEST(Construction, FaultsReportMessageAndSpan) {
         // Resolution errors pass through.
         {"x = 1  LIMIT x >= RANDOM(0, 1)", "builtin cannot be used in this context", "RANDOM(0, 1)", 0, nullptr},
         {"a = q + 1", "q: symbol not found", "q", 0, nullptr},
+        {"a = 1  b = A + aa", "aa: symbol not found", "aa", 0, nullptr},
+        {"a1bc = 1  b = a2bc", "a2bc: symbol not found", "a2bc", 0, nullptr},
+        {"b = TIME*2  RENAME TIME = T", "TIME: symbol not found", "TIME", 0, nullptr},
+        {"RENAME TIME = T  b = TIME*2", "TIME: symbol not found", "TIME", 1, nullptr},
+        {"INIT x = 1  x' = -x  y = x''", "x'': symbol not found", "x''", 0, nullptr},
         {"x[1..2] = 1  y = x", "x: must use indexing with array variable", "x", 1, nullptr},
     };
     for (const Fault& f : faults) {

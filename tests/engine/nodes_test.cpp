@@ -144,6 +144,60 @@ TEST(NodeBinding, DependenciesOfReferences) {
     EXPECT_EQ(sum.eval(), 42.0);
 }
 
+TEST(NodeBinding, AGuessedIndexIsTakenOnlyWhereTheSymbolHasTheName) {
+    hand_model h = bound_model();
+    model* m = h.m.get();
+    const int a = m->find("a"), x = m->find("x");
+    struct Case {
+        const char* label;
+        const char* name;
+        int guess;
+        const char* bound;    // the symbol bound, or null for an error
+        const char* message;  // the error's message
+    };
+    const std::vector<Case> cases = {
+        {"right guess", "a", a, "a", nullptr},
+        {"right guess, other letter case", "A", a, "a", nullptr},
+        {"no guess", "a", -1, "a", nullptr},
+        {"guess of another symbol", "a", x, "a", nullptr},
+        {"guess beyond the table", "a", 999, "a", nullptr},
+        {"negative guess", "a", -7, "a", nullptr},
+        {"system name guessed as a user symbol", "time", a, "TIME", nullptr},
+        {"unknown name guessed as a symbol", "q", a, nullptr, "q: symbol not found"},
+        {"unknown name beyond the table", "q", 999, nullptr, "q: symbol not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        isnode ref(5, 5 + int(std::string(c.name).size()), c.name);
+        ref.index = c.guess;
+        symbol_list deps;
+        if (!c.bound) {
+            const caught_error e = error_of([&] { ref.resolve(m, &deps, nullptr, nullptr); });
+            EXPECT_EQ(e.message, c.message);
+            EXPECT_EQ(e.start, 5);
+            continue;
+        }
+        ref.resolve(m, &deps, nullptr, nullptr);
+        EXPECT_EQ(ref.sym, &m->symbols[size_t(m->find(c.bound))]);
+        EXPECT_EQ(deps, (symbol_list{ref.sym}));
+        // A second binding finds the same.
+        ref.resolve(m, &deps, nullptr, nullptr);
+        EXPECT_EQ(ref.sym, &m->symbols[size_t(m->find(c.bound))]);
+    }
+
+    // Bound again in another model, where the index it was bound at holds
+    // another symbol, a reference finds its name there.
+    hand_model other;
+    other.scalar("b");
+    other.scalar("a");
+    other.finish();
+    isnode ref(0, 1, "a");
+    symbol_list deps;
+    ref.resolve(m, &deps, nullptr, nullptr);
+    ref.resolve(other.m.get(), &deps, nullptr, nullptr);
+    EXPECT_EQ(ref.sym, &other.sym("a"));
+}
+
 TEST(NodeSymrefs, SystemNamesAreSkippedInAnyCase) {
     enode_list ix;
     ix.emplace_back(new isnode(0, 1, "startTime"));

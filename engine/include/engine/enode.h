@@ -161,10 +161,13 @@ public:
 
     symbol* sym;
     std::string name;
+    // With an empty name the symbol's index; with a name a guess of it
+    // (-1: none), taken when the symbol there has that name.
     int index;
 
 protected:
-    // Looks the symbol up in the model (or takes it by index) and stores it.
+    // Finds the named symbol in the model (or takes it by index) and stores
+    // it.
     void bind(model* m);
 };
 

@@ -190,9 +190,10 @@ private:
     // Construction, in order.
     void construct(std::istream& text, const tokenizer::locale* loc);
     void handle_statement(equation& eq);
-    // Finds or adds the statement's symbol and adds the equation to it;
-    // returns where the equation went (null for DISPLAY and LIMIT).
-    eqn_elem* define(equation& eq);
+    // Finds or adds the statement's symbol (its index into `index`) and adds
+    // the equation to it; returns where the equation went (null for DISPLAY
+    // and LIMIT).
+    eqn_elem* define(equation& eq, int& index);
     eqn_elem* add_equation(symbol& s, equation& eq);
     void set_method(const equation& eq);
     void rename_symbol(const equation& eq);

@@ -10,6 +10,8 @@
 #include "engine/tokenizer.h"
 
 class builtin;
+class inode;
+class name_guesses;
 
 // Recursive-descent parser of the equation language: expressions over ten
 // precedence levels and the statements of a model text. It reads from a
@@ -75,6 +77,9 @@ public:
     tokenizer* tk;
     int display_open;  // nonzero while a DISPLAY list goes on into the next call
     int dims;          // index ranges of the left side whose right side is read
+    // While a model reads its text: guesses of the symbol every reference
+    // built names, which binding checks before it looks the name up.
+    name_guesses* guesses = nullptr;
 
 private:
     int nesting;  // full expressions being read, one inside the other
@@ -90,6 +95,8 @@ private:
     // Records h as the height of n, the subtree just built; refuses a tree
     // taller than max_height.
     void note_height(const enode& n, int h);
+    // Gives a reference just built the guess of its symbol's index.
+    void guess_symbol(inode& ref);
 
     // The binary operators' levels from `lowest` (1, or) to the tightest
     // (5, products).
