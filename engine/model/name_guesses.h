@@ -9,13 +9,14 @@
 #include "engine/symbol.h"
 
 // The symbol created last whose name has the same length and the same
-// first and last two bytes (letter case aside) as the name asked for: a
-// large model's references mostly name a symbol defined a statement or two
-// before, or a constant used everywhere. Only a guess, made for a few
-// instructions where a lookup by name hashes the whole name: binding checks
-// the guess against the symbol's name and looks the name up when they
-// differ (a name defined after its use, renamed, or sharing those bytes
-// with a newer one).
+// first and last two bytes (letter case aside) as the name asked for, or
+// whose such bytes fall in the same slot of the table: a large model's
+// references mostly name a symbol defined a statement or two before, or a
+// constant used everywhere. Only a guess, made for a few instructions
+// where a lookup by name hashes the whole name: binding checks the guess
+// against the symbol's name and looks the name up when they differ (a
+// name defined after its use, renamed, or sharing the slot with a newer
+// one).
 class name_guesses {
 public:
     explicit name_guesses(const std::vector<symbol>& all) : symbols(all), slots(size_t(1) << SLOT_BITS, -1) {}
@@ -44,6 +45,8 @@ private:
         return size_t(key >> (64 - SLOT_BITS));
     }
 
+    // The vector itself, not its storage: it grows (and moves) while the
+    // text is read.
     const std::vector<symbol>& symbols;
     size_t seen = 0;  // symbols entered in the slots so far
     std::vector<int32_t> slots;  // symbol indices, -1 for none

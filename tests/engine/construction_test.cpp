@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <istream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -291,6 +293,45 @@ TEST(Construction, ReferencesBindToTheSymbolOfTheirName) {
         symbol_list read;
         for (eqn_elem& q : c.flow ? s.step_eq : s.value_eq) q.expr->deps(read);
         EXPECT_EQ(names_of(read), c.reads);
+    }
+}
+
+namespace {
+
+// A stream that cannot tell its size (it does not seek), so that the model
+// reserves no room for its symbols ahead.
+class unseekable_buf : public std::streambuf {
+public:
+    explicit unseekable_buf(std::string t) : text(std::move(t)) { setg(&text[0], &text[0], &text[0] + text.size()); }
+
+private:
+    std::string text;
+};
+
+}  // namespace
+
+TEST(Construction, ReferencesBindWhileTheSymbolsStorageMoves) {
+    // Statements denser than the room reserved for them, and a stream that
+    // reserves none: the symbols move several times while the references
+    // are read, each reading the symbol before it and the first.
+    const int N = 300;
+    std::string text = "c=2 s0=c";
+    for (int k = 1; k < N; ++k) text += " s" + std::to_string(k) + "=s" + std::to_string(k - 1) + "+c";
+    for (const bool seekable : {true, false}) {
+        SCOPED_TRACE(seekable ? "seekable" : "unseekable");
+        std::unique_ptr<model> m;
+        if (seekable) {
+            m = compile(text);
+        } else {
+            unseekable_buf buf(text);
+            std::istream in(&buf);
+            m.reset(new model(in, null_client()));
+        }
+        for (int k = 1; k < N; ++k) {
+            symbol_list read;
+            sym(*m, "s" + std::to_string(k)).value_eq[0].expr->deps(read);
+            ASSERT_EQ(names_of(read), (std::vector<std::string>{"c", "s" + std::to_string(k - 1)})) << k;
+        }
     }
 }
 
