@@ -211,4 +211,33 @@ TEST(SsePairThreads, ListsBuiltAtConstructionAsAtTheFirstStart) {
     }
 }
 
+// What a client may change between construction and the first start (the
+// method, DT, a parameter, the stored symbols) leaves the lists built at
+// construction the lists that start builds, with the results of lists built
+// then on one thread.
+TEST(SsePairThreads, ListsBuiltAtConstructionServeAfterTheClientsChanges) {
+    const test_support::Watchdog watchdog("the two lists built at construction, then changes");
+    std::unique_ptr<model> m = compile("METHOD euler\nDT = 0.125\nSTOPTIME = 1\nDTOUT = 0.25\n" +
+                                       chain(RESERVOIRS, plain), compiled_test::datasets());
+    const list_state trial = state_of(*m, interp::routine::trial);
+    const list_state advance = state_of(*m, interp::routine::advance);
+    ASSERT_TRUE(trial.built);
+    m->method = compiled_test::method_number("rk4");
+    m->symbols[model::SS_DT].param() = 0.0625;
+    m->symbols[size_t(m->find("k"))].param() = 0.25;
+    for (symbol& s : m->symbols)
+        if (s.name.size() % 2) s.flags |= S_STORE;
+    fresh_start kept;
+    kept.run = compiled_test::run_caught(*m);
+    ASSERT_TRUE(kept.run.completed) << kept.run.error;
+    kept.trial = state_of(*m, interp::routine::trial);
+    kept.advance = state_of(*m, interp::routine::advance);
+    EXPECT_TRUE(kept.trial == trial) << "the first start did not keep the trial's list";
+    EXPECT_TRUE(kept.advance == advance) << "the first start did not keep the advance's list";
+    const fresh_start built = run_fresh(*m, ONE_THREAD);
+    compiled_test::expect_same(built.run, kept.run, compiled_test::same_bits, "built at the start", "kept");
+    EXPECT_TRUE(built.trial == kept.trial) << "the trial's list or code differs";
+    EXPECT_TRUE(built.advance == kept.advance) << "the advance's list or code differs";
+}
+
 }  // namespace
