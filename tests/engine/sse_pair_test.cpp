@@ -13,6 +13,7 @@
 
 #include "compiled_support.h"
 #include "run/interpreter_program.h"
+#include "run/sse_pair.h"
 #include "tests/support/platform/watchdog.h"
 #include "x86/codebuf.h"
 
