@@ -164,6 +164,26 @@ TEST(SsePairThreads, OneSideWithoutCodeLeavesWhatOneThreadLeaves) {
     }
 }
 
+// The first start's run of a model whose lists construction left as
+// `trial` and `advance` (`ahead`: built then): kept by that start where
+// built, and the lists and results of a start that builds them on one
+// thread.
+void expect_first_start_as_built(model& m, const list_state& trial, const list_state& advance, bool ahead) {
+    fresh_start kept;
+    kept.run = compiled_test::run_caught(m);
+    ASSERT_TRUE(kept.run.completed) << kept.run.error;
+    kept.trial = state_of(m, interp::routine::trial);
+    kept.advance = state_of(m, interp::routine::advance);
+    if (ahead) {
+        EXPECT_TRUE(kept.trial == trial) << "the first start did not keep the trial's list";
+        EXPECT_TRUE(kept.advance == advance) << "the first start did not keep the advance's list";
+    }
+    const fresh_start built = run_fresh(m, ONE_THREAD);
+    compiled_test::expect_same(built.run, kept.run, compiled_test::same_bits, "built at the start", "kept");
+    EXPECT_TRUE(built.trial == kept.trial) << "the trial's list or code differs";
+    EXPECT_TRUE(built.advance == kept.advance) << "the advance's list or code differs";
+}
+
 // Lists built at construction are the lists the first start would build
 // (which keeps them), and they are built only where that start builds them:
 // not for a small model, one with arrays (laid out at the start), one whose
@@ -196,19 +216,7 @@ TEST(SsePairThreads, ListsBuiltAtConstructionAsAtTheFirstStart) {
         const list_state trial = state_of(*m, interp::routine::trial);
         const list_state advance = state_of(*m, interp::routine::advance);
         EXPECT_EQ(trial.built, c.ahead);
-        fresh_start kept;
-        kept.run = compiled_test::run_caught(*m);
-        ASSERT_TRUE(kept.run.completed) << kept.run.error;
-        kept.trial = state_of(*m, interp::routine::trial);
-        kept.advance = state_of(*m, interp::routine::advance);
-        if (c.ahead) {
-            EXPECT_TRUE(kept.trial == trial) << "the first start did not keep the trial's list";
-            EXPECT_TRUE(kept.advance == advance) << "the first start did not keep the advance's list";
-        }
-        const fresh_start built = run_fresh(*m, ONE_THREAD);
-        compiled_test::expect_same(built.run, kept.run, compiled_test::same_bits, "built at the start", "kept");
-        EXPECT_TRUE(built.trial == kept.trial) << "the trial's list or code differs";
-        EXPECT_TRUE(built.advance == kept.advance) << "the advance's list or code differs";
+        expect_first_start_as_built(*m, trial, advance, c.ahead);
     }
 }
 
@@ -228,17 +236,7 @@ TEST(SsePairThreads, ListsBuiltAtConstructionServeAfterTheClientsChanges) {
     m->symbols[size_t(m->find("k"))].param() = 0.25;
     for (symbol& s : m->symbols)
         if (s.name.size() % 2) s.flags |= S_STORE;
-    fresh_start kept;
-    kept.run = compiled_test::run_caught(*m);
-    ASSERT_TRUE(kept.run.completed) << kept.run.error;
-    kept.trial = state_of(*m, interp::routine::trial);
-    kept.advance = state_of(*m, interp::routine::advance);
-    EXPECT_TRUE(kept.trial == trial) << "the first start did not keep the trial's list";
-    EXPECT_TRUE(kept.advance == advance) << "the first start did not keep the advance's list";
-    const fresh_start built = run_fresh(*m, ONE_THREAD);
-    compiled_test::expect_same(built.run, kept.run, compiled_test::same_bits, "built at the start", "kept");
-    EXPECT_TRUE(built.trial == kept.trial) << "the trial's list or code differs";
-    EXPECT_TRUE(built.advance == kept.advance) << "the advance's list or code differs";
+    expect_first_start_as_built(*m, trial, advance, true);
 }
 
 }  // namespace
