@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
 namespace {
 
@@ -44,7 +45,13 @@ void page_populator::request(const void* p, size_t bytes) {
     {
         std::lock_guard<std::mutex> g(lock);
         if (stopping) return;
-        wanted.push_back({whole.begin, whole.end});
+        try {
+            wanted.push_back({whole.begin, whole.end});
+        } catch (const std::bad_alloc&) {
+            // Populating is only ahead of need: the caller's allocation,
+            // which got its memory, must not fail for want of a queue entry.
+            return;
+        }
     }
     wake.notify_one();
 }

@@ -28,7 +28,7 @@ public:
     // Asks for the whole pages of [p, p + bytes) to be populated, after the
     // ranges asked for before. Memory freed meanwhile comes to no harm
     // (populating keeps contents; unmapped, it is skipped): at most its
-    // pages are made present.
+    // pages are made present. A request that cannot be queued is dropped.
     void request(const void* p, size_t bytes);
     // Drops what is not yet populated and waits for the helper.
     void stop();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 
 #include "base/helper_thread.h"
 #include "engine/model.h"
@@ -81,18 +82,29 @@ const size_t PARTS = 3;
 
 // Every part's counts, counted at once where the model is large. Each part
 // reads the model (its trees, which nothing changes meanwhile) and writes
-// its own counts and the candidates of its own symbols only; the helpers
-// are joined before the counts are read.
+// its own counts, its own error and the candidates of its own symbols only;
+// the helpers are joined before the counts or errors are read. What a
+// helper throws (std::bad_alloc) is thrown here, as one thread would.
 std::vector<std::vector<uint8_t>> counted_in_parts(const model& m, std::vector<const symbol*>& reservoirs) {
     const size_t n = m.symbols.size();
     const size_t parts = n >= PARTS_FROM ? PARTS : 1;
     std::vector<std::vector<uint8_t>> counts(parts);
-    auto part = [&](size_t p) { count_references(m, n * p / parts, n * (p + 1) / parts, counts[p], reservoirs); };
-    helper_thread helpers[PARTS - 1];
-    for (size_t p = 1; p < parts; ++p)
-        if (!helpers[p - 1].start([&, p] { part(p); })) part(p);  // no thread to be had
-    part(0);
-    for (helper_thread& h : helpers) h.join();
+    std::exception_ptr errors[PARTS];
+    auto part = [&](size_t p) noexcept {
+        try {
+            count_references(m, n * p / parts, n * (p + 1) / parts, counts[p], reservoirs);
+        } catch (...) {
+            errors[p] = std::current_exception();
+        }
+    };
+    {
+        helper_thread helpers[PARTS - 1];
+        for (size_t p = 1; p < parts; ++p)
+            if (!helpers[p - 1].start([&, p] { part(p); })) part(p);  // no thread to be had
+        part(0);
+    }
+    for (const std::exception_ptr& e : errors)
+        if (e) std::rethrow_exception(e);
     return counts;
 }
 

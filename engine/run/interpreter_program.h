@@ -4,11 +4,9 @@
 // the loop that runs them.
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <vector>
 
-#include "base/helper_thread.h"
 #include "engine/datablock.h"
 #include "engine/model.h"
 #include "engine/numerics.h"
@@ -174,46 +172,6 @@ step_list& built_list_for(model& m, routine r, bool trial);
 // DT rule. The results are the x87 code's only where every operation stayed
 // in the range of normal doubles: sse_steps takes that care.
 sse_routine sse_for(model& m, routine r);
-
-// What sse_for gives for the trial and then for the advance, into code[0]
-// and code[1]; false when either is null. As one after the other: the
-// advance's code (and its list) only where the trial has code, and an
-// error of the trial thrown before one of the advance. For a large model
-// the two lists are built and translated on two threads at once
-// (sse_pair.cpp), each the same list and code as sse_for builds alone.
-bool sse_pair(model& m, sse_routine (&code)[2]);
-
-// The two lists sse_pair builds, built ahead on two threads of their own
-// while the calling thread goes on (a large model's construction generates
-// its x87 routines meanwhile), so that the first run start finds them built,
-// as a later start does: the same lists and code. Only for a model of
-// two_threads_from symbols or more whose runs take their fixed steps in SSE
-// code (sse_steps::may_take) and that has no arrays (which a fresh start lays
-// out). Until join() (or destruction) the calling thread must change nothing
-// in the model that the lists read, and read neither list. A list whose build
-// failed is dropped, so that the first start builds it again and meets the
-// failure there.
-class sse_pair_ahead {
-public:
-    explicit sse_pair_ahead(model& m) noexcept;
-    ~sse_pair_ahead() { join(); }
-    sse_pair_ahead(const sse_pair_ahead&) = delete;
-    sse_pair_ahead& operator=(const sse_pair_ahead&) = delete;
-    void join() noexcept;
-
-private:
-    model& mdl;
-    helper_thread builds[2];  // the trial's, the advance's
-    bool started[2] = {false, false};
-    sse_routine code[2] = {nullptr, nullptr};
-    std::exception_ptr errors[2];
-};
-
-// The symbols a model needs for sse_pair to build its two lists on two
-// threads when neither is built yet: a smaller model's lists take less
-// time than a thread's start saves. Tests move it to take one path or the
-// other.
-extern size_t two_threads_from;
 
 // Gives the list its SSE code when it has only the steps that code takes
 // (defined with the code generator).

@@ -1,6 +1,6 @@
 // The trial's and the advance's SSE code built on two threads at once, at a
 // run's first start or ahead of it.
-#include "run/interpreter_program.h"
+#include "run/sse_pair.h"
 
 #include <exception>
 

@@ -7,6 +7,7 @@
 #include "engine/model.h"
 #include "run/interpreter_program.h"
 #include "run/methods.h"
+#include "run/sse_pair.h"
 
 namespace {
 

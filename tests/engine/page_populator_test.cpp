@@ -97,18 +97,28 @@ TEST(PagePopulatorThreads, PopulatesWholePagesAndKeepsWhatTheyHold) {
 TEST(PagePopulatorThreads, StopEndsALongRequestAndLaterRequestsAreDropped) {
     if (!kernel_populates()) GTEST_SKIP() << "the kernel cannot populate memory";
     const test_support::Watchdog watchdog("a stopped populator");
-    mapping m((512u << 20) / PAGE);
-    ASSERT_NE(m.at, nullptr);
+    const size_t pages = (512u << 20) / PAGE;
     page_populator helper;
-    ASSERT_TRUE(helper.start());
-    helper.request(m.at, m.bytes);
-    helper.stop();
-    const size_t at_stop = m.present();
-    EXPECT_LT(at_stop, m.bytes / PAGE);
-    helper.request(m.at, m.bytes);
+    // A test thread descheduled between the request and the stop may find
+    // the request done, as a stop that drops nothing would every time:
+    // fresh memory is tried a few times, and one stop ending it early shows
+    // that stop ends a request.
+    std::unique_ptr<mapping> m;
+    size_t at_stop = pages;
+    for (int attempt = 0; attempt < 5 && at_stop == pages; ++attempt) {
+        m.reset();
+        m.reset(new mapping(pages));
+        ASSERT_NE(m->at, nullptr);
+        ASSERT_TRUE(helper.start());
+        helper.request(m->at, m->bytes);
+        helper.stop();
+        at_stop = m->present();
+    }
+    EXPECT_LT(at_stop, pages);
+    helper.request(m->at, m->bytes);
     helper.stop();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(m.present(), at_stop);
+    EXPECT_EQ(m->present(), at_stop);
     // Started again, it serves again.
     mapping small(8);
     ASSERT_TRUE(helper.start());

@@ -13,6 +13,7 @@
 
 #include "compiled_support.h"
 #include "run/interpreter_program.h"
+#include "run/sse_pair.h"
 #include "tests/support/platform/watchdog.h"
 #include "x86/codebuf.h"
 
@@ -163,6 +164,26 @@ TEST(SsePairThreads, OneSideWithoutCodeLeavesWhatOneThreadLeaves) {
     }
 }
 
+// The first start's run of a model whose lists construction left as
+// `trial` and `advance` (`ahead`: built then): kept by that start where
+// built, and the lists and results of a start that builds them on one
+// thread.
+void expect_first_start_as_built(model& m, const list_state& trial, const list_state& advance, bool ahead) {
+    fresh_start kept;
+    kept.run = compiled_test::run_caught(m);
+    ASSERT_TRUE(kept.run.completed) << kept.run.error;
+    kept.trial = state_of(m, interp::routine::trial);
+    kept.advance = state_of(m, interp::routine::advance);
+    if (ahead) {
+        EXPECT_TRUE(kept.trial == trial) << "the first start did not keep the trial's list";
+        EXPECT_TRUE(kept.advance == advance) << "the first start did not keep the advance's list";
+    }
+    const fresh_start built = run_fresh(m, ONE_THREAD);
+    compiled_test::expect_same(built.run, kept.run, compiled_test::same_bits, "built at the start", "kept");
+    EXPECT_TRUE(built.trial == kept.trial) << "the trial's list or code differs";
+    EXPECT_TRUE(built.advance == kept.advance) << "the advance's list or code differs";
+}
+
 // Lists built at construction are the lists the first start would build
 // (which keeps them), and they are built only where that start builds them:
 // not for a small model, one with arrays (laid out at the start), one whose
@@ -195,20 +216,27 @@ TEST(SsePairThreads, ListsBuiltAtConstructionAsAtTheFirstStart) {
         const list_state trial = state_of(*m, interp::routine::trial);
         const list_state advance = state_of(*m, interp::routine::advance);
         EXPECT_EQ(trial.built, c.ahead);
-        fresh_start kept;
-        kept.run = compiled_test::run_caught(*m);
-        ASSERT_TRUE(kept.run.completed) << kept.run.error;
-        kept.trial = state_of(*m, interp::routine::trial);
-        kept.advance = state_of(*m, interp::routine::advance);
-        if (c.ahead) {
-            EXPECT_TRUE(kept.trial == trial) << "the first start did not keep the trial's list";
-            EXPECT_TRUE(kept.advance == advance) << "the first start did not keep the advance's list";
-        }
-        const fresh_start built = run_fresh(*m, ONE_THREAD);
-        compiled_test::expect_same(built.run, kept.run, compiled_test::same_bits, "built at the start", "kept");
-        EXPECT_TRUE(built.trial == kept.trial) << "the trial's list or code differs";
-        EXPECT_TRUE(built.advance == kept.advance) << "the advance's list or code differs";
+        expect_first_start_as_built(*m, trial, advance, c.ahead);
     }
+}
+
+// What a client may change between construction and the first start (the
+// method, DT, a parameter, the stored symbols) leaves the lists built at
+// construction the lists that start builds, with the results of lists built
+// then on one thread.
+TEST(SsePairThreads, ListsBuiltAtConstructionServeAfterTheClientsChanges) {
+    const test_support::Watchdog watchdog("the two lists built at construction, then changes");
+    std::unique_ptr<model> m = compile("METHOD euler\nDT = 0.125\nSTOPTIME = 1\nDTOUT = 0.25\n" +
+                                       chain(RESERVOIRS, plain), compiled_test::datasets());
+    const list_state trial = state_of(*m, interp::routine::trial);
+    const list_state advance = state_of(*m, interp::routine::advance);
+    ASSERT_TRUE(trial.built);
+    m->method = compiled_test::method_number("rk4");
+    m->symbols[model::SS_DT].param() = 0.0625;
+    m->symbols[size_t(m->find("k"))].param() = 0.25;
+    for (symbol& s : m->symbols)
+        if (s.name.size() % 2) s.flags |= S_STORE;
+    expect_first_start_as_built(*m, trial, advance, true);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "model/rootfinder.h"
 #include "model/trial_flows.h"
 #include "nodes/no_codegen.h"
-#include "run/interpreter_program.h"
+#include "run/sse_pair.h"
 #include "x86/codebuf.h"
 #include "x86/codegen.h"
 
