@@ -40,15 +40,14 @@ step_list& advance_list(interp_programs& p) { return p.lists[int(routine::advanc
 
 // Whether the two lists can be built at once, with what both would set up
 // on first use and share set up here: the lists' record, checked against
-// the layout (so that neither build marks the other's list stale), and the
-// flows a trial stores. The processor's AVX2 test is a local static, safe
-// to initialise from both.
+// the layout (so that neither build marks the other's list stale). The
+// flows a trial stores, which only the trial's list reads, are found before
+// the trial's build starts. The processor's AVX2 test is a local static,
+// safe to initialise from both.
 bool ready_for_two(model& m) {
     if (m.symbols.size() < two_threads_from) return false;
     interp_programs& p = checked_programs(m);
-    if (trial_list(p).built || advance_list(p).built) return false;
-    trial_flows::of(m);
-    return true;
+    return !trial_list(p).built && !advance_list(p).built;
 }
 
 // One after the other the advance's list is built only where the trial has
@@ -69,6 +68,7 @@ void drop_advance_unless_trial_code(model& m, sse_routine (&code)[2], const std:
 // list.
 bool sse_pair(model& m, sse_routine (&code)[2]) {
     if (!ready_for_two(m)) return one_after_other(m, code);
+    trial_flows::of(m);
     std::exception_ptr trial_error, advance_error;
     helper_thread helper;
     if (!helper.start([&] { code[0] = caught(m, routine::trial, trial_error); })) return one_after_other(m, code);
@@ -95,14 +95,20 @@ sse_pair_ahead::sse_pair_ahead(model& m) noexcept : mdl(m) {
         long long bytes = 0;
         for (symbol& s : m.symbols)
             if (s.flags & S_RESERVOIR) bytes = place_state(m, s, bytes);
-        // Each side on a thread of its own, with the same rules as sse_pair's.
-        for (int side = 0; side < 2; ++side) {
-            const routine r = side ? routine::advance : routine::trial;
-            started[side] = builds[side].start([this, side, r] { code[side] = caught(mdl, r, errors[side]); });
-        }
+        // Each side on a thread of its own, with the same rules as sse_pair's:
+        // the advance's at once, since its list never reads the flows a trial
+        // stores, which are found here meanwhile (the caller's generation of
+        // the trial needs them next), and the trial's once they are.
+        start(1, routine::advance);
+        trial_flows::of(m);
+        start(0, routine::trial);
     } catch (...) {
-        // Nothing started or built: the first start sets up again.
+        // What started is joined and dropped: the first start builds again.
     }
+}
+
+void sse_pair_ahead::start(int side, routine r) {
+    started[side] = builds[side].start([this, side, r] { code[side] = caught(mdl, r, errors[side]); });
 }
 
 void sse_pair_ahead::join() noexcept {

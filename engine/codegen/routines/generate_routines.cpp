@@ -149,9 +149,10 @@ void generate_at_once(model& m) {
         for (size_t h = 0; h < helpers.size(); ++h)
             if (!helpers[h].start(job(beside[h]))) job(beside[h])();  // no thread to be had
         try {
-            trial_flows::of(m);
-            // Joined as the trial's generation here ends.
+            // Joined as the trial's generation here ends; finds the trial
+            // flows where it builds the lists.
             const interp::sse_pair_ahead lists(m);
+            trial_flows::of(m);
             job(TRIAL)();
         } catch (...) {
             done.error[TRIAL] = std::current_exception();
