@@ -128,12 +128,13 @@ bool residuals_first(model& m) {
 // The four routines at once, each with its own context. The threads share
 // the model and only read it: generation makes no nodes and writes no
 // symbol, and the one thing it builds on first need, a root finder's
-// residual routine, is built here first (residuals_first). The trial flows
-// (trial_flows::of), which only the trial's generator reads, are found on
-// this thread while the others run, and the trial is then generated here,
-// with the first run start's lists built beside it (sse_pair_ahead, which
-// writes only those lists and the reservoirs' state places in the data
-// block, which no generator reads).
+// residual routine, is built here first (residuals_first). The first run
+// start's lists are built beside them (sse_pair_ahead, which writes only
+// those lists and the reservoirs' state places in the data block, which no
+// generator reads): the advance's at once, the trial's once the trial flows
+// (trial_flows::of), which only the trial's generator and list read, are
+// found on this thread while the others run. The trial is then generated
+// here.
 // Every thread is joined before anything is installed, in order, as
 // generate_in_order installs it; the one count a single context carries
 // from routine to routine, the NETFLOW reads, is made good after (below).
@@ -150,7 +151,8 @@ void generate_at_once(model& m) {
             if (!helpers[h].start(job(beside[h]))) job(beside[h])();  // no thread to be had
         try {
             // Joined as the trial's generation here ends; finds the trial
-            // flows where it builds the lists.
+            // flows where it builds the lists, and they are found here where
+            // it does not.
             const interp::sse_pair_ahead lists(m);
             trial_flows::of(m);
             job(TRIAL)();
