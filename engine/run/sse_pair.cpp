@@ -41,9 +41,9 @@ step_list& advance_list(interp_programs& p) { return p.lists[int(routine::advanc
 // Whether the two lists can be built at once, with what both would set up
 // on first use and share set up here: the lists' record, checked against
 // the layout (so that neither build marks the other's list stale). The
-// flows a trial stores, which only the trial's list reads, are found before
-// the trial's build starts. The processor's AVX2 test is a local static,
-// safe to initialise from both.
+// processor's AVX2 test is a local static, safe to initialise from both.
+// The flows a trial stores, which only the trial's list reads, are not
+// shared: the callers find them before the trial's build starts.
 bool ready_for_two(model& m) {
     if (m.symbols.size() < two_threads_from) return false;
     interp_programs& p = checked_programs(m);
