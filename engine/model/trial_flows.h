@@ -28,10 +28,15 @@ public:
     // without LIMIT bounds that lie before every reservoir array (so that
     // their flow entries are fixed); only converters that read their own
     // reservoir (so that its trial value is computed first) and that no
-    // other expression names.
+    // other expression names. A large model's references are counted in
+    // parts on threads of their own, which only read the model (so that
+    // other readers may run meanwhile) and are joined before it returns;
+    // what one throws is thrown here.
     explicit trial_flows(const model& m);
 
-    // The model's, found on first use and kept with it.
+    // The model's, found on first use and kept with it. The first use
+    // stores them in the model: it must be on one thread alone, before any
+    // other thread may use them; later uses only read.
     static const trial_flows& of(const model& m);
 
     // The reservoir whose flow converter c is stored as, or null.
