@@ -100,6 +100,9 @@ sse_pair_ahead::sse_pair_ahead(model& m) noexcept : mdl(m) {
         // stores, which are found here meanwhile (the caller's generation of
         // the trial needs them next), and the trial's once they are.
         start(1, routine::advance);
+        // Without the advance's thread the join would drop the trial's list
+        // too: it is not built for nothing.
+        if (!started[1]) return;
         trial_flows::of(m);
         start(0, routine::trial);
     } catch (...) {

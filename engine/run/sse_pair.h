@@ -29,11 +29,11 @@ extern size_t two_threads_from;
 // as a later start does: the same lists and code. Only for a model of
 // two_threads_from symbols or more whose runs take their fixed steps in SSE
 // code (sse_steps::may_take) and that has no arrays (which a fresh start lays
-// out). It finds the trial flows (trial_flows::of) on the calling thread
-// meanwhile. Until join() (or destruction) the calling thread must change
-// nothing in the model that the lists read, and read neither list. A list
-// whose build failed is dropped, so that the first start builds it again
-// and meets the failure there.
+// out). Where it starts the builds it finds the trial flows
+// (trial_flows::of) on the calling thread meanwhile. Until join() (or
+// destruction) the calling thread must change nothing in the model that the
+// lists read, and read neither list. A list whose build failed is dropped,
+// so that the first start builds it again and meets the failure there.
 class sse_pair_ahead {
 public:
     explicit sse_pair_ahead(model& m) noexcept;
