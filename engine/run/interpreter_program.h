@@ -2,7 +2,6 @@
 // The interpreted routines as flat lists of steps with resolved addresses,
 // built from the model's trees on first use after a fresh run start, and
 // the loop that runs them.
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>

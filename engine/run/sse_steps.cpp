@@ -34,11 +34,13 @@ unsigned read_mxcsr() {
 
 void write_mxcsr(unsigned v) { __asm__ volatile("ldmxcsr %0" : : "m"(v) : "memory"); }
 
-}  // namespace
-
-bool sse_steps::repeatable(const PLUGIN_IMETH& method) {
+// The built-in fixed steps read nothing but k, h and the model's routines,
+// so a step can be taken again from the same k.
+bool repeatable(const PLUGIN_IMETH& method) {
     return method.fixed == euler_step || method.fixed == rk2_step || method.fixed == rk4_step;
 }
+
+}  // namespace
 
 bool sse_steps::may_take(const model& m) {
     const PLUGIN_IMETH* method = model::iml().get(m.method);

@@ -86,9 +86,6 @@ public:
     // Other code ran since the last step: the flags are read again.
     void forget_flags() { known = false; }
 
-    // The built-in fixed steps read nothing but k, h and the model's
-    // routines, so a step can be taken again from the same k.
-    static bool repeatable(const PLUGIN_IMETH& method);
     // Whether the model's runs, as it is set now, take their fixed steps
     // here once its routines have code (a custom DT rule takes other steps).
     static bool may_take(const model& m);
