@@ -81,6 +81,12 @@ using reservoir_chain::plain;
 
 const int RESERVOIRS = 10000;
 
+// A DT rule of its own, whose runs take no fixed steps.
+const std::string CUSTOM_DT = "INIT DT = 0.125\nNEXT DT = IF 1 THEN 0.125 ELSE 0.0625\n";
+
+// The chain with one power halfway, which the trial's SSE code refuses.
+std::string power_halfway(int i) { return i == RESERVOIRS / 2 ? plain(i) + "^2" : plain(i); }
+
 // Both ways on one model, the threaded way first (on lists never built).
 void expect_as_on_one_thread(const std::string& text) {
     std::unique_ptr<model> m = compile(text, compiled_test::datasets());
@@ -133,15 +139,13 @@ pair_built pair_fresh(model& m, size_t threshold) {
 TEST(SsePairThreads, OneSideWithoutCodeLeavesWhatOneThreadLeaves) {
     const test_support::Watchdog watchdog("lists without code built on two threads");
     const std::string settings = "METHOD rk4\nSTOPTIME = 1\nDTOUT = 0.25\n";
-    const std::string dt = "INIT DT = 0.125\nNEXT DT = IF 1 THEN 0.125 ELSE 0.0625\n";
-    const auto power = [](int i) { return i == RESERVOIRS / 2 ? plain(i) + "^2" : plain(i); };
     const struct {
         const char* name;
         std::string text;
         bool trial_code;
     } cases[] = {
-        {"a custom DT", settings + dt + chain(RESERVOIRS, plain), true},
-        {"a power in the trial", settings + "DT = 0.125\n" + chain(RESERVOIRS, power), false},
+        {"a custom DT", settings + CUSTOM_DT + chain(RESERVOIRS, plain), true},
+        {"a power in the trial", settings + "DT = 0.125\n" + chain(RESERVOIRS, power_halfway), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +196,6 @@ TEST(SsePairThreads, ListsBuiltAtConstructionAsAtTheFirstStart) {
     const test_support::Watchdog watchdog("the two lists built at construction");
     const std::string settings = "STOPTIME = 1\nDTOUT = 0.25\n";
     const std::string rk4 = "METHOD rk4\nDT = 0.125\n" + settings;
-    const auto power = [](int i) { return i == RESERVOIRS / 2 ? plain(i) + "^2" : plain(i); };
     const struct {
         const char* name;
         std::string text;
@@ -200,10 +203,8 @@ TEST(SsePairThreads, ListsBuiltAtConstructionAsAtTheFirstStart) {
     } cases[] = {
         {"euler", "METHOD euler\nDT = 0.125\n" + settings + chain(RESERVOIRS, plain), true},
         {"rk4", rk4 + chain(RESERVOIRS, plain), true},
-        {"a custom DT", "METHOD rk4\nINIT DT = 0.125\nNEXT DT = IF 1 THEN 0.125 ELSE 0.0625\n" + settings +
-                            chain(RESERVOIRS, plain),
-         false},
-        {"a power in the trial", rk4 + chain(RESERVOIRS, power), true},
+        {"a custom DT", "METHOD rk4\n" + CUSTOM_DT + settings + chain(RESERVOIRS, plain), false},
+        {"a power in the trial", rk4 + chain(RESERVOIRS, power_halfway), true},
         {"a small model", rk4 + chain(100, plain), false},
         {"an array", rk4 + "a[1..3] = 1\n" + chain(RESERVOIRS, plain), false},
         {"a method of its own steps", "METHOD auto\nDT = 0.125\n" + settings + chain(RESERVOIRS, plain), false},
