@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/model.h"
+#include "run/step_accesses.h"
 
 namespace interp {
 
@@ -30,47 +31,18 @@ int stack_change(code op) {
     }
 }
 
-// What a step of a loopable equation reads and writes, as f(key, write):
-// a value's address, or out[slot] as an odd key that no address is. The
-// input vector is only read and the saved values' places are each
-// written once, so neither can make two equations touch the same value.
-template <class F>
-void accesses(const step& s, F f) {
-    const auto out = [](int32_t slot) { return uintptr_t(uint32_t(slot)) << 3 | 1; };
-    const auto at = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
-    if (is_binary(s.op)) {
-        if (s.a) f(at(s.a), false);
-        if (s.b) f(at(s.b), false);
-        const int form = form_of(s.op);
-        if (form >= FORM_MMF) f(out(s.slot), true);
-        else if (form >= FORM_MMD && form <= FORM_SSD) f(at(s.dest), true);
-        return;
-    }
-    switch (s.op) {
-    case code::load:
-    case code::load0: f(at(s.a), false); break;
-    case code::store: f(at(s.dest), true); break;
-    case code::flow: f(out(s.slot), true); break;
-    case code::flow_load:
-        f(at(s.a), false);
-        f(out(s.slot), true);
-        break;
-    case code::trial_reservoir:
-        f(at(&s.rec->value), false);
-        f(at(&s.rec->next), true);
-        break;
-    case code::advance_reservoir:
-        f(at(&s.rec->value), false);
-        f(at(&s.rec->value), true);
-        break;
-    default: break;
-    }
-}
-
+// What an equation's steps read and write, as f(key, write): a value's
+// address, or out[slot] as an odd key that no address is. The input vector
+// is only read and the saved values' places are each written once, so
+// neither can make two equations touch the same value.
 template <class F>
 void accesses(const std::vector<step>& steps, const equation_steps& e, F f) {
+    const auto keyed = [&f](value_key v, bool write) {
+        if (v.kind == value_key::address) f(v.at, write);
+        else if (v.kind == value_key::out) f(v.at << 3 | 1, write);
+    };
     for (int p = 0; p < e.parts; ++p)
-        for (uint32_t k = e.first[p]; k < e.first[p] + e.length[p]; ++k) accesses(steps[k], f);
+        for (uint32_t k = e.first[p]; k < e.first[p] + e.length[p]; ++k) interp::accesses(steps[k], keyed);
 }
 
 }  // namespace
