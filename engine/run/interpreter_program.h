@@ -15,6 +15,8 @@
 
 namespace interp {
 
+class fused_steps;
+
 // Every step code: the binary operators B(name), each in thirteen forms,
 // and the other steps S(name). The forms: both operands in memory (_mm),
 // the left one on the operand stack and the right one in memory (_sm), the
@@ -113,6 +115,15 @@ inline double element_at(const step& s, double i, double j) {
 // What a list's SSE code is called as (see sse_for).
 using sse_routine = void (*)(double h, const double* in, double* out);
 
+// The same code in segments, for a caller that interleaves the segments of
+// several routines: `count` segments from `first`.
+using sse_segments_routine = void (*)(double h, const double* in, double* out, int64_t first, int64_t count);
+
+// Steps [first, end) of a list.
+struct step_range {
+    uint32_t first, end;
+};
+
 // Values an SSE advance changes: `count` of them from `at`.
 struct saved_span {
     double* at;
@@ -133,9 +144,17 @@ struct step_list {
     // them there, to put a step back).
     bool sse_tried = false;
     std::unique_ptr<codebuf, codebuf_release> sse;
+    uint64_t sse_serial = 0;  // a number no other translation of any list had
     sse_routine sse_entry = nullptr;
     std::vector<double> saved;
     std::vector<saved_span> saved_at;
+    // A large list's SSE code in segments of consecutive equations, where
+    // every step is one whose reads and writes are known (step_accesses.h):
+    // the entry (null for other code), and the steps segment j runs, at
+    // segment_steps[segment_first[j]] up to segment_first[j + 1].
+    sse_segments_routine sse_segments = nullptr;
+    std::vector<step_range> segment_steps;
+    std::vector<uint32_t> segment_first;
 };
 
 // An array symbol's equations (its value equations, or with `step` its step
@@ -205,6 +224,9 @@ struct interp_programs {
     std::vector<char> layout;
     bool layout_unchecked = false;
     interp::step_list lists[3][2];  // by routine, then trial flag
+    // The interleaved order of a large model's fixed steps, for the trial's
+    // and the advance's code it was made for.
+    std::shared_ptr<const interp::fused_steps> fused;
 };
 
 inline interp::step_list& interp::list_for(model& m, routine r, bool trial) {

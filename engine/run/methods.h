@@ -27,8 +27,9 @@ inline void rk4_slope_narrow(const double* k1, const double* k2, const double* k
 // The same for n >= 8 entries, four at a time where the processor has AVX2.
 void rk4_slope_wide(const double* k1, const double* k2, const double* k3, const double* k4, double* slope, int n);
 
-// The slope of an RK4 step from its four stages. A few entries (a small
-// model) are not worth the call.
+// The slope of an RK4 step from its four stages; slope may be k4 itself
+// (each entry is read before it is written). A few entries (a small model)
+// are not worth the call.
 inline void rk4_slope(const double* k1, const double* k2, const double* k3, const double* k4, double* slope, int n) {
     if (n < 8) return rk4_slope_narrow(k1, k2, k3, k4, slope, 0, n);
     rk4_slope_wide(k1, k2, k3, k4, slope, n);

@@ -59,10 +59,25 @@ sse_steps::sse_steps(model& m, imc_context& c, const PLUGIN_IMETH& method, doubl
     vectors[1] = k.row(0);
     vectors[2] = k.row(1);
     usable = true;
+    if (kind != method_kind::euler) plan_fused();
+}
+
+// The order is made once for the lists' code and kept with them.
+void sse_steps::plan_fused() {
+    const interp::step_list& trial = interp::list_for(mdl, interp::routine::trial, true);
+    const bool rk4 = kind == method_kind::rk4;
+    std::shared_ptr<const interp::fused_steps>& kept = mdl.programs->fused;
+    if (!kept || !kept->made_for(trial, *advance, rk4, ctx.n))
+        kept = interp::fused_steps::plan(mdl, trial, *advance, rk4, ctx.n);
+    if (kept->order().empty()) return;
+    fused = kept;
+    segmented[0] = trial.sse_segments;
+    segmented[1] = advance->sse_segments;
 }
 
 void sse_steps::step_by_sse(double* k) {
     ctx.h = dt;
+    if (fused) return fused_step(k);
     const auto trial = [this](const double* in, double* f, double h) { by_sse(interp::routine::trial, in, f, h); };
     switch (kind) {
     case method_kind::euler: euler_with(&ctx, trial); break;
@@ -70,6 +85,38 @@ void sse_steps::step_by_sse(double* k) {
     case method_kind::rk4: rk4_with(&ctx, trial); break;
     }
     by_sse(interp::routine::advance, ctx.slope, k, dt);
+}
+
+// The stages as rk4_with and rk2_with take them, then the advance.
+void sse_steps::fused_step(double* k) {
+    using interp::fused_steps;
+    struct stage {
+        int code;  // by interp::routine
+        const double* in;
+        double* out;
+        double h;
+    };
+    double* const* v = ctx.vec;
+    const bool rk4 = kind == method_kind::rk4;
+    // RK4's slope goes over k4 in place, entry by entry: one vector less
+    // to take through the caches.
+    double* const slope = rk4 ? v[2] : ctx.slope;
+    const stage stages[] = {
+        {0, ctx.k, rk4 ? v[0] : slope, dt / 2}, {0, v[0], v[1], dt / 2}, {0, v[1], v[2], dt}, {0, nullptr, nullptr, 0},
+        {1, slope, k, dt}};
+    datablock_header* hd = mdl.header();
+    for (const fused_steps::run_of& r : fused->order()) {
+        if (r.stage == fused_steps::slope) {
+            for (const fused_steps::entries_range* e = fused->slope_begin(r.first); e != fused->slope_end(r.first + r.count - 1); ++e)
+                rk4_slope(ctx.k + e->first, v[0] + e->first, v[1] + e->first, v[2] + e->first, slope + e->first,
+                          e->end - e->first);
+            continue;
+        }
+        const stage& s = stages[r.stage];
+        hd->step = s.h;
+        hd->flows = const_cast<double*>(s.in);
+        segmented[s.code](s.h, s.in, s.out, r.first, r.count);
+    }
 }
 
 void sse_steps::by_sse(interp::routine r, const double* in, double* out, double h) {

@@ -1,8 +1,11 @@
 #pragma once
 // Fixed steps taken by the SSE code of the trial and advance routines,
 // with one test of the SSE flags for a whole batch of steps.
+#include <memory>
+
 #include "engine/plugin_imeth.h"
 #include "run/aligned_rows.h"
+#include "run/fused_steps.h"
 #include "run/interpreter_program.h"
 
 // Built for one run of a built-in fixed-step method whose advance has SSE
@@ -112,6 +115,9 @@ private:
     // The method's step and the advance in SSE, the derivatives at the new
     // state into k.
     void step_by_sse(double* k);
+    // The same with the routines' segments interleaved (fused_steps).
+    void fused_step(double* k);
+    void plan_fused();
     // Runs the SSE code of a trial or an advance as the model's routines do.
     void by_sse(interp::routine r, const double* in, double* out, double h);
     bool attempt();
@@ -137,6 +143,8 @@ private:
     imc_context& ctx;
     interp::step_list* advance = nullptr;  // whose saved values put the state back
     interp::sse_routine routines[2] = {nullptr, nullptr};  // by interp::routine
+    interp::sse_segments_routine segmented[2] = {nullptr, nullptr};
+    std::shared_ptr<const interp::fused_steps> fused;      // null, or an order to run
     enum class method_kind { euler, rk2, rk4 } kind = method_kind::euler;
     const double dt;       // the step of every step
     bool usable = false;

@@ -111,6 +111,7 @@ struct opcode {
     X(NEG_RM, modrm, 0xF7, 0x00, 3, 0)              /* neg r/m */             \
     X(INC_RM, modrm, 0xFF, 0x00, 0, 0)              /* inc r/m */             \
     X(CALL_RM, modrm, 0xFF, 0x00, 2, 0)             /* call r/m */            \
+    X(JMP_RM, modrm, 0xFF, 0x00, 4, 0)              /* jmp r/m */             \
     X(MOVSD_X_M, two_byte, 0x0F, 0x10, -1, 0xF2)    /* movsd xmm, m64 */      \
     X(MOVSD_M_X, two_byte, 0x0F, 0x11, -1, 0xF2)    /* movsd m64, xmm */      \
     X(MOVAPD_X_XM, two_byte, 0x0F, 0x28, -1, 0x66)  /* movapd xmm, xmm/m128 */ \

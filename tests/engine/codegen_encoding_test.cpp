@@ -230,6 +230,7 @@ TEST(CodegenEncoding, OpcodeTable) {
         {&op::NEG_RM, insn::of(op::NEG_RM).wide().rm(rax), "48 F7 D8"},  // neg rax
         {&op::INC_RM, insn::of(op::INC_RM).mem(rbp, 20), "FF 45 14"},  // inc dword ptr [rbp+20]
         {&op::CALL_RM, insn::of(op::CALL_RM).rm(r11), "41 FF D3"},  // call r11
+        {&op::JMP_RM, insn::of(op::JMP_RM).rm(r9), "41 FF E1"},  // jmp r9
         {&op::MOVSD_X_M, insn::of(op::MOVSD_X_M, 1).mem(rsp, 8), "F2 0F 10 4C 24 08"},  // movsd xmm1, qword ptr [rsp+8]
         {&op::MOVSD_M_X, insn::of(op::MOVSD_M_X, 0).mem(rbp, 32), "F2 0F 11 45 20"},  // movsd qword ptr [rbp+32], xmm0
         {&op::MOVAPD_X_XM, insn::of(op::MOVAPD_X_XM, 13).rm(15), "66 45 0F 28 EF"},  // movapd xmm13, xmm15

@@ -56,14 +56,53 @@ bool sse_code::has_avx2() {
 
 bool fits32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
-sse_code::sse_code(const char* data, int first_spare) : first_kept(first_spare) {
+sse_code::sse_code(const char* data, int first_spare, bool segmented)
+    : data(data), segmented(segmented), first_kept(first_spare) {
     for (int r = first_spare; r < STACK_REGS; ++r) kept.push_back({nullptr, r});
+    if (!segmented) set_up();
+}
+
+void sse_code::set_up() {
     put(insn::of(op::MOVAPD_X_XM, STEP).rm(0));
     put(insn::of(op::MOV_R_IMM, DATA).wide().imm64(int64_t(reinterpret_cast<uintptr_t>(data))));
     // -0.0: the sign bit alone.
     put(insn::of(op::MOV_R_IMM, rax).wide().imm64(INT64_MIN));
     put(insn::of(op::MOVQ_X_RM, SIGN_MASK).wide().rm(rax));
-    bases.push_back({DATA, reinterpret_cast<uintptr_t>(data)});
+    bases.assign(1, {DATA, reinterpret_cast<uintptr_t>(data)});
+}
+
+// r8 counts the segments still to run; the routine's own entry gives it -1,
+// which no segment's decrement brings to zero.
+void sse_code::segment_entries(size_t count) {
+    put(insn::of(op::MOV_RM_IMM32).wide().rm(rcx).imm32(-1));
+    put(insn::of(op::XOR_RM_R, rdx).rm(rdx));
+    entry_at = machine.size();
+    put(insn::of(op::MOV_RM_R, rcx).wide().rm(r8));
+    // Jump to the code's start plus the segment's offset, from the pool,
+    // with the registers the segments share set up.
+    table_row = consts.size();
+    consts.resize(consts.size() + count);
+    put_pool_address(r9, table_row);
+    put(insn::of(op::MOV_R_RM, r9).wide().mem(r9, rdx, 8, 0));
+    set_up();
+    const int length = insn::of(op::LEA_R_M, rax).wide().rip(0).encode().length;
+    put(insn::of(op::LEA_R_M, rax).wide().rip(-int32_t(machine.size() + size_t(length))));
+    put(insn::of(op::ADD_R_RM, r9).wide().rm(rax));
+    put(insn::of(op::JMP_RM).rm(r9));
+}
+
+void sse_code::segment(size_t j) {
+    consts[table_row + j] = machine.size();
+    bases.assign(1, {DATA, reinterpret_cast<uintptr_t>(data)});
+    forget_kept();
+    if (pinned.addr) op(op::MOVSD_X_M, pinned.reg, pinned.addr);
+}
+
+// The next segment follows unless the count ran out.
+void sse_code::end_segment() {
+    put(insn::of(op::SUB_RM_IMM8).wide().rm(r8).imm8(1));
+    put(insn::jcc(cc::ne, false).imm8(insn::of(op::RET).encode().length));
+    put(insn::of(op::RET));
 }
 
 std::unique_ptr<codebuf, codebuf_release> sse_code::finish() {
@@ -135,7 +174,7 @@ void sse_code::pin(const double* addr) {
     if (kept.size() < 2 || pinned.addr) return;
     pinned = {addr, kept.back().reg};
     kept.pop_back();
-    op(op::MOVSD_X_M, pinned.reg, addr);
+    if (!segmented) op(op::MOVSD_X_M, pinned.reg, addr);  // else each segment loads it
 }
 
 void sse_code::broadcast_registers() {

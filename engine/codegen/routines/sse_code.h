@@ -51,8 +51,24 @@ struct recorded_op {
 class sse_code {
 public:
     // f(h, in, out) with h in xmm15, -0.0 in xmm14, the data block's address
-    // in rdx; the xmm registers from first_spare up keep values.
-    sse_code(const char* data, int first_spare);
+    // in rdx; the xmm registers from first_spare up keep values. With
+    // `segmented` the code comes in segments (segment_entries), each of
+    // which sets those registers up itself.
+    sse_code(const char* data, int first_spare, bool segmented = false);
+
+    // Segments: stretches of the code that a call may run on their own, for
+    // a caller that interleaves the stretches of several routines. The
+    // routine's entry runs them all, in order; the code at segment_entry()
+    // is f(h, in, out, first, count), running `count` of them from `first`
+    // (which the caller keeps in range). Emitted before the first segment,
+    // for `count` segments.
+    void segment_entries(size_t count);
+    // The start of segment j (in order): nothing kept, no base register
+    // but the data block's. And the end of the segment begun.
+    void segment(size_t j);
+    void end_segment();
+    size_t segment_entry() const { return entry_at; }
+    bool in_segments() const { return segmented; }
 
     // The routine, returning; null when an operand lay out of reach.
     std::unique_ptr<codebuf, codebuf_release> finish();
@@ -100,7 +116,7 @@ public:
     void track_reads(bool t) { tracking = t; }
     const std::vector<uintptr_t>& memory_reads() const { return reads; }
     // The last spare register holds *addr for the whole routine, loaded
-    // here: for a value the routine reads often and never writes (a
+    // here (in segmented code, at each segment's start): for a value the routine reads often and never writes (a
     // parameter every equation of a chain multiplies by). Nothing when
     // fewer than two spare registers are left.
     void pin(const double* addr);
@@ -165,6 +181,7 @@ public:
 
 private:
     void put(insn i, place p, bool indexed);
+    void set_up();
     void note_read(place p, bool indexed, const x86::opcode& row);
     void broadcast_registers();
     void end_wide();
@@ -182,6 +199,10 @@ private:
     };
 
     std::vector<uint8_t> machine;
+    const char* data;
+    bool segmented;
+    size_t entry_at = 0;    // segment_entry()
+    size_t table_row = 0;   // the segments' offsets in the constant pool
     std::vector<kept_value> kept;  // the one kept longest first
     int first_kept;                // the lowest spare register
     kept_value pinned{nullptr, -1};

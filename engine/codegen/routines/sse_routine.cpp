@@ -45,6 +45,7 @@
 // the same results and flags; the last one to three elements, and every
 // loop that computes with its index as a number, stay scalar.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -57,6 +58,7 @@
 #include "engine/model.h"
 #include "engine/symbol.h"
 #include "run/interpreter_program.h"
+#include "run/step_accesses.h"
 #include "x86/codebuf.h"
 #include "x86/insn.h"
 
@@ -73,6 +75,12 @@ const int64_t INDEX_LIMIT = int64_t(1) << 40;
 
 // A value read by this many steps or more is worth a register of its own.
 const int PIN_READS = 8;
+
+// The equations of a segment of a large list's code (see
+// sse_code::segment_entries). A fused step runs a segment of each of its
+// routines in turn, and what a few segments of the model touch stays in
+// the processor's second-level cache until the later routines read it.
+const size_t SEGMENT_EQUATIONS = 1024;
 
 // The SSE instruction of each binary operator the translation takes.
 const opcode* arithmetic_of(code mm) {
@@ -159,7 +167,7 @@ public:
     // Trial values at `unread` (sorted) are computed but not stored (see
     // trial_values_unread).
     sse_translation(const model& m, step_list& l, const std::vector<const double*>* unread = nullptr)
-        : mdl(m), list(l), emit(m.data, deepest(l) + 1), copied(m), read(m), unread(unread) {
+        : mdl(m), list(l), emit(m.data, deepest(l) + 1, segmentable(l)), copied(m), read(m), unread(unread) {
         find_copied_flows();
         find_copied_arrays();
         find_reads(list);
@@ -175,8 +183,13 @@ public:
         for (const saved_span& s : saved) saved_count += s.count;
         list.saved.assign(size_t(saved_count), 0.0);
         list.saved_at = saved;
+        list.segment_steps = std::move(segment_steps);
+        list.segment_first = std::move(segment_first);
         return emit.finish();
     }
+
+    // Where the segmented code's entry lies in it, 0 for code of one piece.
+    size_t segment_entry() const { return emit.segment_entry(); }
 
     // After translate(): the scalar reservoirs' trial values the code
     // computes but never reads back from memory, sorted. The code keeps each
@@ -201,14 +214,82 @@ public:
     }
 
 private:
-    // The list's equations, each run of one shape long enough as a loop.
+    // Whether the list's code comes in segments: a list whose runs are
+    // loops (a large model), every step's reads and writes known, so that
+    // the segments of two routines can be interleaved where they touch
+    // nothing of each other's.
+    static bool segmentable(const step_list& l) {
+        if (!sse_equations::loops(l.steps.size())) return false;
+        for (const step& s : l.steps)
+            if (!accesses_known(s)) return false;
+        return true;
+    }
+
+    // The list's equations, each run of one shape long enough as a loop;
+    // in segments of SEGMENT_EQUATIONS where the code is segmented.
     bool translate_runs() {
         const sse_equations equations(mdl, list.steps);
-        const std::vector<equation_steps> order = equations.in_order();
-        for (size_t i = 0; i < order.size();) {
+        std::vector<equation_steps> order = equations.in_order();
+        if (!emit.in_segments()) return translate_runs(equations, order, 0, order.size());
+        // Flows of constants first: they read nothing the list writes, and
+        // nothing in the list reads its vector out, so the values are the
+        // same; a later routine that reads them then need not wait for the
+        // list's last segment.
+        std::stable_partition(order.begin(), order.end(), [&](const equation_steps& e) {
+            const step& s = list.steps[e.first[0]];
+            return e.parts == 1 && e.length[0] == 1 && s.op == code::flow_load && constant(s.a);
+        });
+        const size_t count = std::max<size_t>(1, (order.size() + SEGMENT_EQUATIONS - 1) / SEGMENT_EQUATIONS);
+        emit.segment_entries(count);
+        for (size_t j = 0; j < count; ++j) {
+            const size_t from = j * SEGMENT_EQUATIONS, to = std::min(order.size(), from + SEGMENT_EQUATIONS);
+            emit.segment(j);
+            note_segment(order, from, to);
+            if (!translate_runs(equations, order, from, to)) return false;
+            emit.end_segment();
+        }
+        segment_first.push_back(uint32_t(segment_steps.size()));
+        return true;
+    }
+
+    // The steps of equations [from, to) as the segment's ranges of steps,
+    // a zipped run's two stretches each one range. A flow that copies a
+    // stored value is written with the store (see store()): it belongs to
+    // the segment of the store.
+    void note_segment(const std::vector<equation_steps>& order, size_t from, size_t to) {
+        const size_t first = segment_steps.size();
+        segment_first.push_back(uint32_t(first));
+        const auto add = [&](uint32_t begin, uint32_t end) {
+            // A zipped run interleaves two stretches: the last two ranges.
+            const size_t n = segment_steps.size();
+            if (n > first && segment_steps[n - 1].end == begin)
+                segment_steps[n - 1].end = end;
+            else if (n > first + 1 && segment_steps[n - 2].end == begin)
+                segment_steps[n - 2].end = end;
+            else
+                segment_steps.push_back({begin, end});
+        };
+        for (size_t i = from; i < to; ++i)
+            for (int p = 0; p < order[i].parts; ++p) {
+                const uint32_t begin = order[i].first[p], end = begin + order[i].length[p];
+                if (end == begin + 1 && list.steps[begin].op == code::flow_load && copied_with_store(list.steps[begin]))
+                    continue;
+                add(begin, end);
+                for (uint32_t k = begin; k < end; ++k)
+                    if (const double* stored = stored_by(list.steps[k]))
+                        if (const step* c = copy_of(stored)) {
+                            const uint32_t at = uint32_t(c - list.steps.data());
+                            segment_steps.push_back({at, at + 1});
+                        }
+            }
+    }
+
+    bool translate_runs(const sse_equations& equations, const std::vector<equation_steps>& order, size_t from,
+                        size_t to) {
+        for (size_t i = from; i < to;) {
             size_t count = 1;
             if (equations.loops() && equations.loopable(order[i]))
-                while (i + count < order.size() && equations.alike(order[i], order[i + count])) ++count;
+                while (i + count < to && equations.alike(order[i], order[i + count])) ++count;
             size_t alone = 1;
             if (count >= sse_equations::RUN_MIN) {
                 bool looped = false;
@@ -957,6 +1038,8 @@ private:
     const double* most_read = nullptr;
     const std::vector<const double*>* unread;  // the trial values not stored
     std::vector<saved_span> saved;
+    std::vector<step_range> segment_steps;  // see step_list
+    std::vector<uint32_t> segment_first;
     std::optional<deferred_value> deferred[STACK_REGS];
     const element_loop* loop = nullptr;  // the element loop being translated
     int depth = 0;
@@ -965,8 +1048,15 @@ private:
 }  // namespace
 
 void translate_to_sse(model& m, step_list& list) {
+    // Two lists may be translated on two threads at once.
+    static std::atomic<uint64_t> translations{0};
+    list.sse_serial = ++translations;
+    list.sse_segments = nullptr;
     sse_translation first(m, list);
     list.sse = first.translate();
+    if (list.sse && first.segment_entry())
+        list.sse_segments = reinterpret_cast<sse_segments_routine>(
+            reinterpret_cast<uintptr_t>(list.sse->function<void*>()) + first.segment_entry());
     if (list.sse) {
         const std::vector<const double*> unread = first.trial_values_unread();
         if (!unread.empty())

@@ -1,0 +1,69 @@
+#pragma once
+// An RK4 or RK2 step of a large model as one pass over its values instead
+// of one a routine: the segments of the trial's and the advance's SSE code
+// (step_list::sse_segments) and of RK4's slope combination run
+// interleaved, each stage a few segments behind the one before it, so that
+// what a segment touches is still in the caches when the later stages
+// reach it. A model of a million equations otherwise reads all its records
+// from memory at every stage.
+//
+// Every segment runs the same code on the same values as in the plain
+// order: a segment of a stage runs only once every segment of an earlier
+// stage that touches a value it touches (the one reading what the other
+// writes, or both writing) has run, and a stage's segments run in order.
+// So each value is read after the same writes as in the plain order, and
+// the results and flags are the same.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "run/interpreter_program.h"
+
+class model;
+
+namespace interp {
+
+class fused_steps {
+public:
+    // The stages of a step in their plain order: RK4's three trials, its
+    // slope combination and the advance; RK2's trial and advance.
+    enum pass : uint8_t { trial1, trial2, trial3, slope, advance };
+    // Entries [first, end) of the vectors.
+    struct entries_range {
+        int first, end;
+    };
+
+    // What to run, in order: `count` segments of a stage from `first`.
+    struct run_of {
+        pass stage;
+        uint32_t first, count;
+    };
+
+    // The interleaved order for a step of RK4 (else RK2) over the lists'
+    // segments, with n entries in the state vectors; an empty order where
+    // either list has no segmented code or both have one segment (nothing
+    // to interleave), or where a step names a value outside the data block
+    // and the vectors. Made once for the lists' code (made_for).
+    static std::shared_ptr<const fused_steps> plan(const model& m, const step_list& trial,
+                                                   const step_list& advance, bool rk4, int n);
+
+    // Whether the plan was made for these lists' code and this method.
+    bool made_for(const step_list& trial, const step_list& advance, bool rk4, int n) const {
+        return trial.sse_serial == serials[0] && advance.sse_serial == serials[1] && rk4 == is_rk4 && n == entries;
+    }
+
+    const std::vector<run_of>& order() const { return runs; }
+    // The entries the slope combination's segment j combines.
+    const entries_range* slope_begin(uint32_t j) const { return slope_ranges.data() + slope_first[j]; }
+    const entries_range* slope_end(uint32_t j) const { return slope_ranges.data() + slope_first[j + 1]; }
+
+private:
+    std::vector<run_of> runs;
+    std::vector<entries_range> slope_ranges;
+    std::vector<uint32_t> slope_first;
+    uint64_t serials[2] = {0, 0};
+    bool is_rk4 = false;
+    int entries = 0;
+};
+
+}  // namespace interp

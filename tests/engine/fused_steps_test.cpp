@@ -1,0 +1,139 @@
+// A large model's RK4 and RK2 steps run the segments of their SSE routines
+// interleaved, each stage a few segments behind the one before it. Wherever
+// an equation reads what another segment writes (the next one, far ahead,
+// far behind, scattered, converters of other segments, a value every
+// segment reads), the results must be the interpreter's to the bit, so
+// the order must wait for every such segment; and a plain chain must
+// really be interleaved, not run stage after stage.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "compiled_support.h"
+#include "run/fused_steps.h"
+#include "run/interpreter_program.h"
+
+namespace {
+
+using compiled_test::outcome;
+using interp::fused_steps;
+using reservoir_chain::chain;
+using reservoir_chain::plain;
+using reservoir_chain::r;
+
+// Five segments of the trial and more.
+const int N = 5000;
+
+struct fused_case {
+    const char* name;
+    std::string equations;
+};
+
+std::string converters_segments_apart() {
+    std::ostringstream t;
+    t << "k = 0.5\n";
+    for (int i = 1; i <= N; ++i)
+        t << "INIT " << r(i) << " = " << i % 5 << "\n"
+          << "c" << i << " = k*" << r(i) << (i > 2000 ? " + c" + std::to_string(i - 2000) + "*0.25" : "") << "\n"
+          << r(i) << "' = c" << i << " - " << r(i) << "*0.125\n";
+    return t.str();
+}
+
+std::string copied_converters() {
+    std::ostringstream t;
+    t << "INIT r0 = 1\nr0' = -r0\n";
+    for (int g = 1; g < N; ++g)
+        t << "k" << g << " = " << g % 7 + 1 << "\nc" << g << " = k" << g << "*(" << r(g - 1) << " - " << r(g) << ")\nINIT "
+          << r(g) << " = " << g << "\n" << r(g) << "' = c" << g << "\n";
+    return t.str();
+}
+
+std::string scattered() {
+    std::ostringstream t;
+    t << "k = 0.5\n";
+    for (int i = 1; i <= N; ++i)
+        t << "INIT " << r(i) << " = " << i % 3 << "\n"
+          << r(i) << "' = k*(" << r((i * 37) % N + 1) << " - " << r(i) << ")\n";
+    return t.str();
+}
+
+std::string ring() {
+    std::ostringstream t;
+    t << "k = 0.5\n";
+    for (int i = 1; i <= N; ++i)
+        t << "INIT " << r(i) << " = " << i % 4 << "\n" << r(i) << "' = k*(" << r(i == 1 ? N : i - 1) << " - " << r(i) << ")\n";
+    return t.str();
+}
+
+const fused_case cases[] = {
+    {"a chain", chain(N, plain)},
+    {"flows reading reservoirs far ahead",
+     chain(N, [](int i) { return "k*(" + r(std::min(N, i + 2500)) + " - " + r(i) + ")"; })},
+    {"flows reading reservoirs far behind",
+     chain(N, [](int i) { return "k*(" + r(std::max(1, i - 3000)) + " - " + r(i) + ")"; })},
+    {"flows reading scattered reservoirs", scattered()},
+    {"the first flow reading the last reservoir", ring()},
+    {"converters reading converters stored segments before", converters_segments_apart()},
+    {"flows that copy converters", copied_converters()},
+    {"a converter of the last reservoir that every flow reads",
+     chain(N, [](int i) { return plain(i) + " + c"; }) + "c = " + r(N) + "*0.25\n"},
+    {"an equation that overflows halfway",
+     chain(N, [](int i) { return i == N / 2 ? "k*(" + r(i - 1) + "*1e300*1e300 - " + r(i) + ")" : plain(i); })},
+};
+
+std::string model_text(const std::string& method, const std::string& equations) {
+    return "METHOD " + method + "\nDT = 0.125\nSTOPTIME = 4\nDTOUT = 0.125\n" + equations;
+}
+
+// The interleaved order the model's compiled run took: empty for none.
+std::vector<fused_steps::run_of> order_of(const std::string& text) {
+    std::unique_ptr<model> m = compile(text, compiled_test::datasets());
+    m->fast = true;
+    matrix<result_t> out;
+    model::run_info info;
+    m->run(out, info, false);
+    if (!m->programs || !m->programs->fused) return {};
+    return m->programs->fused->order();
+}
+
+class FusedSteps : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FusedSteps, GiveTheInterpretedResultsToTheBit) {
+    for (const fused_case& c : cases)
+        for (const bool stop_on_fpe : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (stop_on_fpe ? ", stopping on exceptions" : ""));
+            const std::string text = model_text(GetParam(), c.equations);
+            ASSERT_FALSE(order_of(text).empty()) << "not interleaved";
+            const outcome interpreted = compiled_test::run_once(text, "", false, compiled_test::datasets(), stop_on_fpe);
+            const outcome compiled = compiled_test::run_once(text, "", true, compiled_test::datasets(), stop_on_fpe);
+            ASSERT_TRUE(compiled.compiled);
+            compiled_test::expect_same(interpreted, compiled, compiled_test::same_bits, "interpreted", "fused");
+        }
+}
+
+// Each stage of the chain's step waits for a segment or two of the stage
+// before it, so the advance starts while the first trial is still at the
+// start of the model.
+TEST_P(FusedSteps, AChainRunsItsStagesAFewSegmentsApart) {
+    const std::vector<fused_steps::run_of> order = order_of(model_text(GetParam(), chain(N, plain)));
+    ASSERT_FALSE(order.empty());
+    uint32_t first_trial_done = 0;
+    for (const fused_steps::run_of& run : order) {
+        if (run.stage == fused_steps::advance) break;
+        if (run.stage == fused_steps::trial1) first_trial_done = run.first + run.count;
+    }
+    EXPECT_GE(first_trial_done, 1u);
+    EXPECT_LE(first_trial_done, 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, FusedSteps, ::testing::Values("rk2", "rk4"));
+
+TEST(FusedSteps, NoneForASmallModelOrEuler) {
+    EXPECT_TRUE(order_of(model_text("rk4", chain(500, plain))).empty());
+    EXPECT_TRUE(order_of(model_text("euler", chain(N, plain))).empty());
+}
+
+}  // namespace
