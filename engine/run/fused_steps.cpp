@@ -52,46 +52,84 @@ private:
     int entries;
 };
 
-// Each segment's needs: of the trial's stages before it (the values of the
-// data block the trial's segments touched last, and the output entries
-// they wrote last), and of the slope combination's segments.
+// Each segment's needs, as the segments of the stages before it that must
+// have run: of the trial's (for the values of the data block, and for the
+// vectors' entries it wrote) and of the slope combination's.
 struct needs {
     std::vector<uint32_t> data, vector, slope;
 };
 
+// Needs as running maxima: a stage's segments run in order, so a segment
+// may as well wait for what any segment before it waits for.
+void running_max(std::vector<uint32_t>& v) {
+    for (size_t j = 1; j < v.size(); ++j) v[j] = std::max(v[j], v[j - 1]);
+}
+
 class planner {
 public:
     planner(const model& m, const step_list& trial, const step_list& advance, int n)
-        : t(m, trial, n), a(m, advance, n), last_write(size_t(m.data_size / 8)),
-          last_read(size_t(m.data_size / 8)), wrote(size_t(n)), entries(n) {}
+        : t(m, trial, n), a(m, advance, n), first_touch(size_t(m.data_size / 8)),
+          last_touch(size_t(m.data_size / 8)), wrote(size_t(n)), first_reader(size_t(n)), entries(n) {}
 
-    // Segment numbers (+1) fit the tables' entries.
-    bool fits() const { return t.count() < UINT16_MAX && a.count() < UINT16_MAX; }
+    // Segment numbers (+1) fit the tables' entries, with first_touch's flag.
+    bool fits() const { return t.count() < WRITTEN && a.count() < WRITTEN; }
 
-    // The trial's last segment (+1) to write and to read each value.
+    // One walk of the trial: for each value of the data block the first and
+    // the last segment (+1) to touch it, and whether any writes it; for each
+    // entry of the vectors the last segment to write it out and the first to
+    // read it in.
     bool mark_trial() {
-        for (uint32_t j = 0; j < t.count(); ++j)
-            if (!t.each(
-                    j, [&](uint32_t d, bool write) { (write ? last_write : last_read)[d] = uint16_t(j + 1); },
-                    [&](value_key::kind_t kind, uint32_t slot) {
-                        if (kind == value_key::out) wrote[slot] = uint16_t(j + 1);
-                    }))
-                return false;
+        for (uint32_t j = 0; j < t.count(); ++j) {
+            const uint16_t at = uint16_t(j + 1);
+            const bool ok = t.each(
+                j,
+                [&](uint32_t d, bool write) {
+                    if (!first_touch[d]) first_touch[d] = at;
+                    if (write) first_touch[d] |= WRITTEN;
+                    last_touch[d] = at;
+                },
+                [&](value_key::kind_t kind, uint32_t slot) {
+                    if (kind == value_key::out) wrote[slot] = at;
+                    else if (!first_reader[slot]) first_reader[slot] = at;
+                });
+            if (!ok) return false;
+        }
         return true;
     }
 
-    // What each segment of `s` needs of the trial: the value's last writer
-    // for a read, and its last writer and reader for a write; for its
-    // inputs, the trial's writer (`input_from_trial`) or the slope
-    // combination's segment.
-    bool needs_of(const segments& s, bool input_from_trial, needs& out) const {
-        for (uint32_t j = 0; j < s.count(); ++j) {
+    // What a trial stage's segments need of the stage before: a value the
+    // trial writes is read and written in the same places at every stage,
+    // so the first segment to touch it waits for the last one (for a reader
+    // of a value whose last toucher only reads it, a little more than it
+    // must); an entry's first reader waits for its writer.
+    void trial_needs(needs& out) const {
+        out.data.assign(t.count(), 0);
+        out.vector.assign(t.count(), 0);
+        for (size_t d = 0; d < first_touch.size(); ++d)
+            if (first_touch[d] & WRITTEN) {
+                uint32_t& need = out.data[(first_touch[d] & ~WRITTEN) - 1];
+                need = std::max<uint32_t>(need, last_touch[d]);
+            }
+        for (size_t slot = 0; slot < first_reader.size(); ++slot)
+            if (first_reader[slot]) {
+                uint32_t& need = out.vector[first_reader[slot] - 1u];
+                need = std::max<uint32_t>(need, wrote[slot]);
+            }
+        running_max(out.data);
+        running_max(out.vector);
+    }
+
+    // What each segment of the advance needs of the trial's stages: a value
+    // either writes, the last trial segment to touch it; and for its inputs
+    // the trial's writer (`input_from_trial`) or the slope combination's
+    // segment of the entry.
+    bool advance_needs(bool input_from_trial, needs& out) const {
+        for (uint32_t j = 0; j < a.count(); ++j) {
             uint32_t data = 0, vector = 0, slope = 0;
-            const bool ok = s.each(
+            const bool ok = a.each(
                 j,
                 [&](uint32_t d, bool write) {
-                    data = std::max<uint32_t>(data, last_write[d]);
-                    if (write) data = std::max<uint32_t>(data, last_read[d]);
+                    if (write || (first_touch[d] & WRITTEN)) data = std::max<uint32_t>(data, last_touch[d]);
                 },
                 [&](value_key::kind_t kind, uint32_t slot) {
                     if (kind != value_key::in) return;
@@ -105,6 +143,9 @@ public:
             out.vector.push_back(vector);
             out.slope.push_back(slope);
         }
+        running_max(out.data);
+        running_max(out.vector);
+        running_max(out.slope);
         return true;
     }
 
@@ -129,9 +170,10 @@ public:
     segments t, a;
 
 private:
-    // By the data block's doubles and the vectors' entries: the trial's last
-    // segment to touch each, +1 (0 for none).
-    std::vector<uint16_t> last_write, last_read, wrote;
+    static const uint16_t WRITTEN = 0x8000;
+    // By the data block's doubles and by the vectors' entries, segments +1
+    // (0 for none).
+    std::vector<uint16_t> first_touch, last_touch, wrote, first_reader;
     int entries;
 };
 
@@ -181,7 +223,8 @@ std::shared_ptr<const fused_steps> fused_steps::plan(const model& m, const step_
     planner p(m, trial, advance, n);
     if ((p.t.count() < 2 && p.a.count() < 2) || !p.fits()) return plan;
     needs tn, an;
-    if (!p.mark_trial() || !p.needs_of(p.t, true, tn) || !p.needs_of(p.a, !rk4, an)) return plan;
+    if (!p.mark_trial() || !p.advance_needs(!rk4, an)) return plan;
+    p.trial_needs(tn);
     if (rk4) p.slope_segments(plan->slope_ranges, plan->slope_first);
 
     const uint32_t none = 0;

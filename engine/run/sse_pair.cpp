@@ -6,7 +6,9 @@
 
 #include "engine/model.h"
 #include "model/trial_flows.h"
+#include "run/fused_steps.h"
 #include "run/interpreter.h"
+#include "run/methods.h"
 #include "run/sse_steps.h"
 
 namespace interp {
@@ -95,6 +97,7 @@ sse_pair_ahead::sse_pair_ahead(model& m) noexcept : mdl(m) {
         long long bytes = 0;
         for (symbol& s : m.symbols)
             if (s.flags & S_RESERVOIR) bytes = place_state(m, s, bytes);
+        states = int(bytes / 8);
         // Each side on a thread of its own, with the same rules as sse_pair's:
         // the advance's at once, since its list never reads the flows a trial
         // stores, which are found here meanwhile (the caller's generation of
@@ -111,7 +114,25 @@ sse_pair_ahead::sse_pair_ahead(model& m) noexcept : mdl(m) {
 }
 
 void sse_pair_ahead::start(int side, routine r) {
-    started[side] = builds[side].start([this, side, r] { code[side] = caught(mdl, r, errors[side]); });
+    started[side] = builds[side].start([this, side, r] {
+        code[side] = caught(mdl, r, errors[side]);
+        // The thread that finishes second plans: each side's list and error
+        // are written before its decrement, which the other's reads.
+        if (unfinished.fetch_sub(1, std::memory_order_acq_rel) == 1) plan_fused();
+    });
+}
+
+// The fused steps' order, which the first start would make, for the
+// method the model has now.
+void sse_pair_ahead::plan_fused() noexcept {
+    const PLUGIN_IMETH* method = model::iml().get(mdl.method);
+    if (errors[0] || errors[1] || !code[0] || !code[1] || !method || method->fixed == euler_step) return;
+    interp_programs& p = *mdl.programs;
+    try {
+        p.fused = fused_steps::plan(mdl, trial_list(p), advance_list(p), method->fixed == rk4_step, states);
+    } catch (...) {
+        // The first start plans again.
+    }
 }
 
 void sse_pair_ahead::join() noexcept {
@@ -121,6 +142,7 @@ void sse_pair_ahead::join() noexcept {
     // is built again at the first start, which meets any failure there, as
     // without this.
     interp_programs& p = *mdl.programs;
+    if (!started[0] || !started[1] || errors[0] || errors[1] || !code[1]) p.fused.reset();
     if (!started[0] || !started[1] || errors[0]) {
         trial_list(p) = step_list();
         advance_list(p) = step_list();

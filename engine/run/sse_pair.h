@@ -1,6 +1,7 @@
 #pragma once
 // The trial's and the advance's lists and SSE code built on two threads at
 // once: at a run's first start, or ahead of it.
+#include <atomic>
 #include <cstddef>
 #include <exception>
 
@@ -30,7 +31,9 @@ extern size_t two_threads_from;
 // two_threads_from symbols or more whose runs take their fixed steps in SSE
 // code (sse_steps::may_take) and that has no arrays (which a fresh start lays
 // out). Where it starts the builds it finds the trial flows
-// (trial_flows::of) on the calling thread meanwhile. Until join() (or
+// (trial_flows::of) on the calling thread meanwhile, and the thread that
+// finishes second makes the order of the fused steps (fused_steps) for the
+// model's method, as the first start would. Until join() (or
 // destruction) the calling thread must change nothing in the model that the
 // lists read, and read neither list. A list whose build failed is dropped,
 // so that the first start builds it again and meets the failure there.
@@ -44,12 +47,15 @@ public:
 
 private:
     void start(int side, routine r);
+    void plan_fused() noexcept;
 
     model& mdl;
     helper_thread builds[2];  // the trial's, the advance's
     bool started[2] = {false, false};
     sse_routine code[2] = {nullptr, nullptr};
     std::exception_ptr errors[2];
+    std::atomic<int> unfinished{2};  // builds still running
+    int states = 0;                  // the state vectors' entries, as placed
 };
 
 }  // namespace interp

@@ -71,8 +71,8 @@ void sse_steps::plan_fused() {
         kept = interp::fused_steps::plan(mdl, trial, *advance, rk4, ctx.n);
     if (kept->order().empty()) return;
     fused = kept;
-    segmented[0] = trial.sse_segments;
-    segmented[1] = advance->sse_segments;
+    segmented[int(interp::routine::trial)] = trial.sse_segments;
+    segmented[int(interp::routine::advance)] = advance->sse_segments;
 }
 
 void sse_steps::step_by_sse(double* k) {
@@ -87,11 +87,12 @@ void sse_steps::step_by_sse(double* k) {
     by_sse(interp::routine::advance, ctx.slope, k, dt);
 }
 
-// The stages as rk4_with and rk2_with take them, then the advance.
+// The stages as rk4_with and rk2_with take them, then the advance, each
+// segment with the step and input vector the header gives its code.
 void sse_steps::fused_step(double* k) {
     using interp::fused_steps;
     struct stage {
-        int code;  // by interp::routine
+        interp::routine code;
         const double* in;
         double* out;
         double h;
@@ -101,13 +102,17 @@ void sse_steps::fused_step(double* k) {
     // RK4's slope goes over k4 in place, entry by entry: one vector less
     // to take through the caches.
     double* const slope = rk4 ? v[2] : ctx.slope;
-    const stage stages[] = {
-        {0, ctx.k, rk4 ? v[0] : slope, dt / 2}, {0, v[0], v[1], dt / 2}, {0, v[1], v[2], dt}, {0, nullptr, nullptr, 0},
-        {1, slope, k, dt}};
+    const interp::routine trial = interp::routine::trial, advance = interp::routine::advance;
+    const stage stages[] = {{trial, ctx.k, rk4 ? v[0] : slope, dt / 2},
+                            {trial, v[0], v[1], dt / 2},
+                            {trial, v[1], v[2], dt},
+                            {trial, nullptr, nullptr, 0},  // the slope combination: below
+                            {advance, slope, k, dt}};
     datablock_header* hd = mdl.header();
     for (const fused_steps::run_of& r : fused->order()) {
         if (r.stage == fused_steps::slope) {
-            for (const fused_steps::entries_range* e = fused->slope_begin(r.first); e != fused->slope_end(r.first + r.count - 1); ++e)
+            const fused_steps::entries_range* const end = fused->slope_end(r.first + r.count - 1);
+            for (const fused_steps::entries_range* e = fused->slope_begin(r.first); e != end; ++e)
                 rk4_slope(ctx.k + e->first, v[0] + e->first, v[1] + e->first, v[2] + e->first, slope + e->first,
                           e->end - e->first);
             continue;
@@ -115,7 +120,7 @@ void sse_steps::fused_step(double* k) {
         const stage& s = stages[r.stage];
         hd->step = s.h;
         hd->flows = const_cast<double*>(s.in);
-        segmented[s.code](s.h, s.in, s.out, r.first, r.count);
+        segmented[int(s.code)](s.h, s.in, s.out, r.first, r.count);
     }
 }
 

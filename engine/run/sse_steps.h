@@ -30,6 +30,10 @@
 // Where steps keep failing, the x87 code takes them without an attempt,
 // for a stretch that doubles with each failure in a row.
 //
+// In a large model whose routines' code comes in segments, an RK4 or RK2
+// step runs the segments of its stages interleaved (fused_steps), in an
+// order made once for the lists' code and kept with them.
+//
 // A kept step raised no checked flag in SSE and, running no x87 code,
 // none in the x87 unit: until other code runs (forget_flags), the flags
 // are known to be as the last kept step left them, and neither the halt
@@ -143,7 +147,7 @@ private:
     imc_context& ctx;
     interp::step_list* advance = nullptr;  // whose saved values put the state back
     interp::sse_routine routines[2] = {nullptr, nullptr};  // by interp::routine
-    interp::sse_segments_routine segmented[2] = {nullptr, nullptr};
+    interp::sse_segments_routine segmented[2] = {nullptr, nullptr};  // by interp::routine, where fused
     std::shared_ptr<const interp::fused_steps> fused;      // null, or an order to run
     enum class method_kind { euler, rk2, rk4 } kind = method_kind::euler;
     const double dt;       // the step of every step

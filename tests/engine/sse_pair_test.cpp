@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "compiled_support.h"
+#include "run/fused_steps.h"
 #include "run/interpreter_program.h"
 #include "run/sse_pair.h"
 #include "tests/support/platform/watchdog.h"
@@ -172,10 +173,14 @@ TEST(SsePairThreads, OneSideWithoutCodeLeavesWhatOneThreadLeaves) {
 // `trial` and `advance` (`ahead`: built then): kept by that start where
 // built, and the lists and results of a start that builds them on one
 // thread.
-void expect_first_start_as_built(model& m, const list_state& trial, const list_state& advance, bool ahead) {
+// `planned`: the fused steps' order made at construction, which the first
+// start must take as it is.
+void expect_first_start_as_built(model& m, const list_state& trial, const list_state& advance, bool ahead,
+                                 const interp::fused_steps* planned = nullptr) {
     fresh_start kept;
     kept.run = compiled_test::run_caught(m);
     ASSERT_TRUE(kept.run.completed) << kept.run.error;
+    if (planned) EXPECT_EQ(m.programs->fused.get(), planned) << "the first start planned the fused steps again";
     kept.trial = state_of(m, interp::routine::trial);
     kept.advance = state_of(m, interp::routine::advance);
     if (ahead) {
@@ -192,6 +197,8 @@ void expect_first_start_as_built(model& m, const list_state& trial, const list_s
 // (which keeps them), and they are built only where that start builds them:
 // not for a small model, one with arrays (laid out at the start), one whose
 // method takes no fixed steps or one whose DT rule takes steps of its own.
+// Where both have SSE code and the method is RK4 (or RK2), the order of the
+// fused steps is made then too, and the first start takes it.
 TEST(SsePairThreads, ListsBuiltAtConstructionAsAtTheFirstStart) {
     const test_support::Watchdog watchdog("the two lists built at construction");
     const std::string settings = "STOPTIME = 1\nDTOUT = 0.25\n";
@@ -199,15 +206,17 @@ TEST(SsePairThreads, ListsBuiltAtConstructionAsAtTheFirstStart) {
     const struct {
         const char* name;
         std::string text;
-        bool ahead;
+        bool ahead, fused;
     } cases[] = {
-        {"euler", "METHOD euler\nDT = 0.125\n" + settings + chain(RESERVOIRS, plain), true},
-        {"rk4", rk4 + chain(RESERVOIRS, plain), true},
-        {"a custom DT", "METHOD rk4\n" + CUSTOM_DT + settings + chain(RESERVOIRS, plain), false},
-        {"a power in the trial", rk4 + chain(RESERVOIRS, power_halfway), true},
-        {"a small model", rk4 + chain(100, plain), false},
-        {"an array", rk4 + "a[1..3] = 1\n" + chain(RESERVOIRS, plain), false},
-        {"a method of its own steps", "METHOD auto\nDT = 0.125\n" + settings + chain(RESERVOIRS, plain), false},
+        {"euler", "METHOD euler\nDT = 0.125\n" + settings + chain(RESERVOIRS, plain), true, false},
+        {"rk2", "METHOD rk2\nDT = 0.125\n" + settings + chain(RESERVOIRS, plain), true, true},
+        {"rk4", rk4 + chain(RESERVOIRS, plain), true, true},
+        {"a custom DT", "METHOD rk4\n" + CUSTOM_DT + settings + chain(RESERVOIRS, plain), false, false},
+        {"a power in the trial", rk4 + chain(RESERVOIRS, power_halfway), true, false},
+        {"a small model", rk4 + chain(100, plain), false, false},
+        {"an array", rk4 + "a[1..3] = 1\n" + chain(RESERVOIRS, plain), false, false},
+        {"a method of its own steps", "METHOD auto\nDT = 0.125\n" + settings + chain(RESERVOIRS, plain), false,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,7 +226,9 @@ TEST(SsePairThreads, ListsBuiltAtConstructionAsAtTheFirstStart) {
         const list_state trial = state_of(*m, interp::routine::trial);
         const list_state advance = state_of(*m, interp::routine::advance);
         EXPECT_EQ(trial.built, c.ahead);
-        expect_first_start_as_built(*m, trial, advance, c.ahead);
+        const interp::fused_steps* planned = m->programs ? m->programs->fused.get() : nullptr;
+        EXPECT_EQ(planned && !planned->order().empty(), c.fused);
+        expect_first_start_as_built(*m, trial, advance, c.ahead, c.fused ? planned : nullptr);
     }
 }
 

@@ -249,6 +249,8 @@ private:
             emit.end_segment();
         }
         segment_first.push_back(uint32_t(segment_steps.size()));
+        segment_steps.shrink_to_fit();
+        segment_first.shrink_to_fit();
         return true;
     }
 
@@ -269,6 +271,7 @@ private:
             else
                 segment_steps.push_back({begin, end});
         };
+        std::vector<uint32_t> copies;
         for (size_t i = from; i < to; ++i)
             for (int p = 0; p < order[i].parts; ++p) {
                 const uint32_t begin = order[i].first[p], end = begin + order[i].length[p];
@@ -277,11 +280,15 @@ private:
                 add(begin, end);
                 for (uint32_t k = begin; k < end; ++k)
                     if (const double* stored = stored_by(list.steps[k]))
-                        if (const step* c = copy_of(stored)) {
-                            const uint32_t at = uint32_t(c - list.steps.data());
-                            segment_steps.push_back({at, at + 1});
-                        }
+                        if (const step* c = copy_of(stored)) copies.push_back(uint32_t(c - list.steps.data()));
             }
+        // The copies of consecutive stores are mostly consecutive steps.
+        std::sort(copies.begin(), copies.end());
+        for (const uint32_t c : copies)
+            if (segment_steps.size() > first && segment_steps.back().end == c)
+                ++segment_steps.back().end;
+            else
+                segment_steps.push_back({c, c + 1});
     }
 
     bool translate_runs(const sse_equations& equations, const std::vector<equation_steps>& order, size_t from,
