@@ -122,6 +122,10 @@ void sse_steps::fused_step(double* k) {
         hd->flows = const_cast<double*>(s.in);
         segmented[int(s.code)](s.h, s.in, s.out, r.first, r.count);
     }
+    // As the advance leaves them, whichever stage ran last: the step's input
+    // vector is what a run's end keeps of the flows.
+    hd->step = dt;
+    hd->flows = slope;
 }
 
 void sse_steps::by_sse(interp::routine r, const double* in, double* out, double h) {
