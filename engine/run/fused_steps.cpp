@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/scratch_allocator.h"
 #include "engine/model.h"
 #include "run/step_accesses.h"
 
@@ -173,7 +174,7 @@ private:
     static const uint16_t WRITTEN = 0x8000;
     // By the data block's doubles and by the vectors' entries, segments +1
     // (0 for none).
-    std::vector<uint16_t> first_touch, last_touch, wrote, first_reader;
+    scratch_vector<uint16_t> first_touch, last_touch, wrote, first_reader;
     int entries;
 };
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "codegen/routines/fields.h"
-#include "codegen/routines/scratch_allocator.h"
+#include "base/scratch_allocator.h"
 #include "run/element_loop.h"
 
 class codebuf;

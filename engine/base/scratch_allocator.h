@@ -1,10 +1,11 @@
 #pragma once
-// Memory for the tables by symbol that the generation of one routine builds
-// and drops (state slots, flow copies, orders): a large block is a mapping of
-// its own, given back whole when it is freed. A routine generated on a
-// thread of its own then leaves no freed blocks in that thread's heap, where
-// the C library would keep them, counted in the model's memory, for
-// allocations on that thread alone.
+// Memory for the tables that work on a helper thread builds and drops (the
+// tables by symbol of one routine's generation: state slots, flow copies,
+// orders; the fused steps' tables by value): a large block is a mapping of
+// its own, given back whole when it is freed. Work on a thread of its own
+// then leaves no freed blocks in that thread's heap, where the C library
+// would keep them, counted in the model's memory, for allocations on that
+// thread alone.
 #include <sys/mman.h>
 
 #include <cstddef>
