@@ -11,6 +11,8 @@
 
 namespace interp {
 
+int fused_steps::ring_size = 16384;
+
 namespace {
 
 const int STAGES = 5;
@@ -70,7 +72,8 @@ class planner {
 public:
     planner(const model& m, const step_list& trial, const step_list& advance, int n)
         : t(m, trial, n), a(m, advance, n), first_touch(size_t(m.data_size / 8)),
-          last_touch(size_t(m.data_size / 8)), wrote(size_t(n)), first_reader(size_t(n)), entries(n) {}
+          last_touch(size_t(m.data_size / 8)), wrote(size_t(n)), first_reader(size_t(n)), last_reader(size_t(n)),
+          inputs(t.count()), outputs(t.count()), entries(n) {}
 
     // Segment numbers (+1) fit the tables' entries, with first_touch's flag.
     bool fits() const { return t.count() < WRITTEN && a.count() < WRITTEN; }
@@ -90,8 +93,14 @@ public:
                     last_touch[d] = at;
                 },
                 [&](value_key::kind_t kind, uint32_t slot) {
-                    if (kind == value_key::out) wrote[slot] = at;
-                    else if (!first_reader[slot]) first_reader[slot] = at;
+                    if (kind == value_key::out) {
+                        wrote[slot] = at;
+                        outputs[j].add(slot);
+                    } else {
+                        if (!first_reader[slot]) first_reader[slot] = at;
+                        last_reader[slot] = at;
+                        inputs[j].add(slot);
+                    }
                 });
             if (!ok) return false;
         }
@@ -150,6 +159,43 @@ public:
         return true;
     }
 
+    // Whether k2 and k3 may live in rings of `ring` entries: every entry is
+    // written by the trial (one never written reads as 0 in a whole vector),
+    // each segment's inputs and outputs lie within `ring` entries, and of
+    // two entries that share a place the later one is written by a later
+    // segment.
+    bool rings_fit(int ring) const {
+        for (int e = 0; e < entries; ++e)
+            if (!wrote[e] || (e >= ring && wrote[e - ring] >= wrote[e])) return false;
+        for (uint32_t j = 0; j < t.count(); ++j)
+            if (inputs[j].end - inputs[j].first > ring || outputs[j].end - outputs[j].first > ring) return false;
+        return true;
+    }
+
+    // What a trial stage's segment needs before it writes over a ring's
+    // entries: the readers of the entry before at the same place (the next
+    // trial stage's, as a count of its segments, in `vector`; the slope
+    // combination's in `slope`).
+    void ring_needs(int ring, needs& out) const {
+        out.vector.assign(t.count(), 0);
+        out.slope.assign(t.count(), 0);
+        for (int e = ring; e < entries; ++e) {
+            const uint32_t j = wrote[e] - 1u;
+            out.vector[j] = std::max<uint32_t>(out.vector[j], last_reader[e - ring]);
+            out.slope[j] = std::max<uint32_t>(out.slope[j], wrote[e - ring] + 1u);
+        }
+        running_max(out.vector);
+        running_max(out.slope);
+    }
+
+    // Where each trial segment's inputs and outputs begin.
+    void ring_windows(std::vector<int32_t>& in, std::vector<int32_t>& out) const {
+        for (uint32_t j = 0; j < t.count(); ++j) {
+            in.push_back(inputs[j].first);
+            out.push_back(outputs[j].first);
+        }
+    }
+
     // The slope combination's segments as ranges of entries: first those no
     // segment of the trial writes, then those each one writes last, so that
     // segment j + 1 needs the trial's j + 1 segments and no more.
@@ -174,23 +220,44 @@ private:
     static const uint16_t WRITTEN = 0x8000;
     // By the data block's doubles and by the vectors' entries, segments +1
     // (0 for none).
-    scratch_vector<uint16_t> first_touch, last_touch, wrote, first_reader;
+    scratch_vector<uint16_t> first_touch, last_touch, wrote, first_reader, last_reader;
+    // The entries each trial segment reads in and writes out, from first to end.
+    struct window {
+        int32_t first = INT32_MAX, end = 0;
+        void add(uint32_t e) {
+            first = std::min(first, int32_t(e));
+            end = std::max(end, int32_t(e) + 1);
+        }
+    };
+    std::vector<window> inputs, outputs;
     int entries;
 };
 
 // The order: the first stage one segment at a time, each later stage as
-// far as what it needs is done, after each. A stage needs only earlier
-// ones, so once the first is done every other can finish.
+// far as what it needs is done, after each. Without rings a stage needs
+// only earlier ones, so once the first is done every other can finish;
+// with them the first two stages also wait for the readers of what they
+// write over.
 class scheduler {
 public:
     scheduler(const uint32_t (&count)[STAGES], std::vector<fused_steps::run_of>& runs) : count(count), runs(runs) {}
 
+    // False where no stage can go on (rings whose entries no stage can
+    // free).
     template <class Ready>
     bool schedule(fused_steps::pass first, Ready ready) {
-        while (done[first] < count[first]) {
-            run(first);
+        for (;;) {
+            bool moved = false;
+            if (done[first] < count[first] && ready(first, done[first], done)) {
+                run(first);
+                moved = true;
+            }
             for (int s = first + 1; s < STAGES; ++s)
-                while (done[s] < count[s] && ready(fused_steps::pass(s), done[s], done)) run(fused_steps::pass(s));
+                while (done[s] < count[s] && ready(fused_steps::pass(s), done[s], done)) {
+                    run(fused_steps::pass(s));
+                    moved = true;
+                }
+            if (!moved) break;
         }
         for (int s = 0; s < STAGES; ++s)
             if (done[s] != count[s]) return false;
@@ -231,21 +298,37 @@ std::shared_ptr<const fused_steps> fused_steps::plan(const model& m, const step_
     const uint32_t none = 0;
     const uint32_t slopes = rk4 ? p.t.count() + 1 : none;
     uint32_t count[STAGES] = {p.t.count(), rk4 ? p.t.count() : none, rk4 ? p.t.count() : none, slopes, p.a.count()};
+    needs back;  // with rings, what the first two trials wait for before they write over an entry
+    bool rings = rk4 && ring_size > 0 && p.rings_fit(ring_size);
+    if (rings) p.ring_needs(ring_size, back);
+    const auto freed = [&](uint32_t j, uint32_t next_done, uint32_t slope_done) {
+        return !rings || (next_done >= back.vector[j] && slope_done >= back.slope[j]);
+    };
     // done[s] segments of each stage have run: whether segment j of stage s may.
     const auto ready = [&](pass s, uint32_t j, const uint32_t* done) {
         switch (s) {
+        case trial1: return freed(j, done[trial2], done[slope]);
         case trial2:
         case trial3:
-            return done[s - 1] >= std::max(tn.data[j], tn.vector[j]) && done[trial1] >= tn.data[j];
+            return done[s - 1] >= std::max(tn.data[j], tn.vector[j]) && done[trial1] >= tn.data[j] &&
+                   (s == trial3 || freed(j, done[trial3], done[slope]));
         case fused_steps::slope: return done[trial1] >= j && done[trial2] >= j && done[trial3] >= j;
         case fused_steps::advance:
             if (!rk4) return done[trial1] >= std::max(an.data[j], an.vector[j]);
             return done[trial1] >= an.data[j] && done[trial2] >= an.data[j] && done[trial3] >= an.data[j] &&
                    done[slope] >= an.slope[j];
-        default: return false;
         }
+        return false;
     };
-    if (!scheduler(count, plan->runs).schedule(trial1, ready)) plan->runs.clear();
+    if (rings && !scheduler(count, plan->runs).schedule(trial1, ready)) {
+        plan->runs.clear();
+        rings = false;
+    }
+    if (!rings && !scheduler(count, plan->runs).schedule(trial1, ready)) plan->runs.clear();
+    if (rings && !plan->runs.empty()) {
+        plan->ring_entries = ring_size;
+        p.ring_windows(plan->ring_inputs, plan->ring_outputs);
+    }
     return plan;
 }
 

@@ -53,6 +53,19 @@ public:
     }
 
     const std::vector<run_of>& order() const { return runs; }
+
+    // The entries of the rings RK4's k2 and k3 may live in (ring_vector),
+    // where the order waits for the readers of an entry before the stage
+    // that writes k2 or k3 writes over it (a few segments behind, in the
+    // second-level cache: the whole vectors would leave it); 0 where the
+    // entries do not allow it (see rings_fit). Tests make it small.
+    static int ring_size;
+    // The order's rings (0 for none), and where trial segment j's entries in
+    // and out begin: its inputs lie within ring() entries from
+    // ring_input(j), its outputs from ring_output(j).
+    int ring() const { return ring_entries; }
+    int64_t ring_input(uint32_t j) const { return ring_inputs[j]; }
+    int64_t ring_output(uint32_t j) const { return ring_outputs[j]; }
     // The entries the slope combination's segment j combines.
     const entries_range* slope_begin(uint32_t j) const { return slope_ranges.data() + slope_first[j]; }
     const entries_range* slope_end(uint32_t j) const { return slope_ranges.data() + slope_first[j + 1]; }
@@ -61,6 +74,8 @@ private:
     std::vector<run_of> runs;
     std::vector<entries_range> slope_ranges;
     std::vector<uint32_t> slope_first;
+    int ring_entries = 0;
+    std::vector<int32_t> ring_inputs, ring_outputs;
     uint64_t serials[2] = {0, 0};
     bool is_rk4 = false;
     int entries = 0;

@@ -71,6 +71,13 @@ void sse_steps::plan_fused() {
         kept = interp::fused_steps::plan(mdl, trial, *advance, rk4, ctx.n);
     if (kept->order().empty()) return;
     fused = kept;
+    // Without its rings the order still holds for whole vectors: it only
+    // waits more than they need.
+    if (const int ring = fused->ring()) {
+        for (std::unique_ptr<ring_vector>& r : rings) r.reset(new ring_vector(size_t(ring)));
+        if (!rings[0]->usable() || !rings[1]->usable())
+            for (std::unique_ptr<ring_vector>& r : rings) r.reset();
+    }
     segmented[int(interp::routine::trial)] = trial.sse_segments;
     segmented[int(interp::routine::advance)] = advance->sse_segments;
 }
@@ -88,44 +95,72 @@ void sse_steps::step_by_sse(double* k) {
 }
 
 // The stages as rk4_with and rk2_with take them, then the advance, each
-// segment with the step and input vector the header gives its code.
+// segment with the step and input vector the header gives its code; with
+// rings, RK4's k2 and k3 in them.
 void sse_steps::fused_step(double* k) {
     using interp::fused_steps;
-    struct stage {
-        interp::routine code;
-        const double* in;
-        double* out;
-        double h;
-    };
     double* const* v = ctx.vec;
     const bool rk4 = kind == method_kind::rk4;
     // RK4's slope goes over k4 in place, entry by entry: one vector less
     // to take through the caches.
     double* const slope = rk4 ? v[2] : ctx.slope;
     const interp::routine trial = interp::routine::trial, advance = interp::routine::advance;
-    const stage stages[] = {{trial, ctx.k, rk4 ? v[0] : slope, dt / 2},
-                            {trial, v[0], v[1], dt / 2},
-                            {trial, v[1], v[2], dt},
-                            {trial, nullptr, nullptr, 0},  // the slope combination: below
-                            {advance, slope, k, dt}};
-    datablock_header* hd = mdl.header();
+    const fused_stage stages[] = {{trial, ctx.k, rk4 ? v[0] : slope, dt / 2},
+                                  {trial, v[0], v[1], dt / 2},
+                                  {trial, v[1], v[2], dt},
+                                  {trial, nullptr, nullptr, 0},  // the slope combination: below
+                                  {advance, slope, k, dt}};
     for (const fused_steps::run_of& r : fused->order()) {
         if (r.stage == fused_steps::slope) {
-            const fused_steps::entries_range* const end = fused->slope_end(r.first + r.count - 1);
-            for (const fused_steps::entries_range* e = fused->slope_begin(r.first); e != end; ++e)
-                rk4_slope(ctx.k + e->first, v[0] + e->first, v[1] + e->first, v[2] + e->first, slope + e->first,
-                          e->end - e->first);
-            continue;
+            combine(r, slope);
+        } else if (rings[0] && r.stage != fused_steps::advance) {
+            for (uint32_t j = r.first; j < r.first + r.count; ++j) run_segment(stages[r.stage], r.stage, j);
+        } else {
+            const fused_stage& s = stages[r.stage];
+            by_segments(s, s.in, s.out, r.first, r.count);
         }
-        const stage& s = stages[r.stage];
-        hd->step = s.h;
-        hd->flows = const_cast<double*>(s.in);
-        segmented[int(s.code)](s.h, s.in, s.out, r.first, r.count);
     }
     // As the advance leaves them, whichever stage ran last: the step's input
     // vector is what a run's end keeps of the flows.
+    datablock_header* hd = mdl.header();
     hd->step = dt;
     hd->flows = slope;
+}
+
+// A trial segment with k2 and k3 in the rings: trial1 writes k2, trial2
+// reads it and writes k3, trial3 reads k3.
+void sse_steps::run_segment(const fused_stage& s, int stage, uint32_t j) {
+    using interp::fused_steps;
+    const double* in = s.in;
+    double* out = s.out;
+    if (stage == fused_steps::trial1 || stage == fused_steps::trial2)
+        out = rings[stage == fused_steps::trial2]->from(fused->ring_output(j));
+    if (stage == fused_steps::trial2 || stage == fused_steps::trial3)
+        in = rings[stage == fused_steps::trial3]->from(fused->ring_input(j));
+    by_segments(s, in, out, j, 1);
+}
+
+void sse_steps::by_segments(const fused_stage& s, const double* in, double* out, uint32_t first, uint32_t count) {
+    datablock_header* hd = mdl.header();
+    hd->step = s.h;
+    hd->flows = const_cast<double*>(in);
+    segmented[int(s.code)](s.h, in, out, first, count);
+}
+
+// Slope combination segments, k2 and k3 from the rings where they are,
+// a ring's worth of entries at a time.
+void sse_steps::combine(const interp::fused_steps::run_of& r, double* slope) {
+    using interp::fused_steps;
+    double* const* v = ctx.vec;
+    const int64_t most = rings[0] ? fused->ring() : INT32_MAX;
+    const fused_steps::entries_range* const end = fused->slope_end(r.first + r.count - 1);
+    for (const fused_steps::entries_range* e = fused->slope_begin(r.first); e != end; ++e)
+        for (int64_t from = e->first; from < e->end; from += most) {
+            const int n = int(std::min<int64_t>(most, e->end - from));
+            const double* k2 = rings[0] ? rings[0]->from(from) : v[0];
+            const double* k3 = rings[1] ? rings[1]->from(from) : v[1];
+            rk4_slope(ctx.k + from, k2 + from, k3 + from, v[2] + from, slope + from, n);
+        }
 }
 
 void sse_steps::by_sse(interp::routine r, const double* in, double* out, double h) {

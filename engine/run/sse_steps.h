@@ -6,6 +6,7 @@
 #include "engine/plugin_imeth.h"
 #include "run/aligned_rows.h"
 #include "run/fused_steps.h"
+#include "run/ring_vector.h"
 #include "run/interpreter_program.h"
 
 // Built for one run of a built-in fixed-step method whose advance has SSE
@@ -120,8 +121,17 @@ private:
     // state into k.
     void step_by_sse(double* k);
     // The same with the routines' segments interleaved (fused_steps).
+    struct fused_stage {
+        interp::routine code;
+        const double* in;
+        double* out;
+        double h;
+    };
     void fused_step(double* k);
     void plan_fused();
+    void run_segment(const fused_stage& s, int stage, uint32_t j);
+    void by_segments(const fused_stage& s, const double* in, double* out, uint32_t first, uint32_t count);
+    void combine(const interp::fused_steps::run_of& r, double* slope);
     // Runs the SSE code of a trial or an advance as the model's routines do.
     void by_sse(interp::routine r, const double* in, double* out, double h);
     bool attempt();
@@ -149,6 +159,7 @@ private:
     interp::sse_routine routines[2] = {nullptr, nullptr};  // by interp::routine
     interp::sse_segments_routine segmented[2] = {nullptr, nullptr};  // by interp::routine, where fused
     std::shared_ptr<const interp::fused_steps> fused;      // null, or an order to run
+    std::unique_ptr<ring_vector> rings[2];                 // k2's and k3's, where the order has them
     enum class method_kind { euler, rk2, rk4 } kind = method_kind::euler;
     const double dt;       // the step of every step
     bool usable = false;

@@ -101,17 +101,55 @@ std::vector<fused_steps::run_of> order_of(const std::string& text) {
 
 class FusedSteps : public ::testing::TestWithParam<const char*> {};
 
+// RK4's k2 and k3 in rings of their usual size, in rings so small that
+// the order must wait before it writes over their entries (or, where it
+// cannot, does without), and in whole vectors.
+class ring_size {
+public:
+    explicit ring_size(int entries) : kept(fused_steps::ring_size) { fused_steps::ring_size = entries; }
+    ~ring_size() { fused_steps::ring_size = kept; }
+
+private:
+    int kept;
+};
+
+const int RINGS[] = {fused_steps::ring_size, 3072, 2048, 0};
+
 TEST_P(FusedSteps, GiveTheInterpretedResultsToTheBit) {
-    for (const fused_case& c : cases)
-        for (const bool stop_on_fpe : {true, false}) {
-            SCOPED_TRACE(std::string(c.name) + (stop_on_fpe ? ", stopping on exceptions" : ""));
-            const std::string text = model_text(GetParam(), c.equations);
-            ASSERT_FALSE(order_of(text).empty()) << "not interleaved";
-            const outcome interpreted = compiled_test::run_once(text, "", false, compiled_test::datasets(), stop_on_fpe);
-            const outcome compiled = compiled_test::run_once(text, "", true, compiled_test::datasets(), stop_on_fpe);
-            ASSERT_TRUE(compiled.compiled);
-            compiled_test::expect_same(interpreted, compiled, compiled_test::same_bits, "interpreted", "fused");
-        }
+    for (const int ring : RINGS) {
+        const ring_size sized(ring);
+        for (const fused_case& c : cases)
+            for (const bool stop_on_fpe : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + (stop_on_fpe ? ", stopping on exceptions" : "") + ", rings of " +
+                             std::to_string(ring));
+                const std::string text = model_text(GetParam(), c.equations);
+                ASSERT_FALSE(order_of(text).empty()) << "not interleaved";
+                const outcome interpreted =
+                    compiled_test::run_once(text, "", false, compiled_test::datasets(), stop_on_fpe);
+                const outcome compiled = compiled_test::run_once(text, "", true, compiled_test::datasets(), stop_on_fpe);
+                ASSERT_TRUE(compiled.compiled);
+                compiled_test::expect_same(interpreted, compiled, compiled_test::same_bits, "interpreted", "fused");
+            }
+        if (std::string(GetParam()) == "rk2") break;  // no rings
+    }
+}
+
+// The plain chain keeps k2 and k3 in rings, even small ones; flows that
+// read reservoirs half a small ring ahead cannot have one, and do without.
+TEST(FusedSteps, RingsWhereTheEntriesAllowThem) {
+    const auto ring_of = [](const std::string& equations) {
+        std::unique_ptr<model> m = compile(model_text("rk4", equations), compiled_test::datasets());
+        m->fast = true;
+        matrix<result_t> out;
+        model::run_info info;
+        m->run(out, info, false);
+        return m->programs->fused->ring();
+    };
+    const std::string far_ahead = cases[1].equations;
+    EXPECT_EQ(ring_of(chain(N, plain)), fused_steps::ring_size);
+    const ring_size small(3072);  // three segments' entries: the chain's stages only just fit
+    EXPECT_EQ(ring_of(chain(N, plain)), 3072);
+    EXPECT_EQ(ring_of(far_ahead), 0);
 }
 
 // Each stage of the chain's step waits for a segment or two of the stage

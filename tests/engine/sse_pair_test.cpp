@@ -180,7 +180,9 @@ void expect_first_start_as_built(model& m, const list_state& trial, const list_s
     fresh_start kept;
     kept.run = compiled_test::run_caught(m);
     ASSERT_TRUE(kept.run.completed) << kept.run.error;
-    if (planned) EXPECT_EQ(m.programs->fused.get(), planned) << "the first start planned the fused steps again";
+    if (planned) {
+        EXPECT_EQ(m.programs->fused.get(), planned) << "the first start planned the fused steps again";
+    }
     kept.trial = state_of(m, interp::routine::trial);
     kept.advance = state_of(m, interp::routine::advance);
     if (ahead) {
