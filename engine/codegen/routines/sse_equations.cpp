@@ -171,25 +171,16 @@ bool sse_equations::loopable(uint32_t first, uint32_t length) const {
 }
 
 bool sse_equations::loopable(const step& s) const {
+    // A run loops over steps whose every access is known, less the list's
+    // end and the operations whose operands are all constants.
+    if (s.op == code::end || !accesses_known(s)) return false;
     if (is_binary(s.op)) {
         const code mm = operator_of(s.op);
         const bool arithmetic = mm == code::add_mm || mm == code::sub_mm || mm == code::mul_mm || mm == code::div_mm;
         return arithmetic && !(s.a && s.b && constant(s.a) && constant(s.b));
     }
-    switch (s.op) {
-    case code::load:
-    case code::load0: return !constant(s.a);
-    case code::neg:
-    case code::store:
-    case code::flow:
-    case code::flow_load:
-    case code::trial_reservoir:
-    case code::advance_reservoir:
-    case code::flow_loads:  // batch headers: no code
-    case code::trial_reservoirs:
-    case code::advance_reservoirs: return true;
-    default: return false;
-    }
+    if (s.op == code::load || s.op == code::load0) return !constant(s.a);
+    return true;
 }
 
 bool sse_equations::alike(const equation_steps& a, const equation_steps& b) const {
