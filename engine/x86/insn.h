@@ -22,6 +22,7 @@
 //   op2(opcode, opcode2, reg)  two-byte opcode (0x0F xx, or an x87 register form)
 //   opr(opcode, reg)           opcode + low bits of reg (REX.B for r8..r15)
 //   jcc(cond, near), jmp(near) a jump with displacement 0, for codegen's jump list
+//   no_op(length)              one no-op of 1 to 8 bytes (padding before a loop)
 //   wide()                     REX.W: 64-bit operand size (every pointer operation)
 //   prefix(byte)               a legacy prefix emitted first (0xF2 for movsd, 0x66)
 //   rm(reg)                    register operand: mod 11
@@ -102,6 +103,7 @@ struct insn {
     static insn opr(uint8_t opcode, int reg);
     static insn jcc(int cond, bool near);
     static insn jmp(bool near);
+    static insn no_op(int length);
 
     insn& wide() {
         rex |= REX_W;
@@ -240,6 +242,23 @@ inline insn insn::jcc(int cond, bool near) {
 inline insn insn::jmp(bool near) {
     using namespace x86;
     return near ? of(op::JMP_NEAR).imm32(0) : of(op::JMP_SHORT).imm8(0);
+}
+
+// nop and 66 nop, then nop with a memory operand (never accessed) in
+// growing encodings: the forms processors decode as one instruction.
+inline insn insn::no_op(int length) {
+    using namespace x86;
+    switch (length) {
+    case 1: return of(op::NOP);
+    case 2: return of(op::NOP).prefix(0x66);
+    case 3: return of(op::NOP_RM).mem(rax, 0);
+    case 4: return of(op::NOP_RM).mem(rax, 8);
+    case 5: return of(op::NOP_RM).mem(rax, rax, 1, 8);
+    case 6: return of(op::NOP_RM).prefix(0x66).mem(rax, rax, 1, 8);
+    case 7: return of(op::NOP_RM).mem(rax, 256);
+    case 8: return of(op::NOP_RM).mem(rax, rax, 1, 256);
+    default: internal_codegen_error();
+    }
 }
 
 inline insn& insn::rm(int reg) {

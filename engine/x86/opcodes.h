@@ -58,6 +58,7 @@ struct opcode {
     X(MOV_RM_R, modrm, 0x89, 0x00, -1, 0)           /* mov r/m, r */          \
     X(MOV_R_RM, modrm, 0x8B, 0x00, -1, 0)           /* mov r, r/m */          \
     X(LEA_R_M, modrm, 0x8D, 0x00, -1, 0)            /* lea r, m */            \
+    X(NOP, plain, 0x90, 0x00, -1, 0)                /* nop */                 \
     X(MOV_R_IMM, reg_in_opcode, 0xB8, 0x00, -1, 0)  /* mov r, imm32/imm64 */  \
     X(SHL_RM_IMM8, modrm, 0xC1, 0x00, 4, 0)         /* shl r/m, imm8 */       \
     X(SHR_RM_IMM8, modrm, 0xC1, 0x00, 5, 0)         /* shr r/m, imm8 */       \
@@ -114,6 +115,7 @@ struct opcode {
     X(JMP_RM, modrm, 0xFF, 0x00, 4, 0)              /* jmp r/m */             \
     X(MOVSD_X_M, two_byte, 0x0F, 0x10, -1, 0xF2)    /* movsd xmm, m64 */      \
     X(MOVSD_M_X, two_byte, 0x0F, 0x11, -1, 0xF2)    /* movsd m64, xmm */      \
+    X(NOP_RM, two_byte, 0x0F, 0x1F, 0, 0)           /* nop r/m */             \
     X(MOVAPD_X_XM, two_byte, 0x0F, 0x28, -1, 0x66)  /* movapd xmm, xmm/m128 */ \
     X(CVTSI2SD_X_RM, two_byte, 0x0F, 0x2A, -1, 0xF2) /* cvtsi2sd xmm, r/m32 */ \
     X(CVTSD2SI_R_M, two_byte, 0x0F, 0x2D, -1, 0xF2) /* cvtsd2si r, m64 */     \

@@ -141,6 +141,20 @@ TEST(CodegenEncoding, InstructionForms) {
     expect_internal_error([] { insn::op(0xDD, 0).mem(rax, rcx, 3, 0); }, "scale 3");
 }
 
+// The padding before a loop: one instruction of each length, in the forms
+// the processors' manuals recommend.
+TEST(CodegenEncoding, NoOpsOfEachLength) {
+    const char* const forms[] = {"90", "66 90", "0F 1F 00", "0F 1F 40 08", "0F 1F 44 00 08", "66 0F 1F 44 00 08",
+                                 "0F 1F 80 00 01 00 00", "0F 1F 84 00 00 01 00 00"};
+    for (int length = 1; length <= 8; ++length) {
+        SCOPED_TRACE(length);
+        const insn::bytes b = insn::no_op(length).encode();
+        ASSERT_EQ(b.length, length);
+        EXPECT_EQ(hex(std::vector<uint8_t>(b.b, b.b + b.length)), forms[length - 1]);
+    }
+    expect_internal_error([] { insn::no_op(9); }, "nine bytes");
+}
+
 // One row per entry of the opcode table, each a sample of the form with the
 // bytes the assembler gives for the instruction in the comment.
 TEST(CodegenEncoding, OpcodeTable) {
@@ -177,6 +191,7 @@ TEST(CodegenEncoding, OpcodeTable) {
         {&op::MOV_RM_R, insn::of(op::MOV_RM_R, r14).wide().mem(rbp, 8), "4C 89 75 08"},  // mov qword ptr [rbp+8], r14
         {&op::MOV_R_RM, insn::of(op::MOV_R_RM, r12).wide().mem(rbp, 40), "4C 8B 65 28"},  // mov r12, qword ptr [rbp+40]
         {&op::LEA_R_M, insn::of(op::LEA_R_M, rcx).wide().mem(rbp, 1000), "48 8D 8D E8 03 00 00"},  // lea rcx, [rbp+1000]
+        {&op::NOP, insn::of(op::NOP), "90"},  // nop
         {&op::MOV_R_IMM, insn::of(op::MOV_R_IMM, r11).wide().imm64(0x1122334455667788), "49 BB 88 77 66 55 44 33 22 11"},  // movabs r11, 0x1122334455667788
         {&op::SHL_RM_IMM8, insn::of(op::SHL_RM_IMM8).rm(rax).imm8(3), "C1 E0 03"},  // shl eax, 3
         {&op::SHR_RM_IMM8, insn::of(op::SHR_RM_IMM8).wide().rm(r10).imm8(52), "49 C1 EA 34"},  // shr r10, 52
@@ -233,6 +248,7 @@ TEST(CodegenEncoding, OpcodeTable) {
         {&op::JMP_RM, insn::of(op::JMP_RM).rm(r9), "41 FF E1"},  // jmp r9
         {&op::MOVSD_X_M, insn::of(op::MOVSD_X_M, 1).mem(rsp, 8), "F2 0F 10 4C 24 08"},  // movsd xmm1, qword ptr [rsp+8]
         {&op::MOVSD_M_X, insn::of(op::MOVSD_M_X, 0).mem(rbp, 32), "F2 0F 11 45 20"},  // movsd qword ptr [rbp+32], xmm0
+        {&op::NOP_RM, insn::of(op::NOP_RM).mem(rax, rax, 1, 8), "0F 1F 44 00 08"},  // nop dword ptr [rax+rax+8]
         {&op::MOVAPD_X_XM, insn::of(op::MOVAPD_X_XM, 13).rm(15), "66 45 0F 28 EF"},  // movapd xmm13, xmm15
         {&op::CVTSI2SD_X_RM, insn::of(op::CVTSI2SD_X_RM, 3).rm(rcx), "F2 0F 2A D9"},  // cvtsi2sd xmm3, ecx
         {&op::CVTSD2SI_R_M, insn::of(op::CVTSD2SI_R_M, r10).wide().mem(rsp, -8), "F2 4C 0F 2D 54 24 F8"},  // cvtsd2si r10, qword ptr [rsp-8]

@@ -3,6 +3,7 @@
 // exactly the double in memory, so a value kept is the value loaded.
 #include "codegen/routines/sse_code.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "x86/codebuf.h"
@@ -291,6 +292,20 @@ int sse_code::keep(const double* addr) {
     k.addr = addr;
     kept.push_back(k);
     return k.reg;
+}
+
+// The routine's block starts on a page, so that an offset from the start
+// that is a multiple of 32 is one in memory too. A loop that starts there
+// spans as few of the processor's 32-byte fetch windows as its length
+// allows, and its speed no longer depends on the code before it (a
+// 1,000-equation chain's run loops, 48 bytes further on, ran 11 % slower).
+void sse_code::align_loop() {
+    const size_t to = 32;
+    for (size_t pad = (to - machine.size() % to) % to; pad > 0;) {
+        const size_t n = std::min<size_t>(pad, 8);
+        put(insn::no_op(int(n)));
+        pad -= n;
+    }
 }
 
 // jnz start, after the counter's addition.

@@ -185,6 +185,7 @@ private:
     void note_read(place p, bool indexed, const x86::opcode& row);
     void broadcast_registers();
     void end_wide();
+    void align_loop();
     void loop_back(size_t start);
     uintptr_t base_address(int reg) const;
     void put_pool_address(int reg, size_t pool_index);

@@ -142,6 +142,7 @@ bool sse_code::run_loop(const std::vector<recorded_op>& ops, const std::vector<i
         if (plan[k].kind == operand_plan::fixed && at[k].reg < 0) base_near(uintptr_t(at[k].disp));
     put(insn::of(op::MOV_RM_IMM32).wide().rm(LOOP).imm32(int32_t(-n * u)));
 
+    align_loop();
     const size_t top = machine.size();
     size_t k = 0;
     for (const recorded_op& o : ops) {
