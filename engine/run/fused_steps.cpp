@@ -299,7 +299,9 @@ std::shared_ptr<const fused_steps> fused_steps::plan(const model& m, const step_
     const uint32_t slopes = rk4 ? p.t.count() + 1 : none;
     uint32_t count[STAGES] = {p.t.count(), rk4 ? p.t.count() : none, rk4 ? p.t.count() : none, slopes, p.a.count()};
     needs back;  // with rings, what the first two trials wait for before they write over an entry
-    bool rings = rk4 && ring_size > 0 && p.rings_fit(ring_size);
+    // A ring no shorter than the vectors would save nothing, and mapping it
+    // costs each run's start more than the steps of a small model gain.
+    bool rings = rk4 && ring_size > 0 && n > ring_size && p.rings_fit(ring_size);
     if (rings) p.ring_needs(ring_size, back);
     const auto freed = [&](uint32_t j, uint32_t next_done, uint32_t slope_done) {
         return !rings || (next_done >= back.vector[j] && slope_done >= back.slope[j]);

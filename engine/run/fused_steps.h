@@ -58,7 +58,8 @@ public:
     // where the order waits for the readers of an entry before the stage
     // that writes k2 or k3 writes over it (a few segments behind, in the
     // second-level cache: the whole vectors would leave it); 0 where the
-    // entries do not allow it (see rings_fit). Tests make it small.
+    // entries do not allow it (see rings_fit) or the vectors are no longer
+    // than a ring. Tests make it small.
     static int ring_size;
     // The order's rings (0 for none), and where trial segment j's entries in
     // and out begin: its inputs lie within ring() entries from

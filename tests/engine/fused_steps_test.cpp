@@ -101,9 +101,9 @@ std::vector<fused_steps::run_of> order_of(const std::string& text) {
 
 class FusedSteps : public ::testing::TestWithParam<const char*> {};
 
-// RK4's k2 and k3 in rings of their usual size, in rings so small that
-// the order must wait before it writes over their entries (or, where it
-// cannot, does without), and in whole vectors.
+// RK4's k2 and k3 in rings so small that the order must wait before it
+// writes over their entries (or, where it cannot, does without), and in
+// whole vectors (the models are shorter than the usual ring).
 class ring_size {
 public:
     explicit ring_size(int entries) : kept(fused_steps::ring_size) { fused_steps::ring_size = entries; }
@@ -113,7 +113,7 @@ private:
     int kept;
 };
 
-const int RINGS[] = {fused_steps::ring_size, 3072, 2048, 0};
+const int RINGS[] = {3072, 2048, 0};
 
 TEST_P(FusedSteps, GiveTheInterpretedResultsToTheBit) {
     for (const int ring : RINGS) {
@@ -134,8 +134,9 @@ TEST_P(FusedSteps, GiveTheInterpretedResultsToTheBit) {
     }
 }
 
-// The plain chain keeps k2 and k3 in rings, even small ones; flows that
-// read reservoirs half a small ring ahead cannot have one, and do without.
+// The plain chain keeps k2 and k3 in rings, even small ones, where its
+// vectors are longer than a ring; flows that read reservoirs half a small
+// ring ahead cannot have one, and do without.
 TEST(FusedSteps, RingsWhereTheEntriesAllowThem) {
     const auto ring_of = [](const std::string& equations) {
         std::unique_ptr<model> m = compile(model_text("rk4", equations), compiled_test::datasets());
@@ -146,7 +147,8 @@ TEST(FusedSteps, RingsWhereTheEntriesAllowThem) {
         return m->programs->fused->ring();
     };
     const std::string far_ahead = cases[1].equations;
-    EXPECT_EQ(ring_of(chain(N, plain)), fused_steps::ring_size);
+    ASSERT_LT(N, fused_steps::ring_size);
+    EXPECT_EQ(ring_of(chain(N, plain)), 0);
     const ring_size small(3072);  // three segments' entries: the chain's stages only just fit
     EXPECT_EQ(ring_of(chain(N, plain)), 3072);
     EXPECT_EQ(ring_of(far_ahead), 0);
