@@ -15,6 +15,7 @@
 #include "compiled_support.h"
 #include "run/fused_steps.h"
 #include "run/interpreter_program.h"
+#include "scoped_setting.h"
 
 namespace {
 
@@ -104,20 +105,11 @@ class FusedSteps : public ::testing::TestWithParam<const char*> {};
 // RK4's k2 and k3 in rings so small that the order must wait before it
 // writes over their entries (or, where it cannot, does without), and in
 // whole vectors (the models are shorter than the usual ring).
-class ring_size {
-public:
-    explicit ring_size(int entries) : kept(fused_steps::ring_size) { fused_steps::ring_size = entries; }
-    ~ring_size() { fused_steps::ring_size = kept; }
-
-private:
-    int kept;
-};
-
 const int RINGS[] = {3072, 2048, 0};
 
 TEST_P(FusedSteps, GiveTheInterpretedResultsToTheBit) {
     for (const int ring : RINGS) {
-        const ring_size sized(ring);
+        const scoped_setting<int> sized(fused_steps::ring_size, ring);
         for (const fused_case& c : cases)
             for (const bool stop_on_fpe : {true, false}) {
                 SCOPED_TRACE(std::string(c.name) + (stop_on_fpe ? ", stopping on exceptions" : "") + ", rings of " +
@@ -149,7 +141,7 @@ TEST(FusedSteps, RingsWhereTheEntriesAllowThem) {
     const std::string far_ahead = cases[1].equations;
     ASSERT_LT(N, fused_steps::ring_size);
     EXPECT_EQ(ring_of(chain(N, plain)), 0);
-    const ring_size small(3072);  // three segments' entries: the chain's stages only just fit
+    const scoped_setting<int> small(fused_steps::ring_size, 3072);  // three segments' entries: the chain's stages only just fit
     EXPECT_EQ(ring_of(chain(N, plain)), 3072);
     EXPECT_EQ(ring_of(far_ahead), 0);
 }

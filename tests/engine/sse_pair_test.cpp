@@ -15,20 +15,11 @@
 #include "run/fused_steps.h"
 #include "run/interpreter_program.h"
 #include "run/sse_pair.h"
+#include "scoped_setting.h"
 #include "tests/support/platform/watchdog.h"
 #include "x86/codebuf.h"
 
 namespace {
-
-// The threshold moved for the scope.
-class threads_from {
-public:
-    explicit threads_from(size_t symbols) : was(interp::two_threads_from) { interp::two_threads_from = symbols; }
-    ~threads_from() { interp::two_threads_from = was; }
-
-private:
-    size_t was;
-};
 
 const size_t ONE_THREAD = SIZE_MAX;
 
@@ -68,7 +59,7 @@ struct fresh_start {
 // from `threshold` symbols on. The same model both ways, so that the code's
 // addresses (the data block, the nodes' constants) are the same.
 fresh_start run_fresh(model& m, size_t threshold) {
-    const threads_from scope(threshold);
+    const scoped_setting<size_t> scope(interp::two_threads_from, threshold);
     m.programs.reset();
     fresh_start f;
     f.run = compiled_test::run_caught(m);
@@ -123,7 +114,7 @@ struct pair_built {
 };
 
 pair_built pair_fresh(model& m, size_t threshold) {
-    const threads_from scope(threshold);
+    const scoped_setting<size_t> scope(interp::two_threads_from, threshold);
     m.programs.reset();
     pair_built p;
     interp::sse_routine code[2] = {nullptr, nullptr};
