@@ -74,7 +74,7 @@ void sse_steps::plan_fused() {
     // Without its rings the order still holds for whole vectors: it only
     // waits more than they need.
     if (const int ring = fused->ring()) {
-        for (std::unique_ptr<ring_vector>& r : rings) r.reset(new ring_vector(size_t(ring)));
+        for (std::unique_ptr<ring_vector>& r : rings) r = std::make_unique<ring_vector>(size_t(ring));
         if (!rings[0]->usable() || !rings[1]->usable())
             for (std::unique_ptr<ring_vector>& r : rings) r.reset();
     }
@@ -122,9 +122,7 @@ void sse_steps::fused_step(double* k) {
     }
     // As the advance leaves them, whichever stage ran last: the step's input
     // vector is what a run's end keeps of the flows.
-    datablock_header* hd = mdl.header();
-    hd->step = dt;
-    hd->flows = slope;
+    set_header(dt, slope);
 }
 
 // A trial segment with k2 and k3 in the rings: trial1 writes k2, trial2
@@ -141,9 +139,7 @@ void sse_steps::run_segment(const fused_stage& s, int stage, uint32_t j) {
 }
 
 void sse_steps::by_segments(const fused_stage& s, const double* in, double* out, uint32_t first, uint32_t count) {
-    datablock_header* hd = mdl.header();
-    hd->step = s.h;
-    hd->flows = const_cast<double*>(in);
+    set_header(s.h, in);
     segmented[int(s.code)](s.h, in, out, first, count);
 }
 
@@ -164,10 +160,14 @@ void sse_steps::combine(const interp::fused_steps::run_of& r, double* slope) {
 }
 
 void sse_steps::by_sse(interp::routine r, const double* in, double* out, double h) {
+    set_header(h, in);
+    routines[int(r)](h, in, out);
+}
+
+void sse_steps::set_header(double h, const double* in) {
     datablock_header* hd = mdl.header();
     hd->step = h;
     hd->flows = const_cast<double*>(in);
-    routines[int(r)](h, in, out);
 }
 
 bool sse_steps::attempt() {

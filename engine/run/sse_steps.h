@@ -6,7 +6,6 @@
 #include "engine/plugin_imeth.h"
 #include "run/aligned_rows.h"
 #include "run/fused_steps.h"
-#include "run/ring_vector.h"
 #include "run/interpreter_program.h"
 
 // Built for one run of a built-in fixed-step method whose advance has SSE
@@ -134,6 +133,9 @@ private:
     void combine(const interp::fused_steps::run_of& r, double* slope);
     // Runs the SSE code of a trial or an advance as the model's routines do.
     void by_sse(interp::routine r, const double* in, double* out, double h);
+    // The step and the input vector in the data block's header, where the
+    // routines' code and a run's end read them.
+    void set_header(double h, const double* in);
     bool attempt();
     void failed();
     bool begin();

@@ -116,9 +116,10 @@ public:
     void track_reads(bool t) { tracking = t; }
     const std::vector<uintptr_t>& memory_reads() const { return reads; }
     // The last spare register holds *addr for the whole routine, loaded
-    // here (in segmented code, at each segment's start): for a value the routine reads often and never writes (a
-    // parameter every equation of a chain multiplies by). Nothing when
-    // fewer than two spare registers are left.
+    // here (in segmented code, at each segment's start): for a value the
+    // routine reads often and never writes (a parameter every equation of a
+    // chain multiplies by). Nothing when fewer than two spare registers are
+    // left.
     void pin(const double* addr);
     // While frozen (in an element loop, whose code runs many times) what
     // the spare registers keep stays as it is.

@@ -1061,15 +1061,23 @@ void translate_to_sse(model& m, step_list& list) {
     list.sse_segments = nullptr;
     sse_translation first(m, list);
     list.sse = first.translate();
-    if (list.sse && first.segment_entry())
-        list.sse_segments = reinterpret_cast<sse_segments_routine>(
-            reinterpret_cast<uintptr_t>(list.sse->function<void*>()) + first.segment_entry());
+    size_t segment_entry = first.segment_entry();
     if (list.sse) {
         const std::vector<const double*> unread = first.trial_values_unread();
-        if (!unread.empty())
-            if (auto without = sse_translation(m, list, &unread).translate()) list.sse = std::move(without);
+        if (!unread.empty()) {
+            sse_translation second(m, list, &unread);
+            if (auto without = second.translate()) {
+                list.sse = std::move(without);
+                segment_entry = second.segment_entry();
+            }
+        }
     }
+    // Both entries lie in the code kept: the second translation's, where it
+    // replaced the first's.
     list.sse_entry = list.sse ? list.sse->function<sse_routine>() : nullptr;
+    if (list.sse && segment_entry)
+        list.sse_segments = reinterpret_cast<sse_segments_routine>(
+            reinterpret_cast<uintptr_t>(list.sse->function<void*>()) + segment_entry);
 }
 
 }  // namespace interp
