@@ -14,8 +14,19 @@ class model;
 // (xerr_no_codegen) leaves all four empty, so runs use the interpreter;
 // every other generation error ("expression too complex", ...) leaves them
 // empty too and is passed on, abandoning the construction of the model; the
-// first failure in routine order decides.
+// first failure in routine order decides. Where the model's trial and
+// advance lists were built beside them with SSE code, which takes the fixed
+// steps of its runs, the trial's and the advance's routines are given back
+// once generated (model::step_code_released): a large model then holds
+// little code beyond its initial values' routine.
 void generate_routines(model& m);
+
+// Makes the routines given back again, the same code as construction's, for
+// a run about to call them; leaves the floating-point environment (flags
+// and control words) as it found it. Nothing where none was given back.
+// Throws "code generator out of memory" where the code's memory cannot be
+// had.
+void restore_step_routines(model& m);
 
 // The entry of a finished routine; defined with the code generator.
 void* routine_entry(const codebuf& code);

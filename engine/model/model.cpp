@@ -14,7 +14,7 @@
 model::model(std::istream& text, ModelClient& c, const tokenizer::locale* loc)
     : client(&c), arena(new node_arena), notify_obj(nullptr), fast(true), stop_on_fpe(true), custom_dt(false), reads_flows(false), nroots(0), data(nullptr),
       data_size(0), row_width(0), nstates(0), last_out(0), progress_scale(0), progress_offset(0), trial(0),
-      method(2), halt(false), display_seen(false) {
+      step_code_released(false), method(2), halt(false), display_seen(false) {
 #if ENGINE_DOUBLE_BUILD
     debug_log::print("new model\n");
 #endif

@@ -7,8 +7,10 @@
 #include "engine/model.h"
 #include "engine/numerics.h"
 #include "engine/xerr.h"
+#include "model/codegen_hook.h"
 #include "run/run_driver.h"
 #include "run/run_plan.h"
+#include "run/sse_steps.h"
 #include "run/interpreter.h"
 #include "run/x87_control.h"
 
@@ -53,6 +55,11 @@ void start_fresh(model& m, matrix<result_t>& out, model::run_info& info, const r
 }
 
 bool drive(model& m, matrix<result_t>& out, model::run_info& info, const run_plan& plan) {
+    // A run whose steps the SSE code does not take calls the x87 steps from
+    // its start, a plug-in method through frames of its own that nothing
+    // may throw through: where construction gave them back, they are made
+    // again before any.
+    if (m.fast && !sse_steps::may_take(m)) restore_step_routines(m);
     run_driver d(m, out, info, *plan.method);
     switch (plan.driver) {
     case run_plan::CUSTOM_DT:

@@ -82,6 +82,12 @@ bool sse_pair(model& m, sse_routine (&code)[2]) {
     return code[1] != nullptr;
 }
 
+bool sse_pair_built(model& m) {
+    if (!m.programs) return false;
+    const step_list &trial = trial_list(*m.programs), &advance = advance_list(*m.programs);
+    return trial.built && trial.sse_entry && advance.built && advance.sse_entry;
+}
+
 sse_pair_ahead::sse_pair_ahead(model& m) noexcept : mdl(m) {
     // Only for a model whose first start would build these two lists: its
     // runs take fixed steps in SSE code, and no array is laid out at a

@@ -18,6 +18,9 @@ namespace interp {
 // the same list and code as sse_for builds alone.
 bool sse_pair(model& m, sse_routine (&code)[2]);
 
+// Whether the trial's and the advance's lists are built, each with SSE code.
+bool sse_pair_built(model& m);
+
 // The symbols a model needs for sse_pair to build its two lists on two
 // threads when neither is built yet: a smaller model's lists take less
 // time than a thread's start saves. Tests move it to take one path or the

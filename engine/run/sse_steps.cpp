@@ -49,8 +49,10 @@ bool sse_steps::may_take(const model& m) {
 
 sse_steps::sse_steps(model& m, imc_context& c, const PLUGIN_IMETH& method, double h, bool one_at_a_time)
     : mdl(m), ctx(c), dt(h), longest(one_at_a_time ? 1 : MAX_BATCH), own_k(c.k) {
-    // With both routines in SSE a kept step runs no x87 code.
-    if (!m.fast || !m.trial_code || !m.advance_code || !repeatable(method)) return;
+    // With both routines in SSE a kept step runs no x87 code; the x87 code
+    // construction gave back is made again for the first step left to it.
+    const bool compiled = m.step_code_released || (m.trial_code && m.advance_code);
+    if (!m.fast || !compiled || !repeatable(method)) return;
     kind = method.fixed == rk4_step ? method_kind::rk4 : method.fixed == rk2_step ? method_kind::rk2 : method_kind::euler;
     if (!interp::sse_pair(m, routines)) return;
     advance = &interp::list_for(m, interp::routine::advance, false);

@@ -73,11 +73,17 @@ inline int method_number(const std::string& name) {
     return i;
 }
 
+// Whether the model has its generated routines: the trial's and the
+// advance's may be given back until a run calls them.
+inline bool has_routines(const model& m) {
+    return m.init_code && m.flows_code && ((m.trial_code && m.advance_code) || m.step_code_released);
+}
+
 // Runs the model as it is set up; an engine error becomes the outcome's
 // message.
 inline outcome run_caught(model& m) {
     outcome r;
-    r.compiled = m.init_code && m.flows_code && m.trial_code && m.advance_code;
+    r.compiled = has_routines(m);
     try {
         r.completed = m.run(r.out, r.info, false);
     } catch (const xerr& e) {

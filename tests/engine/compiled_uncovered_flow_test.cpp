@@ -50,7 +50,7 @@ outcome run_storing_r(model& m, const char* method, bool fast) {
     m.method = compiled_test::method_number(method);
     m.fast = fast;
     outcome r;
-    r.compiled = m.init_code && m.flows_code && m.trial_code && m.advance_code;
+    r.compiled = compiled_test::has_routines(m);
     poison_free_blocks();
     try {
         r.completed = m.run(r.out, r.info, false);

@@ -14,6 +14,7 @@
 
 #include "codegen/routines/routine_parts.h"
 #include "compiled_support.h"
+#include "model/codegen_hook.h"
 #include "model/rootfinder.h"
 #include "nodes/no_codegen.h"
 #include "tests/support/platform/watchdog.h"
@@ -97,16 +98,58 @@ void expect_same_routines(const std::vector<std::vector<uint8_t>>& in_order,
     }
 }
 
+// Generated at once when the model was built, with the lists, whose SSE
+// code takes the fixed steps: the trial's and the advance's routines are
+// given back until a run calls them, and made again as one thread makes
+// them.
 TEST(GenerationThreads, ALargeChainGetsTheRoutinesOfOneThread) {
     const test_support::Watchdog watchdog("a large chain generated on threads");
     std::unique_ptr<model> m = compile(chain(10000));
     ASSERT_GE(m->symbols.size(), GENERATION_THREADS_FROM);
-    // Generated at once when the model was built.
-    const std::vector<std::vector<uint8_t>> built = routines_of(*m);
+    EXPECT_TRUE(m->step_code_released);
+    EXPECT_FALSE(m->trial_code || m->advance_code);
     const compiled_test::outcome first = compiled_run(*m);
     EXPECT_TRUE(first.compiled && first.completed);
+    EXPECT_TRUE(m->step_code_released) << "a run of SSE steps made the x87 steps";
+    restore_step_routines(*m);
+    EXPECT_FALSE(m->step_code_released);
+    const std::vector<std::vector<uint8_t>> built = routines_of(*m);
     expect_same_routines(generated(*m, IN_ORDER), built);
     compiled_test::expect_same(compiled_run(*m), first, compiled_test::same_bits, "in order", "at once");
+}
+
+// A run of another method calls the x87 steps from its start: it makes
+// them first, and its results are those of the routines kept.
+TEST(GenerationThreads, ARunOfAnotherMethodMakesTheGivenBackStepsFirst) {
+    const test_support::Watchdog watchdog("given-back steps made again");
+    std::unique_ptr<model> kept = compile(chain(3000)), given_back = compile(chain(3000));
+    ASSERT_TRUE(given_back->step_code_released);
+    restore_step_routines(*kept);
+    for (model* m : {kept.get(), given_back.get()}) m->method = compiled_test::method_number("auto");
+    const compiled_test::outcome one = compiled_run(*kept), two = compiled_run(*given_back);
+    ASSERT_TRUE(one.completed) << one.error;
+    EXPECT_FALSE(given_back->step_code_released);
+    EXPECT_TRUE(given_back->trial_code && given_back->advance_code);
+    compiled_test::expect_same(one, two, compiled_test::same_bits, "kept", "made again");
+}
+
+// A division by zero halfway through a run: the SSE code leaves that step to
+// the x87 code, whose zero-denominator result differs from the
+// interpreter's, and which the step makes first.
+TEST(GenerationThreads, AStepLeftToTheX87CodeMakesItFirst) {
+    const test_support::Watchdog watchdog("given-back steps made in a run");
+    std::string text = chain(3000);
+    const std::string flow = "r1500' = k*(r1499 - r1500)";
+    text.replace(text.find(flow), flow.size(), flow + " / (TIME - 0.5)");
+    std::unique_ptr<model> kept = compile(text), given_back = compile(text);
+    ASSERT_TRUE(given_back->step_code_released);
+    restore_step_routines(*kept);
+    for (model* m : {kept.get(), given_back.get()}) m->stop_on_fpe = false;
+    const compiled_test::outcome one = compiled_run(*kept), two = compiled_run(*given_back);
+    ASSERT_TRUE(one.completed) << one.error;
+    EXPECT_NE(one.info.fpflags, 0);
+    EXPECT_FALSE(given_back->step_code_released);
+    compiled_test::expect_same(one, two, compiled_test::same_bits, "kept", "made again");
 }
 
 // Models that take the generator's other paths (arrays, builtins and NETFLOW
@@ -188,6 +231,8 @@ struct planted {
 // What generation left: what it threw, and per routine whether it is
 // empty, the one it replaced or a new one.
 std::string outcome_of(model& m, const std::vector<planted>& nodes, size_t threads_from) {
+    // Every routine there, so that "kept" tells one left as it was.
+    restore_step_routines(m);
     for (const planted& p : nodes) {
         symbol& r = m.symbols[size_t(m.find("r1500"))];
         symbol& c = m.symbols[size_t(m.find("r1500'"))];

@@ -3,6 +3,7 @@
 // at once on threads of their own; and the frame every routine shares.
 #include <algorithm>
 #include <array>
+#include <cfenv>
 #include <exception>
 
 #include "base/helper_thread.h"
@@ -173,11 +174,55 @@ void generate_at_once(model& m) {
     install(m, done);
 }
 
+// A run's fixed steps call the x87 trial and advance only for the steps the
+// SSE code leaves to them (sse_steps), and a run of another kind from its
+// start: where the lists built beside the routines have SSE code, the two,
+// most of a large model's code, are generated all the same, so that
+// construction meets what the generator refuses, and then given back until
+// a run calls them. Without NETFLOW reads, which one context counts from
+// routine to routine, a fresh context per routine (restore_step_routines)
+// makes the same code.
+void release_steps_sse_takes(model& m) {
+    if (m.reads_flows || !m.trial_code || !m.advance_code || !interp::sse_pair_built(m)) return;
+    m.trial_code.reset();
+    m.advance_code.reset();
+    m.step_code_released = true;
+}
+
+// Restores the caller's floating-point environment, flags included, as it
+// goes out of scope: generation's own arithmetic (folded constants) must not
+// reach the flags of a run it serves.
+class environment_kept {
+public:
+    environment_kept() { fegetenv(&saved); }
+    ~environment_kept() { fesetenv(&saved); }
+    environment_kept(const environment_kept&) = delete;
+    environment_kept& operator=(const environment_kept&) = delete;
+
+private:
+    fenv_t saved;
+};
+
 }  // namespace
 
 const size_t GENERATION_THREADS_FROM = 4000;
 
-void generate_routines(model& m) { generate_routines(m, GENERATION_THREADS_FROM); }
+void generate_routines(model& m) {
+    generate_routines(m, GENERATION_THREADS_FROM);
+    release_steps_sse_takes(m);
+}
+
+void restore_step_routines(model& m) {
+    if (!m.step_code_released) return;
+    const environment_kept environment;
+    for (size_t k : {TRIAL, ADVANCE}) {
+        if (m.*KINDS[k].code) continue;
+        codegen cg;
+        reserve(cg, m, KINDS[k].code_bytes, KINDS[k].relocs);
+        m.*KINDS[k].code = KINDS[k].generate(m, cg);
+    }
+    m.step_code_released = false;
+}
 
 void generate_routines(model& m, size_t threads_from) {
     if (m.symbols.size() >= threads_from && residuals_first(m))

@@ -173,6 +173,10 @@ public:
 
     int trial;
     std::unique_ptr<codebuf, codebuf_release> init_code, flows_code, trial_code, advance_code;
+    // Set where construction gave the trial's and the advance's code back
+    // once generated, because the SSE code built beside them takes the
+    // fixed steps: the two are made again when a run first calls either.
+    bool step_code_released;
     // Built on first use after a fresh run start.
     std::unique_ptr<interp_programs, interp_programs_release> programs;
     // Found when first asked for (by the code generator and the
