@@ -184,9 +184,11 @@ private:
     // The symbol's record in the data block it was last read from, so that
     // evaluation reads it without asking the symbol each time.
     void find_record();
+    // First, so that it takes the room the reference's index leaves at the
+    // end of its base (a large model holds millions of these nodes).
+    bool reads_next = false;  // a trial evaluation reads the `next` value
     const char* record_block = nullptr;
     const scalar_record* record = nullptr;
-    bool reads_next = false;  // a trial evaluation reads the `next` value
 };
 
 // A reference to one element of an array symbol.
