@@ -172,6 +172,7 @@ public:
         find_copied_arrays();
         find_reads(list);
         emit.track_reads(!unread && stores_droppable());
+        saved.reserve(advanced(list));
     }
 
     // The code, or null when a step is not one the translation takes.
@@ -182,7 +183,7 @@ public:
         int64_t saved_count = 0;
         for (const saved_span& s : saved) saved_count += s.count;
         list.saved.assign(size_t(saved_count), 0.0);
-        list.saved_at = saved;
+        list.saved_at = std::move(saved);
         list.segment_steps = std::move(segment_steps);
         list.segment_first = std::move(segment_first);
         return emit.finish();
@@ -235,10 +236,14 @@ private:
         // nothing in the list reads its vector out, so the values are the
         // same; a later routine that reads them then need not wait for the
         // list's last segment.
-        std::stable_partition(order.begin(), order.end(), [&](const equation_steps& e) {
+        const auto of_constant = [&](const equation_steps& e) {
             const step& s = list.steps[e.first[0]];
             return e.parts == 1 && e.length[0] == 1 && s.op == code::flow_load && constant(s.a);
-        });
+        };
+        // Most lists have none: the partition's buffer, as long as the
+        // order, is then not taken.
+        if (std::any_of(order.begin(), order.end(), of_constant))
+            std::stable_partition(order.begin(), order.end(), of_constant);
         const size_t count = std::max<size_t>(1, (order.size() + SEGMENT_EQUATIONS - 1) / SEGMENT_EQUATIONS);
         emit.segment_entries(count);
         for (size_t j = 0; j < count; ++j) {
@@ -999,6 +1004,14 @@ private:
 
     // The deepest register an operand stack of the list or its element
     // loops takes.
+    // An advance saves one span for nearly every reservoir step: room for
+    // them at once, instead of copies through every doubling.
+    static size_t advanced(const step_list& l) {
+        if (l.threaded) return 0;  // the codes are gone
+        return size_t(std::count_if(l.steps.begin(), l.steps.end(),
+                                    [](const step& s) { return s.op == code::advance_reservoir; }));
+    }
+
     static int deepest(const step_list& l) {
         int d = int(l.stack.size());
         for (const step& s : l.steps)
