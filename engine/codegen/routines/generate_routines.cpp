@@ -3,13 +3,13 @@
 // at once on threads of their own; and the frame every routine shares.
 #include <algorithm>
 #include <array>
-#include <cfenv>
 #include <exception>
 
 #include "base/helper_thread.h"
 #include "codegen/routines/fields.h"
 #include "codegen/routines/routine_parts.h"
 #include "engine/model.h"
+#include "engine/numerics.h"
 #include "engine/xerr.h"
 #include "model/codegen_hook.h"
 #include "model/rootfinder.h"
@@ -189,20 +189,6 @@ void release_steps_sse_takes(model& m) {
     m.step_code_released = true;
 }
 
-// Restores the caller's floating-point environment, flags included, as it
-// goes out of scope: generation's own arithmetic (folded constants) must not
-// reach the flags of a run it serves.
-class environment_kept {
-public:
-    environment_kept() { fegetenv(&saved); }
-    ~environment_kept() { fesetenv(&saved); }
-    environment_kept(const environment_kept&) = delete;
-    environment_kept& operator=(const environment_kept&) = delete;
-
-private:
-    fenv_t saved;
-};
-
 }  // namespace
 
 const size_t GENERATION_THREADS_FROM = 4000;
@@ -214,7 +200,8 @@ void generate_routines(model& m) {
 
 void restore_step_routines(model& m) {
     if (!m.step_code_released) return;
-    const environment_kept environment;
+    // A run's flags are its own steps' alone.
+    const fp_env_guard environment;
     for (size_t k : {TRIAL, ADVANCE}) {
         if (m.*KINDS[k].code) continue;
         codegen cg;
