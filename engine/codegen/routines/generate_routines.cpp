@@ -198,16 +198,25 @@ void generate_routines(model& m) {
     release_steps_sse_takes(m);
 }
 
+// The two at once, as generate_at_once makes them: the generators only read
+// the model, and the root finders' residual routines they call were built
+// at construction. Joined before either is installed.
 void restore_step_routines(model& m) {
     if (!m.step_code_released) return;
     // A run's flags are its own steps' alone.
     const fp_env_guard environment;
-    for (size_t k : {TRIAL, ADVANCE}) {
-        if (m.*KINDS[k].code) continue;
-        codegen cg;
-        reserve(cg, m, KINDS[k].code_bytes, KINDS[k].relocs);
-        m.*KINDS[k].code = KINDS[k].generate(m, cg);
+    std::array<codegen, ROUTINES> cg;
+    for (size_t k : {TRIAL, ADVANCE}) reserve(cg[k], m, KINDS[k].code_bytes, KINDS[k].relocs);
+    outcomes done;
+    {
+        helper_thread helper;
+        auto job = [&](size_t k) { return [&, k] { generate(KINDS[k], m, cg[k], done, k); }; };
+        if (!helper.start(job(ADVANCE))) job(ADVANCE)();  // no thread to be had
+        job(TRIAL)();
     }
+    for (size_t k : {TRIAL, ADVANCE})
+        if (done.error[k]) std::rethrow_exception(done.error[k]);
+    for (size_t k : {TRIAL, ADVANCE}) m.*KINDS[k].code = std::move(done.code[k]);
     m.step_code_released = false;
 }
 
