@@ -1002,8 +1002,6 @@ private:
         emit.pin(most_read);
     }
 
-    // The deepest register an operand stack of the list or its element
-    // loops takes.
     // An advance saves one span for nearly every reservoir step: room for
     // them at once, instead of copies through every doubling.
     static size_t advanced(const step_list& l) {
@@ -1012,6 +1010,8 @@ private:
                                     [](const step& s) { return s.op == code::advance_reservoir; }));
     }
 
+    // The deepest register an operand stack of the list or its element
+    // loops takes.
     static int deepest(const step_list& l) {
         int d = int(l.stack.size());
         for (const step& s : l.steps)
