@@ -288,11 +288,14 @@ namespace {
 
 bool compiled(const model& m, const codebuf* code) { return m.fast && code != nullptr; }
 
-// The trial's or the advance's code, made again first where construction
-// gave it back.
-bool compiled_step(model& m, const std::unique_ptr<codebuf, codebuf_release>& code) {
-    if (m.fast && !code) restore_step_routines(m);
-    return compiled(m, code.get());
+// Whether the trial's or the advance's code runs, made again first where
+// construction gave it back: only off the compiled path, which tests what
+// it always tested.
+bool compiled_step(model& m, const codebuf* code) {
+    if (compiled(m, code)) return true;
+    if (!m.fast || !m.step_code_released) return false;
+    restore_step_routines(m);
+    return true;
 }
 
 }  // namespace
@@ -313,12 +316,12 @@ void flows(model& m, double* k) {
 }
 
 void trial(model& m, double h, const double* k, double* f) {
-    if (!compiled_step(m, m.trial_code)) return m.interp_trial(h, k, f);
+    if (!compiled_step(m, m.trial_code.get())) return m.interp_trial(h, k, f);
     routine<void (*)(char*, double, const double*, double*)>(*m.trial_code)(m.data, h, k, f);
 }
 
 bool advance(model& m, double h, const double* s, double* k) {
-    if (!compiled_step(m, m.advance_code)) return m.interp_advance(h, s, k);
+    if (!compiled_step(m, m.advance_code.get())) return m.interp_advance(h, s, k);
     return routine<int (*)(char*, double, const double*, double*)>(*m.advance_code)(m.data, h, s, k) != 0;
 }
 

@@ -4,7 +4,6 @@
 // which reorder equations only where no value is read or written in
 // another order than the list's.
 #include <cstdint>
-#include <vector>
 
 #include "run/interpreter_program.h"
 
