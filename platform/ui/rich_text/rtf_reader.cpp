@@ -54,6 +54,11 @@ int32_t Twips(long halfPoints) {
   return static_cast<int32_t>(std::clamp(halfPoints, -kMost, kMost) * kTwipsPerHalfPoint);
 }
 
+// The most fallback characters a \ucN may ask to skip (a negative count
+// skips none): a fallback stands in for one character, and counting down
+// from a bounded count cannot overflow.
+constexpr long kMostFallback = 255;
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -210,7 +215,7 @@ class RtfReader {
     else if (word == "f") SetFont(f, static_cast<int>(value));
     else if (word == "cf") SetColour(f, static_cast<int>(value));
     else if (word == "deff") defaultFont_ = static_cast<int>(value);
-    else if (word == "uc") s.skipAfterUnicode = static_cast<int>(value);
+    else if (word == "uc") s.skipAfterUnicode = static_cast<int>(std::clamp<long>(value, 0, kMostFallback));
     else if (word == "u") Unicode(value);
   }
 
