@@ -20,7 +20,8 @@ namespace ui {
 bool ReadRtf(const std::string& rtf, const CharFormat& base, RichFragment& out);
 
 // Writes a fragment so that ReadRtf gives back its text, formats and
-// objects; an object that cannot save itself is written as its blank.
+// objects, those not loaded yet (as read) by their storages; a loaded object
+// that cannot save itself is written as its blank.
 std::string WriteRtf(const RichFragment& fragment);
 
 }  // namespace ui

@@ -109,6 +109,18 @@ void AppendObject(std::string& out, const std::string& image) {
   out += "}}";
 }
 
+// The image an object is written with: a loaded object saved afresh; one
+// read from a stream and not loaded, the storage it came with, so that what
+// was read writes out whole. Empty when there is nothing to save.
+std::string ImageOf(const RichTextObject& o) {
+  std::string image;
+  if (o.object)
+    image = ole::SaveToImage(o.object.Get());
+  else if (o.storage)
+    o.storage->GetImage(&image);
+  return image;
+}
+
 // images: the saved image of each object by position (empty: the object
 // cannot be saved and is written as its blank).
 void AppendText(std::string& out, const std::string& text, size_t from, size_t to,
@@ -144,9 +156,7 @@ std::string WriteRtf(const RichFragment& fragment) {
     tableIndex.emplace_back(font, colour);
   }
   std::map<size_t, std::string> images;
-  for (const RichTextObject& o : fragment.objects)
-    images[static_cast<size_t>(o.position)] =
-        o.object ? ole::SaveToImage(o.object.Get()) : std::string();
+  for (const RichTextObject& o : fragment.objects) images[static_cast<size_t>(o.position)] = ImageOf(o);
   std::string out = "{\\rtf1\\ansi\\deff0";
   AppendFontTable(out, fonts);
   AppendColourTable(out, colours);

@@ -1,7 +1,8 @@
 // Fuzz target: arbitrary bytes as RTF. Reading ends in a fragment or a
 // refusal, never a crash, an overflow or an exception; a fragment read
-// writes out to RTF that reads back to the same text, runs and objects, and
-// that fragment writes out to the same bytes.
+// writes out to RTF that reads back to the same text, runs and objects (each
+// at its place, of its class, with the same storage), and that fragment
+// writes out to the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,13 @@
 
 namespace {
 
+// What a read object holds: the image of its storage.
+std::string Image(const ui::RichTextObject& o) {
+    std::string image;
+    if (o.storage) o.storage->GetImage(&image);
+    return image;
+}
+
 bool SameContent(const ui::RichFragment& a, const ui::RichFragment& b) {
     if (a.text != b.text || a.runs.size() != b.runs.size() || a.objects.size() != b.objects.size()) return false;
     for (size_t k = 0; k < a.runs.size(); ++k)
@@ -19,7 +27,9 @@ bool SameContent(const ui::RichFragment& a, const ui::RichFragment& b) {
             ui::SameAttributes(a.runs[k].format, b.runs[k].format) != ui::kFullCharMask)
             return false;
     for (size_t k = 0; k < a.objects.size(); ++k)
-        if (a.objects[k].position != b.objects[k].position) return false;
+        if (a.objects[k].position != b.objects[k].position || a.objects[k].clsid != b.objects[k].clsid ||
+            Image(a.objects[k]) != Image(b.objects[k]))
+            return false;
     return true;
 }
 

@@ -126,6 +126,19 @@ TEST(RtfTest, HugeArgumentsSaturate) {
     ASSERT_TRUE(ui::ReadRtf(ui::WriteRtf(f), ui::DefaultCharFormat(), back));
     ExpectSameRuns(back.runs, f.runs);
   }
+  // A fallback count below 0 skips nothing, one beyond the text skips to the
+  // group's end; none overflows counting down.
+  const std::pair<const char*, const char*> fallbacks[] = {
+      {"{\\rtf1\\uc-9223372036854775808\\u233 ab}", "\xe9" "ab"},
+      {"{\\rtf1\\uc-2147483648\\u233 ab{\\uc-1\\u8364 c}}", "\xe9" "ab\x80" "c"},
+      {"{\\rtf1\\uc2\\u233 abc}", "\xe9" "c"},
+      {"{\\rtf1{\\uc2147483647\\u233 abc}d}", "\xe9" "d"},
+  };
+  for (const auto& [rtf, text] : fallbacks) {
+    ui::RichFragment f;
+    ASSERT_TRUE(ui::ReadRtf(rtf, ui::DefaultCharFormat(), f)) << rtf;
+    EXPECT_EQ(f.text, text) << rtf;
+  }
   // The other numeric words take any value without harm.
   ui::RichFragment f;
   EXPECT_TRUE(ui::ReadRtf("{\\rtf1\\uc9223372036854775807\\u-9223372036854775808 ab\\f99999999999"
@@ -202,6 +215,38 @@ TEST(RtfObjectTest, ObjectsTravelAsTheirStorageImages) {
   EXPECT_EQ(g.text, "a\r\nb cde");
   ASSERT_EQ(g.objects.size(), 1u);
   EXPECT_EQ(g.objects[0].position, 4);
+}
+
+// Objects read and not loaded (an equations text carrying a reaction, read
+// where no class is registered) write out by their storages: read, write and
+// read again give the same objects, and the same bytes on writing again.
+TEST(RtfObjectTest, ObjectsReadAndNotLoadedWriteOutWhole) {
+  std::string image;
+  {
+    ole_test::PersistentClassRegistration registration;
+    const ole::ComPtr<ole::IOleObject> fake = ole::MakeObject<ole_test::PersistentFake>(42);
+    image = ole::SaveToImage(fake.Get());
+  }
+  ASSERT_FALSE(image.empty());
+  const std::string rtf = "{\\rtf1 k = 1\\par\r\n{\\object\\objemb{\\*\\objdata\r\n" + Hex(image) +
+                          "}}\\par\r\nx = 2}";
+  ui::RichFragment first;
+  ASSERT_TRUE(ui::ReadRtf(rtf, ui::DefaultCharFormat(), first));
+  ASSERT_EQ(first.objects.size(), 1u);
+  ASSERT_FALSE(first.objects[0].object);
+  const std::string written = ui::WriteRtf(first);
+  ui::RichFragment second;
+  ASSERT_TRUE(ui::ReadRtf(written, ui::DefaultCharFormat(), second)) << written;
+  EXPECT_EQ(second.text, first.text);
+  EXPECT_EQ(second.text, "k = 1\r\n \r\nx = 2");
+  ASSERT_EQ(second.objects.size(), 1u);
+  EXPECT_EQ(second.objects[0].position, 7);
+  EXPECT_EQ(second.objects[0].clsid, ole_test::kPersistentClass);
+  std::string back;
+  ASSERT_TRUE(second.objects[0].storage);
+  second.objects[0].storage->GetImage(&back);
+  EXPECT_EQ(back, image);
+  EXPECT_EQ(ui::WriteRtf(second), written);
 }
 
 TEST(RtfObjectTest, BufferLoadsStreamedObjectsWithoutTheInsertQuery) {
