@@ -179,6 +179,10 @@ SharedFile SharedFile::OpenForUpdate(const std::string& path, ShareMode share) {
   return file;
 }
 
+SharedFile SharedFile::OpenForReading(const std::string& path, ShareMode share) {
+  return OpenChecked(path, "rb", share, kNewFileMode, nullptr, true);
+}
+
 bool SharedFile::WriteWouldClash(const std::string& path, const SharedFile* exempt) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return false;

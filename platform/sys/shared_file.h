@@ -51,6 +51,9 @@ class SharedFile {
   // Anything but a regular file is refused without waiting or reading: EISDIR
   // for a folder, EINVAL for a FIFO, socket or device.
   static SharedFile OpenForUpdate(const std::string& path, ShareMode share);
+  // Opens an existing regular file for reading only ("rb"), refusing
+  // anything else as OpenForUpdate does.
+  static SharedFile OpenForReading(const std::string& path, ShareMode share);
 
   // Whether a handle that writes `path` would clash with a handle other than
   // `exempt` (a missing file clashes with nothing).

@@ -71,4 +71,20 @@ StdioBuf::pos_type StdioBuf::seekpos(pos_type pos, std::ios_base::openmode which
 
 int StdioBuf::sync() { return fflush(file_) == 0 ? 0 : -1; }
 
+long long StreamLength(FILE* file) {
+  clearerr(file);
+  if (fseeko(file, 0, SEEK_END) != 0) return -1;
+  return ftello(file);
+}
+
+std::string ReadWholeStream(FILE* file) {
+  std::string bytes;
+  const long long size = StreamLength(file);
+  if (size < 0) return bytes;
+  if (size > 0) bytes.resize(static_cast<size_t>(size));
+  rewind(file);
+  bytes.resize(fread(&bytes[0], 1, bytes.size(), file));
+  return bytes;
+}
+
 }  // namespace sys

@@ -1,9 +1,11 @@
 // StdioBuf: a std::streambuf over a run-time file stream (FILE*), so that
-// standard streams can read and write a file the caller keeps open.
+// standard streams can read and write a file the caller keeps open; and the
+// reading of such a file whole.
 #pragma once
 
 #include <cstdio>
 #include <streambuf>
+#include <string>
 
 namespace sys {
 
@@ -37,5 +39,12 @@ class StdioBuf : public std::streambuf {
   FILE* file_;
   Last last_ = Last::None;
 };
+
+// The length of the file in bytes, -1 when it cannot be told.
+long long StreamLength(FILE* file);
+// The whole content of the file, from its start: as much as could be read
+// (ferror tells whether a read failed). Throws std::bad_alloc (or
+// std::length_error) when the file is too large to hold in memory.
+std::string ReadWholeStream(FILE* file);
 
 }  // namespace sys

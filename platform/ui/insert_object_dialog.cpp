@@ -2,10 +2,12 @@
 // the object in the caller's storage.
 #include "platform/ui/insert_object_dialog.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <exception>
 
 #include "platform/ole/ole_persist.h"
+#include "platform/sys/shared_file.h"
+#include "platform/sys/stdio_buf.h"
 #include "platform/ui/controls/button_ctrl.h"
 #include "platform/ui/controls/list_box_ctrl.h"
 #include "platform/ui/message_box.h"
@@ -44,11 +46,14 @@ DialogTemplate InsertObjectTemplate() {
     return t;
 }
 
+// The whole file, opened as a model file is: only a regular file is read,
+// and nothing waits on a FIFO or a device. False when it cannot be opened or
+// a read fails; a file too large to hold throws std::bad_alloc.
 bool ReadFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::in | std::ios::binary);
-    if (!in.is_open()) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    const sys::SharedFile file = sys::SharedFile::OpenForReading(path, sys::ShareMode::DenyNone);
+    if (!file) return false;
+    bytes = sys::ReadWholeStream(file.get());
+    return !std::ferror(file.get());
 }
 
 }  // namespace
@@ -126,11 +131,25 @@ bool InsertObjectDialog::CreateFromFile() {
         Refuse(kNameTooLong);
         return false;
     }
-    std::string bytes;
-    if (!ReadFile(path, bytes)) {
-        Refuse(FormatPrintf(kCannotRead, path.c_str()));
+    // Memory running out on the way (a file too large to hold) is a file
+    // that cannot be read: nothing escapes the dialog.
+    std::string refusal;
+    try {
+        refusal = MakeFromFile(path);
+    } catch (const std::exception&) {
+        refusal = FormatPrintf(kCannotRead, path.c_str());
+    }
+    if (!refusal.empty()) {
+        Refuse(refusal);
         return false;
     }
+    fileName = path;
+    return true;
+}
+
+std::string InsertObjectDialog::MakeFromFile(const std::string& path) {
+    std::string bytes;
+    if (!ReadFile(path, bytes)) return FormatPrintf(kCannotRead, path.c_str());
     // Only a saved storage of a class registered here becomes an object;
     // anything else would load as an opaque stand-in the user cannot use.
     ole::ComPtr<ole::IStorage> saved = ole::StorageFromImage(bytes);
@@ -139,13 +158,10 @@ bool InsertObjectDialog::CreateFromFile() {
     if (saved && storage_ && saved->IsForeign() != ole::S_OK && ole::Succeeded(saved->GetClass(&type)) &&
         ole::IsClassRegistered(type) && ole::Succeeded(storage_->CopyFrom(saved.Get())))
         ole::OleLoad(storage_, ole::IUnknown::kIid, site_, loaded.PutVoid());
-    if (!loaded || ole::IsOpaqueObject(loaded.Get()) || !Take(loaded.Get())) {
-        Refuse(FormatPrintf(kNotAnObject, path.c_str()));
-        return false;
-    }
+    if (!loaded || ole::IsOpaqueObject(loaded.Get()) || !Take(loaded.Get()))
+        return FormatPrintf(kNotAnObject, path.c_str());
     clsid = type;
-    fileName = path;
-    return true;
+    return std::string();
 }
 
 }  // namespace ui

@@ -60,6 +60,8 @@ public:
 private:
     bool CreateNew();
     bool CreateFromFile();
+    // Makes the object saved in the file; empty, or the refusal to show.
+    std::string MakeFromFile(const std::string& path);
     // The object made in storage_ becomes the result.
     bool Take(ole::IUnknown* made);
     void Refuse(const std::string& message);

@@ -47,22 +47,6 @@ bool ReadModelMagic(FILE* file) {
     return got == kModelMagicSize && std::equal(head, head + kModelMagicSize, kModelMagic);
 }
 
-long long StreamLength(FILE* file) {
-    std::clearerr(file);
-    if (std::fseek(file, 0, SEEK_END) != 0) return -1;
-    return std::ftell(file);
-}
-
-std::string ReadWholeStream(FILE* file) {
-    std::string bytes;
-    const long long size = StreamLength(file);
-    if (size < 0) return bytes;
-    if (size > 0) bytes.resize(static_cast<size_t>(size));
-    std::rewind(file);
-    bytes.resize(std::fread(&bytes[0], 1, bytes.size(), file));
-    return bytes;
-}
-
 bool CQuorvelDoc::OnOpenDocument(const std::string& path) {
     file = sys::SharedFile::OpenForUpdate(path, sys::ShareMode::DenyWrite);
     if (!file) {
@@ -92,10 +76,10 @@ bool CQuorvelDoc::OnOpenDocument(const std::string& path) {
 bool CQuorvelDoc::ReadPlainText() {
     // The translated text is never shorter than the file: a file longer than
     // the window holds is not read at all.
-    if (StreamLength(file.get()) > kWindowTextLimit) ThrowTooMuchText();
+    if (sys::StreamLength(file.get()) > kWindowTextLimit) ThrowTooMuchText();
     // Plain equation text: the whole file, its first bytes included.
     equations->Clear();
-    equations->text = ReadWholeStream(file.get());
+    equations->text = sys::ReadWholeStream(file.get());
     file.close();
     equations->Translate(false);
     RequireWindowRoom(*equations);

@@ -46,7 +46,3 @@ inline constexpr int kMacCharset = 77;
 // whether they are the magic; a shorter file does not match.
 bool ReadModelMagic(FILE* file);
 
-// The length of the file in bytes, -1 when it cannot be told.
-long long StreamLength(FILE* file);
-// The whole content of the file, from its start.
-std::string ReadWholeStream(FILE* file);

@@ -22,6 +22,7 @@
 #include "desktop/document/file/item_stream.h"
 #include "desktop/document/file/model_file.h"
 #include "desktop/document/quorvel_doc.h"
+#include "platform/sys/stdio_buf.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/view.h"
 #include "resources/resource_ids.h"
@@ -144,7 +145,7 @@ TEST_F(ModelFileSaving, SavingInPlaceKeepsTheFileAndItsPath) {
     // Nothing is left beside it.
     EXPECT_EQ(folder.listing(), "a.qvl");
     // The kept handle is on the new content.
-    EXPECT_EQ(ReadWholeStream(doc->file.get()), folder.read("a.qvl"));
+    EXPECT_EQ(sys::ReadWholeStream(doc->file.get()), folder.read("a.qvl"));
     Reopen(folder.file("a.qvl"));
     EXPECT_TRUE(doc->stopOnException);
 }

@@ -1,8 +1,17 @@
 // Edit > Insert Object in the equation view: a new reaction from the class
 // list and an object from a file go in at the selection and through the
-// reaction bookkeeping; a file of anything else is refused; Cancel and a
-// read-only view change nothing.
+// reaction bookkeeping; a file of anything else is refused, and so is what
+// cannot be read (a folder, a FIFO, a missing file, one too large for
+// memory); Cancel and a read-only view change nothing.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "desktop/document/editor/equation_frame.h"
 #include "platform/ole/ole_persist.h"
@@ -112,6 +121,73 @@ TEST_F(InsertObjectTest, CreateFromFileTakesASavedReactionAndRefusesOtherFiles) 
     EXPECT_EQ(r->left->str(), "2A+B");
     EXPECT_TRUE(view->generator->exists(4));
 }
+
+// Nothing but a regular file is read, and nothing waits on a FIFO without
+// a writer: each is refused at once, the dialog stays, nothing goes in.
+TEST_F(InsertObjectTest, WhatIsNotARegularFileCannotBeRead) {
+    CEquationView* view = Equations();
+    ASSERT_EQ(mkdir(folder.file("folder.obj").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(folder.file("fifo.obj").c_str(), 0644), 0);
+    const std::string paths[] = {folder.file("folder.obj"), folder.file("fifo.obj"), folder.file("missing.obj"),
+                                 "/dev/null"};
+    dialogs.Expect(ui::kInsertObjectTemplate, [&](ui::Dialog& d) {
+        for (const std::string& path : paths) {
+            boxes.Expect("The file \"" + path + "\" cannot be read.", ui::Button::Ok);
+            ChooseFile(d, path);
+            d.PressButton(ui::kIdOk);
+            EXPECT_FALSE(d.HasEnded()) << path;
+        }
+        d.PressButton(ui::kIdCancel);
+    });
+    view->InsertObject();
+    EXPECT_EQ(boxes.Pending(), 0u);
+    EXPECT_EQ(view->Control().GetObjectCount(), 0);
+    EXPECT_EQ(view->Control().GetText(), "ab");
+    EXPECT_TRUE(app.posted.empty());
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// A file larger than the memory left: the allocation for it fails, and that
+// is one more file that cannot be read. (The address sanitizer reports an
+// allocation it cannot serve instead of failing it.)
+TEST_F(InsertObjectTest, AFileTooLargeForMemoryCannotBeRead) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CEquationView* view = Equations();
+    const std::string path = folder.file("large.obj");
+    const int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t{1} << 30), 0);  // sparse: takes no room on the disk
+    close(fd);
+    EXPECT_EXIT(
+        {
+            std::vector<std::string> texts;
+            ui::SetMessageBoxHandler([&](const ui::MessageBoxRequest& r) {
+                texts.push_back(r.text);
+                return ui::Button::Ok;
+            });
+            dialogs.Expect(ui::kInsertObjectTemplate, [&](ui::Dialog& d) {
+                ChooseFile(d, path);
+                // Room for the dialog's own work, not for the file.
+                long pages = 0;
+                if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                    if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+                    std::fclose(statm);
+                }
+                rlimit limit;
+                getrlimit(RLIMIT_AS, &limit);
+                limit.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (rlim_t{64} << 20);
+                if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+                d.PressButton(ui::kIdOk);
+                if (d.HasEnded()) std::_Exit(4);
+                d.PressButton(ui::kIdCancel);
+            });
+            view->InsertObject();
+            const bool refused = texts.size() == 1 && texts[0] == "The file \"" + path + "\" cannot be read.";
+            std::_Exit(!refused ? 1 : view->Control().GetObjectCount() != 0 ? 2 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST_F(InsertObjectTest, CancelAndAReadOnlyViewChangeNothing) {
     CEquationView* view = Equations();
