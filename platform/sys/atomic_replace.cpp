@@ -1,5 +1,5 @@
 // Replacing a file through a temporary sibling, or in place from memory
-// where the folder is read-only.
+// where the folder is read-only (InPlaceRewrite).
 #include "platform/sys/atomic_replace.h"
 
 #include <cerrno>
@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/sys/in_place_rewrite.h"
 #include "platform/sys/program_paths.h"
 
 namespace sys {
@@ -40,22 +41,6 @@ void SyncFolder(const std::string& folder) {
   close(fd);
 }
 
-// Writes `bytes` as the file's whole content, synced to disk.
-bool Overwrite(SharedFile& file, const std::string& bytes) {
-  FILE* f = file.get();
-  return fseeko(f, 0, SEEK_SET) == 0 && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
-         fflush(f) == 0 && ftruncate(file.fd(), static_cast<off_t>(bytes.size())) == 0 && fsync(file.fd()) == 0;
-}
-
-bool ReadAll(SharedFile& file, std::string& bytes) {
-  FILE* f = file.get();
-  if (fseeko(f, 0, SEEK_SET) != 0) return false;
-  char chunk[8192];
-  size_t n;
-  while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
-  return !ferror(f);
-}
-
 }  // namespace
 
 AtomicReplace::AtomicReplace(const std::string& target, ShareMode share, SharedFile* own)
@@ -73,6 +58,7 @@ bool AtomicReplace::ownIsOnTarget() const {
 
 int AtomicReplace::begin() {
   if (stream()) return EINVAL;
+  note_.clear();
   target_ = FollowLink(target_);
   struct stat st;
   bool exists = stat(target_.c_str(), &st) == 0;
@@ -153,16 +139,23 @@ SharedFile AtomicReplace::commitInPlace() {
     if (!opened) return fail(errno);
   }
   SharedFile& writer = useOwn ? *own_ : opened;
-  std::string old;
-  if (!ReadAll(writer, old)) return fail(errno ? errno : EIO);
-  if (!Overwrite(writer, content)) {
-    err = errno ? errno : EIO;
-    Overwrite(writer, old);
+  InPlaceRewrite rewrite(writer);
+  err = rewrite.begin();
+  if (err == 0) {
+    rewrite.write(content);
+    err = rewrite.finish();
+  }
+  if (err != 0) {
+    note_ = rewrite.failureNote();
     return fail(err);
   }
   if (useOwn) return std::move(*own_);
   if (own_) own_->close();
   return opened;
+}
+
+std::string AtomicReplace::failureText(const std::string& what) const {
+  return note_.empty() ? what : what + "; " + note_;
 }
 
 int AtomicReplace::WriteWhole(const std::string& path, const std::string& bytes, ShareMode share) {

@@ -22,15 +22,19 @@ namespace sys {
 // it to disk and renames it over the target; its handle, now on the target,
 // is the caller's kept file. Where no file can be made beside the target (a
 // read-only folder), the content is gathered in memory and commit rewrites
-// the target in place, putting the old bytes back when that fails.
+// the target in place (InPlaceRewrite): a copy of the old bytes is kept in
+// the temporary or cache folder meanwhile, the signals that would end the
+// process wait until the target is whole again, and a failure puts the old
+// bytes back; failureText then says what became of the target.
 //
 // The caller may hand in its own handle on the target (a document saving the
 // file it keeps open): that handle does not block the replace; it is closed
 // when the replace succeeds and left as it was when it fails. A target that
 // any other handle holds with deny-write is refused with EACCES, as a write
-// open would be, and so is a target this process may not write. Any failure, and an object destroyed before commit, removes
-// the temporary file and leaves the target byte for byte as it was; so does
-// SIGTERM, SIGHUP or SIGINT ending the process meanwhile (PendingRemoval).
+// open would be, and so is a target this process may not write. Any
+// failure, and an object destroyed before commit, removes the temporary file
+// and leaves the target byte for byte as it was; so does a signal ending the
+// process meanwhile (PendingRemoval).
 class AtomicReplace {
  public:
   AtomicReplace(const std::string& target, ShareMode share, SharedFile* own = nullptr);
@@ -49,6 +53,9 @@ class AtomicReplace {
   SharedFile commit();
   // Drops the content; the target stays as it was.
   void abandon();
+  // The text of a failure, `what`, followed by what became of the target
+  // when an in-place rewrite failed ("...; the old file is restored").
+  std::string failureText(const std::string& what) const;
 
   // Replaces the file at `path` with `bytes` and closes it: 0, or the errno
   // of the failure (the old file then stays as it was).
@@ -69,6 +76,7 @@ class AtomicReplace {
   FILE* memory_ = nullptr;
   char* memoryBytes_ = nullptr;
   size_t memorySize_ = 0;
+  std::string note_;  // what a failed in-place rewrite left of the target
 };
 
 }  // namespace sys

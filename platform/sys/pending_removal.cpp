@@ -1,5 +1,6 @@
-// A fixed table of paths for the signal handler to remove: no allocation and
-// no lock, so that the handler may run at any moment on any thread.
+// A fixed table of paths for the signal handler to remove, and the count of
+// holds that defer the signals: no allocation and no lock, so that the
+// handler may run at any moment on any thread.
 #include "platform/sys/pending_removal.h"
 
 #include <atomic>
@@ -13,7 +14,7 @@ namespace sys {
 namespace {
 
 constexpr int kSlots = 64;
-constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGXFSZ};
 
 // free -> writing (the registering thread fills the path) -> live; the
 // handler takes live -> writing before it reads the path, and release takes
@@ -27,14 +28,34 @@ struct Slot {
 
 Slot slots[kSlots];
 
-extern "C" void RemovePendingAndEnd(int sig) {
+// The number of live holds in the low bits, the first signal held above
+// them: one word, so that the last hold's end and a signal's arrival are
+// ordered by a single compare-exchange and no signal is lost between them.
+constexpr unsigned kSignalShift = 16;
+constexpr unsigned kCountMask = (1u << kSignalShift) - 1;
+std::atomic<unsigned> holds{0};
+
+void EndBy(int sig) {
   for (Slot& s : slots) {
     int live = kLive;
     if (s.state.compare_exchange_strong(live, kWriting)) unlink(s.path);
   }
-  // The action is back to the default (SA_RESETHAND); the signal, blocked
-  // while the handler runs, ends the process as soon as it returns.
+  struct sigaction act {};
+  act.sa_handler = SIG_DFL;
+  sigemptyset(&act.sa_mask);
+  sigaction(sig, &act, nullptr);
+  // From the handler the signal is blocked until it returns, and then ends
+  // the process; from a hold's end it ends it at once.
   raise(sig);
+}
+
+extern "C" void OnEndingSignal(int sig) {
+  unsigned now = holds.load();
+  while ((now & kCountMask) != 0) {
+    const unsigned noted = (now >> kSignalShift) ? now : now | static_cast<unsigned>(sig) << kSignalShift;
+    if (holds.compare_exchange_weak(now, noted)) return;
+  }
+  EndBy(sig);
 }
 
 void InstallHandlers() {
@@ -42,18 +63,24 @@ void InstallHandlers() {
     struct sigaction old;
     if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO)) continue;
     struct sigaction act {};
-    act.sa_handler = RemovePendingAndEnd;
+    act.sa_handler = OnEndingSignal;
+    // None of them interrupts the handler of another.
     sigemptyset(&act.sa_mask);
-    act.sa_flags = SA_RESETHAND;
+    for (int other : kSignals) sigaddset(&act.sa_mask, other);
+    act.sa_flags = SA_RESTART;
     sigaction(sig, &act, nullptr);
   }
+}
+
+void EnsureHandlers() {
+  static std::once_flag installed;
+  std::call_once(installed, InstallHandlers);
 }
 
 }  // namespace
 
 bool PendingRemoval::hold(const char* path) {
-  static std::once_flag installed;
-  std::call_once(installed, InstallHandlers);
+  EnsureHandlers();
   release();
   const size_t length = std::strlen(path);
   if (length >= PATH_MAX) return false;
@@ -73,6 +100,24 @@ void PendingRemoval::release() {
   int live = kLive;
   slots[slot_].state.compare_exchange_strong(live, kFree);
   slot_ = -1;
+}
+
+SignalHold::SignalHold() {
+  EnsureHandlers();
+  holds.fetch_add(1);
+}
+
+SignalHold::~SignalHold() {
+  unsigned now = holds.load();
+  unsigned next;
+  do {
+    const unsigned count = (now & kCountMask) - 1;
+    next = count == 0 ? 0 : (now & ~kCountMask) | count;
+  } while (!holds.compare_exchange_weak(now, next));
+  // The last hold takes the held signal and raises it again: the handler
+  // then ends the process, or notes it for a hold begun meanwhile.
+  const int held = (now & kCountMask) == 1 ? static_cast<int>(now >> kSignalShift) : 0;
+  if (held) raise(held);
 }
 
 }  // namespace sys

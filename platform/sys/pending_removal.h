@@ -1,13 +1,18 @@
-// PendingRemoval: files that must not outlive the process when it is ended
-// by SIGTERM, SIGHUP or SIGINT (an unfinished save's temporary, for one).
+// PendingRemoval: files that must not outlive the process when a signal ends
+// it (an unfinished save's temporary, for one); SignalHold: stretches of work
+// that such a signal must not cut short (a file rewritten in place).
 #pragma once
 
 namespace sys {
 
+// The signals meant here are SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGXFSZ,
+// each while its action is still the default one, which ends the process.
+// One handler serves both classes; it is installed on the first use of
+// either, for each of those signals whose action is then the default, so a
+// program's own handlers (and signals it ignores) stay as they are.
+
 // While registered, a path is removed by the handler of those signals, which
-// then ends the process as the signal would have. The handler is installed on
-// the first registration, for each signal whose action is still the default
-// one, so a program's own handlers stay in place. Safe from any thread and
+// then ends the process as the signal would have. Safe from any thread and
 // from the handler itself: slots change state only by atomic exchange, and
 // the handler only claims live slots and unlinks their paths.
 class PendingRemoval {
@@ -25,6 +30,19 @@ class PendingRemoval {
 
  private:
   int slot_ = -1;
+};
+
+// While any SignalHold lives, in any thread, one of those signals arriving is
+// held: the handler notes it and returns, and the process goes on. When the
+// last hold ends, the first signal held is raised again and ends the process
+// as it would have (removing the pending paths), right there. A SIGXFSZ
+// held makes the write that crossed the file-size limit fail (EFBIG) instead.
+class SignalHold {
+ public:
+  SignalHold();
+  ~SignalHold();
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
 };
 
 }  // namespace sys

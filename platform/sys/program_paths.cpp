@@ -1,4 +1,4 @@
-// Program folder, pattern listings, path comparison and temporary folder.
+// Program folder, pattern listings, path comparison, temporary and cache folders.
 #include "platform/sys/program_paths.h"
 
 #include <algorithm>
@@ -60,6 +60,18 @@ std::string TempFolder() {
   const char* env = std::getenv("TMPDIR");
   std::string folder = env && *env ? env : P_tmpdir;
   if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string CacheFolder() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  std::string folder;
+  if (cache && cache[0] == '/')
+    folder = cache;
+  else if (home && *home)
+    folder = std::string(home) + "/.cache";
+  if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
 }
 

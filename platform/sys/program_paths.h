@@ -1,5 +1,5 @@
 // Paths the program works with: its own folder, folder listings by pattern,
-// path comparison, the temporary folder and simple file tests.
+// path comparison, the temporary and cache folders and simple file tests.
 #pragma once
 
 #include <string>
@@ -31,6 +31,10 @@ bool SamePath(const std::string& a, const std::string& b);
 // The folder for temporary files: $TMPDIR when set and not empty, else the
 // system's; always ending in '/'.
 std::string TempFolder();
+
+// The user's cache folder: $XDG_CACHE_HOME when it is an absolute path, else
+// $HOME/.cache; ending in '/'. Empty when neither is known.
+std::string CacheFolder();
 
 // Whether something exists at `path` (its attributes can be read).
 bool FileExists(const std::string& path);

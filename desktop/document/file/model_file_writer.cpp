@@ -1,7 +1,9 @@
 // Saving a document as a native model file. The whole file is written to a
 // temporary beside the target and replaces the old file only once it is
-// complete and flushed, so a failed save never loses the old file; the new
-// file is then the one the document keeps open with other writers shut out.
+// complete and flushed, so a failed save never loses the old file (in a
+// folder that takes no new file it is rewritten in place, its old bytes kept
+// until the new ones are whole); the new file is then the one the document
+// keeps open with other writers shut out.
 #include <unistd.h>
 
 #include <cerrno>
@@ -70,7 +72,7 @@ bool CQuorvelDoc::OnSaveDocument(const std::string& path) {
             throw std::runtime_error(kFlushFailed);
         }
         sys::SharedFile kept = replace.commit();
-        if (!kept) throw std::runtime_error(kFlushFailed);
+        if (!kept) throw std::runtime_error(replace.failureText(kFlushFailed));
         file = std::move(kept);
         if (!inPlace) SetPathName(path);
         SetModifiedFlag(false);

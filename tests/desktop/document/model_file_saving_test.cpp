@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -287,6 +288,67 @@ TEST_F(ModelFileSaving, AReadOnlyFileOpensButDoesNotSaveUnderItsOwnPath) {
     if (result == platform_test::kNoUnprivilegedRun) GTEST_SKIP() << "no unprivileged user";
     EXPECT_EQ(result, 0);
     EXPECT_EQ(folder.read("ro.qvl"), old);
+}
+
+// A folder the user may not write holding a model file the user may: the
+// save rewrites the file in place. A write that fails part-way (the file-size
+// limit crossed) puts the old bytes back and says so; with the limit's signal
+// at its default action the process ends of it, but only once the old file
+// is back. Either way the file reopens, as it was before.
+TEST_F(ModelFileSaving, ASaveInPlaceThatFailsPartWayPutsTheOldFileBack) {
+    ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+    ASSERT_EQ(mkdir(folder.file("ro").c_str(), 0777), 0);
+    const std::string path = folder.file("ro/a.qvl");
+    fixture::WriteModelFile(path, RichFile());
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(folder.file("ro").c_str(), 0555), 0);
+    struct Case {
+        bool limited, signalIgnored;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {false, false, {}},
+        {true, true, {CantSave(path, "fflush failed; the old file is restored")}},
+        {true, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limited ? (c.signalIgnored ? "limit, signal ignored" : "limit") : "no limit");
+        const std::string old = platform_test::ReadWholeFile(path);
+        const platform_test::ChildEnd end = platform_test::RunUnprivilegedChild(folder.path(), [&] {
+            prctl(PR_SET_DUMPABLE, 0);
+            std::vector<std::string> texts;
+            ui::SetMessageBoxHandler([&](const ui::MessageBoxRequest& r) {
+                texts.push_back(r.text);
+                return ui::Button::Ok;
+            });
+            if (c.signalIgnored) signal(SIGXFSZ, SIG_IGN);
+            CQuorvelDoc mine;
+            if (!mine.OnOpenDocument(path)) return 1;
+            mine.SetPathName(path, false);
+            mine.notes->text = c.limited ? std::string(20000, 'n') : "saved in place";
+            mine.SetModifiedFlag();
+            const rlim_t bytes = old.size() + 1000;
+            const rlimit limit = {bytes, bytes};
+            if (c.limited && setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+            if (mine.OnSaveDocument(path) == c.limited) return 3;
+            if (texts != c.messages) return 4;
+            return mine.IsModified() == c.limited ? 0 : 5;
+        });
+        if (end.code == platform_test::kNoUnprivilegedRun) GTEST_SKIP() << "no unprivileged user";
+        if (c.limited && !c.signalIgnored) {
+            EXPECT_EQ(end.signal, SIGXFSZ) << "exit code " << end.code;
+        } else {
+            EXPECT_EQ(end.code, 0);
+        }
+        EXPECT_EQ(platform_test::ListingOf(folder.file("ro")), "a.qvl");
+        if (c.limited) {
+            EXPECT_EQ(platform_test::ReadWholeFile(path), old);
+        }
+        Reopen(path);
+        EXPECT_EQ(doc->notes->text, "saved in place");
+        delete doc;  // its kept file would shut the next save out
+        doc = nullptr;
+    }
 }
 
 // Saving with the document's windows open, in a hidden main frame.

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "desktop/document/export/xml_export.h"
 #include "desktop/document/quorvel_doc.h"
@@ -393,6 +395,38 @@ TEST_F(XmlExport, AFailedWriteIsAFailedExportAndKeepsTheOldFile) {
     }
     EXPECT_EQ(folder.read("a.out.qvl"), "old\n");
     EXPECT_EQ(folder.listing(), "a.out.qvl");
+}
+
+// In a folder the user may not write the export rewrites the old one in
+// place: complete when it succeeds; when a write fails part-way, the old
+// export is put back and the message says so.
+TEST_F(XmlExport, AnExportInPlaceIsWholeOrTheOldOneIsBack) {
+    ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+    ASSERT_EQ(mkdir(folder.file("ro").c_str(), 0777), 0);
+    const std::string path = folder.file("ro/a.out.qvl");
+    folder.write("ro/a.out.qvl", "old export\n");
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(folder.file("ro").c_str(), 0555), 0);
+    const platform_test::ChildEnd end = platform_test::RunUnprivilegedChild(folder.path(), [&] {
+        std::vector<std::string> texts;
+        ui::SetMessageBoxHandler([&](const ui::MessageBoxRequest& r) {
+            texts.push_back(r.text);
+            return ui::Button::Ok;
+        });
+        if (!doc->WriteXml(path)) return 1;
+        const std::string whole = platform_test::ReadWholeFile(path);
+        if (whole.rfind("<Document>\n", 0) != 0 || whole.find("</Document>\n") != whole.size() - 12) return 2;
+        doc->notes->text = std::string(100000, 'n');
+        {
+            FileSizeLimit limit(whole.size() + 4096);
+            if (doc->WriteXml(path)) return 3;
+        }
+        if (texts != std::vector<std::string>{"fflush failed; the old file is restored"}) return 4;
+        return platform_test::ReadWholeFile(path) == whole ? 0 : 5;
+    });
+    if (end.code == platform_test::kNoUnprivilegedRun) GTEST_SKIP() << "no unprivileged user";
+    EXPECT_EQ(end.code, 0);
+    EXPECT_EQ(platform_test::ListingOf(folder.file("ro")), "a.out.qvl");
 }
 
 TEST_F(XmlExport, SaveModelXmlAsksForThePathAndWritesThere) {

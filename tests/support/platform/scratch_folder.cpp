@@ -45,10 +45,12 @@ void ScratchFolder::write(const std::string& name, const std::string& bytes) con
 
 std::string ScratchFolder::read(const std::string& name) const { return ReadWholeFile(file(name)); }
 
-std::string ScratchFolder::listing() const {
+std::string ScratchFolder::listing() const { return ListingOf(path_); }
+
+std::string ListingOf(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(path_, ec))
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   std::string joined;
@@ -72,9 +74,10 @@ std::string WrittenToStream(const std::function<void(FILE*)>& write) {
   return text;
 }
 
-int RunInChild(const std::function<int()>& body) {
+ChildEnd RunChild(const std::function<int()>& body) {
+  ChildEnd end;
   pid_t pid = fork();
-  if (pid < 0) return -1;
+  if (pid < 0) return end;
   if (pid == 0) {
     int code = 99;
     try {
@@ -84,19 +87,30 @@ int RunInChild(const std::function<int()>& body) {
     _exit(code);
   }
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  if (waitpid(pid, &status, 0) != pid) return end;
+  if (WIFEXITED(status)) end.code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
+  return end;
 }
+
+int RunInChild(const std::function<int()>& body) { return RunChild(body).code; }
 
 bool RunningAsRoot() { return geteuid() == 0; }
 
+namespace {
+// In a forked child of root: becomes "nobody", and whether it reaches the folder.
+bool BecomeNobody(const std::string& reach) {
+  return setgid(kNobody) == 0 && setuid(kNobody) == 0 && access(reach.c_str(), X_OK) == 0;
+}
+}  // namespace
+
 int RunUnprivileged(const std::string& reach, const std::function<int()>& body) {
   if (!RunningAsRoot()) return body();
-  return RunInChild([&] {
-    if (setgid(kNobody) != 0 || setuid(kNobody) != 0 || access(reach.c_str(), X_OK) != 0)
-      return kNoUnprivilegedRun;
-    return body();
-  });
+  return RunInChild([&] { return BecomeNobody(reach) ? body() : kNoUnprivilegedRun; });
+}
+
+ChildEnd RunUnprivilegedChild(const std::string& reach, const std::function<int()>& body) {
+  return RunChild([&] { return !RunningAsRoot() || BecomeNobody(reach) ? body() : kNoUnprivilegedRun; });
 }
 
 Turns::Turns() {

@@ -34,12 +34,23 @@ class ScratchFolder {
 
 // The whole content of a file; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
+// The names in a folder, sorted and joined by blanks.
+std::string ListingOf(const std::string& folder);
 // What `write` puts into a fresh temporary stream.
 std::string WrittenToStream(const std::function<void(FILE*)>& write);
 
-// Runs `body` in a forked child and returns its exit code, or -1 when the
-// child did not exit normally. The child ends with _exit, running no
-// destructors of the parent's objects.
+// How a forked child ended: its exit code, or the signal that ended it.
+struct ChildEnd {
+  int code = -1;   // -1 when it did not exit normally
+  int signal = 0;  // 0 when no signal ended it
+};
+
+// Runs `body` in a forked child and tells how the child ended, so that a
+// body may end by a signal. The child ends with _exit, running no
+// destructors of the parent's objects; an exception gives exit code 99.
+ChildEnd RunChild(const std::function<int()>& body);
+// The same, returning the exit code, or -1 when the child did not exit
+// normally.
 int RunInChild(const std::function<int()>& body);
 
 // Whether the process runs as root (which ignores file permissions).
@@ -54,6 +65,11 @@ constexpr int kNoUnprivilegedRun = 98;
 // needs must then be open to everyone, and the folder `reach` searchable).
 // Returns the body's result, -1 when the child died, or kNoUnprivilegedRun.
 int RunUnprivileged(const std::string& reach, const std::function<int()>& body);
+
+// RunChild where file permissions apply (as "nobody" when the tests run as
+// root, like RunUnprivileged, but always in a child). Code
+// kNoUnprivilegedRun when no unprivileged user can reach `reach`.
+ChildEnd RunUnprivilegedChild(const std::string& reach, const std::function<int()>& body);
 
 // A pipe used to let a parent and its forked child take turns.
 class Turns {
