@@ -17,6 +17,7 @@
 #include "engine/engine_info.h"
 #include "engine/precision.h"
 #include "engine/xerr.h"
+#include "tests/support/platform/address_space.h"
 
 using namespace x86;
 
@@ -267,15 +268,7 @@ TEST(CodegenRunDeathTest, OutOfMemory) {
             cg.emit(insn::opr(0xB8, rax).imm32(1));
             std::string warm(4096, 'x');  // the error's own allocation needs no new memory
             warm.clear();
-            long pages = 0;
-            if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-                if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-                std::fclose(statm);
-            }
-            rlimit limit;
-            getrlimit(RLIMIT_AS, &limit);
-            limit.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE);
-            setrlimit(RLIMIT_AS, &limit);
+            test_support::LimitAddressSpace(0);
             try {
                 cg.finish();
             } catch (const xerr& e) {

@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "desktop/document/editor/equation_frame.h"
@@ -19,6 +17,7 @@
 #include "platform/ui/controls/list_box_ctrl.h"
 #include "platform/ui/insert_object_dialog.h"
 #include "tests/desktop/document/editor/editor_fixture.h"
+#include "tests/support/platform/address_space.h"
 #include "tests/support/platform/scratch_folder.h"
 #include "tests/support/platform/scripted_dialogs.h"
 
@@ -168,15 +167,7 @@ TEST_F(InsertObjectTest, AFileTooLargeForMemoryCannotBeRead) {
             dialogs.Expect(ui::kInsertObjectTemplate, [&](ui::Dialog& d) {
                 ChooseFile(d, path);
                 // Room for the dialog's own work, not for the file.
-                long pages = 0;
-                if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-                    if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-                    std::fclose(statm);
-                }
-                rlimit limit;
-                getrlimit(RLIMIT_AS, &limit);
-                limit.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (rlim_t{64} << 20);
-                if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+                if (!test_support::LimitAddressSpace(rlim_t{64} << 20)) std::_Exit(3);
                 d.PressButton(ui::kIdOk);
                 if (d.HasEnded()) std::_Exit(4);
                 d.PressButton(ui::kIdCancel);
