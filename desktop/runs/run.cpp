@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "desktop/document/file/var_ids.h"
+#include "desktop/document/param_value.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/runs/queued_errors.h"
 #include "platform/sys/tick_clock.h"
@@ -82,7 +83,8 @@ void Run::updateParamRanges(CQuorvelDoc& doc, const Run* previous) {
         if (previous && k < previous->paramRanges.size()) range = previous->paramRanges[k];
         const ParamRecord& rec = doc.params[k];
         if (rec.sym && doc.IsSymbolApplicable(rec)) {
-            const double value = rec.sym->param();
+            // A Java thread may set the parameter meanwhile.
+            const double value = LoadParam(*rec.sym);
             if (value < range.min) range.min = value;
             if (value > range.max) range.max = value;
         }
