@@ -144,11 +144,14 @@ void CQuorvelDoc::OnDiscardFlowchart() {
 }
 
 void CQuorvelDoc::FlowchartModified(bool equationsChanged) {
+    FlowchartModified(equationsChanged, [this] { return TheJava().GetEquations(flowchart); });
+}
+
+void CQuorvelDoc::FlowchartModified(bool equationsChanged, const std::function<std::string()>& equations) {
     SetModifiedFlag();
     if (!equationsChanged) return;
     flowchartChanged = true;
-    if (CEquationView* view = EquationsView())
-        CallJava([&] { view->StreamIn(TheJava().GetEquations(flowchart), false); });
+    if (CEquationView* view = EquationsView()) CallJava([&] { view->StreamIn(equations(), false); });
 }
 
 void CQuorvelDoc::SelectEquations(int start, int length) {

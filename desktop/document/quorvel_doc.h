@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -306,8 +307,10 @@ public:
     void OnShowFlowchart();
     bool HasFlowchartWindow();
     // The front end changed the flowchart (and with equationsChanged its
-    // equations, which an open Equations window shows).
+    // equations, which an open Equations window shows, read from the
+    // flowchart, or given by equations: its text, or its failure thrown).
     void FlowchartModified(bool equationsChanged);
+    void FlowchartModified(bool equationsChanged, const std::function<std::string()>& equations);
     // Selects the range in the open Equations window.
     void SelectEquations(int start, int length);
     // Model > Settings...: modified on OK.

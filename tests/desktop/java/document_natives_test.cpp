@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 
 #include "desktop/document/editor/equation_view.h"
 #include "desktop/java/bridge_services.h"
@@ -153,10 +154,10 @@ TEST_F(DocumentNativesThreads, AChangeReportedUnderTheDocumentsMonitorReloadsThe
     EXPECT_EQ(Equations().GetText(), "r = 4\r\n");
 }
 
-TEST_F(DocumentNativesThreads, AJavaCallMadeForTheMainThreadMayNotWaitForIt) {
-    // The reload's getEquations, made on the reporting thread for the main
-    // thread, asks for a synchronous native: refused at once, since the
-    // main thread waits for that very call; the reload goes on.
+TEST_F(DocumentNativesThreads, TheChangedEquationsAreReadAsTheReportingThreadsOwnCall) {
+    // The reload's getEquations is made on the reporting thread before its
+    // body goes to the main thread, which waits for nothing meanwhile: a
+    // synchronous native that getEquations asks for is served as any other.
     java_test::SetSwitch(env, "equations", "s = 5\r\n");
     doc->OnEquations();
     ASSERT_NE(doc->EquationsView(), nullptr);
@@ -164,7 +165,7 @@ TEST_F(DocumentNativesThreads, AJavaCallMadeForTheMainThreadMayNotWaitForIt) {
     java_test::SetSwitch(env, "equations.notes", handle.c_str());
     java_test::TakeCalls(env);
     jmethodID modified = java->GetMethodID(documentClass, "docModified", "(Z)V");
-    test_support::Watchdog watchdog("a synchronous native inside the main thread's call into Java");
+    test_support::Watchdog watchdog("a synchronous native inside the reporting thread's getEquations");
     std::string thrown;
     OnJavaThread([&](JNIEnv* threadEnv) {
         threadEnv->CallVoidMethod(static_cast<jobject>(doc->flowchart.get()), modified, JNI_TRUE);
@@ -172,10 +173,51 @@ TEST_F(DocumentNativesThreads, AJavaCallMadeForTheMainThreadMayNotWaitForIt) {
     });
     java_test::SetSwitch(env, "equations.notes", nullptr);
     EXPECT_EQ(thrown, "none");
-    EXPECT_EQ(java_test::TakeCalls(env),
-              "viewNotes: java.lang.Exception: synchronous call while the main thread waits in Java\n");
-    EXPECT_EQ(doc->notesWindow, nullptr);
+    EXPECT_EQ(java_test::TakeCalls(env), "viewNotes: none\n");
+    EXPECT_NE(doc->notesWindow, nullptr);
     EXPECT_EQ(Equations().GetText(), "s = 5\r\n");
+}
+
+TEST_F(DocumentNativesThreads, TwoThreadsReportingChangesAtOnceNeverHang) {
+    // One thread reports from the flowchart's synchronized method, holding
+    // its monitor, the other without it; every reload reads the equations
+    // through the synchronized getEquations. Each change's equations are
+    // read on its own thread, so the main thread never serves one body
+    // while it waits on a call into Java for the other.
+    constexpr int kReports = 300;
+    java_test::SetSwitch(env, "equations", "t = 6\r\n");
+    doc->OnEquations();
+    ASSERT_NE(doc->EquationsView(), nullptr);
+    jmethodID edited = java->GetMethodID(documentClass, "equationsEdited", "()V");
+    jmethodID modified = java->GetMethodID(documentClass, "docModified", "(Z)V");
+    auto flowchart = static_cast<jobject>(doc->flowchart.get());
+    std::atomic<int> ended{0};
+    std::string thrown[2] = {"none", "none"};
+    const auto reporter = [&](int which) {
+        return std::thread([&, which] {
+            JNIEnv* e = Java::AttachThread();
+            for (int i = 0; i < kReports && thrown[which] == "none"; ++i) {
+                if (which == 0)
+                    e->CallVoidMethod(flowchart, edited);
+                else
+                    e->CallVoidMethod(flowchart, modified, JNI_TRUE);
+                thrown[which] = Thrown(e);
+            }
+            ++ended;
+        });
+    };
+    test_support::Watchdog watchdog("two threads reporting flowchart changes at once");
+    std::thread underMonitor = reporter(0), without = reporter(1);
+    while (ended < 2) {
+        ui::MessageLoop::Main().ServeSends();
+        app.RunPosted();
+        std::this_thread::yield();
+    }
+    underMonitor.join();
+    without.join();
+    EXPECT_EQ(thrown[0], "none");
+    EXPECT_EQ(thrown[1], "none");
+    EXPECT_EQ(Equations().GetText(), "t = 6\r\n");
 }
 
 }  // namespace
