@@ -3,7 +3,9 @@
 // call that sets up each member run of a custom batch on the worker.
 #include "desktop/java/run_messages.h"
 
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/java/bridge.h"
@@ -19,16 +21,17 @@ void QMContinue::Perform() {
 // batch command itself.
 void QMBatchRuns::Perform() { BatchRun(*doc, spec_); }
 
-CustomBatchSpec JavaBatchSpec(jobject batch, jmethodID setParameters, int count, int kind) {
-    CustomBatchSpec spec;
-    spec.count = count;
-    spec.kind = kind;
-    spec.setParameters = [batch, setParameters](int index) {
+std::shared_ptr<const CustomBatchSpec> JavaBatchSpec(GlobalRef batch, jmethodID setParameters, int count,
+                                                     int kind) {
+    auto spec = std::make_shared<CustomBatchSpec>();
+    spec->count = count;
+    spec->kind = kind;
+    spec->setParameters = [batch, setParameters](int index) {
         // The drain that a synchronous native waits for needs this very
         // worker idle: refused, the native's exception ends the batch.
         Java::SyncRefusal refuse(Java::kSyncOnWorker);
         JNIEnv* env = Java::AttachThread();
-        env->CallVoidMethod(batch, setParameters, static_cast<jint>(index));
+        env->CallVoidMethod(static_cast<jobject>(batch.get()), setParameters, static_cast<jint>(index));
         Java::CheckException(env, nullptr);
     };
     return spec;

@@ -5,6 +5,9 @@
 
 #include <jni.h>
 
+#include <memory>
+
+#include "desktop/document/global_ref.h"
 #include "desktop/java/sync_messages.h"
 #include "desktop/runs/multi_run.h"
 
@@ -24,23 +27,26 @@ public:
     void Perform() override;
 };
 
-// Batch runs set up by a Java CustomBatchRun object. The batch record
-// belongs to the waiting caller and outlives the batch.
+// Batch runs set up by a Java CustomBatchRun object. The batch record is
+// shared with the jobs that run it, which keep it while they may call it,
+// whenever its waiting caller goes.
 class QMBatchRuns : public QMSync {
 public:
-    QMBatchRuns(CQuorvelDoc* doc_, const CustomBatchSpec* spec) : QMSync(doc_), spec_(spec) {}
+    QMBatchRuns(CQuorvelDoc* doc_, std::shared_ptr<const CustomBatchSpec> spec)
+        : QMSync(doc_), spec_(std::move(spec)) {}
     void Perform() override;
 
 private:
-    const CustomBatchSpec* spec_;
+    std::shared_ptr<const CustomBatchSpec> spec_;
 };
 
 // A custom batch of count runs of the kind whose parameters the Java batch
-// object (a global reference the caller keeps for the whole batch) sets
-// with its method setParameters "(I)V": the worker attaches itself to the
-// virtual machine for the call, and a pending Java exception ends the batch
-// as Java::Exception with its text.
-CustomBatchSpec JavaBatchSpec(jobject batch, jmethodID setParameters, int count, int kind);
+// object sets with its method setParameters "(I)V": the record holds the
+// object's global reference, which its last owner's thread deletes. The
+// worker attaches itself to the virtual machine for the call, and a pending
+// Java exception ends the batch as Java::Exception with its text.
+std::shared_ptr<const CustomBatchSpec> JavaBatchSpec(GlobalRef batch, jmethodID setParameters, int count,
+                                                     int kind);
 
 // The text of a continue request that starts nothing.
 inline constexpr const char kNoRunToContinue[] = "no run to continue";

@@ -38,7 +38,7 @@ bool StartInRunState(CQuorvelDoc& doc, Process* job, const ParamRecord* paramPlo
     return false;
 }
 
-bool BatchRun(CQuorvelDoc& doc, const CustomBatchSpec* custom) {
+bool BatchRun(CQuorvelDoc& doc, std::shared_ptr<const CustomBatchSpec> custom) {
     if (!PrepareRun(&doc, nullptr)) return false;
     const int kind = custom ? custom->kind : doc.batchKind;
     Process* job = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "desktop/runs/progress_dialog.h"
 
@@ -13,8 +14,9 @@ struct CustomBatchSpec;
 struct ParamRecord;
 
 // A batch of the custom batch's kind, or of the document's batch kind over
-// its current series; false when it was refused or did not start.
-bool BatchRun(CQuorvelDoc& doc, const CustomBatchSpec* custom);
+// its current series; false when it was refused or did not start. The
+// batch's jobs (and a retry of them) share the custom batch.
+bool BatchRun(CQuorvelDoc& doc, std::shared_ptr<const CustomBatchSpec> custom);
 // The parameter plot over p's stored series; false when nothing started.
 bool ParametricRun(CQuorvelDoc& doc, const ParamRecord* p);
 

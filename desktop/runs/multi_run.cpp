@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "desktop/document/common/format_number.h"
 #include "desktop/document/param_value.h"
@@ -67,8 +68,8 @@ void RunMultiple::Publish(double engineFraction) {
 
 void RunMultiple::DimensionsChanged() const { QueueErrorMsg(doc, IDS_DIMENSIONS_CHANGED); }
 
-RunSeries::RunSeries(CQuorvelDoc* doc_, const CustomBatchSpec* custom_)
-    : RunMultiple(doc_), custom(custom_), param(custom_ ? nullptr : doc_->GetSeriesParam()) {}
+RunSeries::RunSeries(CQuorvelDoc* doc_, std::shared_ptr<const CustomBatchSpec> custom_)
+    : RunMultiple(doc_), custom(std::move(custom_)), param(custom ? nullptr : doc_->GetSeriesParam()) {}
 
 int RunSeries::count() {
     if (custom) return custom->count;
@@ -121,8 +122,8 @@ void RunSeparate::finishSeries() {
     RetryOrCommit(errorFlags_ ? new RunSeparate(doc, custom) : nullptr, errorFlags_);
 }
 
-RunAverage::RunAverage(CQuorvelDoc* doc_, const CustomBatchSpec* custom_, bool sdMode)
-    : RunSeries(doc_, custom_), sdMode_(sdMode) {}
+RunAverage::RunAverage(CQuorvelDoc* doc_, std::shared_ptr<const CustomBatchSpec> custom_, bool sdMode)
+    : RunSeries(doc_, std::move(custom_)), sdMode_(sdMode) {}
 
 bool RunAverage::runOne() {
     RCPtr<Run> made(new Run);

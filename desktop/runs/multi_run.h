@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "desktop/document/run_settings.h"
@@ -61,8 +62,9 @@ private:
 // custom batch, or plain repetitions of the model ("(None)").
 class RunSeries : public RunMultiple {
 public:
-    // The document's current series parameter unless a custom batch is given.
-    RunSeries(CQuorvelDoc* doc, const CustomBatchSpec* custom);
+    // The document's current series parameter unless a custom batch is
+    // given, which the job keeps (with what it calls) while it may run.
+    RunSeries(CQuorvelDoc* doc, std::shared_ptr<const CustomBatchSpec> custom);
 
 protected:
     // The custom batch's count, or the stored series' (0 when none is
@@ -78,7 +80,7 @@ protected:
     // The retry question (or the commit of kind 0 without error flags).
     void RetryOrCommit(Process* fresh, int errorFlags) const;
 
-    const CustomBatchSpec* custom;
+    std::shared_ptr<const CustomBatchSpec> custom;
     const ParamRecord* param = nullptr;
     SeriesSpec series;
     double saved = 0;
@@ -99,7 +101,7 @@ private:
 
 class RunAverage : public RunSeries {
 public:
-    RunAverage(CQuorvelDoc* doc, const CustomBatchSpec* custom, bool sdMode);
+    RunAverage(CQuorvelDoc* doc, std::shared_ptr<const CustomBatchSpec> custom, bool sdMode);
 
 protected:
     // Adds the run into the sums (and squares) of the first two runs; a

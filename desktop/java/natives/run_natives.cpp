@@ -2,6 +2,7 @@
 // continuation and a custom batch whose parameters the script's batch
 // object sets before each run. Each is synchronous: it returns once the
 // work it started has ended and its results are in the graph windows.
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -18,23 +19,6 @@ constexpr int kFewestBatchRuns = 2;
 constexpr const char kInvalidRunCount[] = "invalid number of runs";
 constexpr const char kNullBatch[] = "CustomBatchRun object is null";
 constexpr const char kInvalidBatchKind[] = "invalid kind of batch runs";
-
-// The global reference of a Java object, deleted through the same thread's
-// environment when the scope ends, however it ends.
-class ScopedGlobalRef {
-public:
-    ScopedGlobalRef(JNIEnv* env, jobject local) : env_(env), ref_(env->NewGlobalRef(local)) {
-        if (!ref_) Java::CheckException(env, "NewGlobalRef() failed");
-    }
-    ~ScopedGlobalRef() { env_->DeleteGlobalRef(ref_); }
-    ScopedGlobalRef(const ScopedGlobalRef&) = delete;
-    ScopedGlobalRef& operator=(const ScopedGlobalRef&) = delete;
-    jobject get() const { return ref_; }
-
-private:
-    JNIEnv* env_;
-    jobject ref_;
-};
 
 // The batch object's setParameters "(I)V".
 jmethodID SetParametersMethod(JNIEnv* env) {
@@ -70,11 +54,11 @@ void JNICALL DoBatchRuns(JNIEnv* env, jobject model, jint count, jint kind, jobj
         if (!IsBatchKind(kind)) throw std::runtime_error(kInvalidBatchKind);
         const jmethodID setParameters = SetParametersMethod(env);
         const std::int32_t handle = Java::DocHandleOf(env, model);
-        // The reference lives until the wait has ended, that is until the
-        // worker, which calls the batch object, is idle.
-        ScopedGlobalRef ref(env, batch);
-        const CustomBatchSpec spec = JavaBatchSpec(ref.get(), setParameters, count, kind);
-        Java::SendSync(handle, [&spec](CQuorvelDoc& doc) { return new QMBatchRuns(&doc, &spec); });
+        // The record, with its reference to the batch object, belongs to the
+        // message and the jobs that call it as much as to this frame.
+        const std::shared_ptr<const CustomBatchSpec> spec =
+            JavaBatchSpec(Java::NewRef(env, env->NewLocalRef(batch)), setParameters, count, kind);
+        Java::SendSync(handle, [&spec](CQuorvelDoc& doc) { return new QMBatchRuns(&doc, spec); });
         return 0;
     });
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,11 +33,11 @@ std::string Question(int flags, const std::string& value) {
 class BatchThreads : public run_test::RunFixture {
 protected:
     // A custom batch of that kind whose parameters the step sets.
-    CustomBatchSpec Custom(int count, int kind, std::function<void(int)> step) {
-        CustomBatchSpec spec;
-        spec.count = count;
-        spec.kind = kind;
-        spec.setParameters = std::move(step);
+    std::shared_ptr<const CustomBatchSpec> Custom(int count, int kind, std::function<void(int)> step) {
+        auto spec = std::make_shared<CustomBatchSpec>();
+        spec->count = count;
+        spec->kind = kind;
+        spec->setParameters = std::move(step);
         return spec;
     }
     // The value of y (column `column`) in the last row of a window's run.
@@ -76,8 +77,8 @@ TEST_F(BatchThreads, SeparateRunsOverASeriesAreTitledWithTheValueAndTheParameter
 
 TEST_F(BatchThreads, TheMeanAndStandardDeviationOfTwoRuns) {
     Compile(kLinear);
-    const CustomBatchSpec spec = Custom(2, CQuorvelDoc::kBatchMeanSD, [this](int i) { SetA(i == 0 ? 1 : 3); });
-    ASSERT_TRUE(BatchRun(*doc, &spec));
+    const auto spec = Custom(2, CQuorvelDoc::kBatchMeanSD, [this](int i) { SetA(i == 0 ? 1 : 3); });
+    ASSERT_TRUE(BatchRun(*doc, spec));
     Finish();
     const COutputFrame* frame = doc->graphWindows.front();
     ASSERT_EQ(Titles(frame), (std::vector<std::string>{"mean", "mean-sd", "mean+sd"}));
@@ -104,21 +105,21 @@ TEST_F(BatchThreads, TheCustomBatchSetsUpEveryRunAndAFailureEndsTheJob) {
     Compile(kLinear);
     std::vector<int> indexes;
     int progressAtTwo = -1;
-    const CustomBatchSpec spec = Custom(4, CQuorvelDoc::kBatchSeparate, [&](int i) {
+    const auto spec = Custom(4, CQuorvelDoc::kBatchSeparate, [&](int i) {
         indexes.push_back(i);
         if (i == 2) app.worker->QueryProgress(progressAtTwo);
     });
-    ASSERT_TRUE(BatchRun(*doc, &spec));
+    ASSERT_TRUE(BatchRun(*doc, spec));
     Finish();
     EXPECT_EQ(indexes, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(progressAtTwo, 500);
     EXPECT_EQ(Numbers(doc->graphWindows.front()), (std::vector<int>{1, 2, 3, 4}));
 
-    const CustomBatchSpec failing = Custom(3, CQuorvelDoc::kBatchSeparate, [](int i) {
+    const auto failing = Custom(3, CQuorvelDoc::kBatchSeparate, [](int i) {
         if (i == 1) throw std::runtime_error("setParameters failed");
     });
     boxes.Expect("setParameters failed", ui::Button::Ok);
-    ASSERT_TRUE(BatchRun(*doc, &failing));
+    ASSERT_TRUE(BatchRun(*doc, failing));
     Finish();
     // The run made before the failure is committed.
     EXPECT_EQ(Numbers(doc->graphWindows.front()), (std::vector<int>{1}));
@@ -126,9 +127,9 @@ TEST_F(BatchThreads, TheCustomBatchSetsUpEveryRunAndAFailureEndsTheJob) {
 
 TEST_F(BatchThreads, AnOverflowInTheThirdRunPostsTheMeanOfTwoThenAsks) {
     Compile(kBlowUp);
-    const CustomBatchSpec spec = Custom(5, CQuorvelDoc::kBatchMean, [this](int i) { SetA(i == 2 ? 1 : 0.1); });
+    const auto spec = Custom(5, CQuorvelDoc::kBatchMean, [this](int i) { SetA(i == 2 ? 1 : 0.1); });
     boxes.Expect(Question(2, "0.010000"), ui::Button::No);
-    ASSERT_TRUE(BatchRun(*doc, &spec));
+    ASSERT_TRUE(BatchRun(*doc, spec));
     Finish();
     const COutputFrame* frame = doc->graphWindows.front();
     ASSERT_EQ(Titles(frame), (std::vector<std::string>{"mean"}));
@@ -138,10 +139,10 @@ TEST_F(BatchThreads, AnOverflowInTheThirdRunPostsTheMeanOfTwoThenAsks) {
 
 TEST_F(BatchThreads, SeparateRunsUpToTheOverflowAreDrawnAndYesRunsTheBatchAgainReduced) {
     Compile(kBlowUp);
-    const CustomBatchSpec spec = Custom(5, CQuorvelDoc::kBatchSeparate, [this](int i) { SetA(i == 2 ? 1 : 0.1); });
+    const auto spec = Custom(5, CQuorvelDoc::kBatchSeparate, [this](int i) { SetA(i == 2 ? 1 : 0.1); });
     boxes.Expect(Question(2, "0.010000"), ui::Button::Yes);
     boxes.Expect(Question(2, "0.005000"), ui::Button::No);
-    ASSERT_TRUE(BatchRun(*doc, &spec));
+    ASSERT_TRUE(BatchRun(*doc, spec));
     Finish();
     EXPECT_EQ(boxes.Pending(), 0u);
     EXPECT_EQ(Symbol("DT").param(), 0.01);
@@ -168,10 +169,10 @@ TEST_F(BatchThreads, StopInTheThirdOfFiveRunsCommitsWithoutAQuestion) {
     Compile(kLinear);
     for (int kind : {CQuorvelDoc::kBatchSeparate, CQuorvelDoc::kBatchMean}) {
         SCOPED_TRACE(kind);
-        const CustomBatchSpec spec = Custom(5, kind, [this](int i) {
+        const auto spec = Custom(5, kind, [this](int i) {
             if (i == 2) app.worker->Stop();
         });
-        ASSERT_TRUE(BatchRun(*doc, &spec));
+        ASSERT_TRUE(BatchRun(*doc, spec));
         Finish();
         const COutputFrame* frame = doc->graphWindows.front();
         if (kind == CQuorvelDoc::kBatchSeparate) {
@@ -187,10 +188,10 @@ TEST_F(BatchThreads, StopInTheThirdOfFiveRunsCommitsWithoutAQuestion) {
 
 TEST_F(BatchThreads, RunsOfAnotherLengthAreNotCombined) {
     Compile(kLinear);
-    const CustomBatchSpec spec = Custom(3, CQuorvelDoc::kBatchMeanSD,
+    const auto spec = Custom(3, CQuorvelDoc::kBatchMeanSD,
                                         [this](int i) { doc->SetParam(&Symbol("STOPTIME"), i == 0 ? 1 : 2, true); });
     boxes.Expect("Vector dimensions changed during multiple runs.", ui::Button::Ok);
-    ASSERT_TRUE(BatchRun(*doc, &spec));
+    ASSERT_TRUE(BatchRun(*doc, spec));
     Finish();
     const COutputFrame* frame = doc->graphWindows.front();
     ASSERT_EQ(Titles(frame), (std::vector<std::string>{"mean"}));
