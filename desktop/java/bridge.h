@@ -76,7 +76,7 @@ public:
     // worker idle); on a thread making a call into Java for the main
     // thread, which waits for it (both under a SyncRefusal); and while the
     // main thread is inside a call into Java (which may wait for the
-    // caller) for longer than a short grace.
+    // caller) for longer than a short grace, before the message has begun.
     static constexpr const char* kSyncOnMain = "synchronous call on the main thread";
     static constexpr const char* kSyncOnWorker = "synchronous call on the worker thread";
     static constexpr const char* kSyncWhileMainInJava = "synchronous call while the main thread waits in Java";
@@ -131,10 +131,12 @@ public:
     // Queues the message, wakes the main thread and waits until it has run
     // the queue empty after it with the worker idle; throws
     // std::runtime_error with the text the message failed with. Refused
-    // (before anything is queued) for the reasons above; and given up, with
-    // kSyncWhileMainInJava, once the main thread has stayed inside a call
-    // into Java for the grace while it waits: the message, unless it has
-    // begun, then never runs.
+    // (before anything is queued) for the reasons above. While the main
+    // thread stays inside a call into Java for the grace, a message not yet
+    // begun is given up with kSyncWhileMainInJava and then never runs; one
+    // that has begun is waited for until its work has ended (Perform
+    // returned, the worker idle), which is then reported as above. A
+    // refusal so always means that nothing was done.
     static void SendSync(QMSync* message);
     // The same for a message of the document of the handle, made by make
     // and posted on the main thread, so that the document cannot close

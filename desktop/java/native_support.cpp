@@ -9,6 +9,7 @@
 #include <string>
 
 #include "desktop/document/common/app_services.h"
+#include "desktop/document/document_services.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/java/bridge.h"
 #include "desktop/java/handle_table.h"
@@ -79,20 +80,32 @@ void RefuseUnlessSyncMayWait() {
     if (!ui::MainThreadLoan::AwaitHome(kMainInJavaGrace)) throw std::runtime_error(Java::kSyncWhileMainInJava);
 }
 
-// Wakes the main thread, waits for the ticket and reports the failure the
-// message left in its outcome. The main thread drains the queue from its
-// loop, and it can stay away from its loop for good only inside a call into
-// Java (Away or Waiting), whose Java code may wait for this very thread: so
-// the wait gives up once the main thread has been inside one for the grace
-// that refuses a new call, and the waiter claims its message as it goes. A
-// message not yet begun then never runs for a waiter that has gone, and one
-// already begun writes into the outcome they share, not into this frame.
+// Whether a waiter whose message is not drained may stop waiting: only
+// while the main thread has been inside a call into Java for the grace
+// (the only place where it stays away from its loop for good, and whose
+// Java code may wait for this very thread). A message not yet begun is
+// claimed then and never runs: nothing was done. One that has begun is
+// waited for until its Perform has returned and the worker, which runs
+// what it started, is idle: the waiter then goes with the work ended, and
+// what the job shares with it (a custom batch's record) is the job's own.
+bool MayGiveUp(SyncOutcome& outcome, bool& refused) {
+    if (!ui::MainThreadLoan::AwayOrWaitingFor(kMainInJavaGrace)) return false;
+    if (!outcome.claimed.exchange(true)) {
+        refused = true;
+        return true;
+    }
+    return outcome.performed && !TheRuns().WorkerBusy();
+}
+
+// Wakes the main thread, waits for the ticket and reports the work as it
+// ended: the failure its message left in the outcome, or none; a message
+// given up before it began as kSyncWhileMainInJava. A synchronous native's
+// refusal so always means that nothing was done.
 void AwaitSync(AppServices& app, DrainGate::Ticket ticket, const std::shared_ptr<SyncOutcome>& outcome) {
     Java::WakeMainThread();
-    if (!app.WaitDrained(ticket, [] { return ui::MainThreadLoan::AwayOrWaitingFor(kMainInJavaGrace); })) {
-        outcome->claimed = true;
-        throw std::runtime_error(Java::kSyncWhileMainInJava);
-    }
+    bool refused = false;
+    app.WaitDrained(ticket, [&] { return MayGiveUp(*outcome, refused); });
+    if (refused) throw std::runtime_error(Java::kSyncWhileMainInJava);
     if (!outcome->error.empty()) throw std::runtime_error(outcome->error);
 }
 
@@ -114,6 +127,7 @@ void Java::SendSync(QMSync* message) {
     std::unique_ptr<QMSync> owned(message);
     RefuseUnlessSyncMayWait();
     AppServices& app = TheAppOrThrow();
+    owned->caller = ui::MessageLoop::CurrentShared();
     const std::shared_ptr<SyncOutcome> outcome = owned->outcome;
     AwaitSync(app, app.PostMsgTicketed(owned.release()), outcome);
 }
@@ -124,9 +138,11 @@ void Java::SendSync(std::int32_t handle, const std::function<QMSync*(CQuorvelDoc
     AppServices& app = TheAppOrThrow();
     std::shared_ptr<SyncOutcome> outcome;
     DrainGate::Ticket ticket = 0;
+    std::shared_ptr<ui::MessageLoop> caller = ui::MessageLoop::CurrentShared();
     const bool posted = ui::MainThreadLoan::RunOnMain([&] {
         std::unique_ptr<QMSync> message(make(DocumentOf(handle)));
         outcome = message->outcome;
+        message->caller = caller;
         ticket = app.PostMsgTicketed(message.release());
     });
     if (!posted) throw std::runtime_error("the main thread has ended");
@@ -142,13 +158,17 @@ QMSync::~QMSync() {
 void QMSync::Execute() {
     executed_ = true;
     if (outcome->claimed.exchange(true)) return;  // its waiter has given up
-    try {
-        Perform();
-    } catch (const std::exception& e) {
-        outcome->error = e.what();
-    } catch (...) {
-        outcome->error = "unknown failure";
+    {
+        Java::CallerScope scope(caller);
+        try {
+            Perform();
+        } catch (const std::exception& e) {
+            outcome->error = e.what();
+        } catch (...) {
+            outcome->error = "unknown failure";
+        }
     }
+    outcome->performed = true;  // after the error text: the waiter may read it then
 }
 
 void QMViewNotes::Perform() { doc->ExecuteCommand(ID_MODEL_NOTES); }

@@ -18,17 +18,21 @@ class MessageLoop;
 }
 
 // What a synchronous message shares with the thread that waits for it,
-// which may give up waiting and go before the message runs: the claim on
-// the message (its execution, or its waiter giving up; whichever comes
-// first holds) and the failure text.
+// which may give up waiting before the message runs: the claim on the
+// message (its execution, or its waiter giving up; whichever comes first
+// holds), whether Perform has returned, and the failure text, written
+// before that.
 struct SyncOutcome {
     std::atomic<bool> claimed{false};
+    std::atomic<bool> performed{false};
     std::string error;
 };
 
 // A message whose failure travels back to the thread that waits for it.
 // Execute runs Perform, unless its waiter has given up, and copies the text
 // of a std::exception (or "unknown failure") into the outcome's error text.
+// Perform's calls into Java are made on the waiter (Java::CallerScope),
+// which serves them while it waits: there a monitor it holds is its own.
 // Deleted without having been executed (its document closed), it leaves
 // "document closed" there, so the waiter does not report success for work
 // that never ran.
@@ -41,6 +45,8 @@ public:
     virtual void Perform() = 0;
 
     const std::shared_ptr<SyncOutcome> outcome;  // kept by Java::SendSync too
+    // The waiting thread's loop, set by Java::SendSync before posting.
+    std::shared_ptr<ui::MessageLoop> caller;
 
 private:
     bool executed_ = false;

@@ -1,7 +1,8 @@
 // The synchronous road without a virtual machine: Java::SendSync from other
 // threads against a main thread that runs the queue, its failures, the
 // refusal on the main thread, a waiter given up while the main thread stays
-// inside Java, and the messages dropped with their document.
+// inside Java before its message began, one that waits for begun work and
+// reports how it ended, and the messages dropped with their document.
 #include "desktop/java/sync_messages.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -171,21 +173,57 @@ TEST_F(SyncMessagesThreads, AWaiterGivesUpOnAMainThreadThatStaysInsideJavaAndIts
     }
 }
 
-TEST_F(SyncMessagesThreads, AMessageWhoseWorkWaitsInJavaForItsWaiterReleasesItAndEnds) {
-    // The message's own work enters Java and waits there for the waiting
-    // thread (as for a monitor that thread holds): the thread gives up, and
-    // the message ends, its failure kept in what the two share.
+TEST_F(SyncMessagesThreads, ABegunMessageIsWaitedForAndItsCallsIntoJavaAreMadeOnItsWaiter) {
+    // The message's work makes a call into Java as the bridge does for it
+    // (sent to the caller that Java::CallerScope names, which may hold the
+    // monitors the call needs), then stays inside Java past the grace: its
+    // waiter serves the call, waits on and reports the failure it ended with.
     std::atomic<int> runs{0};
     std::string result;
-    std::thread caller;
-    auto* message =
-        new Probe(runs, "failed after its waiter left", [&] { JoinInside<ui::MainThreadLoan::Away>(caller); });
-    caller = std::thread([&] { result = Sent(message); });
+    std::thread::id waiterId, calledOn;
+    auto* message = new Probe(runs, "failed after a long stay in Java", [&] {
+        ui::MessageLoop* waiter = Java::CallerScope::Current();
+        ASSERT_NE(waiter, nullptr);
+        {
+            ui::MainThreadLoan::Waiting waiting;
+            waiter->Invoke([&]() -> intptr_t {
+                calledOn = std::this_thread::get_id();
+                return 0;
+            });
+        }
+        ui::MainThreadLoan::Away away;
+        std::this_thread::sleep_for(std::chrono::milliseconds(750));
+    });
+    std::thread caller([&] {
+        waiterId = std::this_thread::get_id();
+        result = Sent(message);
+    });
     WaitPosted(1);
-    test_support::Watchdog watchdog("a message joining its waiter inside Java");
+    test_support::Watchdog watchdog("a message staying inside Java while its waiter waits");
     app.RunPosted();
+    caller.join();
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(result, "synchronous call while the main thread waits in Java");
+    EXPECT_EQ(calledOn, waiterId);
+    EXPECT_EQ(result, "failed after a long stay in Java");
+}
+
+TEST_F(SyncMessagesThreads, AWaiterWhoseWorkHasEndedGoesWithItsOutcomeWhileTheMainThreadStaysInJava) {
+    // The message has run; before the queue is reported drained the main
+    // thread stays inside Java: the waiter goes as the work ended, its
+    // failure or none, never with the refusal that means nothing was done.
+    for (const char* failure : {"", "dataset not found"}) {
+        SCOPED_TRACE(failure);
+        std::atomic<int> runs{0};
+        std::string result;
+        std::thread caller([&] { result = Sent(new Probe(runs, failure)); });
+        WaitPosted(1);
+        for (QMsg* posted : app.TakePosted()) std::unique_ptr<QMsg>(posted)->Execute();
+        test_support::Watchdog watchdog("a waiter whose work has ended, the main thread inside Java");
+        JoinInside<ui::MainThreadLoan::Away>(caller);
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(result, *failure ? failure : "returned");
+        app.RunPosted();
+    }
 }
 
 TEST_F(SyncMessagesThreads, AFrameMessageDroppedUnexecutedReleasesItsWaiter) {

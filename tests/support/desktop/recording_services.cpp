@@ -7,6 +7,7 @@
 
 #include "desktop/document/common/qmsg.h"
 #include "platform/ui/frame_window.h"
+#include "platform/ui/message_loop.h"
 #include "engine/symbol.h"
 #include "desktop/document/file/var_ids.h"
 
@@ -32,6 +33,10 @@ DrainGate::Ticket TestApp::PostMsgTicketed(QMsg* message) {
     std::lock_guard<std::mutex> hold(postLock);
     posted.push_back(message);
     return gate.Posted();
+}
+
+bool TestApp::WaitDrained(DrainGate::Ticket ticket, const std::function<bool()>& giveUp) {
+    return gate.Wait(ticket, [] { ui::MessageLoop::Current().ServeSends(); }, giveUp);
 }
 
 void TestApp::RunPosted() {

@@ -26,9 +26,8 @@ public:
     void PostMsg(QMsg* message) override;
     std::vector<QMsg*> TakePosted();
     DrainGate::Ticket PostMsgTicketed(QMsg* message) override;
-    bool WaitDrained(DrainGate::Ticket ticket, const std::function<bool()>& giveUp) override {
-        return gate.Wait(ticket, nullptr, giveUp);
-    }
+    // Serves the sends made to the waiting thread, as the application does.
+    bool WaitDrained(DrainGate::Ticket ticket, const std::function<bool()>& giveUp) override;
     // An idle pass: executes and deletes the posted messages, oldest first
     // (those posted meanwhile too), then reports the queue drained.
     void RunPosted();
