@@ -206,6 +206,8 @@ TEST_F(SyncNativesThreads, EightJavaThreadsCallEveryKindOfNativeWhileBatchesAndL
              at = calls.find("setParameters ", at + 1))
             ++memberRuns;
     };
+    // Idle passes, and every 200 ms a stay in Java past the grace, racing
+    // the waits that give up with the jobs that run meanwhile.
     while (!threadsEnded()) {
         workers->Idle();
         countMemberRuns();
@@ -223,6 +225,7 @@ TEST_F(SyncNativesThreads, EightJavaThreadsCallEveryKindOfNativeWhileBatchesAndL
     env->DeleteLocalRef(text);
     countMemberRuns();
     EXPECT_GT(stays, 0);
+    // How much the stress did, for the test's record.
     RecordProperty("memberRuns", static_cast<int>(memberRuns));
     RecordProperty("stays", stays);
     EXPECT_EQ(boxes.Pending(), 0u);
