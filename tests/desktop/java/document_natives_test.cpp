@@ -65,6 +65,14 @@ TEST_F(DocumentNativesTest, AChangedFlowchartReloadsTheOpenEquationsWindow) {
     EXPECT_EQ(Modified(doc->flowchart, true), "none");
     EXPECT_TRUE(doc->flowchartChanged);
     EXPECT_EQ(Equations().GetText(), "a = 2\r\nb = a\r\n");
+
+    // Equations that cannot be read are a message box of the reload; the
+    // window keeps its text and the native throws nothing.
+    java_test::SetSwitch(env, "throw.getEquations", "1");
+    boxes.Expect("java.lang.IllegalStateException: getEquations refused", ui::Button::Ok);
+    EXPECT_EQ(Modified(doc->flowchart, true), "none");
+    java_test::SetSwitch(env, "throw.getEquations", nullptr);
+    EXPECT_EQ(Equations().GetText(), "a = 2\r\nb = a\r\n");
 }
 
 TEST_F(DocumentNativesTest, AFlowchartOfNoOpenDocumentIsANullPointer) {

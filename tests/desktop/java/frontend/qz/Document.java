@@ -23,8 +23,10 @@ public class Document {
     // "equations.notes" set to a document handle it first asks for that
     // document's Notes window (a synchronous native) and records what that
     // threw; with "equations.embed" it first has the toolkit's pending
-    // frame embedded from another thread and waits for it.
+    // frame embedded from another thread and waits for it; with
+    // "throw.getEquations" it throws.
     public synchronized byte[] getEquations() throws InterruptedException {
+        Stub.maybeThrow("getEquations");
         if (Stub.on("equations.embed")) sun.awt.windows.ToolkitProbe.embedPendingFromThread();
         String handle = Stub.get("equations.notes", null);
         if (handle != null) {
