@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,12 +37,14 @@ std::string temp_path(const std::string& name) {
 }
 
 // Runs the built engine-run with the arguments (each single-quoted for the
-// shell), capturing both output streams and the exit status.
-tool_output engine_run(const std::vector<std::string>& args) {
+// shell) and standard input from the file `input` (none: the test's own),
+// capturing both output streams and the exit status.
+tool_output engine_run(const std::vector<std::string>& args, const std::string& input = "") {
     const std::string out = temp_path("out.txt"), err = temp_path("err.txt");
     std::string command = std::string("'") + QUORVEL_BINARY_DIR + "/tools/engine-run'";
     for (const std::string& a : args) command += " '" + a + "'";
     command += " >'" + out + "' 2>'" + err + "'";
+    if (!input.empty()) command += " <'" + input + "'";
     tool_output r;
     const int status = std::system(command.c_str());
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -114,9 +117,24 @@ TEST(EngineRun, NonFiniteValuesAndFloatingPointStop) {
     EXPECT_EQ(lines[1], "0,nan,inf");
     EXPECT_EQ(lines[2], "# steps=0 fpflags=3 result=true");
 
+    // A run stopped at the error has an exit status of its own; one that
+    // goes on past it completes.
     const std::string flow = write_model("engine_run_fpe.qvl", "x' = sqrt(x - 2)\nINIT x = 1\nSTOPTIME = 1\n");
-    EXPECT_EQ(engine_run({flow}).lines().back(), "# steps=0 fpflags=1 result=false");
-    EXPECT_EQ(engine_run({flow, "--stop-on-fpe", "0"}).lines().back(), "# steps=50 fpflags=1 result=true");
+    const tool_output stopped = engine_run({flow});
+    EXPECT_EQ(stopped.status, 3);
+    EXPECT_EQ(stopped.lines().back(), "# steps=0 fpflags=1 result=false");
+    const tool_output completed = engine_run({flow, "--stop-on-fpe", "0"});
+    EXPECT_EQ(completed.status, 0);
+    EXPECT_EQ(completed.lines().back(), "# steps=50 fpflags=1 result=true");
+}
+
+TEST(EngineRun, ReadsTheModelFromStandardInput) {
+    const std::string path = write_model("engine_run_stdin.qvl", "x' = -x\nINIT x = 1\nDT = 0.5\nSTOPTIME = 1\n");
+    const tool_output r = engine_run({"-", "--store", "x", "--method", "euler"}, path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "TIME,x\n0,1\n0.5,0.5\n1,0.25\n# steps=2 fpflags=0 result=true\n");
+    const std::string bad = write_model("engine_run_stdin_bad.qvl", "x = 1\ny = (x +\n");
+    EXPECT_EQ(engine_run({"-"}, bad).err, "<stdin>:3:1: error: expect 'identifier'\n");
 }
 
 TEST(EngineRun, ErrorsGoToStandardError) {
@@ -125,15 +143,28 @@ TEST(EngineRun, ErrorsGoToStandardError) {
         std::string message;
     };
     const std::string bad = write_model("engine_run_bad.qvl", "x = (1 + \n");
+    const std::string unknown = write_model("engine_run_unknown.qvl", "x' = -x\nINIT x = 1\n  y = 2 * nope\n");
     const std::string good = write_model("engine_run_good.qvl", "x' = -x\nINIT x = 1\ny = 2 * TIME\n");
+    // A native model file: its magic, then bytes that are no equation text.
+    const std::string native = write_model("engine_run_native.qvl", std::string("\x01QuorvelModel\0\x05", 15));
+    const std::string folder = temp_path("folder");
+    mkdir(folder.c_str(), 0700);
     const std::vector<error_case> cases = {
-        {{bad}, "error: expect 'identifier' (at 10,0)\n"},
-        {{good, "--set", "STOPTIME=nan"}, "error: STOPTIME must be a number\n"},
-        {{good, "--set", "DT=nan", "--double"}, "error: DT must be greater than zero\n"},
-        {{good, "--method", "leapfrog"}, "error: leapfrog is not a valid integration method name\n"},
-        {{good, "--store", "nope"}, "error: nope: symbol not found\n"},
-        {{good, "--set", "y=2"}, "error: symbol is not a parameter\n"},
-        {{temp_path("missing.qvl")}, "error: cannot open " + temp_path("missing.qvl") + "\n"},
+        {{bad}, bad + ":2:1: error: expect 'identifier'\n"},
+        {{unknown}, unknown + ":3:11: error: nope: symbol not found\n"},
+        {{good, "--set", "STOPTIME=nan"}, "engine-run: STOPTIME must be a number\n"},
+        {{good, "--set", "DT=nan", "--double"}, "engine-run: DT must be greater than zero\n"},
+        {{good, "--method", "leapfrog"}, "engine-run: leapfrog is not a valid integration method name\n"},
+        {{good, "--store", "nope"}, "engine-run: nope: symbol not found\n"},
+        {{good, "--set", "y=2"}, "engine-run: symbol is not a parameter\n"},
+        {{temp_path("missing.qvl")},
+         "engine-run: " + temp_path("missing.qvl") + ": cannot read: No such file or directory\n"},
+        {{folder}, "engine-run: " + folder + ": cannot read: Is a directory\n"},
+        {{"/dev/zero", "--double"}, "engine-run: /dev/zero: cannot read: not a regular file\n"},
+        {{native},
+         "engine-run: " + native +
+             ": a native model file, not equation text: quorvel opens it (and writes its XML export), "
+             "itemdump prints its records\n"},
     };
     for (const error_case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -142,6 +173,7 @@ TEST(EngineRun, ErrorsGoToStandardError) {
         EXPECT_EQ(r.err, c.message);
         EXPECT_EQ(r.out, "");
     }
+    rmdir(folder.c_str());
     EXPECT_EQ(engine_run({good, "--fast", "2"}).status, 2);
 }
 

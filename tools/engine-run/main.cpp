@@ -1,7 +1,6 @@
 // engine-run: compiles a model text, runs it and prints the stored results
 // as CSV, so that any model can be checked from the shell.
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -15,6 +14,7 @@
 #include "engine/numerics.h"
 #include "engine/precision.h"
 #include "engine/xerr.h"
+#include "model_source.h"
 #include "options.h"
 
 namespace {
@@ -28,14 +28,6 @@ public:
 private:
     static xerr missing(const std::string& name) { return xerr("Dataset \"" + name + "\" not found"); }
 };
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw xerr("cannot open " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 double setting_value(const std::string& name, const std::string& text) {
     char* end = nullptr;
@@ -61,11 +53,11 @@ void apply_options(model& m, const options& o) {
 }
 
 // TIME's column first, then the others in the matrix's order.
-void print_row(const column_layout& c, const result_t* row) {
+std::string row_line(const column_layout& c, const result_t* row) {
     std::string line = csv_number(row[c.time_column]);
     for (size_t i = 0; i < c.names.size(); ++i)
         if (int(i) != c.time_column) line += "," + csv_number(row[i]);
-    std::puts(line.c_str());
+    return line;
 }
 
 void print_results(model& m, const matrix<result_t>& out, const model::run_info& info, bool result) {
@@ -73,21 +65,33 @@ void print_results(model& m, const matrix<result_t>& out, const model::run_info&
     std::string header = csv_field(c.names[size_t(c.time_column)]);
     for (size_t i = 0; i < c.names.size(); ++i)
         if (int(i) != c.time_column) header += "," + csv_field(c.names[i]);
-    std::puts(header.c_str());
-    for (int r = 0; r < out.rows; ++r) print_row(c, out.row(r));
-    std::printf("# steps=%d fpflags=%d result=%s\n", info.steps, info.fpflags, result ? "true" : "false");
+    checked_output print;
+    print.line(header);
+    for (int r = 0; r < out.rows; ++r) print.line(row_line(c, out.row(r)));
+    print.line("# steps=" + std::to_string(info.steps) + " fpflags=" + std::to_string(info.fpflags) +
+               " result=" + (result ? "true" : "false"));
+    print.finish();
 }
 
+// A parse error names its place in the text as editors read it.
 int run(const options& o) {
+    const model_source source = read_model_source(o.model_path);
     no_datasets client;
-    std::istringstream text(read_file(o.model_path));
-    model m(text, client);
-    apply_options(m, o);
-    matrix<result_t> out;
-    model::run_info info;
-    const bool result = m.run(out, info, false);
-    print_results(m, out, info, result);
-    return 0;
+    std::istringstream text(source.text);
+    try {
+        model m(text, client);
+        apply_options(m, o);
+        matrix<result_t> out;
+        model::run_info info;
+        const bool result = m.run(out, info, false);
+        print_results(m, out, info, result);
+        // The engine's run ends early, reporting false, only at a
+        // floating-point error it was told to stop at.
+        return result ? exit_ok : exit_fpe_stopped;
+    } catch (const xerr_parse& e) {
+        std::fprintf(stderr, "%s: error: %s\n", source_location(source, e.start).c_str(), e.what());
+        return exit_error;
+    }
 }
 
 }  // namespace
@@ -97,20 +101,26 @@ int main(int argc, char** argv) {
     try {
         o = parse_options(argc, argv);
     } catch (const std::invalid_argument& e) {
-        std::fprintf(stderr, "error: %s\n%s\n", e.what(), usage_text);
-        return 2;
+        std::fprintf(stderr, "engine-run: %s\n%s\nTry 'engine-run --help' for more information.\n", e.what(),
+                     usage_text);
+        return exit_usage;
     }
-    if (o.double_engine && !ENGINE_DOUBLE_BUILD) {
+    if (o.double_engine && !ENGINE_DOUBLE_BUILD && !o.help && !o.version) {
         const char* reason = exec_double_engine(argv);
-        std::fprintf(stderr, "error: cannot run engine-run-d: %s\n", reason);
-        return 1;
+        std::fprintf(stderr, "engine-run: cannot run engine-run-d: %s\n", reason);
+        return exit_error;
     }
     try {
+        if (o.help || o.version) {
+            checked_output print;
+            print.line(o.help ? std::string(usage_text) + "\n\n" + help_text
+                              : std::string("engine-run (Quorvel) ") + QUORVEL_VERSION);
+            print.finish();
+            return exit_ok;
+        }
         return run(o);
-    } catch (const xerr_parse& e) {
-        std::fprintf(stderr, "error: %s (at %d,%d)\n", e.what(), e.start, e.length);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "error: %s\n", e.what());
+        std::fprintf(stderr, "engine-run: %s\n", e.what());
     }
-    return 1;
+    return exit_error;
 }

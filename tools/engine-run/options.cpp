@@ -7,6 +7,29 @@ const char* const usage_text =
     "usage: engine-run MODEL [--method NAME] [--fast 0|1] [--store a,b,...] [--stop-on-fpe 0|1] [--double] "
     "[--set NAME=VALUE ...]";
 
+const char* const help_text =
+    "Compiles the equation text MODEL (a file, or - for standard input), runs it and\n"
+    "prints the stored results as CSV on standard output: a header of column names\n"
+    "(TIME first, array elements as \"m[1,2]\"), one row per stored time, then the line\n"
+    "  # steps=N fpflags=F result=true|false\n"
+    "with the steps taken, the floating-point exceptions raised (F adds 1 invalid,\n"
+    "2 overflow, 4 divide by zero) and result=false when the run stopped at one.\n"
+    "\n"
+    "  --method NAME       integration method (euler, rk2, rk4, auto, stiff);\n"
+    "                      the model's own by default\n"
+    "  --fast 0|1          interpreted (0) or compiled (1) routines\n"
+    "  --store a,b,...     the symbols to store besides TIME; default every symbol\n"
+    "  --stop-on-fpe 0|1   go on after (0) or stop at (1) a floating-point error\n"
+    "  --double            the double-precision engine\n"
+    "  --set NAME=VALUE... parameters, system symbols (DT, STOPTIME, ...) included\n"
+    "  --help              print this help and exit\n"
+    "  --version           print the version and exit\n"
+    "\n"
+    "Errors go to standard error, those in the model text as FILE:LINE:COLUMN: error: ...\n"
+    "Exit status: 0 the run completed; 1 an error (unreadable input, an error in the\n"
+    "model, results that could not be written); 2 a wrong command line; 3 the run\n"
+    "stopped at a floating-point error (the rows up to there are printed).";
+
 namespace {
 
 std::vector<std::string> split_names(const std::string& list) {
@@ -40,6 +63,10 @@ options parse_options(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
+        if (arg == "--help" || arg == "--version") {
+            (arg == "--help" ? o.help : o.version) = true;
+            return o;
+        }
         if (arg == "--double") {
             o.double_engine = true;
         } else if (arg == "--method" || arg == "--fast" || arg == "--store" || arg == "--stop-on-fpe") {

@@ -6,7 +6,11 @@
 // The command line of engine-run:
 //   engine-run MODEL [--method NAME] [--fast 0|1] [--store a,b,...]
 //              [--stop-on-fpe 0|1] [--double] [--set NAME=VALUE ...]
+//   engine-run --help | --version
+// MODEL "-" is standard input.
 struct options {
+    bool help = false;     // --help or --version: print that, nothing else
+    bool version = false;
     std::string model_path;
     std::string method;  // empty: the model's own
     int fast = -1;       // -1: the model's default
@@ -21,4 +25,15 @@ struct options {
 // command line that does not fit.
 options parse_options(int argc, char** argv);
 
+// The exit statuses, as --help lists them.
+enum exit_status {
+    exit_ok = 0,
+    exit_error = 1,       // unreadable input, an error in the model, results not written
+    exit_usage = 2,       // a command line that does not fit
+    exit_fpe_stopped = 3  // the run stopped at a floating-point error
+};
+
+// One line; --help prints it with help_text, a wrong command line with the
+// error.
 extern const char* const usage_text;
+extern const char* const help_text;

@@ -5,15 +5,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 
 #include "desktop/document/file/item_stream.h"
+#include "desktop/document/file/model_file.h"
 
 namespace {
 
-const std::string kModelMagic = std::string(1, '\x01') + "QuorvelModel";
 constexpr char kSettingsMarker = 0x40;
 // Records and settings texts inside each other, at most.
 constexpr int kMaxDepth = 64;
@@ -61,7 +62,10 @@ public:
 
   void Stream(const std::string& bytes) {
     std::istringstream in(bytes);
-    const ItemReader top(in);
+    Tree(ItemReader(in));
+  }
+
+  void Tree(const ItemReader& top) {
     Line(depth_) << "record: " << Items(top.Count()) << '\n';
     Record(top, depth_ + 1);
   }
@@ -163,6 +167,17 @@ private:
 }  // namespace
 
 void DumpItemStream(const std::string& bytes, std::ostream& out) {
-  if (bytes.compare(0, kModelMagic.size(), kModelMagic) == 0) out << "model file\n";
-  Dumper(out, 0).Stream(bytes);
+  const bool modelFile = bytes.compare(0, kModelMagicSize, kModelMagic) == 0;
+  if (modelFile) out << "model file\n";
+  std::istringstream in(bytes);
+  std::unique_ptr<ItemReader> top;
+  try {
+    top = std::make_unique<ItemReader>(in);
+  } catch (const std::exception& e) {
+    // Without the magic and without a stream's trailer the bytes are most
+    // likely something else altogether (an empty file, equation text).
+    if (modelFile) throw;
+    throw std::runtime_error(std::string("not a model file: ") + e.what());
+  }
+  Dumper(out, 0).Tree(*top);
 }

@@ -1,29 +1,75 @@
 // itemdump FILE: prints the record tree of a model file, a settings text or
-// any other item stream. A damaged file prints the error and exits 1.
-#include <fstream>
+// any other item stream. A damaged file prints what could be read, then the
+// error, and exits 1; so does a tree that could not be written.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
-#include <iterator>
-#include <sstream>
+#include <string>
 
+#include "desktop/document/file/model_file.h"
+#include "platform/sys/shared_file.h"
 #include "tools/itemdump/item_dump.h"
 
+namespace {
+
+const char kUsage[] = "usage: itemdump FILE\n";
+const char kHelp[] =
+    "Prints the record tree of FILE: a native model file, a settings text or any\n"
+    "other item stream. Each item shows its id, type, offset and value; nested\n"
+    "records are indented, strings escaped, an offset already shown is marked\n"
+    "(shared), and a settings text inside a string is printed as its own tree.\n"
+    "\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "Exit status: 0 the whole tree was printed; 1 FILE could not be read, is not\n"
+    "a model file or item stream, is damaged (the tree up to the damage is\n"
+    "printed first) or the tree could not be written; 2 a wrong command line.\n";
+
+int Fail(const std::string& message) {
+  std::cerr << "itemdump: " << message << '\n';
+  return 1;
+}
+
+// Standard output flushed and closed: whether everything written arrived.
+bool OutputWritten() {
+  std::cout.flush();
+  const bool written = static_cast<bool>(std::cout);
+  return std::fclose(stdout) == 0 && written;
+}
+
+int WriteError() { return Fail(std::string("write error: ") + std::strerror(errno ? errno : EIO)); }
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: itemdump FILE\n";
+  const std::string word = argc == 2 ? argv[1] : "";
+  if (word == "--help" || word == "--version") {
+    if (word == "--help")
+      std::cout << kUsage << '\n' << kHelp;
+    else
+      std::cout << "itemdump (Quorvel) " << QUORVEL_VERSION << '\n';
+    return OutputWritten() ? 0 : WriteError();
+  }
+  if (argc != 2 || word.empty()) {
+    std::cerr << kUsage << "Try 'itemdump --help' for more information.\n";
     return 2;
   }
-  std::ifstream file(argv[1], std::ios::binary);
-  if (!file) {
-    std::cerr << "itemdump: cannot open " << argv[1] << '\n';
-    return 1;
-  }
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // A folder, FIFO or device is refused at once, never waited on.
+  sys::SharedFile file = sys::SharedFile::OpenForReading(word, sys::ShareMode::DenyNone);
+  if (!file) return Fail(word + ": cannot read: " + (errno == EINVAL ? "not a regular file" : std::strerror(errno)));
+  const std::string bytes = ReadWholeStream(file.get());
+  if (std::ferror(file.get())) return Fail(word + ": cannot read: " + std::strerror(errno));
+  file.close();
+  std::string damage;
   try {
     DumpItemStream(bytes, std::cout);
   } catch (const std::exception& e) {
-    std::cout.flush();
-    std::cerr << "itemdump: " << argv[1] << ": " << e.what() << '\n';
-    return 1;
+    damage = e.what();
   }
-  return 0;
+  const bool written = OutputWritten();
+  if (!written) WriteError();
+  if (!damage.empty()) return Fail(word + ": " + damage);
+  return written ? 0 : 1;
 }

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+// The equation text that engine-run runs, with the name its messages give
+// it: the file's path, or "<stdin>" for standard input.
+struct model_source {
+    std::string name;
+    std::string text;
+};
+
+// Reads PATH whole, or standard input for "-". Anything but a readable
+// regular file (a folder, FIFO, device, missing file) is refused without
+// waiting on it, and so is a native model file, which is no equation text.
+// Throws xerr "NAME: cannot read: REASON" or "NAME: ... model file ...".
+model_source read_model_source(const std::string& path);
+
+// "NAME:LINE:COLUMN" of a byte offset into the text, both counted from 1
+// as editors count them; an offset past the end names the end.
+std::string source_location(const model_source& source, int offset);
