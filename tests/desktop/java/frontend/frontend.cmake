@@ -26,13 +26,12 @@ endforeach()
 if(NOT QUORVEL_JAVA OR QUORVEL_SANITIZE)
   return()
 endif()
-include(${PROJECT_SOURCE_DIR}/kestrix/jdk17.cmake)
 set(frontend_dir ${CMAKE_CURRENT_SOURCE_DIR}/java/frontend)
 file(GLOB_RECURSE frontend_sources CONFIGURE_DEPENDS ${frontend_dir}/*.java)
 # The parser's token and parse exception are the binding library's own Java
 # classes.
-list(APPEND frontend_sources ${PROJECT_SOURCE_DIR}/tests/kestrix/java/Kestrix/Token.java
-  ${PROJECT_SOURCE_DIR}/tests/kestrix/java/Kestrix/ParseException.java)
+list(APPEND frontend_sources ${PROJECT_SOURCE_DIR}/kestrix/java/Kestrix/Token.java
+  ${PROJECT_SOURCE_DIR}/kestrix/java/Kestrix/ParseException.java)
 # The 3D viewer's thread is an archive of its own (viewer.jar, which a
 # program folder keeps in its Java folder), so that a test can leave it out.
 set(viewer_source ${frontend_dir}/JavaViewThread.java)

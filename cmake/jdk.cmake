@@ -1,0 +1,37 @@
+# The JDK behind everything Java: the jni.h that the desktop program's Java
+# bridge and the Java-binding library compile against, the javac and java of
+# the Java classes and tests, and the home whose virtual machine the tests
+# host. CMake's FindJava chooses it, JDK 17 or later: the one named by
+# -DJAVA_HOME=... or the environment's JAVA_HOME, else the java on the PATH;
+# FindJNI then takes jni.h from that same JDK. With QUORVEL_JAVA on a JDK is
+# required; without it a build with no JDK leaves out what needs one
+# (JNI_FOUND false).
+if(QUORVEL_JAVA)
+  set(quorvel_jdk_required REQUIRED)
+else()
+  set(quorvel_jdk_required QUIET)
+endif()
+find_package(Java 17 ${quorvel_jdk_required} COMPONENTS Runtime Development)
+set(JNI_FOUND FALSE)
+if(Java_FOUND)
+  # The JDK's home is where its javac lies (bin/javac), links followed.
+  file(REAL_PATH ${Java_JAVAC_EXECUTABLE} quorvel_javac)
+  get_filename_component(KESTRIX_JDK ${quorvel_javac} DIRECTORY)
+  get_filename_component(KESTRIX_JDK ${KESTRIX_JDK} DIRECTORY)
+  set(JAVA_HOME ${KESTRIX_JDK})
+  find_package(JNI ${quorvel_jdk_required})
+endif()
+
+# find_path and find_program cache their results: refuse headers of another
+# JDK left behind by an earlier configure.
+if(JNI_FOUND)
+  file(REAL_PATH ${JAVA_INCLUDE_PATH} quorvel_jni_real)
+  string(FIND "${quorvel_jni_real}" "${KESTRIX_JDK}/" quorvel_jni_at)
+  if(NOT quorvel_jni_at EQUAL 0)
+    message(FATAL_ERROR "jni.h found in ${JAVA_INCLUDE_PATH}, not in the JDK ${KESTRIX_JDK} of "
+      "${Java_JAVAC_EXECUTABLE}; clear the cache entries JAVA_INCLUDE_PATH and JAVA_INCLUDE_PATH2")
+  endif()
+  message(STATUS "JDK for the Java bridge and the Java-binding library: ${KESTRIX_JDK} (${Java_VERSION_STRING})")
+else()
+  message(STATUS "No JDK 17 or later: the Java bridge, the desktop program and the Java-binding library are left out")
+endif()
