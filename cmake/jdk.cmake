@@ -35,3 +35,11 @@ if(JNI_FOUND)
 else()
   message(STATUS "No JDK 17 or later: the Java bridge, the desktop program and the Java-binding library are left out")
 endif()
+
+# javac's flags for our Java classes: warnings fail the build on JDK 17, the
+# JDK they are written for; later JDKs add lint checks of their own, which
+# are shown but do not fail it.
+set(QUORVEL_JAVAC_FLAGS --release 17 -Xlint:all -encoding UTF-8)
+if(Java_VERSION_MAJOR EQUAL 17)
+  list(APPEND QUORVEL_JAVAC_FLAGS -Werror)
+endif()
