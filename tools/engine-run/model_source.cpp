@@ -1,3 +1,4 @@
+// Reading engine-run's model text, and naming places in it.
 #include "model_source.h"
 
 #include <algorithm>

@@ -1,4 +1,6 @@
 #pragma once
+// The equation text engine-run runs: where it comes from and how its messages
+// name a place in it.
 #include <string>
 
 // The equation text that engine-run runs, with the name its messages give
