@@ -154,7 +154,8 @@ TEST(SharedFile, OpenForUpdateOpensAReadOnlyFileReadOnly) {
   EXPECT_EQ(code, 0);
 }
 
-TEST(SharedFile, OpenForUpdateRefusesAnythingButARegularFileWithoutWaiting) {
+// OpenForUpdate and OpenRegular alike.
+TEST(SharedFile, RegularOpensRefuseAnythingButARegularFileWithoutWaiting) {
   ScratchFolder dir;
   ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0666), 0);
   ASSERT_EQ(mkfifo(dir.file("read-only pipe").c_str(), 0444), 0);
@@ -172,6 +173,8 @@ TEST(SharedFile, OpenForUpdateRefusesAnythingButARegularFileWithoutWaiting) {
     for (const auto& c : cases) {
       errno = 0;
       if (SharedFile::OpenForUpdate(path + c.name, ShareMode::DenyWrite) || errno != c.error) return 1;
+      errno = 0;
+      if (SharedFile::OpenRegular(path + c.name, ShareMode::DenyNone) || errno != c.error) return 2;
     }
     return 0;
   });
@@ -182,6 +185,11 @@ TEST(SharedFile, OpenForUpdateRefusesAnythingButARegularFileWithoutWaiting) {
   SharedFile kept = SharedFile::OpenForUpdate(dir.file("f"), ShareMode::DenyWrite);
   ASSERT_TRUE(kept);
   EXPECT_EQ(fcntl(kept.fd(), F_GETFL) & O_NONBLOCK, 0);
+  SharedFile read = SharedFile::OpenRegular(dir.file("f"), ShareMode::DenyNone);
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(read.canRead());
+  EXPECT_FALSE(read.canWrite());
+  EXPECT_EQ(fcntl(read.fd(), F_GETFL) & O_NONBLOCK, 0);
 }
 
 TEST(SharedFile, ReportsWhyAnOpenFailed) {
