@@ -154,7 +154,7 @@ TEST(SharedFile, OpenForUpdateOpensAReadOnlyFileReadOnly) {
   EXPECT_EQ(code, 0);
 }
 
-// OpenForUpdate and OpenRegular alike.
+// OpenForUpdate and OpenForReading alike.
 TEST(SharedFile, RegularOpensRefuseAnythingButARegularFileWithoutWaiting) {
   ScratchFolder dir;
   ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0666), 0);
@@ -174,7 +174,7 @@ TEST(SharedFile, RegularOpensRefuseAnythingButARegularFileWithoutWaiting) {
       errno = 0;
       if (SharedFile::OpenForUpdate(path + c.name, ShareMode::DenyWrite) || errno != c.error) return 1;
       errno = 0;
-      if (SharedFile::OpenRegular(path + c.name, ShareMode::DenyNone) || errno != c.error) return 2;
+      if (SharedFile::OpenForReading(path + c.name, ShareMode::DenyNone) || errno != c.error) return 2;
     }
     return 0;
   });
@@ -185,7 +185,7 @@ TEST(SharedFile, RegularOpensRefuseAnythingButARegularFileWithoutWaiting) {
   SharedFile kept = SharedFile::OpenForUpdate(dir.file("f"), ShareMode::DenyWrite);
   ASSERT_TRUE(kept);
   EXPECT_EQ(fcntl(kept.fd(), F_GETFL) & O_NONBLOCK, 0);
-  SharedFile read = SharedFile::OpenRegular(dir.file("f"), ShareMode::DenyNone);
+  SharedFile read = SharedFile::OpenForReading(dir.file("f"), ShareMode::DenyNone);
   ASSERT_TRUE(read);
   EXPECT_TRUE(read.canRead());
   EXPECT_FALSE(read.canWrite());
