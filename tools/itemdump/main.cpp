@@ -9,6 +9,7 @@
 
 #include "desktop/document/file/model_file.h"
 #include "platform/sys/shared_file.h"
+#include "platform/sys/stdio_buf.h"
 #include "tools/itemdump/item_dump.h"
 
 namespace {
@@ -59,7 +60,12 @@ int main(int argc, char** argv) {
   // A folder, FIFO or device is refused at once, never waited on.
   sys::SharedFile file = sys::SharedFile::OpenForReading(word, sys::ShareMode::DenyNone);
   if (!file) return Fail(word + ": cannot read: " + (errno == EINVAL ? "not a regular file" : std::strerror(errno)));
-  const std::string bytes = ReadWholeStream(file.get());
+  std::string bytes;
+  try {
+    bytes = sys::ReadWholeStream(file.get());
+  } catch (const std::exception&) {  // too large to hold in memory
+    return Fail(word + ": cannot read: " + std::strerror(ENOMEM));
+  }
   if (std::ferror(file.get())) return Fail(word + ": cannot read: " + std::strerror(errno));
   file.close();
   std::string damage;
