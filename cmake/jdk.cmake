@@ -33,7 +33,7 @@ if(JNI_FOUND)
   endif()
   message(STATUS "JDK for the Java bridge and the Java-binding library: ${KESTRIX_JDK} (${Java_VERSION_STRING})")
 else()
-  message(STATUS "No JDK 17 or later: the Java bridge, the desktop program and the Java-binding library are left out")
+  message(STATUS "No JDK 17 or later: the Java bridge and the Java-binding library are left out")
 endif()
 
 # javac's flags for our Java classes: warnings fail the build on JDK 17, the

@@ -6,7 +6,6 @@
 #include "desktop/app/main_frame.h"
 #include "desktop/app/quorvel_app.h"
 #include "desktop/app/quorvel_doc_template.h"
-#include "desktop/java/bridge.h"
 #include "platform/sys/program_paths.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
@@ -112,7 +111,3 @@ void CQuorvelApp::StartJava() {
         classPath += kClassPathSeparator + homeDir + kJavaFolder + "/" + name;
     java.store(CreateBridge(classPath), std::memory_order_release);
 }
-
-Java* CQuorvelApp::CreateBridge(const std::string& classPath) { return new Java(classPath); }
-
-bool CQuorvelApp::IsScriptClass(const std::string& name) { return java.load(std::memory_order_acquire)->IsScriptClass(name); }

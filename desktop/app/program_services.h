@@ -4,26 +4,25 @@
 // and run dialog exist until they go.
 #pragma once
 
-#include <functional>
+#include <memory>
 #include <utility>
 
-#include "desktop/java/bridge_services.h"
+#include "desktop/document/document_services.h"
 #include "desktop/runs/run_state.h"
 #include "desktop/windows/document_windows.h"
 
-class Java;
 class RunDialog;
 class Thread;
 
 class ProgramServices {
 public:
-    // startJava is the application's StartJava, which creates the bridge
-    // into *bridge; installs all three seams for the object's lifetime.
-    ProgramServices(Thread& worker, RunDialog& runDialog, std::function<void()> startJava,
-                    const std::atomic<Java*>* bridge)
-        : runs(worker, runDialog), java(std::move(startJava), bridge) {}
+    // bridge is the Java bridge's seam, which installs itself (null in a build
+    // without a JDK: the document then sees no bridge); the windows and runs
+    // seams are installed for the object's lifetime.
+    ProgramServices(Thread& worker, RunDialog& runDialog, std::unique_ptr<JavaServices> bridge)
+        : runs(worker, runDialog), java(std::move(bridge)) {}
 
     DocumentWindows windows;
     WorkerServices runs;
-    BridgeServices java;
+    std::unique_ptr<JavaServices> java;
 };

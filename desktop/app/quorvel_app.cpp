@@ -19,7 +19,6 @@
 #include "desktop/document/editor/equation_frame.h"
 #include "desktop/document/editor/equation_view.h"
 #include "desktop/document/quorvel_doc.h"
-#include "desktop/java/bridge.h"
 #include "desktop/runs/progress_dialog.h"
 #include "desktop/runs/worker.h"
 #include "engine/model.h"
@@ -175,7 +174,7 @@ bool CQuorvelApp::CreateMainFrame() {
 void CQuorvelApp::CreateWorker() {
     worker = new Thread(this);
     runDialog = new RunDialog(*worker);
-    services_ = std::make_unique<ProgramServices>(*worker, *runDialog, [this] { StartJava(); }, &java);
+    services_ = std::make_unique<ProgramServices>(*worker, *runDialog, NewBridgeServices());
 }
 
 bool CQuorvelApp::InitInstance() {
@@ -290,6 +289,6 @@ int CQuorvelApp::ExitInstance() {
     runDialog = nullptr;
     delete worker;
     worker = nullptr;
-    delete java.exchange(nullptr, std::memory_order_acq_rel);
+    DeleteBridge();
     return ui::App::ExitInstance();
 }

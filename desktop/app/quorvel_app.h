@@ -32,6 +32,7 @@ class CMainFrame;
 class CQuorvelDoc;
 class CQuorvelDocTemplate;
 class Java;
+class JavaServices;
 class ProgramServices;
 class RunDialog;
 class Thread;
@@ -234,6 +235,11 @@ protected:
     virtual bool IsScriptClass(const std::string& name);
 
 private:
+    // The document's seam onto the bridge (null in a build without a JDK,
+    // where the document's own "Java bridge not available" answers), and the
+    // bridge's end at exit.
+    std::unique_ptr<JavaServices> NewBridgeServices();
+    void DeleteBridge();
     // The application's own commands and their update handlers.
     void MapAppCommands();
     // Step 5: the words up to and including "-convert", one a line.

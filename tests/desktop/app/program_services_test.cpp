@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "desktop/document/quorvel_doc.h"
+#include "desktop/java/bridge_services.h"
 #include "desktop/runs/progress_dialog.h"
 #include "desktop/runs/worker.h"
 #include "tests/support/desktop/recording_services.h"
@@ -23,10 +24,11 @@ TEST(ProgramServices, InstallsEverySeamForItsLifetime) {
     RunDialog dialog{worker};
     std::atomic<Java*> bridge{nullptr};
     {
-        ProgramServices services(worker, dialog, [] { throw std::runtime_error("qz.jar not found"); }, &bridge);
+        ProgramServices services(worker, dialog, std::make_unique<BridgeServices>(
+            [] { throw std::runtime_error("qz.jar not found"); }, &bridge));
         EXPECT_EQ(&TheWindows(), &services.windows);
         EXPECT_EQ(&TheRuns(), &services.runs);
-        EXPECT_EQ(&TheJava(), &services.java);
+        EXPECT_EQ(&TheJava(), services.java.get());
 
         boxes.Expect("qz.jar not found", ui::Button::Ok);
         CQuorvelDoc doc;
