@@ -1,5 +1,6 @@
 // Fixed-step RK4, 1e6 steps: the engine interpreted, the engine compiled
-// (model.fast), and the same equations written by hand; the models in prime
+// (model.fast), and the same equations written by hand (the derivatives
+// through a pointer, and inline in the step loop); the models in prime
 // notation and as d/dt, the chain as scalars and as one array, with a single
 // output row (TIME stored) and with sparse output (every reservoir stored
 // every 100 steps); a model heavy in the transcendental builtins.
@@ -10,6 +11,7 @@
 
 #include "bench_models.h"
 #include "hand_rk4.h"
+#include "hand_rk4_inlined.h"
 
 namespace {
 
@@ -53,6 +55,17 @@ void run_hand(benchmark::State& state, bench::derivative_fn f, int n,
         benchmark::Counter(double(STEPS), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// A hand-written RK4 whose derivatives are inline (bench::inlined).
+void run_inlined(benchmark::State& state, void (*rk4)(std::vector<double>&, double, int), int n) {
+    for (auto _ : state) {
+        std::vector<double> y(size_t(n), 1.0);
+        rk4(y, 1e-5, STEPS);
+        benchmark::DoNotOptimize(y.data());
+    }
+    state.counters["ns_per_step"] =
+        benchmark::Counter(double(STEPS), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_LorenzInterpreted(benchmark::State& s) { run_engine(s, bench::lorenz_text(STEPS), false); }
 void BM_LorenzCompiled(benchmark::State& s) { run_engine(s, bench::lorenz_text(STEPS), true); }
 void BM_LorenzHandWritten(benchmark::State& s) { run_hand(s, &bench::lorenz_derivatives, 4); }
@@ -61,6 +74,9 @@ void BM_LorenzHandWrittenX87(benchmark::State& s) {
 }
 void BM_LorenzHandWrittenNative(benchmark::State& s) {
     run_hand(s, &bench::native::lorenz_derivatives, 4, bench::native::hand_rk4);
+}
+void BM_LorenzHandInlined(benchmark::State& s) {
+    run_inlined(s, bench::inlined::lorenz_rk4, bench::inlined::lorenz_states());
 }
 void BM_TranscendentalInterpreted(benchmark::State& s) { run_engine(s, bench::transcendental_text(STEPS), false); }
 void BM_TranscendentalCompiled(benchmark::State& s) { run_engine(s, bench::transcendental_text(STEPS), true); }
@@ -72,6 +88,12 @@ void BM_ChainHandWrittenX87(benchmark::State& s) {
 }
 void BM_ChainHandWrittenNative(benchmark::State& s) {
     run_hand(s, &bench::native::chain_derivatives, CHAIN + 1, bench::native::hand_rk4);
+}
+void BM_ChainHandInlined(benchmark::State& s) {
+    run_inlined(s, bench::inlined::chain_rk4, bench::inlined::chain_states());
+}
+void BM_ChainArrayHandInlined(benchmark::State& s) {
+    run_inlined(s, bench::inlined::chain_array_rk4, bench::inlined::chain_states());
 }
 void BM_LorenzDdtInterpreted(benchmark::State& s) { run_engine(s, bench::lorenz_text(STEPS, notation::ddt), false); }
 void BM_LorenzDdtCompiled(benchmark::State& s) { run_engine(s, bench::lorenz_text(STEPS, notation::ddt), true); }
@@ -98,6 +120,7 @@ BENCHMARK(BM_LorenzCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LorenzHandWritten)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LorenzHandWrittenX87)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LorenzHandWrittenNative)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LorenzHandInlined)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TranscendentalInterpreted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TranscendentalCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainInterpreted)->Unit(benchmark::kMillisecond);
@@ -105,12 +128,14 @@ BENCHMARK(BM_ChainCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainHandWritten)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainHandWrittenX87)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainHandWrittenNative)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainHandInlined)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LorenzDdtInterpreted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LorenzDdtCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainDdtInterpreted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainDdtCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainArrayInterpreted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainArrayCompiled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainArrayHandInlined)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LorenzSparseCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainSparseCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainArraySparseCompiled)->Unit(benchmark::kMillisecond);
