@@ -2,6 +2,7 @@
 // The interpreted routines as flat lists of steps with resolved addresses,
 // built from the model's trees on first use after a fresh run start, and
 // the loop that runs them.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -119,6 +120,23 @@ using sse_routine = void (*)(double h, const double* in, double* out);
 // several routines: `count` segments from `first`.
 using sse_segments_routine = void (*)(double h, const double* in, double* out, int64_t first, int64_t count);
 
+// What the code of whole fixed steps (translate_whole_step) reads: the
+// step's vectors (k, RK4's k2, k3 and k4, the slope, the new k), by
+// whole_vector; the step and half of it; the steps to take, one after the
+// other, each from the k the one before left, the new k alternately in
+// alternate[0] and alternate[1] (the first step's); and the halt flag,
+// read after every step but the last: a step leaves `done` steps taken.
+enum whole_vector { WHOLE_K, WHOLE_K2, WHOLE_K3, WHOLE_K4, WHOLE_SLOPE, WHOLE_OUT, WHOLE_VECTORS };
+struct whole_step_args {
+    const double* vectors[WHOLE_VECTORS];
+    double h, half;
+    const double* alternate[2];
+    int64_t steps, done;
+    const std::atomic<bool>* halt;  // read as the byte it is
+};
+// Returns the steps taken: `steps`, or fewer where the halt flag was set.
+using whole_step_routine = int64_t (*)(whole_step_args* args);
+
 // Steps [first, end) of a list.
 struct step_range {
     uint32_t first, end;
@@ -195,6 +213,19 @@ sse_routine sse_for(model& m, routine r);
 // (defined with the code generator).
 void translate_to_sse(model& m, step_list& list);
 
+// The method's stages (RK4's, with its slope combination, or RK2's), then
+// the advance, as one routine, for a model small enough that its values
+// stay in registers from stage to stage: each stage the trial's SSE code
+// and the advance the advance's, the same operations in the same order,
+// and the slope combined as rk4_slope combines it, entry by entry. What a
+// stage stores, it stores as its own code does (its vector, the values
+// no instruction reads back aside), so the results, the flags and every
+// vector are those of the routines called one after the other. Null for
+// lists whose code comes in loops or segments, that hold arrays, or that
+// have no SSE code. The code goes to `code`; the routine is returned.
+whole_step_routine translate_whole_step(model& m, step_list& trial, step_list& advance, bool rk4, int n,
+                                        std::unique_ptr<codebuf, codebuf_release>& code);
+
 // The model's lists, made stale first where the layout changed since they
 // were built (see forget_lists); once this returned, asking for a list
 // reads what it holds of the model and writes only that list.
@@ -227,6 +258,15 @@ struct interp_programs {
     // The interleaved order of a large model's fixed steps, for the trial's
     // and the advance's code it was made for.
     std::shared_ptr<const interp::fused_steps> fused;
+    // A small model's whole fixed step, for the translations of the trial
+    // and the advance numbered `trial` and `advance` (sse_serial).
+    struct whole_step {
+        uint64_t trial = 0, advance = 0;
+        bool rk4 = false;
+        int n = 0;
+        std::unique_ptr<codebuf, codebuf_release> code;  // null where not taken
+        interp::whole_step_routine entry = nullptr;
+    } whole;
 };
 
 inline interp::step_list& interp::list_for(model& m, routine r, bool trial) {

@@ -62,6 +62,30 @@ sse_steps::sse_steps(model& m, imc_context& c, const PLUGIN_IMETH& method, doubl
     vectors[2] = k.row(1);
     usable = true;
     if (kind != method_kind::euler) plan_fused();
+    if (kind != method_kind::euler && !fused) plan_whole();
+}
+
+// Made once for the lists' code and kept with them, as the fused order.
+void sse_steps::plan_whole() {
+    interp::step_list& trial = interp::list_for(mdl, interp::routine::trial, true);
+    const bool rk4 = kind == method_kind::rk4;
+    interp_programs::whole_step& w = mdl.programs->whole;
+    if (w.trial != trial.sse_serial || w.advance != advance->sse_serial || w.rk4 != rk4 || w.n != ctx.n) {
+        w.entry = interp::translate_whole_step(mdl, trial, *advance, rk4, ctx.n, w.code);
+        w.trial = trial.sse_serial;
+        w.advance = advance->sse_serial;
+        w.rk4 = rk4;
+        w.n = ctx.n;
+    }
+    whole = w.entry;
+    double* const* v = ctx.vec;
+    whole_args = {{nullptr, rk4 ? v[0] : nullptr, rk4 ? v[1] : nullptr, rk4 ? v[2] : nullptr, ctx.slope, nullptr},
+                  dt,
+                  dt / 2,
+                  {nullptr, nullptr},
+                  0,
+                  0,
+                  &mdl.halt};
 }
 
 // The order is made once for the lists' code and kept with them.

@@ -34,6 +34,10 @@
 // step runs the segments of its stages interleaved (fused_steps), in an
 // order made once for the lists' code and kept with them.
 //
+// In a small model an RK4 or RK2 step is one routine (translate_whole_step)
+// that keeps the stages' values in registers from stage to stage, made once
+// for the lists' code and kept with them.
+//
 // A kept step raised no checked flag in SSE and, running no x87 code,
 // none in the x87 unit: until other code runs (forget_flags), the flags
 // are known to be as the last kept step left them, and neither the halt
@@ -103,6 +107,7 @@ private:
     template <class Halted>
     int batch_by_sse(int n, Halted& halted, bool& stop) {
         keep_state();
+        if (whole) return batch_whole(n, stop);
         const double* const start = ctx.k;
         for (int done = 1;; ++done) {
             double* const next = other_than(ctx.k, start);
@@ -114,6 +119,29 @@ private:
                 return done;
             }
         }
+    }
+
+    // The same where the steps are one routine (translate_whole_step),
+    // which reads the halt flag between steps as the poll does between the
+    // steps of a batch (halt_poll with its flags known clear and no notify
+    // object, whose batches are one step). The new k alternates between the
+    // two vectors other than the first k.
+    int batch_whole(int n, bool& stop) {
+        double* const a = other_than(ctx.k, ctx.k);
+        double* const b = other_than(a, ctx.k);
+        ctx.h = dt;
+        whole_args.vectors[interp::WHOLE_K] = ctx.k;
+        whole_args.vectors[interp::WHOLE_OUT] = a;
+        whole_args.alternate[0] = a;
+        whole_args.alternate[1] = b;
+        whole_args.steps = n;
+        whole_args.done = 0;
+        const int done = int(whole(&whole_args));
+        ctx.k = done % 2 ? a : b;
+        stop = done < n;
+        // As the advance leaves them.
+        set_header(dt, ctx.slope);
+        return done;
     }
 
     // The method's step and the advance in SSE, the derivatives at the new
@@ -128,6 +156,7 @@ private:
     };
     void fused_step(double* k);
     void plan_fused();
+    void plan_whole();
     void run_segment(const fused_stage& s, int stage, uint32_t j);
     void by_segments(const fused_stage& s, const double* in, double* out, uint32_t first, uint32_t count);
     void combine(const interp::fused_steps::run_of& r, double* slope);
@@ -161,6 +190,8 @@ private:
     interp::sse_routine routines[2] = {nullptr, nullptr};  // by interp::routine
     interp::sse_segments_routine segmented[2] = {nullptr, nullptr};  // by interp::routine, where fused
     std::shared_ptr<const interp::fused_steps> fused;      // null, or an order to run
+    interp::whole_step_routine whole = nullptr;             // null, or the whole step
+    interp::whole_step_args whole_args{};                   // its arguments but k and the new k
     std::unique_ptr<ring_vector> rings[2];                 // k2's and k3's, where the order has them
     enum class method_kind { euler, rk2, rk4 } kind = method_kind::euler;
     const double dt;       // the step of every step

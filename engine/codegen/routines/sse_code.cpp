@@ -69,8 +69,10 @@ void sse_code::set_up() {
     // -0.0: the sign bit alone.
     put(insn::of(op::MOV_R_IMM, rax).wide().imm64(INT64_MIN));
     put(insn::of(op::MOVQ_X_RM, SIGN_MASK).wide().rm(rax));
-    bases.assign(1, {DATA, reinterpret_cast<uintptr_t>(data)});
+    forget_bases();
 }
+
+void sse_code::forget_bases() { bases.assign(1, {DATA, reinterpret_cast<uintptr_t>(data)}); }
 
 // r8 counts the segments still to run; the routine's own entry gives it -1,
 // which no segment's decrement brings to zero.
@@ -94,7 +96,7 @@ void sse_code::segment_entries(size_t count) {
 
 void sse_code::segment(size_t j) {
     consts[table_row + j] = machine.size();
-    bases.assign(1, {DATA, reinterpret_cast<uintptr_t>(data)});
+    forget_bases();
     forget_kept();
     if (pinned.addr) op(op::MOVSD_X_M, pinned.reg, pinned.addr);
 }
@@ -280,6 +282,17 @@ int sse_code::kept_in(const double* addr) const {
     for (const kept_value& k : kept)
         if (k.addr == addr) return k.reg;
     return -1;
+}
+
+sse_code::kept_list sse_code::kept_values() const {
+    kept_list k;
+    for (const kept_value& v : kept) k.emplace_back(v.addr, v.reg);
+    return k;
+}
+
+void sse_code::set_kept(const kept_list& k) {
+    kept.clear();
+    for (const auto& [addr, reg] : k) kept.push_back({addr, reg});
 }
 
 int sse_code::keep(const double* addr) {

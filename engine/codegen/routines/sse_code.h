@@ -7,6 +7,7 @@
 // spare registers that keep values in memory.
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/model.h"
@@ -85,6 +86,10 @@ public:
     void op(const x86::opcode& row, int reg, place p, bool indexed = false);
     void op(const x86::opcode& row, int reg, const double* addr) { op(row, reg, absolute(addr)); }
 
+    // The base registers other than the data block's hold nothing from
+    // here on (code between used them for other addresses).
+    void forget_bases();
+
     // A base register in 32-bit reach of `at`, set to it where none is and
     // one is free (the code then sets it here); -1 when none is.
     int base_near(uintptr_t at);
@@ -110,6 +115,13 @@ public:
     // else the spare register kept longest, else the scratch register.
     int keep(const double* addr);
     size_t spare_registers() const { return kept.size(); }
+    // What each spare register keeps (null: nothing), the one kept longest
+    // first; set_kept() makes the registers keep such a list from here on
+    // (the same registers, in any order), for code that is reached from two
+    // places holding the same values.
+    using kept_list = std::vector<std::pair<const double*, int>>;
+    kept_list kept_values() const;
+    void set_kept(const kept_list& k);
     // The addresses the code reads from memory, one at a time (not indexed
     // by an element loop's counter), in no order: from track_reads(true)
     // on.

@@ -46,10 +46,13 @@
 // loop that computes with its index as a number, stay scalar.
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "codegen/routines/routine_parts.h"
@@ -58,6 +61,7 @@
 #include "engine/model.h"
 #include "engine/symbol.h"
 #include "run/interpreter_program.h"
+#include "run/methods.h"
 #include "run/step_accesses.h"
 #include "x86/codebuf.h"
 #include "x86/insn.h"
@@ -81,6 +85,13 @@ const int PIN_READS = 8;
 // routines in turn, and what a few segments of the model touch stays in
 // the processor's second-level cache until the later routines read it.
 const size_t SEGMENT_EQUATIONS = 1024;
+
+// The key by which a spare register keeps entry disp / 8 of a whole step's
+// vector (whole_vector): an address at which no value lies, user space
+// ending below 2^47.
+const double* entry_key(int vector, int32_t disp) {
+    return reinterpret_cast<const double*>((uintptr_t(0xFFFF) << 48) | (uintptr_t(vector) << 32) | uint32_t(disp));
+}
 
 // The SSE instruction of each binary operator the translation takes.
 const opcode* arithmetic_of(code mm) {
@@ -167,12 +178,71 @@ public:
     // Trial values at `unread` (sorted) are computed but not stored (see
     // trial_values_unread).
     sse_translation(const model& m, step_list& l, const std::vector<const double*>* unread = nullptr)
-        : mdl(m), list(l), emit(m.data, deepest(l) + 1, segmentable(l)), copied(m), read(m), unread(unread) {
+        : mdl(m),
+          list(l),
+          own_code(std::in_place, m.data, deepest(l) + 1, segmentable(l)),
+          emit(*own_code),
+          copied(m),
+          read(m),
+          unread(unread) {
         find_copied_flows();
         find_copied_arrays();
         find_reads(list);
         emit.track_reads(!unread && stores_droppable());
         saved.reserve(advanced(list));
+    }
+
+    // The list as stages of a whole step (stage()), into `shared`, whose
+    // spare registers keep the entries of the step's vectors as well.
+    sse_translation(const model& m, step_list& l, sse_code& shared, const std::vector<const double*>* unread)
+        : mdl(m), list(l), emit(shared), copied(m), read(m), unread(unread) {
+        find_copied_flows();
+        find_copied_arrays();
+        find_reads(list);
+    }
+
+    // Whether the list's code may be a stage of a whole step: straight-line
+    // code of scalars.
+    static bool whole_step_takes(const step_list& l) {
+        if (l.threaded || sse_equations::loops(l.steps.size())) return false;
+        return std::none_of(l.steps.begin(), l.steps.end(), of_arrays);
+    }
+
+    // The list's code once more, reading the vector `in` and writing the
+    // vector `out` (whole_vector), which its in and out registers point
+    // to; -1 for vectors whose entries no register is to keep.
+    bool stage(int in, int out) {
+        vector_in = in;
+        vector_out = out;
+        const bool translated = translate_runs() && depth == 0;
+        vector_in = vector_out = -1;
+        return translated;
+    }
+
+    // The value pin_most_read() would pin, or null.
+    const double* pinnable() const {
+        if (!most_read || read.get(most_read) < PIN_READS) return nullptr;
+        if (std::any_of(list.steps.begin(), list.steps.end(), of_arrays)) return nullptr;
+        return writes(most_read) ? nullptr : most_read;
+    }
+
+    // Whether a step of the list writes the value at a.
+    bool writes(const double* a) const {
+        for (const step& s : list.steps) {
+            const bool reservoir = s.op == code::trial_reservoir || s.op == code::advance_reservoir;
+            if (stored_by(s) == a || (reservoir && (&s.rec->value == a || &s.rec->next == a))) return true;
+        }
+        return false;
+    }
+
+    // The deepest register an operand stack of the list or its element
+    // loops takes.
+    static int deepest(const step_list& l) {
+        int d = int(l.stack.size());
+        for (const step& s : l.steps)
+            if (s.op == code::array_values)
+                for (const step_list& e : s.arr->equations) d = std::max(d, deepest(e));
+        return d;
     }
 
     // The code, or null when a step is not one the translation takes.
@@ -872,9 +942,18 @@ private:
         if (!unread || !std::binary_search(unread->begin(), unread->end(), target)) emit.op(op::MOVSD_M_X, r, target);
     }
 
-    // reg = in[slot] * h.
+    // reg = in[slot] * h; in a whole step from the register that keeps
+    // in[slot], where one does.
     void product(int reg, const step& s) {
-        emit.op(op::MOVSD_X_M, reg, place{IN, slot_disp(s)});
+        const int k = vector_in >= 0 ? emit.kept_in(entry_key(vector_in, slot_disp(s))) : -1;
+        if (k < 0) {
+            emit.op(op::MOVSD_X_M, reg, place{IN, slot_disp(s)});
+        } else if (sse_code::has_avx2()) {
+            emit.put(insn::of(op::VMULSD_X_X_XM, reg).src(k).rm(STEP));
+            return;
+        } else {
+            emit.op(op::MOVAPD_X_XM, reg, k);
+        }
         emit.op(op::MULSD_X_XM, reg, STEP);
     }
 
@@ -883,17 +962,27 @@ private:
 
     // out[slot] = reg, or in an element loop the element.
     void flow(int reg, const step& s) {
-        if (!loop) return emit.op(op::MOVSD_M_X, reg, place{OUT, slot_disp(s)});
+        if (!loop) {
+            emit.op(op::MOVSD_M_X, reg, place{OUT, slot_disp(s)});
+            if (vector_out >= 0) keep_copy(reg, entry_key(vector_out, slot_disp(s)));
+            return;
+        }
         emit.op(op::MOVSD_M_X, reg, loop->element, true);
         if (loop->flow) emit.op(op::MOVSD_M_X, reg, *loop->flow, true);
     }
 
-    // *addr = reg, which a spare register then keeps if a step reads it.
+    // *addr = reg, which a spare register then keeps if a step reads it
+    // (or, in a whole step, kept it for an earlier list).
     void store(int reg, double* addr) {
         emit.op(op::MOVSD_M_X, reg, addr);
         if (const step* c = copy_of(addr)) flow(reg, *c);
-        if (!read.get(addr)) return;
-        const int k = emit.keep(addr);
+        if (!read.get(addr) && emit.kept_in(addr) < 0) return;
+        keep_copy(reg, addr);
+    }
+
+    // A spare register keeps what reg holds, by `key`.
+    void keep_copy(int reg, const double* key) {
+        const int k = emit.keep(key);
         if (k != SCRATCH && k != reg) emit.op(op::MOVAPD_X_XM, k, reg);
     }
 
@@ -992,14 +1081,7 @@ private:
     // when many steps read it and none writes it. A list with arrays keeps
     // every spare register for its element loops.
     void pin_most_read() {
-        if (!most_read || read.get(most_read) < PIN_READS) return;
-        for (const step& s : list.steps) {
-            if (of_arrays(s)) return;
-            const bool reservoir = s.op == code::trial_reservoir || s.op == code::advance_reservoir;
-            if (stored_by(s) == most_read || (reservoir && (&s.rec->value == most_read || &s.rec->next == most_read)))
-                return;
-        }
-        emit.pin(most_read);
+        if (const double* a = pinnable()) emit.pin(a);
     }
 
     // An advance saves one span for nearly every reservoir step: room for
@@ -1008,16 +1090,6 @@ private:
         if (l.threaded) return 0;  // the codes are gone
         return size_t(std::count_if(l.steps.begin(), l.steps.end(),
                                     [](const step& s) { return s.op == code::advance_reservoir; }));
-    }
-
-    // The deepest register an operand stack of the list or its element
-    // loops takes.
-    static int deepest(const step_list& l) {
-        int d = int(l.stack.size());
-        for (const step& s : l.steps)
-            if (s.op == code::array_values)
-                for (const step_list& e : s.arr->equations) d = std::max(d, deepest(e));
-        return d;
     }
 
     // Whether a step runs array equations or array reservoirs.
@@ -1050,7 +1122,8 @@ private:
 
     const model& mdl;
     step_list& list;
-    sse_code emit;
+    std::optional<sse_code> own_code;  // emit, where the list's code is a routine of its own
+    sse_code& emit;
     by_value<uint32_t> copied;  // the flow_load steps, by the value they copy: 1 + the step's index
     std::unordered_map<const array_steps*, const array_steps*> copied_arrays;  // the flows, by converter loop
     std::unordered_set<const array_steps*> copied_flows;
@@ -1063,9 +1136,242 @@ private:
     std::optional<deferred_value> deferred[STACK_REGS];
     const element_loop* loop = nullptr;  // the element loop being translated
     int depth = 0;
+    int vector_in = -1, vector_out = -1;  // in a whole step's stage: the whole_vector of in and out
 };
 
+// The longest vectors of whole steps: in a larger model a value kept
+// evicts one the next equation would read, and the stages' code takes so
+// long that the calls between them no longer count.
+const int WHOLE_ENTRIES = 8;
+
+// Where the code of a whole step finds its arguments: from r8, which no
+// list's code uses.
+const int ARGS = r8;
+
+int32_t vector_at(int v) { return int32_t(offsetof(whole_step_args, vectors) + sizeof(double*) * size_t(v)); }
+
+// The operation with entry i of vector v (whole_vector, its address in
+// `base`) as its right operand: the register that keeps it, where one does.
+void entry_operand(sse_code& emit, const opcode& row, int reg, int v, int base, int i) {
+    const int k = emit.kept_in(entry_key(v, 8 * i));
+    if (k < 0) return emit.op(row, reg, place{base, 8 * int64_t(i)});
+    emit.op(&row == &op::MOVSD_X_M ? op::MOVAPD_X_XM : row, reg, k);
+}
+
+// RK4's slope, as rk4_slope computes it: (2 (k2 + k3) + k1 + k4) * 1/6,
+// each entry by the same operations in the same order (a doubling is the
+// sum of a value with itself, bit for bit), the results kept for the
+// advance. Takes rax, r9 and r10 from the bases.
+void combine_slope(sse_code& emit, int n) {
+    const int k1 = IN, k2 = rax, k3 = r9, k4 = r10, slope = OUT;
+    const std::pair<int, int> vectors[] = {{k1, WHOLE_K}, {k2, WHOLE_K2}, {k3, WHOLE_K3}, {k4, WHOLE_K4}, {slope, WHOLE_SLOPE}};
+    for (const auto& [reg, v] : vectors) emit.put(insn::of(op::MOV_R_RM, reg).wide().mem(ARGS, vector_at(v)));
+    int64_t sixth;
+    std::memcpy(&sixth, &rk4_one_sixth, sizeof sixth);
+    emit.put(insn::of(op::MOV_R_IMM, FAR).wide().imm64(sixth));
+    emit.put(insn::of(op::MOVQ_X_RM, SCRATCH2).wide().rm(FAR));
+    for (int i = 0; i < n; ++i) {
+        entry_operand(emit, op::MOVSD_X_M, SCRATCH, WHOLE_K2, k2, i);
+        entry_operand(emit, op::ADDSD_X_XM, SCRATCH, WHOLE_K3, k3, i);
+        emit.op(op::ADDSD_X_XM, SCRATCH, SCRATCH);
+        entry_operand(emit, op::ADDSD_X_XM, SCRATCH, WHOLE_K, k1, i);
+        entry_operand(emit, op::ADDSD_X_XM, SCRATCH, WHOLE_K4, k4, i);
+        emit.op(op::MULSD_X_XM, SCRATCH, SCRATCH2);
+        emit.op(op::MOVSD_M_X, SCRATCH, place{slope, 8 * int64_t(i)});
+        const int k = emit.keep(entry_key(WHOLE_SLOPE, 8 * i));
+        if (k != SCRATCH) emit.op(op::MOVAPD_X_XM, k, SCRATCH);
+    }
+    emit.forget_bases();
+}
+
+// A stage: the in and out registers and h set from the arguments, then
+// the list's code.
+bool whole_stage(sse_code& emit, sse_translation& t, int in, int out, bool half) {
+    emit.put(insn::of(op::MOV_R_RM, IN).wide().mem(ARGS, vector_at(in)));
+    emit.put(insn::of(op::MOV_R_RM, OUT).wide().mem(ARGS, vector_at(out)));
+    const size_t h = half ? offsetof(whole_step_args, half) : offsetof(whole_step_args, h);
+    emit.op(op::MOVSD_X_M, STEP, place{ARGS, int64_t(h)});
+    return t.stage(in, out);
+}
+
+// The stages, the slope combination and the advance of one step.
+bool whole_body(sse_code& emit, sse_translation& t, sse_translation& a, bool rk4, int n) {
+    const bool stages = rk4 ? whole_stage(emit, t, WHOLE_K, WHOLE_K2, true) &&
+                                  whole_stage(emit, t, WHOLE_K2, WHOLE_K3, true) &&
+                                  whole_stage(emit, t, WHOLE_K3, WHOLE_K4, false)
+                            : whole_stage(emit, t, WHOLE_K, WHOLE_SLOPE, true);
+    if (!stages) return false;
+    if (rk4) combine_slope(emit, n);
+    return whole_stage(emit, a, WHOLE_SLOPE, WHOLE_OUT, false);
+}
+
+bool is_entry_key(const double* key) { return reinterpret_cast<uintptr_t>(key) >> 48 == 0xFFFF; }
+int entry_vector(const double* key) { return int((reinterpret_cast<uintptr_t>(key) >> 32) & 0xFFFF); }
+int32_t entry_disp(const double* key) { return int32_t(uint32_t(reinterpret_cast<uintptr_t>(key))); }
+
+// What the registers keep at the end of a step, as the next step names it:
+// the new k's entries are its k's, the data block's values stay but for
+// the trial values (`trial_values`, sorted), which the next step computes
+// afresh before it reads them and which may go unstored; the other
+// vectors' entries are dropped.
+sse_code::kept_list carried(const sse_code::kept_list& end, const std::vector<const double*>& trial_values) {
+    sse_code::kept_list head;
+    for (const auto& [key, reg] : end) {
+        const double* k = key;
+        if (key && is_entry_key(key))
+            k = entry_vector(key) == WHOLE_OUT ? entry_key(WHOLE_K, entry_disp(key)) : nullptr;
+        else if (std::binary_search(trial_values.begin(), trial_values.end(), key))
+            k = nullptr;
+        head.emplace_back(k, reg);
+    }
+    return head;
+}
+
+// Before the first step: the registers loaded as `head` says.
+void load_head(sse_code& emit, const sse_code::kept_list& head) {
+    emit.put(insn::of(op::MOV_R_RM, IN).wide().mem(ARGS, vector_at(WHOLE_K)));
+    for (const auto& [key, reg] : head) {
+        if (!key) continue;
+        if (is_entry_key(key))
+            emit.op(op::MOVSD_X_M, reg, place{IN, entry_disp(key)});
+        else
+            emit.op(op::MOVSD_X_M, reg, key);
+    }
+}
+
+// After a step: the registers made to keep what `head` says for the next
+// step, from the registers that keep it now (copies in parallel, a cycle
+// broken through the scratch register), else from memory (the new k's
+// vector in the out register).
+void carry_back(sse_code& emit, const sse_code::kept_list& head) {
+    const sse_code::kept_list end = emit.kept_values();
+    struct copy {
+        int to, from;
+    };
+    std::vector<copy> copies;
+    std::vector<std::pair<const double*, int>> loads;
+    for (const auto& [key, reg] : head) {
+        if (!key) continue;
+        const double* now = is_entry_key(key) ? entry_key(WHOLE_OUT, entry_disp(key)) : key;
+        int from = -1;
+        for (const auto& [k, r] : end)
+            if (k == now) from = r;
+        if (from < 0)
+            loads.emplace_back(now, reg);
+        else if (from != reg)
+            copies.push_back({reg, from});
+    }
+    while (!copies.empty()) {
+        // A copy whose target no other copy still reads, or else a cycle:
+        // one of its sources aside first.
+        size_t i = 0;
+        const auto read = [&](int r) {
+            return std::any_of(copies.begin(), copies.end(), [r](const copy& c) { return c.from == r; });
+        };
+        while (i < copies.size() && read(copies[i].to)) ++i;
+        if (i == copies.size()) {
+            emit.op(op::MOVAPD_X_XM, SCRATCH, copies[0].from);
+            for (copy& c : copies)
+                if (c.from == copies[0].from) c.from = SCRATCH;
+            continue;
+        }
+        emit.op(op::MOVAPD_X_XM, copies[i].to, copies[i].from);
+        copies.erase(copies.begin() + long(i));
+    }
+    for (const auto& [key, reg] : loads) {
+        if (is_entry_key(key))
+            emit.op(op::MOVSD_X_M, reg, place{OUT, entry_disp(key)});
+        else
+            emit.op(op::MOVSD_X_M, reg, key);
+    }
+}
+
+// The next step's vectors (k the new k, the new k the other alternate),
+// the count, and the halt flag; back to the step at `loop` unless the
+// steps are done or the flag is set.
+void next_step(sse_code& emit, size_t loop) {
+    const auto at = [](size_t offset) { return int32_t(offset); };
+    emit.put(insn::of(op::MOV_R_RM, FAR).wide().mem(ARGS, vector_at(WHOLE_OUT)));
+    emit.put(insn::of(op::MOV_RM_R, FAR).wide().mem(ARGS, vector_at(WHOLE_K)));
+    for (const size_t a : {offsetof(whole_step_args, alternate), offsetof(whole_step_args, alternate) + sizeof(double*)}) {
+        emit.put(insn::of(op::MOV_R_RM, rax).wide().mem(ARGS, at(a)));
+        emit.put(insn::of(op::XOR_RM_R, rax).wide().rm(FAR));
+    }
+    emit.put(insn::of(op::MOV_RM_R, FAR).wide().mem(ARGS, vector_at(WHOLE_OUT)));
+    emit.forget_bases();
+    emit.put(insn::of(op::ADD_RM_IMM8).wide().mem(ARGS, at(offsetof(whole_step_args, done))).imm8(1));
+    emit.put(insn::of(op::MOV_R_RM, rax).wide().mem(ARGS, at(offsetof(whole_step_args, done))));
+    emit.put(insn::of(op::CMP_R_RM, rax).wide().mem(ARGS, at(offsetof(whole_step_args, steps))));
+    const int ret = insn::of(op::RET).encode().length;
+    emit.put(insn::jcc(cc::ne, false).imm8(ret));
+    emit.put(insn::of(op::RET));
+    emit.put(insn::of(op::MOV_R_RM, FAR).wide().mem(ARGS, at(offsetof(whole_step_args, halt))));
+    emit.put(insn::of(op::TEST_RM8_IMM8).mem(FAR, 0).imm8(-1));
+    emit.put(insn::jcc(cc::e, false).imm8(ret));
+    emit.put(insn::of(op::RET));
+    insn back = insn::jmp(true);
+    const int length = back.encode().length;
+    emit.put(back.imm32(int32_t(int64_t(loop) - int64_t(emit.mark().machine + size_t(length)))));
+}
+
+// The value the trial's code would keep in a register of its own, where
+// the advance does not change it.
+void pin_whole(sse_code& emit, const sse_translation& t, const sse_translation& a) {
+    if (const double* p = t.pinnable(); p && !a.writes(p)) emit.pin(p);
+}
+
+// The code of whole steps, the trial values at `unread` unstored (see
+// trial_values_unread); those the code never reads back into `found`. One
+// step's code in a loop, what its registers keep at its end carried to
+// the next step's start: that start is translated as keeping what a first
+// translation of the step (from nothing kept) kept at its end.
+std::unique_ptr<codebuf, codebuf_release> whole_step_code(const model& m, step_list& trial, step_list& advance,
+                                                          bool rk4, int n, const std::vector<const double*>* unread,
+                                                          std::vector<const double*>* found) {
+    const int first_spare = std::max(sse_translation::deepest(trial), sse_translation::deepest(advance)) + 1;
+    std::vector<const double*> trial_values;
+    for (const step& s : trial.steps)
+        if (s.op == code::trial_reservoir) trial_values.push_back(&s.rec->next);
+    std::sort(trial_values.begin(), trial_values.end());
+    sse_code::kept_list head;
+    {
+        sse_code first(m.data, first_spare);
+        sse_translation t(m, trial, first, unread), a(m, advance, first, nullptr);
+        pin_whole(first, t, a);
+        if (!whole_body(first, t, a, rk4, n)) return nullptr;
+        head = carried(first.kept_values(), trial_values);
+    }
+    sse_code emit(m.data, first_spare);
+    emit.track_reads(!unread);
+    sse_translation t(m, trial, emit, unread), a(m, advance, emit, nullptr);
+    pin_whole(emit, t, a);
+    emit.put(insn::of(op::MOV_RM_R, rdi).wide().rm(ARGS));
+    load_head(emit, head);
+    emit.forget_bases();
+    const size_t loop = emit.mark().machine;
+    emit.set_kept(head);
+    if (!whole_body(emit, t, a, rk4, n)) return nullptr;
+    carry_back(emit, head);
+    next_step(emit, loop);
+    if (found) *found = t.trial_values_unread();
+    return emit.finish();
+}
+
 }  // namespace
+
+whole_step_routine translate_whole_step(model& m, step_list& trial, step_list& advance, bool rk4, int n,
+                                        std::unique_ptr<codebuf, codebuf_release>& code) {
+    code.reset();
+    if (n > WHOLE_ENTRIES || !trial.sse || !advance.sse || !sse_translation::whole_step_takes(trial) ||
+        !sse_translation::whole_step_takes(advance))
+        return nullptr;
+    std::vector<const double*> unread;
+    code = whole_step_code(m, trial, advance, rk4, n, nullptr, &unread);
+    // The same code but for the stores of those values.
+    if (code && !unread.empty())
+        if (auto without = whole_step_code(m, trial, advance, rk4, n, &unread, nullptr)) code = std::move(without);
+    return code ? code->function<whole_step_routine>() : nullptr;
+}
 
 void translate_to_sse(model& m, step_list& list) {
     // Two lists may be translated on two threads at once.
