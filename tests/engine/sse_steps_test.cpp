@@ -172,6 +172,43 @@ TEST_P(SseSteps, TranslatePlainArithmeticOnly) {
 
 INSTANTIATE_TEST_SUITE_P(FixedMethods, SseSteps, ::testing::ValuesIn(methods));
 
+// Small models of scalars take their RK4 and RK2 steps whole, in one
+// routine (so that the cases above hold whole steps to the x87 code's
+// results, a batch put back and a stop on an exception included); larger
+// models, arrays and Euler take the routines one by one.
+TEST(SseSteps, WholeStepsWhereTheModelIsSmall) {
+    const char* const lorenz = cases[0].equations;
+    const char* const seven = "INIT a = 1\nINIT b = 2\nINIT c = 3\nINIT d = 4\nINIT e = 5\nINIT f = 6\nINIT g = 7\n"
+                              "a' = b - a\nb' = c - b\nc' = d - c\nd' = e - d\ne' = f - e\nf' = g - f\ng' = a - g\n";
+    const char* const eight = "INIT a = 1\nINIT b = 2\nINIT c = 3\nINIT d = 4\nINIT e = 5\nINIT f = 6\nINIT g = 7\n"
+                              "INIT h = 8\na' = b - a\nb' = c - b\nc' = d - c\nd' = e - d\ne' = f - e\nf' = g - f\n"
+                              "g' = h - g\nh' = a - h\n";
+    const struct {
+        const char* method;
+        const char* equations;
+        bool whole;
+    } models[] = {
+        {"rk4", lorenz, true},
+        {"rk2", lorenz, true},
+        {"euler", lorenz, false},
+        {"rk4", seven, true},  // eight entries with TIME's
+        {"rk4", eight, false},
+        {"rk4", "INIT x[1..3] = 1\nx'[1..3] = -x[i]\n", false},
+        {"rk4", "INIT x = 1\nx' = x^0.5\n", false},  // no SSE code
+    };
+    for (const auto& c : models) {
+        SCOPED_TRACE(std::string(c.method) + ": " + c.equations);
+        std::unique_ptr<model> m =
+            compile("METHOD " + std::string(c.method) + "\n" + settings + c.equations, compiled_test::datasets());
+        m->fast = true;
+        matrix<result_t> out;
+        model::run_info info;
+        ASSERT_TRUE(m->run(out, info, false));
+        ASSERT_TRUE(m->programs);
+        EXPECT_EQ(m->programs->whole.entry != nullptr, c.whole);
+    }
+}
+
 // A custom DT rule can reject a step, which the SSE advance cannot.
 TEST(SseSteps, NoSseAdvanceWithACustomDt) {
     std::unique_ptr<model> m =
