@@ -976,7 +976,7 @@ private:
     void store(int reg, double* addr) {
         emit.op(op::MOVSD_M_X, reg, addr);
         if (const step* c = copy_of(addr)) flow(reg, *c);
-        if (!read.get(addr) && emit.kept_in(addr) < 0) return;
+        if (!read.get(addr) && (own_code || emit.kept_in(addr) < 0)) return;
         keep_copy(reg, addr);
     }
 
