@@ -34,9 +34,13 @@
 // step runs the segments of its stages interleaved (fused_steps), in an
 // order made once for the lists' code and kept with them.
 //
-// In a small model an RK4 or RK2 step is one routine (translate_whole_step)
-// that keeps the stages' values in registers from stage to stage, made once
-// for the lists' code and kept with them.
+// In a small model of scalars a batch of RK4 or RK2 steps is one routine
+// (translate_whole_step) that keeps the stages' values in registers from
+// stage to stage and step to step, made once for the lists' code and kept
+// with them. Between its steps it reads the model's halt flag itself: all
+// that the poll between the steps of a batch reads (halt_poll with the
+// flags known clear; a poll that asks a notify object has batches of one
+// step).
 //
 // A kept step raised no checked flag in SSE and, running no x87 code,
 // none in the x87 unit: until other code runs (forget_flags), the flags
@@ -121,11 +125,9 @@ private:
         }
     }
 
-    // The same where the steps are one routine (translate_whole_step),
-    // which reads the halt flag between steps as the poll does between the
-    // steps of a batch (halt_poll with its flags known clear and no notify
-    // object, whose batches are one step). The new k alternates between the
-    // two vectors other than the first k.
+    // The same where the steps are one routine, which reads the halt flag
+    // between them: the new k alternates between the two vectors other than
+    // the first k, as other_than() gives them above.
     int batch_whole(int n, bool& stop) {
         double* const a = other_than(ctx.k, ctx.k);
         double* const b = other_than(a, ctx.k);
