@@ -124,8 +124,10 @@ using sse_segments_routine = void (*)(double h, const double* in, double* out, i
 // step's vectors (k, RK4's k2, k3 and k4, the slope, the new k), by
 // whole_vector; the step and half of it; the steps to take, one after the
 // other, each from the k the one before left, the new k alternately in
-// alternate[0] and alternate[1] (the first step's); and the halt flag,
-// read after every step but the last: a step leaves `done` steps taken.
+// alternate[0] (the first step's) and alternate[1]; and the halt flag,
+// read after every step but the last. The code counts the steps taken in
+// `done` (0 at the call) and changes the vectors k and the new k as it
+// goes.
 enum whole_vector { WHOLE_K, WHOLE_K2, WHOLE_K3, WHOLE_K4, WHOLE_SLOPE, WHOLE_OUT, WHOLE_VECTORS };
 struct whole_step_args {
     const double* vectors[WHOLE_VECTORS];
@@ -213,16 +215,18 @@ sse_routine sse_for(model& m, routine r);
 // (defined with the code generator).
 void translate_to_sse(model& m, step_list& list);
 
-// The method's stages (RK4's, with its slope combination, or RK2's), then
-// the advance, as one routine, for a model small enough that its values
-// stay in registers from stage to stage: each stage the trial's SSE code
-// and the advance the advance's, the same operations in the same order,
-// and the slope combined as rk4_slope combines it, entry by entry. What a
-// stage stores, it stores as its own code does (its vector, the values
-// no instruction reads back aside), so the results, the flags and every
-// vector are those of the routines called one after the other. Null for
-// lists whose code comes in loops or segments, that hold arrays, or that
-// have no SSE code. The code goes to `code`; the routine is returned.
+// The method's steps (RK4's stages with its slope combination, or RK2's
+// stage, then the advance) as one routine that takes a batch of them, for
+// a model small enough that its values stay in registers from stage to
+// stage and step to step: each stage the trial's SSE code and the advance
+// the advance's, the same operations in the same order, and the slope
+// combined as rk4_slope combines it, entry by entry. What a stage stores,
+// it stores as its own code does (its vector, the values no instruction
+// reads back aside), so the results, the flags and every vector are those
+// of the routines called one after the other. Null for vectors of more
+// than eight entries, lists whose code comes in loops or segments or holds
+// arrays, and lists without SSE code. The code goes to `code`; the routine
+// is returned.
 whole_step_routine translate_whole_step(model& m, step_list& trial, step_list& advance, bool rk4, int n,
                                         std::unique_ptr<codebuf, codebuf_release>& code);
 

@@ -210,7 +210,7 @@ public:
 
     // The list's code once more, reading the vector `in` and writing the
     // vector `out` (whole_vector), which its in and out registers point
-    // to; -1 for vectors whose entries no register is to keep.
+    // to, their entries kept in the spare registers as values are.
     bool stage(int in, int out) {
         vector_in = in;
         vector_out = out;
