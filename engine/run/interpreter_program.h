@@ -205,9 +205,9 @@ step_list& built_list_for(model& m, routine r, bool trial);
 // The SSE code of a trial or an advance: f(h, in, out) does what the
 // routine does, in SSE doubles, with the steps in the same order. Null
 // when the routine's list has steps other than arithmetic (+ - * / and
-// negation), reservoir steps, flows and one-dimensional element loops
-// whose element references are proved in range, or the advance a custom
-// DT rule. The results are the x87 code's only where every operation stayed
+// negation, and powers outside element loops), reservoir steps, flows and
+// one-dimensional element loops whose element references are proved in
+// range, or the advance a custom DT rule. The results are the x87 code's only where every operation stayed
 // in the range of normal doubles: sse_steps takes that care.
 sse_routine sse_for(model& m, routine r);
 

@@ -100,7 +100,13 @@ const sse_case cases[] = {
     {"an index of a variable", "n = 2\nINIT x[1..4] = 1\nx'[1..4] = x[n] - x[i]\n", false},
     {"two dimensions", "INIT x[1..2, 1..2] = 1\nx'[1..2, 1..2] = -x[i, j]\n", false},
     {"limits", "INIT x = 1\nLIMIT x <= 3\nx' = x\n", false},
-    {"powers", "INIT x = 1\nx' = x^0.5\n", false},
+    {"powers", "INIT x = 1\nx' = x^0.5\n", true},
+    {"powers in every form", "INIT x = 1.5\nINIT y = 0.25\nc = x^2 + y^0.5\nd = 2^(-x) + (x*y)^(y + 1)\n"
+                             "x' = -0.3*x^1.5 + y^2*c - (1 + d)^(x*0.1)\ny' = 0.1 - (x*y)^0.7 + c^(-1)/(4 + d)\n", true},
+    {"a power below a deep operand stack",
+     "INIT x = 0.5\nx' = 1/((x + 1)*((x - 2)*((x + 3)*((x - 4)*((x + 5)*(x^1.5 - 6)))))) - x\n", true},
+    {"powers that overflow and fail", "INIT x = 1\nx' = 10^(400*x) - (x - 2)^0.5\n", true},
+    {"powers in element loops", "INIT x[1..4] = 1\nx'[1..4] = -x[i]^1.5\n", false},
     {"conditions", "INIT x = 1\nx' = IF x > 2 THEN -1 ELSE 1\n", false},
 };
 

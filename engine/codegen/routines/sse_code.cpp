@@ -66,10 +66,60 @@ sse_code::sse_code(const char* data, int first_spare, bool segmented)
 void sse_code::set_up() {
     put(insn::of(op::MOVAPD_X_XM, STEP).rm(0));
     put(insn::of(op::MOV_R_IMM, DATA).wide().imm64(int64_t(reinterpret_cast<uintptr_t>(data))));
-    // -0.0: the sign bit alone.
+    set_sign_mask();
+    forget_bases();
+}
+
+// -0.0: the sign bit alone.
+void sse_code::set_sign_mask() {
     put(insn::of(op::MOV_R_IMM, rax).wide().imm64(INT64_MIN));
     put(insn::of(op::MOVQ_X_RM, SIGN_MASK).wide().rm(rax));
+}
+
+namespace {
+
+// What a call must keep of the routine's general registers (every other
+// one it uses is set again before use); at entry the stack pointer is 8
+// bytes off a 16-byte boundary, so after these three pushes it is on one.
+const int CALL_KEPT[] = {IN, OUT, DATA};
+const int CALL_PUSHES = 3;
+
+// The frame below the pushes: the live registers and h, 16-byte aligned.
+int32_t call_frame(int live) { return int32_t((8 * (live + 1) + 15) & ~15); }
+
+}  // namespace
+
+void sse_code::begin_call(int live) {
+    call_live = live;
+    int cfa = 8;
+    for (const int r : CALL_KEPT) {
+        put(insn::of(op::PUSH_R, r));
+        frame.cfa(int(machine.size()), cfa += 8);
+    }
+    put(insn::of(op::SUB_RM_IMM32).wide().rm(rsp).imm32(call_frame(live)));
+    frame.cfa(int(machine.size()), cfa + call_frame(live));
+    for (int r = 0; r < live; ++r) put(insn::of(op::MOVSD_M_X, r).mem(rsp, 8 * r));
+    put(insn::of(op::MOVSD_M_X, STEP).mem(rsp, 8 * live));
+}
+
+void sse_code::end_call(const void* fn, int result) {
+    const int live = call_live;
+    put(insn::of(op::MOV_R_IMM, rax).wide().imm64(int64_t(reinterpret_cast<uintptr_t>(fn))));
+    put(insn::of(op::CALL_RM).rm(rax));
+    if (result != 0) put(insn::of(op::MOVAPD_X_XM, result).rm(0));
+    for (int r = 0; r < live; ++r) put(insn::of(op::MOVSD_X_M, r).mem(rsp, 8 * r));
+    put(insn::of(op::MOVSD_X_M, STEP).mem(rsp, 8 * live));
+    put(insn::of(op::ADD_RM_IMM32).wide().rm(rsp).imm32(call_frame(live)));
+    int cfa = 8 + 8 * CALL_PUSHES;
+    frame.cfa(int(machine.size()), cfa);
+    for (int k = CALL_PUSHES - 1; k >= 0; --k) {
+        put(insn::of(op::POP_R, CALL_KEPT[k]));
+        frame.cfa(int(machine.size()), cfa -= 8);
+    }
+    set_sign_mask();
     forget_bases();
+    forget_kept();
+    if (pinned.addr) op(op::MOVSD_X_M, pinned.reg, pinned.addr);
 }
 
 void sse_code::forget_bases() { bases.assign(1, {DATA, reinterpret_cast<uintptr_t>(data)}); }
@@ -111,7 +161,7 @@ void sse_code::end_segment() {
 std::unique_ptr<codebuf, codebuf_release> sse_code::finish() {
     if (unreachable) return nullptr;
     put(insn::of(op::RET));
-    return std::unique_ptr<codebuf, codebuf_release>(new codebuf(machine, consts, relocs, unwind_info()));
+    return std::unique_ptr<codebuf, codebuf_release>(new codebuf(machine, consts, relocs, frame));
 }
 
 void sse_code::put(const insn& i) {

@@ -12,6 +12,7 @@
 
 #include "engine/model.h"
 #include "x86/insn.h"
+#include "x86/unwind.h"
 
 namespace sse {
 
@@ -89,6 +90,19 @@ public:
     // The base registers other than the data block's hold nothing from
     // here on (code between used them for other addresses).
     void forget_bases();
+
+    // A call out of straight-line code (neither recorded nor in a loop) of
+    // fn(xmm0, xmm1), whose result comes back in xmm0. begin_call() keeps
+    // the operand stack's registers below `live`, h and the vector and
+    // data block registers in a frame of the routine's own (16-byte
+    // aligned at the call); the caller then puts the arguments into xmm0
+    // and xmm1; end_call() calls fn, moves its result into `result` (a
+    // register at or above `live`, or xmm0) and sets the rest back: the
+    // sign mask and the pinned value again, no spare register keeping
+    // anything, base registers but the data block's set anew where needed.
+    void begin_call(int live);
+    void end_call(const void* fn, int result);
+    bool recording_now() const { return recording != nullptr; }
 
     // A base register in 32-bit reach of `at`, set to it where none is and
     // one is free (the code then sets it here); -1 when none is.
@@ -212,6 +226,8 @@ private:
         uintptr_t address;
     };
 
+    void set_sign_mask();
+
     std::vector<uint8_t> machine;
     const char* data;
     bool segmented;
@@ -232,6 +248,8 @@ private:
     unsigned reserved = 0;         // base registers a run loop holds (bits by register number)
     std::vector<uint64_t> consts;  // the constant pool: run loops' tables
     std::vector<int32_t> relocs;   // RIP-relative fields, relative to the code's end
+    unwind_info frame;             // the calls' pushes and frames
+    int call_live = 0;             // begin_call's registers
 };
 
 template <class Body>

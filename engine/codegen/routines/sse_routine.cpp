@@ -46,6 +46,7 @@
 // loop that computes with its index as a number, stay scalar.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -624,13 +625,12 @@ private:
     // the order the interpreter gives them.
     bool binary(const step& s) {
         const int form = form_of(s.op);
+        if (operator_of(s.op) == code::pow_mm) return power(s, form);
         const opcode* arith = arithmetic_of(operator_of(s.op));
         if (!arith) return false;
         const bool pushes = form == FORM_MM || form == FORM_MM0;
         const bool stores = !pushes && form >= FORM_MMD;
-        // The stack entries the form takes, the left operand's register.
-        const int taken = (form == FORM_SS || form == FORM_SSD || form == FORM_SSF) ? 2
-                          : (form == FORM_MM || form == FORM_MM0 || form == FORM_MMD || form == FORM_MMF) ? 0 : 1;
+        const int taken = taken_by(form);
         // An element loop stores its elements only.
         const bool stores_scalar = stores && form < FORM_MMF;
         if (depth < taken || (pushes && depth == STACK_REGS) || (stores && depth != taken) || (stores_scalar && loop))
@@ -684,6 +684,50 @@ private:
                 flow(left, s);
             else
                 store(left, s.dest);
+        }
+        return true;
+    }
+
+    // The stack entries a form takes.
+    static int taken_by(int form) {
+        if (form == FORM_SS || form == FORM_SSD || form == FORM_SSF) return 2;
+        return form == FORM_MM || form == FORM_MM0 || form == FORM_MMD || form == FORM_MMF ? 0 : 1;
+    }
+
+    // a ^ b: a call of the library's pow, the function the interpreter and
+    // the x87 code call, in straight-line code (a run loop records no call,
+    // an element loop and a segment keep no frame). The stack registers
+    // below the operands are kept across the call.
+    bool power(const step& s, int form) {
+        const bool pushes = form == FORM_MM || form == FORM_MM0;
+        const bool stores = !pushes && form >= FORM_MMD;
+        const int taken = taken_by(form);
+        if (loop || emit.in_segments() || emit.recording_now()) return false;
+        if (depth < taken || (pushes && depth == STACK_REGS) || (stores && depth != taken)) return false;
+        for (int k = depth - taken; k < depth; ++k) materialize(k);
+        const bool ms = form == FORM_MS || form == FORM_MSD || form == FORM_MSF;
+        const bool a_in_memory = taken == 0 || ms, b_in_memory = taken == 0 || (taken == 1 && !ms);
+        const int a = taken == 2 ? depth - 2 : top(), b = top();
+        const int result = stores ? SCRATCH : pushes ? depth : depth - taken;
+        emit.begin_call(depth - taken);
+        // b goes through the scratch register: a may be in xmm1.
+        if (b_in_memory)
+            emit.load(SCRATCH, s.b);
+        else
+            emit.op(op::MOVAPD_X_XM, SCRATCH, b);
+        if (a_in_memory)
+            emit.load(0, s.a);
+        else if (a != 0)
+            emit.op(op::MOVAPD_X_XM, 0, a);
+        emit.op(op::MOVAPD_X_XM, 1, SCRATCH);
+        emit.end_call(reinterpret_cast<const void*>(static_cast<double (*)(double, double)>(std::pow)), result);
+        depth += pushes ? 1 : 1 - taken;
+        if (stores) {
+            depth -= 1;
+            if (form >= FORM_MMF)
+                flow(result, s);
+            else
+                store(result, s.dest);
         }
         return true;
     }
