@@ -14,6 +14,7 @@
 #include "model/rootfinder.h"
 #include "nodes/operators.h"
 #include "run/element_loop.h"
+#include "run/sse_trials.h"
 #include "run/interpreter_program.h"
 
 namespace {
@@ -316,6 +317,7 @@ void flows(model& m, double* k) {
 }
 
 void trial(model& m, double h, const double* k, double* f) {
+    if (m.programs && m.programs->trials && m.programs->trials->take(h, k, f)) return;
     if (!compiled_step(m, m.trial_code.get())) return m.interp_trial(h, k, f);
     routine<void (*)(char*, double, const double*, double*)>(*m.trial_code)(m.data, h, k, f);
 }

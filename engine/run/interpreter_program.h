@@ -14,6 +14,8 @@
 #include "run/element_loop.h"
 
 
+class sse_trials;
+
 namespace interp {
 
 class fused_steps;
@@ -271,6 +273,9 @@ struct interp_programs {
         std::unique_ptr<codebuf, codebuf_release> code;  // null where not taken
         interp::whole_step_routine entry = nullptr;
     } whole;
+    // While a variable-step run takes its trials by SSE code, what takes
+    // them (see sse_trials.h).
+    sse_trials* trials = nullptr;
 };
 
 inline interp::step_list& interp::list_for(model& m, routine r, bool trial) {

@@ -12,6 +12,7 @@
 #include "engine/model.h"
 #include "run/interpreter.h"
 #include "run/sse_steps.h"
+#include "run/sse_trials.h"
 
 run_driver::run_driver(model& m, matrix<result_t>& o, model::run_info& i, const PLUGIN_IMETH& meth)
     : mdl(m), out(o), info(i), method(meth), context(m, meth), halted(m) {}
@@ -90,11 +91,12 @@ bool run_driver::run_variable() {
     c.hmax = system_param(mdl, model::SS_DTMAX);
     c.tol = system_param(mdl, model::SS_TOLERANCE);
     c.h = c.hmin;
+    sse_trials by_sse(mdl, c.n, method);
     for (;;) {
         if (halted()) return false;
         // The last step lands on STOPTIME.
         if (c.h > t.remaining) c.h = t.remaining;
-        const double h = method.variable(&c, &c.h);
+        const double h = by_sse.step(c.h, [&] { return method.variable(&c, &c.h); });
         advance(h);
         count_step();
         if (t.advance(h, c.h)) {

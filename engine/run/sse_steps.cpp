@@ -7,32 +7,17 @@
 #include "engine/model.h"
 #include "run/interpreter_program.h"
 #include "run/methods.h"
+#include "run/mxcsr.h"
 #include "run/sse_pair.h"
+#include "run/sse_trials.h"
 
 namespace {
-
-// MXCSR: the flags of the results whose x87 values a kept step must not
-// replace (IE: NaN payloads and the comparisons' NaN rules; ZE: the zero
-// denominator; OE), the two flags no one reads (DE, UE), the inexact flag,
-// and the default control bits.
-const unsigned CHECKED_FLAGS = 0x0D;
-const unsigned UNREAD_FLAGS = 0x12;
-const unsigned INEXACT = 0x20;
-const unsigned DEFAULT_CONTROL = 0x1F80;
 
 // The longest stretch of steps the x87 code takes between two attempts.
 const int MAX_BACKOFF = 1024;
 // The longest batch of steps whose flags are read once: past it the read
 // is a small part of the steps' time.
 const int MAX_BATCH = 64;
-
-unsigned read_mxcsr() {
-    unsigned v;
-    __asm__ volatile("stmxcsr %0" : "=m"(v) : : "memory");
-    return v;
-}
-
-void write_mxcsr(unsigned v) { __asm__ volatile("ldmxcsr %0" : : "m"(v) : "memory"); }
 
 // The built-in fixed steps read nothing but k, h and the model's routines,
 // so a step can be taken again from the same k.
@@ -190,11 +175,7 @@ void sse_steps::by_sse(interp::routine r, const double* in, double* out, double 
     routines[int(r)](h, in, out);
 }
 
-void sse_steps::set_header(double h, const double* in) {
-    datablock_header* hd = mdl.header();
-    hd->step = h;
-    hd->flows = const_cast<double*>(in);
-}
+void sse_steps::set_header(double h, const double* in) { set_step_header(mdl, h, in); }
 
 bool sse_steps::attempt() {
     if (skip > 0) {
@@ -212,17 +193,17 @@ void sse_steps::failed() {
 }
 
 bool sse_steps::begin() {
-    if (!known) before = read_mxcsr();
+    if (!known) before = mxcsr::read();
     known = false;
     // The run reports the invalid, overflow and divide-by-zero flags only;
     // denormal operands and underflows, which subnormal values raise at
     // every step, decide nothing.
-    return (before & ~(INEXACT | UNREAD_FLAGS)) == DEFAULT_CONTROL;
+    return (before & ~(mxcsr::INEXACT | mxcsr::UNREAD_FLAGS)) == mxcsr::DEFAULT_CONTROL;
 }
 
 bool sse_steps::commit() {
-    const unsigned after = read_mxcsr();
-    if (!(after & CHECKED_FLAGS)) {
+    const unsigned after = mxcsr::read();
+    if (!(after & mxcsr::CHECKED_FLAGS)) {
         before = after;
         known = true;
         backoff = 1;
@@ -251,7 +232,7 @@ void sse_steps::put_back(double* start) {
         from += s.count;
     }
     ctx.k = start;
-    write_mxcsr(before);
+    mxcsr::write(before);
 }
 
 sse_steps::~sse_steps() {
