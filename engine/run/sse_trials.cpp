@@ -52,8 +52,11 @@ bool sse_trials::take(double h, const double* k, double* f) {
     const unsigned before = unchecked ? 0 : begin();
     if (before == REFUSED) return false;
     set_step_header(mdl, h, k);
-    code(h, k, out.row(0));
+    // Vectors apart (the Jacobian's trials) take the derivatives directly.
+    const bool apart = f + n <= k || k + n <= f;
+    double* const to = apart ? f : out.row(0);
+    code(h, k, to);
     if (!unchecked && !stands(before)) return false;
-    std::copy(out.row(0), out.row(0) + n, f);
+    if (!apart) std::copy(to, to + n, f);
     return true;
 }

@@ -15,11 +15,11 @@ void set_step_header(model& m, double h, const double* in);
 // SSE computes (see sse_steps.h), so a trial by SSE stands unless it raised
 // the invalid, divide-by-zero or overflow flag; such a trial is put back
 // (the SSE flags as they were before it) and left to the x87 code, as are
-// all of them while SSE's control bits are not the default ones. The SSE
-// code writes to a vector of its own, copied to the trial's output after:
-// the methods may pass one vector as both (auto and stiff do), which the
-// SSE code does not allow for, and the input stays as it was for the x87
-// code.
+// all of them while SSE's control bits are not the default ones. Where the
+// input and output vectors overlap (auto and stiff pass one vector as
+// both), the SSE code, which does not allow for that, writes to a vector
+// of its own, copied to the output after: the input stays as it was for
+// the x87 code.
 //
 // The flags are read around each trial, or, for a built-in method, around
 // its whole step (step()): those methods read nothing but the context and
