@@ -1,0 +1,69 @@
+// The scalar chain of reservoirs (RK4, steps of 1e-5) with and without
+// subnormal values, the same equations and step counts: `Front` is a chain
+// of 1,000 whose reservoirs start at 0 (the first at 100), so that the
+// front of the values rising from 0 passes through the subnormal range
+// reservoir by reservoir, against the same chain starting at 1; `Deep` is
+// a chain of 100 whose values start subnormal (1e-317, the others 1e-319)
+// and stay so, against the chain starting at 100 and 1.
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+#include <string>
+
+#include "bench_models.h"
+
+namespace {
+
+std::string chain(int n, int steps, const char* first, const char* rest) {
+    std::ostringstream t;
+    t.precision(17);
+    t << "METHOD rk4\nDT = 1e-5\nSTOPTIME = " << steps * 1e-5 << "\nDTOUT = " << steps * 1e-5 << "\n"
+      << "k = 0.5\nINIT r1 = " << first << "\nr1' = -k*r1\n";
+    for (int i = 2; i <= n; ++i)
+        t << "INIT r" << i << " = " << rest << "\nr" << i << "' = k*(r" << i - 1 << " - r" << i << ")\n";
+    return t.str();
+}
+
+void run(benchmark::State& state, const std::string& text, bool fast, int steps) {
+    std::unique_ptr<model> m = bench::compile(text);
+    m->fast = fast;
+    bench::store_time_only(*m);
+    if (fast && !bench::has_compiled_routines(*m)) {
+        state.SkipWithError("no compiled routines");
+        return;
+    }
+    matrix<result_t> out;
+    model::run_info info;
+    for (auto _ : state)
+        if (!m->run(out, info, false)) state.SkipWithError("run failed");
+    if (info.steps != steps) state.SkipWithError("wrong step count");
+}
+
+const int FRONT_STEPS = 100000;
+const int DEEP_STEPS = 200000;
+
+void BM_ChainFrontSubnormalCompiled(benchmark::State& s) { run(s, chain(1000, FRONT_STEPS, "100", "0"), true, FRONT_STEPS); }
+void BM_ChainFrontNormalCompiled(benchmark::State& s) { run(s, chain(1000, FRONT_STEPS, "100", "1"), true, FRONT_STEPS); }
+void BM_ChainFrontSubnormalInterpreted(benchmark::State& s) {
+    run(s, chain(1000, FRONT_STEPS, "100", "0"), false, FRONT_STEPS);
+}
+void BM_ChainFrontNormalInterpreted(benchmark::State& s) {
+    run(s, chain(1000, FRONT_STEPS, "100", "1"), false, FRONT_STEPS);
+}
+void BM_ChainDeepSubnormalCompiled(benchmark::State& s) { run(s, chain(100, DEEP_STEPS, "1e-317", "1e-319"), true, DEEP_STEPS); }
+void BM_ChainDeepNormalCompiled(benchmark::State& s) { run(s, chain(100, DEEP_STEPS, "100", "1"), true, DEEP_STEPS); }
+void BM_ChainDeepSubnormalInterpreted(benchmark::State& s) {
+    run(s, chain(100, DEEP_STEPS, "1e-317", "1e-319"), false, DEEP_STEPS);
+}
+void BM_ChainDeepNormalInterpreted(benchmark::State& s) { run(s, chain(100, DEEP_STEPS, "100", "1"), false, DEEP_STEPS); }
+
+}  // namespace
+
+BENCHMARK(BM_ChainFrontSubnormalCompiled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainFrontNormalCompiled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainFrontSubnormalInterpreted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainFrontNormalInterpreted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainDeepSubnormalCompiled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainDeepNormalCompiled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainDeepSubnormalInterpreted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainDeepNormalInterpreted)->Unit(benchmark::kMillisecond);
