@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "bench_models.h"
+#include "timed_runs.h"
 #include "engine/plugin.h"
 
 namespace {
@@ -68,17 +69,8 @@ void count_robertson(benchmark::State& state) {
 // The timed run, through the interpreted routines or the compiled ones.
 void time_robertson(benchmark::State& state, bool fast) {
     count_robertson(state);
-    std::unique_ptr<model> m = bench::compile(bench::robertson_text(false));
-    bench::store_time_only(*m);
-    m->fast = fast;
-    if (fast && !bench::has_compiled_routines(*m)) {
-        state.SkipWithError("no compiled routines");
-        return;
-    }
-    matrix<result_t> out;
-    model::run_info info;
-    for (auto _ : state)
-        if (!m->run(out, info, false)) state.SkipWithError("run failed");
+    const std::unique_ptr<model> m = bench::timed_runs(state, bench::robertson_text(false), fast);
+    if (!m) return;
     char end[96];
     std::snprintf(end, sizeof end, "y1=%.5g y2=%.5g y3=%.11g", value(*m, "y1"), value(*m, "y2"), value(*m, "y3"));
     state.SetLabel(end);

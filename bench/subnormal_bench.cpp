@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench_models.h"
+#include "timed_runs.h"
 
 namespace {
 
@@ -25,18 +26,7 @@ std::string chain(int n, int steps, const char* first, const char* rest) {
 }
 
 void run(benchmark::State& state, const std::string& text, bool fast, int steps) {
-    std::unique_ptr<model> m = bench::compile(text);
-    m->fast = fast;
-    bench::store_time_only(*m);
-    if (fast && !bench::has_compiled_routines(*m)) {
-        state.SkipWithError("no compiled routines");
-        return;
-    }
-    matrix<result_t> out;
-    model::run_info info;
-    for (auto _ : state)
-        if (!m->run(out, info, false)) state.SkipWithError("run failed");
-    if (info.steps != steps) state.SkipWithError("wrong step count");
+    bench::timed_runs(state, text, fast, steps);
 }
 
 const int FRONT_STEPS = 100000;
