@@ -209,8 +209,9 @@ step_list& built_list_for(model& m, routine r, bool trial);
 // when the routine's list has steps other than arithmetic (+ - * / and
 // negation, and powers outside element loops), reservoir steps, flows and
 // one-dimensional element loops whose element references are proved in
-// range, or the advance a custom DT rule. The results are the x87 code's only where every operation stayed
-// in the range of normal doubles: sse_steps takes that care.
+// range, or the advance a custom DT rule. The results are the x87 code's
+// unless an operation raised the invalid, divide-by-zero or overflow
+// flag: sse_steps and sse_trials take that care.
 sse_routine sse_for(model& m, routine r);
 
 // Gives the list its SSE code when it has only the steps that code takes
