@@ -200,7 +200,7 @@ TEST(SseSteps, WholeStepsWhereTheModelIsSmall) {
         {"rk4", seven, true},  // eight entries with TIME's
         {"rk4", eight, false},
         {"rk4", "INIT x[1..3] = 1\nx'[1..3] = -x[i]\n", false},
-        {"rk4", "INIT x = 1\nx' = x^0.5\n", false},  // no SSE code
+        {"rk4", "INIT x = 1\nx' = x^0.5\n", false},  // a call out of the step
     };
     for (const auto& c : models) {
         SCOPED_TRACE(std::string(c.method) + ": " + c.equations);

@@ -696,13 +696,15 @@ private:
 
     // a ^ b: a call of the library's pow, the function the interpreter and
     // the x87 code call, in straight-line code (a run loop records no call,
-    // an element loop and a segment keep no frame). The stack registers
-    // below the operands are kept across the call.
+    // an element loop and a segment keep no frame, and a whole step keeps
+    // its arguments, vectors and stage values in registers that a call does
+    // not keep). The stack registers below the operands are kept across
+    // the call.
     bool power(const step& s, int form) {
         const bool pushes = form == FORM_MM || form == FORM_MM0;
         const bool stores = !pushes && form >= FORM_MMD;
         const int taken = taken_by(form);
-        if (loop || emit.in_segments() || emit.recording_now()) return false;
+        if (loop || emit.in_segments() || emit.recording_now() || vector_in >= 0) return false;
         if (depth < taken || (pushes && depth == STACK_REGS) || (stores && depth != taken)) return false;
         for (int k = depth - taken; k < depth; ++k) materialize(k);
         const bool ms = form == FORM_MS || form == FORM_MSD || form == FORM_MSF;
