@@ -150,10 +150,13 @@ double Plot::Axis::TickValue(int i) const {
     }
     double step = (scale.max - scale.min) / n;
     double v = scale.min + i * step;
-    if (!std::isfinite(step)) {  // a span that overflows: in halves
-        step = (scale.max / 2 - scale.min / 2) / n;
-        v = 2 * (scale.min / 2 + i * step);
-        step *= 2;
+    // A span that overflows, or i steps that do (their rounding can carry
+    // a tick of 0 on a scale from the lowest double past the largest):
+    // in halves, which stay finite.
+    if (!std::isfinite(step) || !std::isfinite(v)) {
+        const double half = (scale.max / 2 - scale.min / 2) / n;
+        v = 2 * (scale.min / 2 + i * half);
+        step = 2 * half;
     }
     v = Finite(v);  // the last tick of a scale to the largest double
     double q = std::pow(10.0, std::floor(std::log10(std::fabs(step))) - 4);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "desktop/windows/graph/axes.h"
 #include "platform/gfx/emf_dc.h"
@@ -113,6 +115,52 @@ TEST(PlotAxisScale, RangesAtTheEndsOfTheDoublesGiveFiniteDrawnScales) {
     EXPECT_EQ(wide.TickLabel(4), "-2e+307");
     EXPECT_EQ(wide.TickLabel(5), "0");
     EXPECT_EQ(wide.TickLabel(10), "1e+308");
+}
+
+// Data at the ends of the doubles: each tick reads its own value; a tick
+// at 0 (or within rounding of it) reads "0", never a limit of the doubles.
+TEST(PlotAxisTicks, ExtremeRangesLabelEachTickAsItIs) {
+    const double largest = std::numeric_limits<double>::max();
+    const double subnormal = std::numeric_limits<double>::denorm_min();
+    struct LabelCase {
+        double lo, hi;
+        std::vector<std::string> labels;
+    };
+    const LabelCase cases[] = {
+        {-1.7e308, 0,  // the lowest double and 0
+         {"-1.798e+308", "-1.598e+308", "-1.398e+308", "-1.198e+308", "-9.987e+307", "-7.99e+307", "-5.992e+307",
+          "-3.995e+307", "-1.997e+307", "0"}},
+        {-largest, 0,
+         {"-1.798e+308", "-1.598e+308", "-1.398e+308", "-1.198e+308", "-9.987e+307", "-7.99e+307", "-5.992e+307",
+          "-3.995e+307", "-1.997e+307", "0"}},
+        {0, 1.7e308,
+         {"0", "1.997e+307", "3.995e+307", "5.992e+307", "7.99e+307", "9.987e+307", "1.198e+308", "1.398e+308",
+          "1.598e+308", "1.798e+308"}},
+        {-1e308, 0,
+         {"-1e+308", "-9e+307", "-8e+307", "-7e+307", "-6e+307", "-5e+307", "-4e+307", "-3e+307", "-2e+307",
+          "-1e+307", "0"}},
+        {-1.7e308, 1.7e308,
+         {"-1.798e+308", "-1.348e+308", "-8.989e+307", "-4.494e+307", "0", "4.494e+307", "8.989e+307", "1.348e+308",
+          "1.798e+308"}},
+        {-largest, largest,
+         {"-1.798e+308", "-1.348e+308", "-8.989e+307", "-4.494e+307", "0", "4.494e+307", "8.989e+307", "1.348e+308",
+          "1.798e+308"}},
+        {-3e-300, 0, {"-3e-300", "-2.5e-300", "-2e-300", "-1.5e-300", "-1e-300", "-5e-301", "0"}},
+        {-1e-300, 1e-300,
+         {"-1e-300", "-8e-301", "-6e-301", "-4e-301", "-2e-301", "0", "2e-301", "4e-301", "6e-301", "8e-301",
+          "1e-300"}},
+        {0, subnormal,  // widened to the narrowest span
+         {"0", "1e-301", "2e-301", "3e-301", "4e-301", "5e-301", "6e-301", "7e-301", "8e-301", "9e-301", "1e-300"}},
+    };
+    for (const LabelCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi);
+        Plot::Axis axis;
+        axis.ComputeScale(c.lo, c.hi);
+        std::vector<std::string> labels;
+        for (int i = 0; i <= axis.scale.divisions; ++i) labels.push_back(axis.TickLabel(i));
+        EXPECT_EQ(labels, c.labels);
+        ExpectDrawnScale(axis);
+    }
 }
 
 // Scales a model file may hold, or a user may type, that no axis can draw:
