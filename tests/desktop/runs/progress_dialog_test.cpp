@@ -144,7 +144,9 @@ TEST_F(RunDialogThreads, AFiveRunJobCountsOneToFive) {
     })));
     std::vector<std::string> counts;
     for (int run = 1; run <= 5; ++run) {
-        ASSERT_TRUE(WaitFor([&] { return dialog->runCounter.load() == run; }));
+        // The worker counts, then publishes: a tick between the two would
+        // rightly show nothing new, so the tick waits for the publication.
+        ASSERT_TRUE(WaitFor([&] { return dialog->runCounter.load() == run && dialog->counterChanged.load(); }));
         Tick();
         counts.push_back(Text(IDC_RUN_COUNTER));
         shown = run;
