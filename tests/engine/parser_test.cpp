@@ -450,11 +450,11 @@ std::string chain(const std::string& first, const std::string& op, int terms) {
     return text;
 }
 
-// The stack the walks of the tallest trees must stay within: 512 KB, the
+// The stack the walks of the tallest trees must stay within: 256 KB, the
 // smallest thread stack the engine is run on. Unoptimised and sanitised
 // builds take several times the bytes per level, so they get more.
 size_t stack_for_tall_trees() {
-    size_t bytes = 512 * 1024;
+    size_t bytes = 256 * 1024;
 #if !defined(__OPTIMIZE__)
     bytes *= 4;
 #endif
@@ -469,10 +469,10 @@ size_t stack_for_tall_trees() {
 }
 
 // Trees of the greatest height the parser accepts are built into run steps,
-// compiled, run both ways and destroyed on a thread with a 512 KB stack,
+// compiled, run both ways and destroyed on a thread with a 256 KB stack,
 // whatever shape and place they have; one level more is refused with the
 // parser's error, before anything walks the tree.
-TEST(ParserExpr, TallestTreesRunWithinA512KThreadStack) {
+TEST(ParserExpr, TallestTreesRunWithinA256KThreadStack) {
     const int h = parser::max_height;
     struct Shape {
         const char* what;

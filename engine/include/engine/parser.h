@@ -27,12 +27,13 @@ public:
     // expressions (and powers) nested in one another, and the height of a
     // tree. Beyond either the parse fails with "expression too deeply nested".
     // The height bounds the walks that come after the parse, on whatever
-    // thread compiles or runs the model (building a run's evaluation steps
-    // takes the most, about 115 bytes a level): a tree of the greatest height
-    // is compiled, run both ways and destroyed on a 512 KB thread stack with
-    // half of it to spare.
+    // thread compiles or runs the model, down to the 256 KB stacks of Java
+    // threads and of programs run under a small stack limit (building a
+    // run's evaluation steps takes the most, about 115 bytes a level in an
+    // optimised build): a tree of the greatest height is compiled, run both
+    // ways and destroyed in about 115 KB, with half of 256 KB to spare.
     static constexpr int max_nesting = 500;
-    static constexpr int max_height = 2500;
+    static constexpr int max_height = 1000;
     // The bytes of the calling thread's stack that a descent into a nested
     // expression leaves free at least; less, and the parse fails the same way.
     static constexpr size_t stack_reserve = 64 * 1024;

@@ -32,7 +32,7 @@ public final class ModelRunTest {
         check.section("two models on two threads", ModelRunTest::concurrentRuns);
         check.section("getdata during runs of the same model", ModelRunTest::readsDuringRuns);
         check.section("one model compiled on two threads", ModelRunTest::concurrentCompiles);
-        check.section("the tallest expression on a 512 KB thread", ModelRunTest::tallExpressionOnASmallStack);
+        check.section("the tallest expression on a 256 KB thread", ModelRunTest::tallExpressionOnASmallStack);
         check.finish();
     }
 
@@ -446,12 +446,12 @@ public final class ModelRunTest {
     }
 
     /**
-     * A sum of 2500 terms, the tallest tree the parser accepts, compiles and runs on a thread
-     * with a 512 KB stack; one term more is refused with the parser's message.
+     * A sum of 1000 terms, the tallest tree the parser accepts, compiles and runs on a thread
+     * with a 256 KB stack; one term more is refused with the parser's message.
      */
     private static void tallExpressionOnASmallStack() throws Exception {
         StringBuilder sum = new StringBuilder("STOPTIME = 1\nDT = 0.5\nx = TIME");
-        for (int i = 1; i < 2500; i++) sum.append(" + 1");
+        for (int i = 1; i < 1000; i++) sum.append(" + 1");
         final String tallest = sum.toString();
         final String tooTall = tallest + " + 1";
         final String[] outcome = {"no outcome", "no outcome"};
@@ -465,7 +465,7 @@ public final class ModelRunTest {
             } catch (Throwable e) {
                 outcome[0] = e.toString();
             }
-        }, "512 KB stack", 512 * 1024);
+        }, "256 KB stack", 256 * 1024);
         small.start();
         small.join();
         check.equal("the tallest sum", "rows 3", outcome[0]);
