@@ -92,17 +92,22 @@ inline outcome run_caught(model& m) {
     return r;
 }
 
-// Compiles the text, stores every symbol, and runs it fresh with the method
-// (empty: the model's own), the fast switch and the stop on floating-point
-// exceptions.
-inline outcome run_once(const std::string& text, const std::string& method, bool fast,
-                        ModelClient& client = datasets(), bool stop_on_fpe = true) {
+// Compiles the text, stores every symbol, and sets the method (empty: the
+// model's own), the fast switch and the stop on floating-point exceptions.
+inline std::unique_ptr<model> set_up(const std::string& text, const std::string& method, bool fast,
+                                     ModelClient& client = datasets(), bool stop_on_fpe = true) {
     std::unique_ptr<model> m = compile(text, client);
     for (symbol& s : m->symbols) s.flags |= S_STORE;
     if (!method.empty()) m->method = method_number(method);
     m->fast = fast;
     m->stop_on_fpe = stop_on_fpe;
-    return run_caught(*m);
+    return m;
+}
+
+// The model set up so, run fresh.
+inline outcome run_once(const std::string& text, const std::string& method, bool fast,
+                        ModelClient& client = datasets(), bool stop_on_fpe = true) {
+    return run_caught(*set_up(text, method, fast, client, stop_on_fpe));
 }
 
 // Whether two results agree: exactly, NaN with NaN (by NaN-ness, not bit

@@ -102,29 +102,44 @@ std::vector<fused_steps::run_of> order_of(const std::string& text) {
 
 class FusedSteps : public ::testing::TestWithParam<const char*> {};
 
+// A method, and for RK4 the entries of the rings of its k2 and k3.
+struct fused_setting {
+    const char* method;
+    int ring;
+};
+
 // RK4's k2 and k3 in rings so small that the order must wait before it
 // writes over their entries (or, where it cannot, does without), and in
-// whole vectors (the models are shorter than the usual ring).
-const int RINGS[] = {3072, 2048, 0};
+// whole vectors (the models are shorter than the usual ring); RK2 has no
+// rings. Each setting is a test of its own, so that each stays short.
+const fused_setting SETTINGS[] = {{"rk2", 0}, {"rk4", 3072}, {"rk4", 2048}, {"rk4", 0}};
 
-TEST_P(FusedSteps, GiveTheInterpretedResultsToTheBit) {
-    for (const int ring : RINGS) {
-        const scoped_setting<int> sized(fused_steps::ring_size, ring);
-        for (const fused_case& c : cases)
-            for (const bool stop_on_fpe : {true, false}) {
-                SCOPED_TRACE(std::string(c.name) + (stop_on_fpe ? ", stopping on exceptions" : "") + ", rings of " +
-                             std::to_string(ring));
-                const std::string text = model_text(GetParam(), c.equations);
-                ASSERT_FALSE(order_of(text).empty()) << "not interleaved";
-                const outcome interpreted =
-                    compiled_test::run_once(text, "", false, compiled_test::datasets(), stop_on_fpe);
-                const outcome compiled = compiled_test::run_once(text, "", true, compiled_test::datasets(), stop_on_fpe);
-                ASSERT_TRUE(compiled.compiled);
-                compiled_test::expect_same(interpreted, compiled, compiled_test::same_bits, "interpreted", "fused");
-            }
-        if (std::string(GetParam()) == "rk2") break;  // no rings
-    }
+std::string setting_name(const ::testing::TestParamInfo<fused_setting>& info) {
+    const fused_setting& s = info.param;
+    if (std::string(s.method) == "rk2") return s.method;
+    return std::string(s.method) + (s.ring ? "_rings_of_" + std::to_string(s.ring) : "_whole_vectors");
 }
+
+class FusedResults : public ::testing::TestWithParam<fused_setting> {};
+
+// The compiled run, which must itself have run interleaved, against the
+// interpreted one.
+TEST_P(FusedResults, GiveTheInterpretedResultsToTheBit) {
+    const scoped_setting<int> sized(fused_steps::ring_size, GetParam().ring);
+    for (const fused_case& c : cases)
+        for (const bool stop_on_fpe : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (stop_on_fpe ? ", stopping on exceptions" : ""));
+            const std::string text = model_text(GetParam().method, c.equations);
+            const outcome interpreted = compiled_test::run_once(text, "", false, compiled_test::datasets(), stop_on_fpe);
+            std::unique_ptr<model> m = compiled_test::set_up(text, "", true, compiled_test::datasets(), stop_on_fpe);
+            const outcome compiled = compiled_test::run_caught(*m);
+            ASSERT_TRUE(compiled.compiled);
+            ASSERT_TRUE(m->programs && m->programs->fused && !m->programs->fused->order().empty()) << "not interleaved";
+            compiled_test::expect_same(interpreted, compiled, compiled_test::same_bits, "interpreted", "fused");
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, FusedResults, ::testing::ValuesIn(SETTINGS), setting_name);
 
 // The plain chain keeps k2 and k3 in rings, even small ones, where its
 // vectors are longer than a ring; flows that read reservoirs half a small
