@@ -6,7 +6,7 @@
 
 class DSNC;
 class model;
-struct symbol;
+class symbol;
 
 // The two nullclines of a phase plane: where the flow of reservoir X, and
 // separately the flow of reservoir Y, is zero, over a rectangle of their

@@ -61,13 +61,14 @@ public:
         return ::operator new(n);
     }
     // Gives room from take() back: the heap's to the heap, an arena's
-    // stays with its arena.
-    static void give(void* p, size_t n) noexcept {
+    // stays with its arena. The size is not passed on: not every compiler
+    // declares the sized global delete by default, and the heap needs none.
+    static void give(void* p, size_t) noexcept {
         if (!p) return;
         // The current arena answers for its own room without a lock.
         const node_arena* a = current();
         if ((a && a->owns(p)) || in_any(p)) return;
-        ::operator delete(p, n);
+        ::operator delete(p);
     }
 
 private:

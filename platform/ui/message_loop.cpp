@@ -111,7 +111,8 @@ intptr_t MessageLoop::SendAndWait(SentMessage& sent) {
     while (!sent.done) {
         if (lender) {
             hold.unlock();
-            const bool served = lender->ServeSends() | self.ServeSends();
+            const bool lent = lender->ServeSends();  // both serve, whatever the first found
+            const bool served = self.ServeSends() || lent;
             hold.lock();
             if (!served && !sent.done) self.wake_.wait_for(hold, kLenderPoll);
             continue;
