@@ -12,7 +12,15 @@
 #include <mutex>
 #include <strings.h>
 
+// GCC says it builds with AddressSanitizer by a macro, Clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define QUORVEL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEL_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(QUORVEL_LEAK_CHECKED)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -117,11 +125,11 @@ class FreeTypeEngine : public FontEngine {
     if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
     // fontconfig's configuration parser loses a few blocks that no pointer
     // reaches; the leak checker is told to overlook what the load allocates.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QUORVEL_LEAK_CHECKED)
     __lsan_disable();
 #endif
     config_ = FcInitLoadConfigAndFonts();
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QUORVEL_LEAK_CHECKED)
     __lsan_enable();
 #endif
   }
