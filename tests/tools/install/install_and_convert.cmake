@@ -107,7 +107,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "pkg-config refused quorvel-engine.pc (${status}):\n${pc}")
 endif()
 separate_arguments(flags UNIX_COMMAND "${flags}")
-execute_process(COMMAND "${CXX}" -std=c++17 "${work}/user.cpp" ${flags} -Wl,-rpath,${prefix}/${LIBDIR}
+execute_process(COMMAND "${CXX}" -std=c++17 "${work}/user.cpp" ${flags} ${USER_LINK} -Wl,-rpath,${prefix}/${LIBDIR}
     -o "${work}/user"
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT status EQUAL 0)
