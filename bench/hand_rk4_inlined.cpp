@@ -1,7 +1,7 @@
 // Built at -O3 -march=native -ffp-contract=off (bench/CMakeLists.txt): the
 // compiler sees each model's derivatives inside the step loop and keeps a
 // small model's stages in registers.
-#include "hand_rk4_inlined.h"
+#include "hand_rk4.h"
 
 #include <algorithm>
 #include <array>

@@ -11,7 +11,6 @@
 
 #include "bench_models.h"
 #include "hand_rk4.h"
-#include "hand_rk4_inlined.h"
 
 namespace {
 

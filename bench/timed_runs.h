@@ -1,5 +1,7 @@
 #pragma once
-// Timed runs of a model text, for the benchmarks that time whole runs.
+// Timed runs of a model text, for the benchmarks that time whole runs: apart
+// from bench_models, which the engine tests build too without the benchmark
+// library.
 #include <benchmark/benchmark.h>
 
 #include <memory>
