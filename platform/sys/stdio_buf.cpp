@@ -80,7 +80,14 @@ long long StreamLength(FILE* file) {
 std::string ReadWholeStream(FILE* file) {
   std::string bytes;
   const long long size = StreamLength(file);
-  if (size < 0) return bytes;
+  if (size < 0) {
+    // A pipe or terminal: no length to tell, read up to its end.
+    clearerr(file);
+    char block[65536];
+    size_t n;
+    while ((n = fread(block, 1, sizeof block, file)) > 0) bytes.append(block, n);
+    return bytes;
+  }
   if (size > 0) bytes.resize(static_cast<size_t>(size));
   rewind(file);
   bytes.resize(fread(&bytes[0], 1, bytes.size(), file));

@@ -42,8 +42,9 @@ class StdioBuf : public std::streambuf {
 
 // The length of the file in bytes, -1 when it cannot be told.
 long long StreamLength(FILE* file);
-// The whole content of the file, from its start: as much as could be read
-// (ferror tells whether a read failed). Throws std::bad_alloc (or
+// The whole content of the file, from its start (a stream that cannot seek,
+// such as a pipe, from where it stands to its end): as much as could be
+// read (ferror tells whether a read failed). Throws std::bad_alloc (or
 // std::length_error) when the file is too large to hold in memory.
 std::string ReadWholeStream(FILE* file);
 

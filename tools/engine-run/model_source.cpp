@@ -8,6 +8,7 @@
 
 #include "engine/xerr.h"
 #include "platform/sys/shared_file.h"
+#include "platform/sys/stdio_buf.h"
 
 namespace {
 
@@ -22,10 +23,7 @@ std::string cannot_read(const std::string& name, int error) {
 }
 
 std::string read_stream(FILE* file, const std::string& name) {
-    std::string text;
-    char block[65536];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, n);
+    std::string text = sys::ReadWholeStream(file);
     if (std::ferror(file)) throw xerr(cannot_read(name, errno));
     return text;
 }
