@@ -90,7 +90,7 @@ struct insn {
     uint8_t sib = 0;
     int32_t disp = 0;
     int64_t imm = 0;
-    uint8_t vex_map = 0;  // 0 without a VEX prefix, else its map (1: 0F, 2: 0F 38)
+    uint8_t vex_map = 0;  // 0 without a VEX prefix, else its map (1: 0F, 2: 0F 38, 3: 0F 3A)
     bool vex_l = false;   // 256-bit registers
     uint8_t vvvv = 0;     // the VEX form's first source register
 
@@ -225,7 +225,7 @@ inline insn insn::opr(uint8_t opcode, int reg) {
     case x86::form::vex128:
     case x86::form::vex256:
         i = op(row.byte2, field);
-        i.vex_map = row.byte1 == 0x38 ? 2 : 1;
+        i.vex_map = row.byte1 == 0x38 ? 2 : row.byte1 == 0x3A ? 3 : 1;
         i.vex_l = row.kind == x86::form::vex256;
         break;
     }

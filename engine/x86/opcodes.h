@@ -15,7 +15,7 @@ enum class form : uint8_t {
     x87_pair,       // byte1 byte2, no ModRM; an x87 register number adds to byte2
     reg_in_opcode,  // byte1 plus the low bits of a register (REX.B above r7)
     plain,          // byte1 alone (with an immediate or a displacement, if any)
-    vex128,         // VEX prefix for the map byte1 names (0x0F, or 0x38 for 0F 38), byte2, ModRM
+    vex128,         // VEX prefix for the map byte1 names (0x0F, 0x38 for 0F 38, 0x3A for 0F 3A), byte2, ModRM
     vex256,         // the same on 256-bit registers (VEX.L)
 };
 
@@ -143,7 +143,15 @@ struct opcode {
     X(VMULSD_X_X_XM, vex128, 0x0F, 0x59, -1, 0xF2)  /* vmulsd xmm, xmm, xmm/m64 */ \
     X(VSUBSD_X_X_XM, vex128, 0x0F, 0x5C, -1, 0xF2)  /* vsubsd xmm, xmm, xmm/m64 */ \
     X(VDIVSD_X_X_XM, vex128, 0x0F, 0x5E, -1, 0xF2)  /* vdivsd xmm, xmm, xmm/m64 */ \
-    X(VBROADCASTSD_Y_XM, vex256, 0x38, 0x19, -1, 0x66) /* vbroadcastsd ymm, xmm/m64 */
+    X(VBROADCASTSD_Y_XM, vex256, 0x38, 0x19, -1, 0x66) /* vbroadcastsd ymm, xmm/m64 */ \
+    X(VMOVSD_X_M, vex128, 0x0F, 0x10, -1, 0xF2)     /* vmovsd xmm, m64 */       \
+    X(VMOVSD_M_X, vex128, 0x0F, 0x11, -1, 0xF2)     /* vmovsd m64, xmm */       \
+    X(VMOVHPD_X_X_M, vex128, 0x0F, 0x16, -1, 0x66)  /* vmovhpd xmm, xmm, m64 */ \
+    X(VMOVHPD_M_X, vex128, 0x0F, 0x17, -1, 0x66)    /* vmovhpd m64, xmm */      \
+    X(VSHUFPD_Y_Y_YM, vex256, 0x0F, 0xC6, -1, 0x66) /* vshufpd ymm, ymm, ymm/m256, imm8 */ \
+    X(VPERM2F128_Y_Y_YM, vex256, 0x3A, 0x06, -1, 0x66) /* vperm2f128 ymm, ymm, ymm/m256, imm8 */ \
+    X(VINSERTF128_Y_Y_XM, vex256, 0x3A, 0x18, -1, 0x66) /* vinsertf128 ymm, ymm, xmm/m128, imm8 */ \
+    X(VEXTRACTF128_XM_Y, vex256, 0x3A, 0x19, -1, 0x66) /* vextractf128 xmm/m128, ymm, imm8 */
 
 namespace op {
 #define X86_OPCODE_ROW(name, kind, byte1, byte2, ext, prefix) \

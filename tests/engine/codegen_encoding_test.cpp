@@ -279,6 +279,14 @@ TEST(CodegenEncoding, OpcodeTable) {
         {&op::VSUBSD_X_X_XM, insn::of(op::VSUBSD_X_X_XM, 0).src(2).rm(3), "C5 EB 5C C3"},  // vsubsd xmm0, xmm2, xmm3
         {&op::VDIVSD_X_X_XM, insn::of(op::VDIVSD_X_X_XM, 1).src(4).mem(rdx, 0x148), "C5 DB 5E 8A 48 01 00 00"},  // vdivsd xmm1, xmm4, qword ptr [rdx+0x148]
         {&op::VBROADCASTSD_Y_XM, insn::of(op::VBROADCASTSD_Y_XM, 13).mem(rdx, 8), "C4 62 7D 19 6A 08"},  // vbroadcastsd ymm13, qword ptr [rdx+8]
+        {&op::VMOVSD_X_M, insn::of(op::VMOVSD_X_M, 3).mem(rdx, 0x168), "C5 FB 10 9A 68 01 00 00"},  // vmovsd xmm3, qword ptr [rdx+0x168]
+        {&op::VMOVSD_M_X, insn::of(op::VMOVSD_M_X, 12).mem(r9, 8), "C4 41 7B 11 61 08"},  // vmovsd qword ptr [r9+8], xmm12
+        {&op::VMOVHPD_X_X_M, insn::of(op::VMOVHPD_X_X_M, 3).src(3).mem(rdx, 0x1a8), "C5 E1 16 9A A8 01 00 00"},  // vmovhpd xmm3, xmm3, qword ptr [rdx+0x1a8]
+        {&op::VMOVHPD_M_X, insn::of(op::VMOVHPD_M_X, 13).mem(rsi, 24), "C5 79 17 6E 18"},  // vmovhpd qword ptr [rsi+24], xmm13
+        {&op::VSHUFPD_Y_Y_YM, insn::of(op::VSHUFPD_Y_Y_YM, 1).src(2).rm(3).imm8(5), "C5 ED C6 CB 05"},  // vshufpd ymm1, ymm2, ymm3, 5
+        {&op::VPERM2F128_Y_Y_YM, insn::of(op::VPERM2F128_Y_Y_YM, 12).src(2).rm(13).imm8(0x21), "C4 43 6D 06 E5 21"},  // vperm2f128 ymm12, ymm2, ymm13, 0x21
+        {&op::VINSERTF128_Y_Y_XM, insn::of(op::VINSERTF128_Y_Y_XM, 0).src(0).rm(1).imm8(1), "C4 E3 7D 18 C1 01"},  // vinsertf128 ymm0, ymm0, xmm1, 1
+        {&op::VEXTRACTF128_XM_Y, insn::of(op::VEXTRACTF128_XM_Y, 4).rm(13).imm8(1), "C4 C3 7D 19 E5 01"},  // vextractf128 xmm13, ymm4, 1
     };
     std::vector<const x86::opcode*> covered;
     for (const row_case& c : cases) {
