@@ -6,7 +6,9 @@
 // steps under another method record, which the SSE steps do not take.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compiled_support.h"
@@ -174,6 +176,66 @@ TEST_P(SseSteps, TranslatePlainArithmeticOnly) {
         const bool both = interp::sse_for(*m, interp::routine::trial) && interp::sse_for(*m, interp::routine::advance);
         EXPECT_EQ(both, c.translated);
     }
+}
+
+// A chain of n scalar reservoirs whose flows follow one pattern, in which
+// {p}, {c} and {n} name the reservoir before, this one and the one after
+// (the ends taking their own), {i} the reservoir's number and {v} a
+// converter of the reservoir's own: runs of alike equations, which
+// straight-line code takes four at a time where the processor has AVX2.
+std::string chain_of(int n, const std::string& flow, const std::string& converter, const std::string& init) {
+    const auto name = [n](int i) { return "r" + std::to_string(std::min(std::max(i, 1), n)); };
+    const auto filled = [&](std::string t, int i) {
+        const std::pair<const char*, std::string> marks[] = {
+            {"{p}", name(i - 1)}, {"{c}", name(i)}, {"{n}", name(i + 1)}, {"{i}", std::to_string(i)},
+            {"{v}", "v" + std::to_string(i)}, {"{u}", "v" + std::to_string(std::max(i - 1, 1))}};
+        for (const auto& [mark, with] : marks)
+            for (size_t at = t.find(mark); at != std::string::npos; at = t.find(mark, at + with.size()))
+                t.replace(at, 3, with);
+        return t;
+    };
+    std::string text = "k = 0.5\n";
+    for (int i = 1; i <= n; ++i) {
+        text += "INIT " + name(i) + " = " + filled(init, i) + "\n";
+        if (!converter.empty()) text += "v" + std::to_string(i) + " = " + filled(converter, i) + "\n";
+        text += filled(flow, i) + "\n";
+    }
+    return text;
+}
+
+TEST_P(SseSteps, RunsOfAlikeEquationsGiveTheX87ResultsToTheBit) {
+    const struct {
+        const char* name;
+        const char* flow;
+        const char* converter;
+        const char* init;
+    } chains[] = {
+        {"a chain", "{c}' = k*({p} - {c})", "", "{i}*0.5"},
+        {"a chain of flows of their own", "d/dt({c}) = k*({p} - {c})", "", "{i}*0.5"},
+        {"a chain the other way", "{c}' = k*({n} - {c})", "", "{i}*0.5"},
+        {"flows reading two reservoirs back", "{c}' = k*({p} - {c}) + 0.25*r1 - 0.125*{p}*{c}", "", "{i}*0.5"},
+        {"every operand form", "{c}' = 0.5/(1 + {p}*{p}) - {c}/(2 + {p}) - -(3/({c} + 4)) + ({p} - {c})*({c} - 2)",
+         "", "{i}*0.25"},
+        {"a constant of each equation's own", "{c}' = {i}*0.1*({p} - {c}) + {i}", "", "1"},
+        {"converters the next equation reads", "{c}' = {v} - {u}*0.5", "k*({p} - {c})", "{i}"},
+        {"subnormal values", "{c}' = k*({p} - {c})*1e-200", "", "1e-310*{i}"},
+        {"overflow that comes back", "{c}' = {p}*1e300*1e300/1e300/1e300 - {c}", "", "{i}"},
+        {"zero over zero", "{c}' = ({p} - {p})/({c} - {c})", "", "{i}"},
+    };
+    const std::string method = GetParam();
+    for (const auto& c : chains)
+        for (const int n : {9, 22, 40})
+            for (const bool stop_on_fpe : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(n) + " reservoirs" +
+                             (stop_on_fpe ? ", stopping on exceptions" : ""));
+                const std::string text = settings + chain_of(n, c.flow, c.converter, c.init);
+                const outcome x87 = compiled_test::run_once("METHOD " + method + "_x87\n" + text, "", true,
+                                                            compiled_test::datasets(), stop_on_fpe);
+                const outcome sse = compiled_test::run_once("METHOD " + method + "\n" + text, "", true,
+                                                            compiled_test::datasets(), stop_on_fpe);
+                ASSERT_TRUE(sse.compiled);
+                compiled_test::expect_same(x87, sse, compiled_test::same_bits, "x87", "SSE");
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P(FixedMethods, SseSteps, ::testing::ValuesIn(methods));

@@ -223,6 +223,11 @@ void sse_code::op(const opcode& row, int reg, place p, bool indexed) {
     op(row, reg, SCRATCH2);
 }
 
+void sse_code::access(const insn& i, place p, bool reads) {
+    if (reads && tracking && p.reg < 0) this->reads.push_back(uintptr_t(p.disp));
+    put(i, p, false);
+}
+
 void sse_code::pin(const double* addr) {
     if (kept.size() < 2 || pinned.addr) return;
     pinned = {addr, kept.back().reg};
@@ -248,6 +253,7 @@ void sse_code::rewind(const mark_t& m) {
     bases.resize(m.bases);
     consts.resize(m.consts);
     relocs.resize(m.relocs);
+    reads.resize(m.reads);
     unreachable = m.unreachable;
     wide = false;
     reserved = 0;

@@ -123,8 +123,13 @@ public:
     bool combined(const x86::opcode& row, int reg, const double* a, const double* b);
     // The spare register keeping *addr, or -1.
     int kept_in(const double* addr) const;
-    // The value pin() gave a register of its own, or null.
+    // The value pin() gave a register of its own, or null; and that register
+    // (-1 for none).
     const double* pinned_address() const { return pinned.addr; }
+    int pinned_register() const { return pinned.addr ? pinned.reg : -1; }
+    // An instruction as it is but for its memory operand, at p (a packed
+    // run's lane-by-lane accesses); `reads` when it loads from there.
+    void access(const insn& i, place p, bool reads);
     // The register that is to keep *addr from now on: the one that kept it,
     // else the spare register kept longest, else the scratch register.
     int keep(const double* addr);
@@ -197,10 +202,12 @@ public:
 
     // The code so far, to go back to.
     struct mark_t {
-        size_t machine, bases, consts, relocs;
+        size_t machine, bases, consts, relocs, reads;
         bool unreachable;
     };
-    mark_t mark() const { return {machine.size(), bases.size(), consts.size(), relocs.size(), unreachable}; }
+    mark_t mark() const {
+        return {machine.size(), bases.size(), consts.size(), relocs.size(), reads.size(), unreachable};
+    }
     void rewind(const mark_t& m);
 
     // rcx + bias: the index of the element an indexed operand is at.

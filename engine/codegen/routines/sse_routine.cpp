@@ -59,6 +59,7 @@
 #include "codegen/routines/routine_parts.h"
 #include "codegen/routines/sse_equations.h"
 #include "codegen/routines/sse_code.h"
+#include "codegen/routines/sse_packed.h"
 #include "engine/model.h"
 #include "engine/symbol.h"
 #include "run/interpreter_program.h"
@@ -300,6 +301,7 @@ private:
     // The list's equations, each run of one shape long enough as a loop;
     // in segments of SEGMENT_EQUATIONS where the code is segmented.
     bool translate_runs() {
+        unpacked_until = 0;
         const sse_equations equations(mdl, list.steps);
         std::vector<equation_steps> order = equations.in_order();
         if (!emit.in_segments()) return translate_runs(equations, order, 0, order.size());
@@ -370,6 +372,10 @@ private:
     bool translate_runs(const sse_equations& equations, const std::vector<equation_steps>& order, size_t from,
                         size_t to) {
         for (size_t i = from; i < to;) {
+            if (const size_t n = packed(equations, order, i, to)) {
+                i += n;
+                continue;
+            }
             size_t count = 1;
             if (equations.loops() && equations.loopable(order[i]))
                 while (i + count < to && equations.alike(order[i], order[i + count])) ++count;
@@ -387,6 +393,23 @@ private:
                 if (!translate(order[i])) return false;
         }
         return true;
+    }
+
+    // Straight-line code's run of alike equations from order[i], four at a
+    // time in packed code (see sse_packed.h): how many it translated.
+    // A run it could not take is not tried again from its later equations.
+    size_t packed(const sse_equations& equations, const std::vector<equation_steps>& order, size_t i, size_t to) {
+        if (equations.loops() || emit.in_segments() || emit.recording_now() || vector_in >= 0 || loop) return 0;
+        if (i < unpacked_until) return 0;
+        size_t count = 0;
+        while (i + count < to && equations.loopable(order[i + count]) &&
+               (count == 0 || equations.alike(order[i], order[i + count])))
+            ++count;
+        if (count < sse_equations::RUN_MIN) return 0;
+        const auto copy = [this](const double* addr) { return copy_of(addr); };
+        const size_t n = translate_packed({mdl, list.steps, emit, unread, copy, saved}, &order[i], count);
+        if (!n) unpacked_until = i + count;
+        return n;
     }
 
     bool translate(const equation_steps& e) {
@@ -1183,6 +1206,7 @@ private:
     const element_loop* loop = nullptr;  // the element loop being translated
     int depth = 0;
     int vector_in = -1, vector_out = -1;  // in a whole step's stage: the whole_vector of in and out
+    size_t unpacked_until = 0;            // the order's equations before it are no packed run's
 };
 
 // The longest vectors of whole steps: in a larger model a value kept

@@ -1,0 +1,485 @@
+// Packed runs of alike scalar equations (see sse_packed.h).
+//
+// Each equation of the run is a lane: equations 4g to 4g + 3 are the four
+// lanes of group g, and each step of the equations' common shape is one
+// packed operation on the four. A lane reads a value from memory where the
+// packed order and the equations' own order agree on whether the run has
+// written it yet; else from the register that computed it, where that is
+// the same lane of its group or the lane to the left (the four values
+// shifted by one, the first from the group before); else the run is left
+// to the scalar code. Every value the run writes is written once, so the
+// register a value was computed into holds it until two groups later.
+#include "codegen/routines/sse_packed.h"
+
+#include <algorithm>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/datablock.h"
+#include "x86/insn.h"
+
+namespace interp {
+
+namespace {
+
+using namespace x86;
+using namespace sse;
+
+const int LANES = 4;
+
+// A value's four places, one per lane.
+struct lanes {
+    place at[LANES];
+
+    bool same() const {
+        for (int l = 1; l < LANES; ++l)
+            if (at[l].reg != at[0].reg || at[l].disp != at[0].disp) return false;
+        return true;
+    }
+    // One after the other in memory, so one 32-byte access.
+    bool contiguous() const {
+        for (int l = 1; l < LANES; ++l)
+            if (at[l].reg != at[0].reg || at[l].disp != at[0].disp + 8 * l) return false;
+        return true;
+    }
+};
+
+// Where the run writes a value: the equation's group and lane, and the
+// step's position in the equation.
+struct writer {
+    size_t group;
+    int lane;
+    size_t pos;
+};
+
+// A value the run computed: its group and lane, and the register.
+struct computed {
+    size_t group;
+    int lane;
+    int reg;
+};
+
+// An operand stack entry, and whether it owns its register (else the
+// register is a computed value's or the pinned value's, and stays).
+struct entry {
+    int reg;
+    bool owned;
+};
+
+const opcode* packed_arithmetic(code mm) {
+    switch (mm) {
+    case code::add_mm: return &op::VADDPD_Y_Y_YM;
+    case code::sub_mm: return &op::VSUBPD_Y_Y_YM;
+    case code::mul_mm: return &op::VMULPD_Y_Y_YM;
+    case code::div_mm: return &op::VDIVPD_Y_Y_YM;
+    default: return nullptr;
+    }
+}
+
+bool commutes(code mm) { return mm == code::add_mm || mm == code::mul_mm; }
+
+// The data block value a step stores (a store, or an operator's _d form).
+const double* stored_by(const step& s) {
+    if (s.op == code::store) return s.dest;
+    const int form = form_of(s.op);
+    return is_binary(s.op) && form >= FORM_MMD && form <= FORM_SSD ? s.dest : nullptr;
+}
+
+// The value a step writes in the data block, or null.
+const double* written_by(const step& s) {
+    if (s.op == code::trial_reservoir) return &s.rec->next;
+    if (s.op == code::advance_reservoir) return &s.rec->value;
+    return stored_by(s);
+}
+
+place in_slot(const step& s) { return {IN, int64_t(s.slot) * 8}; }
+place out_slot(const step& s) { return {OUT, int64_t(s.slot) * 8}; }
+
+class packer {
+public:
+    packer(const packed_list& l, const equation_steps* first, size_t groups)
+        : l(l), emit(l.emit), groups(groups), pinned(l.emit.pinned_register()) {
+        for (size_t e = 0; e < groups * LANES; ++e) {
+            std::vector<uint32_t> steps;
+            for (int p = 0; p < first[e].parts; ++p)
+                for (uint32_t k = first[e].first[p]; k < first[e].first[p] + first[e].length[p]; ++k)
+                    steps.push_back(k);
+            flat.push_back(std::move(steps));
+        }
+        for (int r = 0; r < SIGN_MASK; ++r)
+            if (r != pinned) free_regs.push_back(r);
+    }
+
+    bool translate() {
+        if (!find_writes()) return false;
+        for (const int r : {SIGN_MASK, STEP, pinned})
+            if (r >= 0) emit.put(insn::of(op::VBROADCASTSD_Y_XM, r).rm(r));
+        for (size_t g = 0; g < groups && !failed; ++g) translate_group(g);
+        if (failed) return false;
+        emit.put(insn::of(op::VZEROUPPER));
+        emit.forget_kept();
+        return true;
+    }
+
+private:
+    const step& at(size_t group, int lane, size_t pos) const {
+        return l.steps[flat[group * LANES + size_t(lane)][pos]];
+    }
+
+    // Every value written once, every flow slot too.
+    bool find_writes() {
+        std::unordered_set<int32_t> slots;
+        for (size_t g = 0; g < groups; ++g)
+            for (int lane = 0; lane < LANES; ++lane)
+                for (size_t pos = 0; pos < flat[0].size(); ++pos) {
+                    const step& s = at(g, lane, pos);
+                    if (const double* w = written_by(s))
+                        if (!writes.emplace(w, writer{g, lane, pos}).second) return false;
+                    const bool flows = s.op == code::flow || s.op == code::flow_load ||
+                                       (is_binary(s.op) && form_of(s.op) >= FORM_MMF);
+                    if (flows && !slots.insert(s.slot).second) return false;
+                }
+        return true;
+    }
+
+    void translate_group(size_t g) {
+        // The group before last's registers: no lane reads them from here on.
+        for (const int r : older) give(r);
+        older = std::move(current);
+        current.clear();
+        stack.clear();
+        for (size_t pos = 0; pos < flat[0].size() && !failed; ++pos) translate_step(g, pos);
+        if (!stack.empty()) failed = true;
+    }
+
+    void translate_step(size_t g, size_t pos) {
+        const step& s = at(g, 0, pos);
+        if (is_binary(s.op)) return binary(g, pos);
+        switch (s.op) {
+        case code::load:
+        case code::load0: stack.push_back(operand(g, pos, &step::a)); return;
+        case code::neg: {
+            const entry t = pop();
+            const int d = t.owned ? t.reg : take();
+            emit.put(insn::of(op::VXORPD_Y_Y_Y, d).src(t.reg).rm(SIGN_MASK));
+            stack.push_back({d, true});
+            return;
+        }
+        case code::store: return store_value(g, pos, own(pop()), &step::dest);
+        case code::flow: return flow(g, pos, pop());
+        case code::flow_load: return flow_load(g, pos);
+        case code::trial_reservoir: return trial(g, pos);
+        case code::advance_reservoir: return advance(g, pos);
+        case code::flow_loads:
+        case code::trial_reservoirs:
+        case code::advance_reservoirs: return;
+        default: failed = true; return;
+        }
+    }
+
+    // The operators in their forms, the operands in the order the scalar
+    // code takes them (the same first operand, so the same NaN where both
+    // are one).
+    void binary(size_t g, size_t pos) {
+        const step& s = at(g, 0, pos);
+        const code mm = operator_of(s.op);
+        const opcode* arith = packed_arithmetic(mm);
+        if (!arith) {
+            failed = true;
+            return;
+        }
+        entry left{}, right{};
+        switch (const int form = form_of(s.op)) {
+        case FORM_MM:
+        case FORM_MM0:
+        case FORM_MMD:
+        case FORM_MMF:
+            left = operand(g, pos, &step::a);
+            right = operand(g, pos, &step::b);
+            break;
+        case FORM_SM:
+        case FORM_SMD:
+        case FORM_SMF:
+            left = pop();
+            right = operand(g, pos, &step::b);
+            break;
+        case FORM_MS:
+        case FORM_MSD:
+        case FORM_MSF:
+            right = pop();
+            left = operand(g, pos, &step::a);
+            if (commutes(mm)) std::swap(left, right);
+            break;
+        default:
+            (void)form;
+            right = pop();
+            left = pop();
+            break;
+        }
+        const int d = left.owned ? left.reg : take();
+        emit.put(insn::of(*arith, d).src(left.reg).rm(right.reg));
+        if (right.owned && right.reg != d) give(right.reg);
+        const int form = form_of(s.op);
+        if (form >= FORM_MMF)
+            flow(g, pos, {d, true});
+        else if (form >= FORM_MMD && form <= FORM_SSD)
+            store_value(g, pos, d, &step::dest);
+        else
+            stack.push_back({d, true});
+    }
+
+    // rec->next = in[slot] * h + rec->value, as the scalar code computes it.
+    void trial(size_t g, size_t pos) {
+        const int x = take();
+        load(x, places(g, pos, in_slot));
+        emit.put(insn::of(op::VMULPD_Y_Y_YM, x).src(x).rm(STEP));
+        const entry v = operand(g, pos, [](const step& s) { return &s.rec->value; });
+        emit.put(insn::of(op::VADDPD_Y_Y_YM, x).src(x).rm(v.reg));
+        release(v);
+        const lanes next = places(g, pos, [](const step& s) { return absolute(&s.rec->next); });
+        bool stored = false;
+        for (int lane = 0; lane < LANES; ++lane) stored = stored || !unread(&at(g, lane, pos).rec->next);
+        if (stored) store(x, next);
+        computed_by(g, pos, x);
+    }
+
+    // rec->value = rec->value + in[slot] * h, as the scalar code computes it.
+    void advance(size_t g, size_t pos) {
+        const entry v = operand(g, pos, [](const step& s) { return &s.rec->value; });
+        const int d = v.owned ? v.reg : take();
+        const int t = take();
+        load(t, places(g, pos, in_slot));
+        emit.put(insn::of(op::VMULPD_Y_Y_YM, t).src(t).rm(STEP));
+        emit.put(insn::of(op::VADDPD_Y_Y_YM, d).src(v.reg).rm(t));
+        give(t);
+        store(d, places(g, pos, [](const step& s) { return absolute(&s.rec->value); }));
+        for (int lane = 0; lane < LANES; ++lane) l.saved.push_back({&at(g, lane, pos).rec->value, 1});
+        computed_by(g, pos, d);
+    }
+
+    // *dest = reg in each lane, with the flows that copy it.
+    void store_value(size_t g, size_t pos, int reg, double* step::*dest) {
+        store(reg, places(g, pos, [dest](const step& s) { return absolute(s.*dest); }));
+        int copies = 0;
+        lanes slots{};
+        for (int lane = 0; lane < LANES; ++lane)
+            if (const step* c = l.copy_of(at(g, lane, pos).*dest)) {
+                slots.at[lane] = out_slot(*c);
+                ++copies;
+            }
+        if (copies == LANES)
+            store(reg, slots);
+        else if (copies)
+            failed = true;
+        computed_by(g, pos, reg);
+    }
+
+    void flow(size_t g, size_t pos, entry e) {
+        store(e.reg, places(g, pos, out_slot));
+        release(e);
+    }
+
+    // out[slot] = *a, unless the store of *a writes it (in every lane).
+    void flow_load(size_t g, size_t pos) {
+        int copied = 0;
+        for (int lane = 0; lane < LANES; ++lane) {
+            const step& s = at(g, lane, pos);
+            copied += l.copy_of(s.a) == &s;
+        }
+        if (copied == LANES) return;
+        if (copied) {
+            failed = true;
+            return;
+        }
+        flow(g, pos, operand(g, pos, &step::a));
+    }
+
+    // The register that computed the step's value, for the reads after.
+    void computed_by(size_t g, size_t pos, int reg) {
+        for (int lane = 0; lane < LANES; ++lane) computed_at[written_by(at(g, lane, pos))] = {g, lane, reg};
+        current.push_back(reg);
+    }
+
+    template <class F>
+    lanes places(size_t g, size_t pos, F f) const {
+        lanes p{};
+        for (int lane = 0; lane < LANES; ++lane) p.at[lane] = f(at(g, lane, pos));
+        return p;
+    }
+
+    // The four values of the step's operand (a member, or a function of the
+    // step): from the registers that computed them, else from memory.
+    template <class F>
+    entry operand(size_t g, size_t pos, F field) {
+        const double* a[LANES];
+        for (int lane = 0; lane < LANES; ++lane) {
+            const step& s = at(g, lane, pos);
+            if constexpr (std::is_member_object_pointer_v<F>)
+                a[lane] = s.*field;
+            else
+                a[lane] = field(s);
+        }
+        const computed* c[LANES];
+        bool in_memory[LANES];
+        for (int lane = 0; lane < LANES; ++lane) c[lane] = source(a[lane], g, lane, pos, in_memory[lane]);
+        const bool memory = in_memory[0] && in_memory[1] && in_memory[2] && in_memory[3];
+        if (c[0] && c[1] && c[2] && c[3] && same_lanes(c)) return {c[0]->reg, false};
+        if (c[1] && c[2] && c[3] && shifted_lanes(c)) return shifted(a[0], c, in_memory[0]);
+        if (!memory) {
+            failed = true;
+            return {SCRATCH, false};
+        }
+        lanes p{};
+        for (int lane = 0; lane < LANES; ++lane) p.at[lane] = absolute(a[lane]);
+        if (p.same() && a[0] == emit.pinned_address()) return {pinned, false};
+        const int r = take();
+        load(r, p);
+        return {r, true};
+    }
+
+    // Where lane `lane` of group g finds the value at a at position pos:
+    // the register that computed it (null for none), and whether memory
+    // holds it then (`in_memory`).
+    const computed* source(const double* a, size_t g, int lane, size_t pos, bool& in_memory) const {
+        const auto w = writes.find(a);
+        if (w == writes.end()) {
+            in_memory = true;
+            return nullptr;
+        }
+        const writer& by = w->second;
+        const bool packed_written = by.group < g || (by.group == g && by.pos < pos);
+        const bool own_written =
+            by.group < g || (by.group == g && (by.lane < lane || (by.lane == lane && by.pos < pos)));
+        in_memory = packed_written == own_written;
+        if (!packed_written || !own_written || by.group + 1 < g) return nullptr;
+        const auto c = computed_at.find(a);
+        return c == computed_at.end() ? nullptr : &c->second;
+    }
+
+    static bool same_lanes(const computed* const* c) {
+        for (int lane = 0; lane < LANES; ++lane)
+            if (c[lane]->reg != c[0]->reg || c[lane]->lane != lane || c[lane]->group != c[0]->group) return false;
+        return true;
+    }
+
+    // Lanes 1 to 3 from lanes 0 to 2 of one register of this group.
+    static bool shifted_lanes(const computed* const* c) {
+        for (int lane = 1; lane < LANES; ++lane)
+            if (c[lane]->reg != c[1]->reg || c[lane]->lane != lane - 1 || c[lane]->group != c[1]->group) return false;
+        return true;
+    }
+
+    // The values one lane to the right: lane 0 from the last lane of the
+    // register that computed it (in the chain, the group before's), or
+    // from memory.
+    entry shifted(const double* first, const computed* const* c, bool first_in_memory) {
+        int left = -1;
+        bool owned = false;
+        if (c[0] && c[0]->lane == LANES - 1) {
+            left = c[0]->reg;
+        } else {
+            if (!first_in_memory) {
+                failed = true;
+                return {SCRATCH, false};
+            }
+            left = take();
+            owned = true;
+            emit.access(insn::of(op::VBROADCASTSD_Y_XM, left), absolute(first), true);
+        }
+        const int x = owned ? left : take();
+        emit.put(insn::of(op::VPERM2F128_Y_Y_YM, x).src(left).rm(c[1]->reg).imm8(0x21));
+        emit.put(insn::of(op::VSHUFPD_Y_Y_YM, x).src(x).rm(c[1]->reg).imm8(0x5));
+        return {x, true};
+    }
+
+    // reg = the four values at p.
+    void load(int reg, const lanes& p) {
+        if (p.same()) return emit.access(insn::of(op::VBROADCASTSD_Y_XM, reg), p.at[0], true);
+        if (p.contiguous()) return emit.access(insn::of(op::VMOVUPD_Y_M, reg), p.at[0], true);
+        const int high = take();
+        emit.access(insn::of(op::VMOVSD_X_M, reg), p.at[0], true);
+        emit.access(insn::of(op::VMOVHPD_X_X_M, reg).src(reg), p.at[1], true);
+        emit.access(insn::of(op::VMOVSD_X_M, high), p.at[2], true);
+        emit.access(insn::of(op::VMOVHPD_X_X_M, high).src(high), p.at[3], true);
+        emit.put(insn::of(op::VINSERTF128_Y_Y_XM, reg).src(reg).rm(high).imm8(1));
+        give(high);
+    }
+
+    // The four values of reg to p.
+    void store(int reg, const lanes& p) {
+        if (p.contiguous()) return emit.access(insn::of(op::VMOVUPD_M_Y, reg), p.at[0], false);
+        const int high = take();
+        emit.access(insn::of(op::VMOVSD_M_X, reg), p.at[0], false);
+        emit.access(insn::of(op::VMOVHPD_M_X, reg), p.at[1], false);
+        emit.put(insn::of(op::VEXTRACTF128_XM_Y, reg).rm(high).imm8(1));
+        emit.access(insn::of(op::VMOVSD_M_X, high), p.at[2], false);
+        emit.access(insn::of(op::VMOVHPD_M_X, high), p.at[3], false);
+        give(high);
+    }
+
+    bool unread(const double* v) const {
+        return l.unread && std::binary_search(l.unread->begin(), l.unread->end(), v);
+    }
+
+    entry pop() {
+        if (stack.empty()) {
+            failed = true;
+            return {SCRATCH, false};
+        }
+        const entry e = stack.back();
+        stack.pop_back();
+        return e;
+    }
+
+    // A register of the entry's own: a value a store computes lives on.
+    int own(entry e) {
+        if (e.owned) return e.reg;
+        const int r = take();
+        emit.put(insn::of(op::VMOVAPD_Y_Y, r).rm(e.reg));
+        return r;
+    }
+
+    int take() {
+        if (free_regs.empty()) {
+            failed = true;
+            return SCRATCH;
+        }
+        const int r = free_regs.back();
+        free_regs.pop_back();
+        return r;
+    }
+
+    void give(int r) { free_regs.push_back(r); }
+    void release(entry e) {
+        if (e.owned) give(e.reg);
+    }
+
+    const packed_list& l;
+    sse_code& emit;
+    const size_t groups;
+    const int pinned;
+    std::vector<std::vector<uint32_t>> flat;  // each equation's steps, in order
+    std::unordered_map<const double*, writer> writes;
+    std::unordered_map<const double*, computed> computed_at;
+    std::vector<int> free_regs;
+    std::vector<int> current, older;  // the registers this group and the one before computed values into
+    std::vector<entry> stack;
+    bool failed = false;
+};
+
+}  // namespace
+
+size_t translate_packed(const packed_list& l, const equation_steps* first, size_t count) {
+    const size_t groups = count / LANES;
+    if (groups < 2 || !sse_code::has_avx2()) return 0;
+    const sse_code::mark_t mark = l.emit.mark();
+    const size_t saved = l.saved.size();
+    packer p(l, first, groups);
+    if (p.translate()) return groups * LANES;
+    l.emit.rewind(mark);
+    l.saved.resize(saved);
+    return 0;
+}
+
+}  // namespace interp

@@ -1,0 +1,48 @@
+#pragma once
+// A run of alike scalar equations in straight-line code (a chain's
+// reservoirs with their flows) as packed AVX code: four equations at a time,
+// one in each lane of the registers, each lane doing the same operations in
+// the same order as the equation's own scalar code, so the same results and
+// flags. The scalar reservoirs' values lie in their records, 64 bytes apart
+// in a chain, so operands are gathered lane by lane and results scattered;
+// the vectors in and out are read and written whole where the slots follow
+// each other. A value the equation before reads (a chain's flow reads the
+// trial value of the reservoir before its own) is the lane to its left: the
+// register that computed it shifted by one lane, the value of the last lane
+// of the four before coming in at the first.
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "codegen/routines/sse_code.h"
+#include "codegen/routines/sse_equations.h"
+#include "run/interpreter_program.h"
+
+class model;
+
+namespace interp {
+
+// What the packed code needs of the list's translation.
+struct packed_list {
+    const model& mdl;
+    const std::vector<step>& steps;
+    sse::sse_code& emit;
+    // The trial values the code does not store (sorted), or null for all
+    // stored.
+    const std::vector<const double*>* unread;
+    // The flow_load step that the store of a value writes as well, or null.
+    std::function<const step*(const double*)> copy_of;
+    // The reservoir values an advance changes: the packed code adds its own,
+    // in the equations' order.
+    std::vector<saved_span>& saved;
+};
+
+// Translates the first `count` equations from `first` (alike, and loopable:
+// plain arithmetic whose every access is known) four at a time, where the
+// processor has AVX2 and every value each lane reads is there when the
+// equation's own code would read it. Returns the equations translated, a
+// multiple of four, or 0 with nothing emitted. The spare registers keep
+// nothing after it.
+size_t translate_packed(const packed_list& l, const equation_steps* first, size_t count);
+
+}  // namespace interp
