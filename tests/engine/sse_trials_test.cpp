@@ -56,6 +56,12 @@ const trial_case cases[] = {
     {"an overflowing power for a while", "INIT t = 0\nt' = 1\nINIT y = 1\ny' = 10^(400 - 80*(t - 5)^2)*1e-300 - y\n"},
     {"a negative base to a fractional power", "INIT x = 1\nx' = (x - 1.5)^0.5 - x\n"},
     {"subnormal values", "INIT x = 1e-310\nINIT y = 1\nx' = -x*0.7\ny' = x*1e300 - y\n"},
+    // Twelve alike equations: the trial's code takes them four at a time.
+    {"a chain", "k = 0.5\nINIT r1 = 1\nINIT r2 = 2\nINIT r3 = 3\nINIT r4 = 4\nINIT r5 = 5\nINIT r6 = 6\n"
+                "INIT r7 = 7\nINIT r8 = 8\nINIT r9 = 9\nINIT r10 = 10\nINIT r11 = 11\nINIT r12 = 12\nINIT r13 = 13\n"
+                "r1' = -k*r1\nr2' = k*(r1 - r2)\nr3' = k*(r2 - r3)\nr4' = k*(r3 - r4)\nr5' = k*(r4 - r5)\n"
+                "r6' = k*(r5 - r6)\nr7' = k*(r6 - r7)\nr8' = k*(r7 - r8)\nr9' = k*(r8 - r9)\n"
+                "r10' = k*(r9 - r10)\nr11' = k*(r10 - r11)\nr12' = k*(r11 - r12)\nr13' = k*(r12 - r13)\n"},
 };
 
 std::string model_text(const trial_case& c, const char* method) {
