@@ -39,6 +39,13 @@
 // has AVX2, an operation on a kept value takes its three-operand form
 // instead of a copy and the operation.
 //
+// Where the processor has AVX2, a run of eight or more alike equations in
+// straight-line code (a chain of scalar reservoirs, in the trial and the
+// advance) runs four equations at a time in packed instructions, each lane
+// one equation's operations in its order (see sse_packed.h): the
+// reservoirs' values gathered from their records, the flows written four
+// at a time.
+//
 // Where the processor has AVX2, an ascending loop whose elements read
 // nothing it stores runs four elements a pass in packed instructions, the
 // same operations in the same order on each (no fused multiply-add), so
