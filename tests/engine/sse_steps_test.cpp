@@ -179,15 +179,17 @@ TEST_P(SseSteps, TranslatePlainArithmeticOnly) {
 }
 
 // A chain of n scalar reservoirs whose flows follow one pattern, in which
-// {p}, {c} and {n} name the reservoir before, this one and the one after
-// (the ends taking their own), {i} the reservoir's number and {v} a
-// converter of the reservoir's own: runs of alike equations, which
+// {p}, {c} and {n} name the reservoir before, this one and the one after,
+// {q}, {s} and {t} those two, three and four before (the ends taking their
+// own), {i} the reservoir's number, {v} a converter of the reservoir's own
+// and {u} the one before's: runs of alike equations, which
 // straight-line code takes four at a time where the processor has AVX2.
 std::string chain_of(int n, const std::string& flow, const std::string& converter, const std::string& init) {
     const auto name = [n](int i) { return "r" + std::to_string(std::min(std::max(i, 1), n)); };
     const auto filled = [&](std::string t, int i) {
         const std::pair<const char*, std::string> marks[] = {
-            {"{p}", name(i - 1)}, {"{c}", name(i)}, {"{n}", name(i + 1)}, {"{i}", std::to_string(i)},
+            {"{p}", name(i - 1)}, {"{c}", name(i)}, {"{n}", name(i + 1)}, {"{q}", name(i - 2)},
+            {"{s}", name(i - 3)},   {"{t}", name(i - 4)}, {"{i}", std::to_string(i)},
             {"{v}", "v" + std::to_string(i)}, {"{u}", "v" + std::to_string(std::max(i - 1, 1))}};
         for (const auto& [mark, with] : marks)
             for (size_t at = t.find(mark); at != std::string::npos; at = t.find(mark, at + with.size()))
@@ -213,7 +215,10 @@ TEST_P(SseSteps, RunsOfAlikeEquationsGiveTheX87ResultsToTheBit) {
         {"a chain", "{c}' = k*({p} - {c})", "", "{i}*0.5"},
         {"a chain of flows of their own", "d/dt({c}) = k*({p} - {c})", "", "{i}*0.5"},
         {"a chain the other way", "{c}' = k*({n} - {c})", "", "{i}*0.5"},
-        {"flows reading two reservoirs back", "{c}' = k*({p} - {c}) + 0.25*r1 - 0.125*{p}*{c}", "", "{i}*0.5"},
+        {"flows reading the first reservoir", "{c}' = k*({p} - {c}) + 0.25*r1 - 0.125*{p}*{c}", "", "{i}*0.5"},
+        {"flows reading reservoirs two to four back", "{c}' = k*({p} - {c}) + 0.01*({q} - {s}) + 0.001*{t}", "",
+         "{i}*0.5"},
+        {"flows of their own reading two back", "d/dt({c}) = k*({q} - {c})", "", "{i}*0.5"},
         {"every operand form", "{c}' = 0.5/(1 + {p}*{p}) - {c}/(2 + {p}) - -(3/({c} + 4)) + ({p} - {c})*({c} - 2)",
          "", "{i}*0.25"},
         {"a constant of each equation's own", "{c}' = {i}*0.1*({p} - {c}) + {i}", "", "1"},

@@ -4,11 +4,12 @@
 // lanes of group g, and each step of the equations' common shape is one
 // packed operation on the four. A lane reads a value from memory where the
 // packed order and the equations' own order agree on whether the run has
-// written it yet; else from the register that computed it, where that is
-// the same lane of its group or the lane to the left (the four values
-// shifted by one, the first from the group before); else the run is left
-// to the scalar code. Every value the run writes is written once, so the
-// register a value was computed into holds it until two groups later.
+// written it yet and no equation just before computed it; else from the
+// register that computed it, where that is the same lane of its group or a
+// lane up to four to the left (the four values shifted, the first lanes
+// from the group before); else the run is left to the scalar code. Every
+// value the run writes is written once, so the register a value was
+// computed into holds it until two groups later.
 #include "codegen/routines/sse_packed.h"
 
 #include <algorithm>
@@ -323,13 +324,16 @@ private:
         const computed* c[LANES];
         bool in_memory[LANES];
         for (int lane = 0; lane < LANES; ++lane) c[lane] = source(a[lane], g, lane, pos, in_memory[lane]);
-        const bool memory = in_memory[0] && in_memory[1] && in_memory[2] && in_memory[3];
-        if (c[0] && c[1] && c[2] && c[3] && same_lanes(c)) return {c[0]->reg, false};
-        if (c[1] && c[2] && c[3] && shifted_lanes(c)) return shifted(a[0], c, in_memory[0]);
-        if (!memory) {
-            failed = true;
-            return {SCRATCH, false};
-        }
+        entry e{};
+        if (from_registers(g, a, c, in_memory, e)) return e;
+        // From memory, where every lane finds its value there; but not a value
+        // the equations just before computed, which their own code keeps in a
+        // register: the scalar code is then the faster.
+        for (int lane = 0; lane < LANES; ++lane)
+            if (!in_memory[lane] || just_computed(a[lane], g, pos)) {
+                failed = true;
+                return {SCRATCH, false};
+            }
         lanes p{};
         for (int lane = 0; lane < LANES; ++lane) p.at[lane] = absolute(a[lane]);
         if (p.same() && a[0] == emit.pinned_address()) return {pinned, false};
@@ -357,39 +361,61 @@ private:
         return c == computed_at.end() ? nullptr : &c->second;
     }
 
-    static bool same_lanes(const computed* const* c) {
-        for (int lane = 0; lane < LANES; ++lane)
-            if (c[lane]->reg != c[0]->reg || c[lane]->lane != lane || c[lane]->group != c[0]->group) return false;
-        return true;
+    // Whether this group or the one before computed the value at a before
+    // position pos.
+    bool just_computed(const double* a, size_t g, size_t pos) const {
+        const auto w = writes.find(a);
+        if (w == writes.end()) return false;
+        const writer& by = w->second;
+        return by.group + 1 == g || (by.group == g && by.pos < pos);
     }
 
-    // Lanes 1 to 3 from lanes 0 to 2 of one register of this group.
-    static bool shifted_lanes(const computed* const* c) {
-        for (int lane = 1; lane < LANES; ++lane)
-            if (c[lane]->reg != c[1]->reg || c[lane]->lane != lane - 1 || c[lane]->group != c[1]->group) return false;
-        return true;
-    }
-
-    // The values one lane to the right: lane 0 from the last lane of the
-    // register that computed it (in the chain, the group before's), or
-    // from memory.
-    entry shifted(const double* first, const computed* const* c, bool first_in_memory) {
-        int left = -1;
-        bool owned = false;
-        if (c[0] && c[0]->lane == LANES - 1) {
-            left = c[0]->reg;
-        } else {
-            if (!first_in_memory) {
-                failed = true;
-                return {SCRATCH, false};
+    // The values as the lanes of the registers that computed them, each
+    // lane's value the one lane - d computed (d from 0 to 4): the lanes from
+    // d on in one register of this group, those before in one of the group
+    // before, or, before the run's first group, in memory.
+    bool from_registers(size_t g, const double* const* a, const computed* const* c, const bool* in_memory,
+                        entry& e) {
+        for (int d = 0; d <= LANES; ++d) {
+            int now = -1, before = -1;
+            bool memory = false, ok = true;
+            for (int lane = 0; lane < LANES && ok; ++lane) {
+                const computed* x = c[lane];
+                if (lane >= d) {
+                    ok = x && x->group == g && x->lane == lane - d && (now < 0 || x->reg == now);
+                    if (ok) now = x->reg;
+                } else if (x) {
+                    ok = x->group + 1 == g && x->lane == lane - d + LANES && (before < 0 || x->reg == before);
+                    if (ok) before = x->reg;
+                } else {
+                    ok = in_memory[lane];
+                    memory = true;
+                }
             }
-            left = take();
-            owned = true;
-            emit.access(insn::of(op::VBROADCASTSD_Y_XM, left), absolute(first), true);
+            if (!ok || (memory && (before >= 0 || d == LANES))) continue;
+            e = joined(d, a, now, before);
+            return true;
         }
-        const int x = owned ? left : take();
-        emit.put(insn::of(op::VPERM2F128_Y_Y_YM, x).src(left).rm(c[1]->reg).imm8(0x21));
-        emit.put(insn::of(op::VSHUFPD_Y_Y_YM, x).src(x).rm(c[1]->reg).imm8(0x5));
+        return false;
+    }
+
+    // The lanes of `before` from 4 - d on, then those of `now` up to 4 - d;
+    // `before` from memory where it is -1 (lane l of the result at a[l]).
+    entry joined(int d, const double* const* a, int now, int before) {
+        if (d == 0) return {now, false};
+        if (d == LANES) return {before, false};
+        int left = before;
+        if (before < 0) {
+            lanes p{};
+            for (int k = 0; k < LANES; ++k) p.at[k] = absolute(a[std::max(k + d - LANES, 0)]);
+            left = take();
+            load(left, p);
+        }
+        const int x = take();
+        emit.put(insn::of(op::VPERM2F128_Y_Y_YM, x).src(left).rm(now).imm8(0x21));
+        if (d == 1) emit.put(insn::of(op::VSHUFPD_Y_Y_YM, x).src(x).rm(now).imm8(0x5));
+        if (d == 3) emit.put(insn::of(op::VSHUFPD_Y_Y_YM, x).src(left).rm(x).imm8(0x5));
+        if (before < 0) give(left);
         return {x, true};
     }
 

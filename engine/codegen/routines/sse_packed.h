@@ -6,10 +6,10 @@
 // flags. The scalar reservoirs' values lie in their records, 64 bytes apart
 // in a chain, so operands are gathered lane by lane and results scattered;
 // the vectors in and out are read and written whole where the slots follow
-// each other. A value the equation before reads (a chain's flow reads the
-// trial value of the reservoir before its own) is the lane to its left: the
-// register that computed it shifted by one lane, the value of the last lane
-// of the four before coming in at the first.
+// each other. A value an equation before computed (a chain's flow reads the
+// trial value of the reservoir before its own) is a lane to the left: the
+// register that computed it shifted by a lane or more, the last lanes of the
+// four before coming in at the first.
 #include <cstddef>
 #include <functional>
 #include <vector>
