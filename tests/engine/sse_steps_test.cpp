@@ -116,6 +116,17 @@ std::string model_text(const sse_case& c, const std::string& method) {
     return "METHOD " + method + "\n" + settings + c.equations;
 }
 
+// The model under the method's x87 record and under the method itself: the
+// same outcome, to the bit.
+void expect_x87_results(const std::string& method, const std::string& text, bool stop_on_fpe) {
+    const outcome x87 = compiled_test::run_once("METHOD " + method + "_x87\n" + text, "", true,
+                                                compiled_test::datasets(), stop_on_fpe);
+    const outcome sse =
+        compiled_test::run_once("METHOD " + method + "\n" + text, "", true, compiled_test::datasets(), stop_on_fpe);
+    ASSERT_TRUE(sse.compiled);
+    compiled_test::expect_same(x87, sse, compiled_test::same_bits, "x87", "SSE");
+}
+
 class SseSteps : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override { x87_steps::register_methods(); }
@@ -126,12 +137,7 @@ TEST_P(SseSteps, GiveTheX87ResultsToTheBit) {
     for (const sse_case& c : cases)
         for (const bool stop_on_fpe : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (stop_on_fpe ? ", stopping on exceptions" : ""));
-            const outcome x87 = compiled_test::run_once(model_text(c, method + "_x87"), "", true,
-                                                        compiled_test::datasets(), stop_on_fpe);
-            const outcome sse = compiled_test::run_once(model_text(c, method), "", true,
-                                                        compiled_test::datasets(), stop_on_fpe);
-            ASSERT_TRUE(sse.compiled);
-            compiled_test::expect_same(x87, sse, compiled_test::same_bits, "x87", "SSE");
+            expect_x87_results(method, settings + std::string(c.equations), stop_on_fpe);
         }
 }
 
@@ -155,13 +161,7 @@ TEST_P(SseSteps, BatchesOfStepsGiveTheX87ResultsToTheBit) {
         for (const char* rows : {"DTOUT = 20\n", "DTOUT = 0.37\n", "DTOUT = 9.99\n"})
             for (const bool stop_on_fpe : {true, false}) {
                 SCOPED_TRACE(std::string(c.name) + ", " + rows + (stop_on_fpe ? "stopping on exceptions" : ""));
-                const std::string text = std::string("DT = 0.01\nSTOPTIME = 20\n") + rows + c.equations;
-                const outcome x87 = compiled_test::run_once("METHOD " + method + "_x87\n" + text, "", true,
-                                                            compiled_test::datasets(), stop_on_fpe);
-                const outcome sse = compiled_test::run_once("METHOD " + method + "\n" + text, "", true,
-                                                            compiled_test::datasets(), stop_on_fpe);
-                ASSERT_TRUE(sse.compiled);
-                compiled_test::expect_same(x87, sse, compiled_test::same_bits, "x87", "SSE");
+                expect_x87_results(method, std::string("DT = 0.01\nSTOPTIME = 20\n") + rows + c.equations, stop_on_fpe);
             }
 }
 
@@ -233,13 +233,7 @@ TEST_P(SseSteps, RunsOfAlikeEquationsGiveTheX87ResultsToTheBit) {
             for (const bool stop_on_fpe : {true, false}) {
                 SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(n) + " reservoirs" +
                              (stop_on_fpe ? ", stopping on exceptions" : ""));
-                const std::string text = settings + chain_of(n, c.flow, c.converter, c.init);
-                const outcome x87 = compiled_test::run_once("METHOD " + method + "_x87\n" + text, "", true,
-                                                            compiled_test::datasets(), stop_on_fpe);
-                const outcome sse = compiled_test::run_once("METHOD " + method + "\n" + text, "", true,
-                                                            compiled_test::datasets(), stop_on_fpe);
-                ASSERT_TRUE(sse.compiled);
-                compiled_test::expect_same(x87, sse, compiled_test::same_bits, "x87", "SSE");
+                expect_x87_results(method, settings + chain_of(n, c.flow, c.converter, c.init), stop_on_fpe);
             }
 }
 

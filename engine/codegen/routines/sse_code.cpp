@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "run/interpreter_program.h"
 #include "x86/codebuf.h"
 #include "x86/unwind.h"
 
@@ -16,19 +17,6 @@ namespace {
 using namespace x86;
 
 const int BASE_REGS[] = {rax, r9, r10};
-
-// The packed AVX form of each scalar SSE operation a loop body takes.
-const opcode* packed(const opcode& row) {
-    if (&row == &op::MOVSD_X_M) return &op::VMOVUPD_Y_M;
-    if (&row == &op::MOVSD_M_X) return &op::VMOVUPD_M_Y;
-    if (&row == &op::MOVAPD_X_XM) return &op::VMOVAPD_Y_Y;
-    if (&row == &op::XORPD_X_XM) return &op::VXORPD_Y_Y_Y;
-    if (&row == &op::ADDSD_X_XM) return &op::VADDPD_Y_Y_YM;
-    if (&row == &op::MULSD_X_XM) return &op::VMULPD_Y_Y_YM;
-    if (&row == &op::SUBSD_X_XM) return &op::VSUBPD_Y_Y_YM;
-    if (&row == &op::DIVSD_X_XM) return &op::VDIVPD_Y_Y_YM;
-    return nullptr;
-}
 
 // The three-operand AVX form of a scalar operation (reg = a op b), or null.
 const opcode* three_operand_scalar(const opcode& row) {
@@ -45,6 +33,28 @@ bool three_operand(const opcode& row) {
 }
 
 }  // namespace
+
+const opcode* arithmetic_of(interp::code mm) {
+    switch (mm) {
+    case interp::code::add_mm: return &op::ADDSD_X_XM;
+    case interp::code::sub_mm: return &op::SUBSD_X_XM;
+    case interp::code::mul_mm: return &op::MULSD_X_XM;
+    case interp::code::div_mm: return &op::DIVSD_X_XM;
+    default: return nullptr;
+    }
+}
+
+const opcode* packed_form(const opcode& row) {
+    if (&row == &op::MOVSD_X_M) return &op::VMOVUPD_Y_M;
+    if (&row == &op::MOVSD_M_X) return &op::VMOVUPD_M_Y;
+    if (&row == &op::MOVAPD_X_XM) return &op::VMOVAPD_Y_Y;
+    if (&row == &op::XORPD_X_XM) return &op::VXORPD_Y_Y_Y;
+    if (&row == &op::ADDSD_X_XM) return &op::VADDPD_Y_Y_YM;
+    if (&row == &op::MULSD_X_XM) return &op::VMULPD_Y_Y_YM;
+    if (&row == &op::SUBSD_X_XM) return &op::VSUBPD_Y_Y_YM;
+    if (&row == &op::DIVSD_X_XM) return &op::VDIVPD_Y_Y_YM;
+    return nullptr;
+}
 
 bool sse_code::has_avx2() {
     // A local static's initialisation is safe when threads reach it at once.
@@ -172,7 +182,7 @@ void sse_code::put(const insn& i) {
 
 void sse_code::op(const opcode& row, int reg, int from) {
     if (!wide) return put(insn::of(row, reg).rm(from));
-    const opcode* w = packed(row);
+    const opcode* w = packed_form(row);
     if (!w) {
         wide_failed = true;
         return;
@@ -203,7 +213,7 @@ void sse_code::note_read(place p, bool indexed, const opcode& row) {
 void sse_code::op(const opcode& row, int reg, place p, bool indexed) {
     note_read(p, indexed, row);
     if (!wide) return put(insn::of(row, reg), p, indexed);
-    const opcode* w = packed(row);
+    const opcode* w = packed_form(row);
     if (!w || (!indexed && w == &op::VMOVUPD_M_Y)) {
         wide_failed = true;
         return;

@@ -14,7 +14,18 @@
 #include "x86/insn.h"
 #include "x86/unwind.h"
 
+namespace interp {
+enum class code : uint8_t;
+}
+
 namespace sse {
+
+// The SSE instruction of each binary operator the translation takes
+// (addition, subtraction, multiplication, division), or null.
+const x86::opcode* arithmetic_of(interp::code mm);
+// The packed AVX form of a scalar SSE operation an element loop or a packed
+// run takes, or null.
+const x86::opcode* packed_form(const x86::opcode& scalar);
 
 // Registers: the operand stack from xmm0 up, two scratch registers, the
 // sign mask and h; rdi the vector in, rsi the vector out, rdx the data

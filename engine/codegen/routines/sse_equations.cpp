@@ -192,6 +192,12 @@ bool sse_equations::alike(const equation_steps& a, const equation_steps& b) cons
     return true;
 }
 
+const double* stored_by(const step& s) {
+    if (s.op == code::store) return s.dest;
+    const int form = form_of(s.op);
+    return is_binary(s.op) && form >= FORM_MMD && form <= FORM_SSD ? s.dest : nullptr;
+}
+
 bool constant_in(const model& m, const double* addr) {
     const char* p = reinterpret_cast<const char*>(addr);
     return p < m.data || p >= m.data + m.data_size;

@@ -17,6 +17,10 @@ namespace interp {
 // data block, and an equation's constants in their nodes.
 bool constant_in(const model& m, const double* addr);
 
+// The data block value a step stores: a store's, or an operator's _d
+// form's; null for any other step.
+const double* stored_by(const step& s);
+
 // One equation: the steps from its first up to the one that leaves the
 // operand stack empty; or two such, run one after the other as one (see
 // in_order).

@@ -68,24 +68,7 @@ struct entry {
     bool owned;
 };
 
-const opcode* packed_arithmetic(code mm) {
-    switch (mm) {
-    case code::add_mm: return &op::VADDPD_Y_Y_YM;
-    case code::sub_mm: return &op::VSUBPD_Y_Y_YM;
-    case code::mul_mm: return &op::VMULPD_Y_Y_YM;
-    case code::div_mm: return &op::VDIVPD_Y_Y_YM;
-    default: return nullptr;
-    }
-}
-
 bool commutes(code mm) { return mm == code::add_mm || mm == code::mul_mm; }
-
-// The data block value a step stores (a store, or an operator's _d form).
-const double* stored_by(const step& s) {
-    if (s.op == code::store) return s.dest;
-    const int form = form_of(s.op);
-    return is_binary(s.op) && form >= FORM_MMD && form <= FORM_SSD ? s.dest : nullptr;
-}
 
 // The value a step writes in the data block, or null.
 const double* written_by(const step& s) {
@@ -185,7 +168,8 @@ private:
     void binary(size_t g, size_t pos) {
         const step& s = at(g, 0, pos);
         const code mm = operator_of(s.op);
-        const opcode* arith = packed_arithmetic(mm);
+        const opcode* scalar = arithmetic_of(mm);
+        const opcode* arith = scalar ? packed_form(*scalar) : nullptr;
         if (!arith) {
             failed = true;
             return;

@@ -102,17 +102,6 @@ const double* entry_key(int vector, int32_t disp) {
     return reinterpret_cast<const double*>((uintptr_t(0xFFFF) << 48) | (uintptr_t(vector) << 32) | uint32_t(disp));
 }
 
-// The SSE instruction of each binary operator the translation takes.
-const opcode* arithmetic_of(code mm) {
-    switch (mm) {
-    case code::add_mm: return &op::ADDSD_X_XM;
-    case code::sub_mm: return &op::SUBSD_X_XM;
-    case code::mul_mm: return &op::MULSD_X_XM;
-    case code::div_mm: return &op::DIVSD_X_XM;
-    default: return nullptr;
-    }
-}
-
 // Whether a op b is b op a bit for bit. Addition and multiplication are,
 // but for which of two NaN operands the result is; x87 and SSE choose
 // differently there whatever the order.
@@ -1171,13 +1160,6 @@ private:
     // Whether a step runs array equations or array reservoirs.
     static bool of_arrays(const step& s) {
         return s.op == code::array_values || s.op == code::trial_array || s.op == code::advance_array;
-    }
-
-    // The data block value a step stores, of those that store() stores.
-    static const double* stored_by(const step& s) {
-        if (s.op == code::store) return s.dest;
-        const int form = form_of(s.op);
-        return is_binary(s.op) && form >= FORM_MMD && form <= FORM_SSD ? s.dest : nullptr;
     }
 
     bool copied_with_store(const step& s) const { return copy_of(s.a) == &s; }
