@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -235,6 +236,35 @@ TEST_P(SseSteps, RunsOfAlikeEquationsGiveTheX87ResultsToTheBit) {
                              (stop_on_fpe ? ", stopping on exceptions" : ""));
                 expect_x87_results(method, settings + chain_of(n, c.flow, c.converter, c.init), stop_on_fpe);
             }
+}
+
+// A flow of random shape over the marks chain_of fills in.
+std::string random_flow(std::mt19937& random, int depth, bool converters) {
+    static const char* const leaves[] = {"{p}", "{c}", "{n}", "{q}", "{s}", "{t}", "k", "{i}", "0.5", "r1", "{u}"};
+    static const char* const ops[] = {" + ", " - ", " * ", " / "};
+    const int leaf_count = converters ? 11 : 10;
+    if (depth == 0 || random() % 10 < 3) return leaves[random() % leaf_count];
+    std::string a = random_flow(random, depth - 1, converters);
+    if (random() % 8 == 0) a = "-" + a;
+    return "(" + a + ops[random() % 4] + random_flow(random, depth - 1, converters) + ")";
+}
+
+// Chains of random shapes (a fixed seed): whatever the packed runs take of
+// them gives the x87 steps' results.
+TEST_P(SseSteps, RandomRunsOfAlikeEquationsGiveTheX87ResultsToTheBit) {
+    std::mt19937 random(20261225);
+    const char* const inits[] = {"1", "0.5", "{i}", "1e-310"};
+    for (int trial = 0; trial < 40; ++trial) {
+        const bool converters = random() % 5 < 2;
+        const int n = 9 + int(random() % 32);
+        const std::string converter = converters ? random_flow(random, 2, false) : "";
+        std::string flow = random_flow(random, 3, converters) + (converters ? " + 0.1*{v}" : "");
+        flow = (random() % 5 < 2 ? "d/dt({c}) = " : "{c}' = ") + flow;
+        const std::string text = "DT = 0.01\nSTOPTIME = 1\nDTOUT = 0.25\n" +
+                                 chain_of(n, flow, converter, inits[random() % 4]);
+        SCOPED_TRACE(text);
+        expect_x87_results(GetParam(), text, false);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FixedMethods, SseSteps, ::testing::ValuesIn(methods));
