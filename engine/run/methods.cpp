@@ -55,11 +55,11 @@ void narrow(const double* k1, const double* k2, const double* k3, const double* 
 // rounded each, as in the scalar loop, so the same bits.
 __attribute__((target("avx2"))) void wide(const double* k1, const double* k2, const double* k3, const double* k4,
                                           double* slope, int n) {
-    const __m256d two = _mm256_set1_pd(2), sixth = _mm256_set1_pd(rk4_one_sixth);
+    const __m256d sixth = _mm256_set1_pd(rk4_one_sixth);
     int i = 0;
     for (; i + 4 <= n; i += 4) {
-        __m256d s = _mm256_mul_pd(two, _mm256_add_pd(_mm256_loadu_pd(k2 + i), _mm256_loadu_pd(k3 + i)));
-        s = _mm256_add_pd(_mm256_add_pd(s, _mm256_loadu_pd(k1 + i)), _mm256_loadu_pd(k4 + i));
+        __m256d s = _mm256_add_pd(_mm256_loadu_pd(k2 + i), _mm256_loadu_pd(k3 + i));
+        s = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(s, s), _mm256_loadu_pd(k1 + i)), _mm256_loadu_pd(k4 + i));
         _mm256_storeu_pd(slope + i, _mm256_mul_pd(s, sixth));
     }
     rk4_slope_narrow(k1, k2, k3, k4, slope, i, n);

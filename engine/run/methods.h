@@ -18,10 +18,15 @@ void rk4_step(imc_context* c);
 constexpr double rk4_one_sixth = 0.16666666666666666;
 
 // slope[i] = (2 * (k2[i] + k3[i]) + k1[i] + k4[i]) * rk4_one_sixth for
-// entries [from, n), one at a time.
+// entries [from, n), one at a time. The doubling is the sum of the value
+// with itself, the same bits as the product: the processor pays extra for
+// a multiplication with a subnormal operand, not for an addition.
 inline void rk4_slope_narrow(const double* k1, const double* k2, const double* k3, const double* k4, double* slope,
                              int from, int n) {
-    for (int i = from; i < n; ++i) slope[i] = (2 * (k2[i] + k3[i]) + k1[i] + k4[i]) * rk4_one_sixth;
+    for (int i = from; i < n; ++i) {
+        const double s = k2[i] + k3[i];
+        slope[i] = (s + s + k1[i] + k4[i]) * rk4_one_sixth;
+    }
 }
 
 // The same for n >= 8 entries, four at a time where the processor has AVX2.
