@@ -227,6 +227,9 @@ TEST_P(SseSteps, RunsOfAlikeEquationsGiveTheX87ResultsToTheBit) {
         {"subnormal values", "{c}' = k*({p} - {c})*1e-200", "", "1e-310*{i}"},
         {"overflow that comes back", "{c}' = {p}*1e300*1e300/1e300/1e300 - {c}", "", "{i}"},
         {"zero over zero", "{c}' = ({p} - {p})/({c} - {c})", "", "{i}"},
+        // Slots two apart: the vectors in and out read and written lane by lane.
+        {"two chains side by side", "INIT b{i} = {i}\nb{i}' = k*({p} - b{i})\n{c}' = k*(b{i} - {c}) - 0.1*{p}", "",
+         "{i}*0.5"},
     };
     const std::string method = GetParam();
     for (const auto& c : chains)
