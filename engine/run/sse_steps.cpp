@@ -7,7 +7,6 @@
 #include "engine/model.h"
 #include "run/interpreter_program.h"
 #include "run/methods.h"
-#include "run/mxcsr.h"
 #include "run/sse_pair.h"
 #include "run/sse_trials.h"
 

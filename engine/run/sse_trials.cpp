@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "run/methods.h"
-#include "run/mxcsr.h"
 
 void set_step_header(model& m, double h, const double* in) {
     datablock_header* hd = m.header();
