@@ -44,6 +44,8 @@ const opcode* arithmetic_of(interp::code mm) {
     }
 }
 
+bool commutes(const opcode& arith) { return &arith == &op::ADDSD_X_XM || &arith == &op::MULSD_X_XM; }
+
 const opcode* packed_form(const opcode& row) {
     if (&row == &op::MOVSD_X_M) return &op::VMOVUPD_Y_M;
     if (&row == &op::MOVSD_M_X) return &op::VMOVUPD_M_Y;

@@ -23,6 +23,10 @@ namespace sse {
 // The SSE instruction of each binary operator the translation takes
 // (addition, subtraction, multiplication, division), or null.
 const x86::opcode* arithmetic_of(interp::code mm);
+// Whether a op b is b op a bit for bit. Addition and multiplication are,
+// but for which of two NaN operands the result is; x87 and SSE choose
+// differently there whatever the order.
+bool commutes(const x86::opcode& arith);
 // The packed AVX form of a scalar SSE operation an element loop or a packed
 // run takes, or null.
 const x86::opcode* packed_form(const x86::opcode& scalar);

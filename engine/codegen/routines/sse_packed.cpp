@@ -68,8 +68,6 @@ struct entry {
     bool owned;
 };
 
-bool commutes(code mm) { return mm == code::add_mm || mm == code::mul_mm; }
-
 // The value a step writes in the data block, or null.
 const double* written_by(const step& s) {
     if (s.op == code::trial_reservoir) return &s.rec->next;
@@ -167,8 +165,7 @@ private:
     // are one).
     void binary(size_t g, size_t pos) {
         const step& s = at(g, 0, pos);
-        const code mm = operator_of(s.op);
-        const opcode* scalar = arithmetic_of(mm);
+        const opcode* scalar = arithmetic_of(operator_of(s.op));
         const opcode* arith = scalar ? packed_form(*scalar) : nullptr;
         if (!arith) {
             failed = true;
@@ -194,7 +191,7 @@ private:
         case FORM_MSF:
             right = pop();
             left = operand(g, pos, &step::a);
-            if (commutes(mm)) std::swap(left, right);
+            if (commutes(*scalar)) std::swap(left, right);
             break;
         default:
             (void)form;

@@ -102,11 +102,6 @@ const double* entry_key(int vector, int32_t disp) {
     return reinterpret_cast<const double*>((uintptr_t(0xFFFF) << 48) | (uintptr_t(vector) << 32) | uint32_t(disp));
 }
 
-// Whether a op b is b op a bit for bit. Addition and multiplication are,
-// but for which of two NaN operands the result is; x87 and SSE choose
-// differently there whatever the order.
-bool commutes(const opcode& arith) { return &arith == &op::ADDSD_X_XM || &arith == &op::MULSD_X_XM; }
-
 // A stack value whose computation waits: an element index may take a
 // constant, or the loop index, with additions and subtractions of integer
 // constants after it, as it is (`coef` * index + `offset` exactly, while
