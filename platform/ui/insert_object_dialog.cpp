@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <sys/stat.h>
 
 #include "platform/ole/ole_persist.h"
 #include "platform/sys/shared_file.h"
@@ -47,11 +48,14 @@ DialogTemplate InsertObjectTemplate() {
 }
 
 // The whole file, opened as a model file is: only a regular file is read,
-// and nothing waits on a FIFO or a device. False when it cannot be opened or
-// a read fails; a file too large to hold throws std::bad_alloc.
+// and nothing waits on a FIFO or a device. False when it cannot be opened,
+// is larger than the dialog takes (told by the open file, before reading)
+// or a read fails; memory running out throws std::bad_alloc.
 bool ReadFile(const std::string& path, std::string& bytes) {
     const sys::SharedFile file = sys::SharedFile::OpenForReading(path, sys::ShareMode::DenyNone);
     if (!file) return false;
+    struct stat st;
+    if (fstat(file.fd(), &st) != 0 || st.st_size > kInsertObjectMaxFileSize) return false;
     bytes = sys::ReadWholeStream(file.get());
     return !std::ferror(file.get());
 }

@@ -36,6 +36,9 @@ enum InsertObjectControl : uint32_t {
 
 // The longest file name the dialog takes, terminator included.
 constexpr int kInsertObjectMaxPath = 260;
+// The largest file Create from File reads: making the object holds the file
+// about three times over, so a larger one is refused before it is read.
+constexpr long long kInsertObjectMaxFileSize = 64LL * 1024 * 1024;
 
 class InsertObjectDialog : public Dialog {
 public:

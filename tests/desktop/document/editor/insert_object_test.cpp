@@ -1,8 +1,8 @@
 // Edit > Insert Object in the equation view: a new reaction from the class
 // list and an object from a file go in at the selection and through the
 // reaction bookkeeping; a file of anything else is refused, and so is what
-// cannot be read (a folder, a FIFO, a missing file, one too large for
-// memory); Cancel and a read-only view change nothing.
+// cannot be read (a folder, a FIFO, a missing file, one over the size
+// bound or too large for memory); Cancel and a read-only view change nothing.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -143,6 +143,28 @@ TEST_F(InsertObjectTest, WhatIsNotARegularFileCannotBeRead) {
     EXPECT_EQ(view->Control().GetObjectCount(), 0);
     EXPECT_EQ(view->Control().GetText(), "ab");
     EXPECT_TRUE(app.posted.empty());
+}
+
+// A file over the size the dialog takes is refused by its size before a
+// byte is read: otherwise it would be read whole and then turned down as
+// holding no object.
+TEST_F(InsertObjectTest, AFileOverTheSizeBoundIsRefusedUnread) {
+    CEquationView* view = Equations();
+    const std::string path = folder.file("over.obj");
+    const int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(ui::kInsertObjectMaxFileSize + 1)), 0);  // sparse
+    close(fd);
+    dialogs.Expect(ui::kInsertObjectTemplate, [&](ui::Dialog& d) {
+        boxes.Expect("The file \"" + path + "\" cannot be read.", ui::Button::Ok);
+        ChooseFile(d, path);
+        d.PressButton(ui::kIdOk);
+        EXPECT_FALSE(d.HasEnded());
+        d.PressButton(ui::kIdCancel);
+    });
+    view->InsertObject();
+    EXPECT_EQ(boxes.Pending(), 0u);
+    EXPECT_EQ(view->Control().GetObjectCount(), 0);
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
