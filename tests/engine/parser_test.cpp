@@ -385,8 +385,9 @@ TEST(ParserExpr, NestingLimits) {
     const std::string too_tall = sum + "+1";
     expect_parse_error({too_tall.c_str(), "expression too deeply nested", 0, static_cast<int>(too_tall.size())});
 
+    // Nesting is bounded before height is measured.
     std::string negations;
-    for (int i = 0; i < parser::max_height; ++i) negations += "-(";
+    for (int i = 0; i <= deep; ++i) negations += "-(";
     expect_parse_error({negations.c_str(), "expression too deeply nested", 2 * deep, 1});
 }
 
@@ -450,28 +451,11 @@ std::string chain(const std::string& first, const std::string& op, int terms) {
     return text;
 }
 
-// The stack the walks of the tallest trees must stay within: 256 KB, the
-// smallest thread stack the engine is run on. Unoptimised and sanitised
-// builds take several times the bytes per level, so they get more.
-size_t stack_for_tall_trees() {
-    size_t bytes = 256 * 1024;
-#if !defined(__OPTIMIZE__)
-    bytes *= 4;
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    bytes *= 4;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-    bytes *= 4;
-#endif
-#endif
-    return bytes;
-}
-
 // Trees of the greatest height the parser accepts are built into run steps,
 // compiled, run both ways and destroyed on a thread with a 256 KB stack,
-// whatever shape and place they have; one level more is refused with the
-// parser's error, before anything walks the tree.
+// whatever shape and place they have, in every build (the height is measured
+// per build); one level more is refused with the parser's error, before
+// anything walks the tree.
 TEST(ParserExpr, TallestTreesRunWithinA256KThreadStack) {
     const int h = parser::max_height;
     struct Shape {
@@ -489,7 +473,7 @@ TEST(ParserExpr, TallestTreesRunWithinA256KThreadStack) {
         {"array elements", "a[1..3] = " + chain("i", " + 1", h)},
         {"array index", "a[1..3] = i\nx = a[" + chain("1", " + 0", h - 1) + "]"},
     };
-    on_thread_with_stack(stack_for_tall_trees(), [&] {
+    on_thread_with_stack(256 * 1024, [&] {
         for (const Shape& s : shapes) {
             SCOPED_TRACE(s.what);
             std::unique_ptr<model> m;
