@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -12,11 +13,13 @@
 
 #include "platform/sys/in_place_rewrite.h"
 #include "platform/sys/program_paths.h"
+#include "platform/sys/stdio_buf.h"
 
 namespace sys {
 namespace {
 
 constexpr int kNameAttempts = 100;
+constexpr size_t kSuffixLength = 8;
 
 // A target that is a link is replaced where the link points, keeping the link.
 std::string FollowLink(const std::string& path) {
@@ -29,16 +32,9 @@ std::string FollowLink(const std::string& path) {
 std::string RandomSuffix() {
   static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937_64 rng{std::random_device{}() ^ static_cast<unsigned long>(getpid())};
-  std::string s(8, 'x');
+  std::string s(kSuffixLength, 'x');
   for (char& c : s) c = kChars[rng() % (sizeof kChars - 1)];
   return s;
-}
-
-void SyncFolder(const std::string& folder) {
-  int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
 }
 
 }  // namespace
@@ -59,6 +55,11 @@ bool AtomicReplace::ownIsOnTarget() const {
 int AtomicReplace::begin() {
   if (stream()) return EINVAL;
   note_.clear();
+  error_ = start();
+  return error_;
+}
+
+int AtomicReplace::start() {
   target_ = FollowLink(target_);
   struct stat st;
   bool exists = stat(target_.c_str(), &st) == 0;
@@ -69,9 +70,10 @@ int AtomicReplace::begin() {
     return EACCES;
 
   std::string folder = FolderOf(target_);
-  std::string name = target_.substr(folder.size());
+  // ".NAME.SUFFIX", with NAME cut where the whole would not fit.
+  const std::string stem = NameStemFor(folder, target_.substr(folder.size()), 2 + kSuffixLength);
   for (int attempt = 0; attempt < kNameAttempts && !temp_; ++attempt) {
-    tempPath_ = folder + "." + name + "." + RandomSuffix();
+    tempPath_ = folder + "." + stem + "." + RandomSuffix();
     // Held before the file exists, so that no moment leaves it unremovable.
     pending_.hold(tempPath_.c_str());
     temp_ = SharedFile::Open(tempPath_, "wb+x", share_, kNewFileMode);
@@ -97,6 +99,7 @@ int AtomicReplace::begin() {
 
 SharedFile AtomicReplace::fail(int err) {
   abandon();
+  error_ = err;
   errno = err;
   return SharedFile();
 }
@@ -154,8 +157,10 @@ SharedFile AtomicReplace::commitInPlace() {
   return opened;
 }
 
-std::string AtomicReplace::failureText(const std::string& what) const {
-  return note_.empty() ? what : what + "; " + note_;
+std::string AtomicReplace::failureText(const std::string& what, int err) const {
+  const int reason = err ? err : error_;
+  std::string text = reason ? what + ": " + std::strerror(reason) : what;
+  return note_.empty() ? text : text + "; " + note_;
 }
 
 int AtomicReplace::WriteWhole(const std::string& path, const std::string& bytes, ShareMode share) {

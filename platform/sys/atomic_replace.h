@@ -34,7 +34,10 @@ namespace sys {
 // open would be, and so is a target this process may not write. Any
 // failure, and an object destroyed before commit, removes the temporary file
 // and leaves the target byte for byte as it was; so does a signal ending the
-// process meanwhile (PendingRemoval).
+// process meanwhile (PendingRemoval). The file-size limit crossed while the
+// object lives fails the write (EFBIG) rather than ending the process. The
+// temporary's name is cut to fit the folder's name limit however long the
+// target's name is; the target's own name is never changed.
 class AtomicReplace {
  public:
   AtomicReplace(const std::string& target, ShareMode share, SharedFile* own = nullptr);
@@ -53,9 +56,11 @@ class AtomicReplace {
   SharedFile commit();
   // Drops the content; the target stays as it was.
   void abandon();
-  // The text of a failure, `what`, followed by what became of the target
-  // when an in-place rewrite failed ("...; the old file is restored").
-  std::string failureText(const std::string& what) const;
+  // The text of a failure: `what`, the system's reason (the errno `err`,
+  // else that of the last failure of begin or commit) and, when an in-place
+  // rewrite failed, what became of the target ("fflush failed: No space
+  // left on device; the old file is restored").
+  std::string failureText(const std::string& what, int err = 0) const;
 
   // Replaces the file at `path` with `bytes` and closes it: 0, or the errno
   // of the failure (the old file then stays as it was).
@@ -63,6 +68,7 @@ class AtomicReplace {
                         ShareMode share = ShareMode::DenyWrite);
 
  private:
+  int start();
   SharedFile commitInPlace();
   SharedFile fail(int err);
   bool ownIsOnTarget() const;
@@ -77,6 +83,10 @@ class AtomicReplace {
   char* memoryBytes_ = nullptr;
   size_t memorySize_ = 0;
   std::string note_;  // what a failed in-place rewrite left of the target
+  int error_ = 0;     // of the last failure
+  // Crossing the file-size limit fails the write, to be reported, instead
+  // of ending the process.
+  FileSizeHold sizeHold_;
 };
 
 }  // namespace sys

@@ -9,23 +9,10 @@
 #include <stdio_ext.h>
 #include <unistd.h>
 
-#include "platform/sys/program_paths.h"
 #include "platform/sys/stdio_buf.h"
 
 namespace sys {
 namespace {
-
-// Writes all of bytes from offset `at`; 0 or the errno of the failure.
-int WriteAllAt(int fd, const std::string& bytes, off_t at) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? errno : EIO;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
-}
 
 // Makes bytes the whole content of the file, synced to disk; 0 or errno.
 int PutWhole(int fd, const std::string& bytes) {
@@ -33,8 +20,6 @@ int PutWhole(int fd, const std::string& bytes) {
   if (ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || fsync(fd) != 0) return errno;
   return 0;
 }
-
-std::string NameOf(const std::string& path) { return path.substr(FolderOf(path).size()); }
 
 }  // namespace
 
@@ -73,28 +58,10 @@ int InPlaceRewrite::begin() {
 }
 
 // The copy goes where the user may surely write: the temporary folder, else
-// the cache folder. It is private to the user, like the file it copies.
-int InPlaceRewrite::keepCopy() {
-  int err = ENOENT;
-  for (const std::string& folder : {TempFolder(), CacheFolder()}) {
-    if (folder.empty()) continue;
-    std::string path = folder + NameOf(file_.path()) + ".old-XXXXXX";
-    const int fd = mkostemp(&path[0], O_CLOEXEC);
-    if (fd < 0) {
-      err = errno;
-      continue;
-    }
-    err = WriteAllAt(fd, old_, 0);
-    if (err == 0 && fsync(fd) != 0) err = errno;
-    if (close(fd) != 0 && err == 0) err = errno;
-    if (err == 0) {
-      copyPath_ = path;
-      return 0;
-    }
-    unlink(path.c_str());
-  }
-  return err;
-}
+// the cache folder. It is private to the user, like the file it copies, and
+// its record says which file it belongs to, so that a rewrite cut short can
+// be undone when the file is next opened.
+int InPlaceRewrite::keepCopy() { return KeptCopy::Keep(file_.path(), file_.fd(), old_, kept_); }
 
 bool InPlaceRewrite::write(const std::string& bytes) {
   if (state_ != State::kWriting) {
@@ -145,10 +112,7 @@ void InPlaceRewrite::restore() {
   hold_.reset();  // a signal held meanwhile ends the process here
 }
 
-void InPlaceRewrite::dropCopy() {
-  if (!copyPath_.empty()) unlink(copyPath_.c_str());
-  copyPath_.clear();
-}
+void InPlaceRewrite::dropCopy() { kept_.drop(); }
 
 std::string InPlaceRewrite::failureNote() const {
   switch (state_) {
@@ -156,7 +120,7 @@ std::string InPlaceRewrite::failureNote() const {
       return std::string("no copy of the old file could be kept (") + std::strerror(error_) +
              "); the file is unchanged";
     case State::kRestored: return "the old file is restored";
-    case State::kKept: return "the old file could not be restored; its copy is kept in " + copyPath_;
+    case State::kKept: return "the old file could not be restored; its copy is kept in " + kept_.copyPath();
     default: return std::string();
   }
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/sys/kept_copy.h"
 #include "platform/sys/pending_removal.h"
 #include "platform/sys/shared_file.h"
 
@@ -19,13 +20,14 @@ namespace sys {
 //   if (int err = rewrite.finish()) ...;   // failureNote() says what became of it
 //
 // Begin keeps a copy of the old bytes in the temporary folder, or else in the
-// user's cache folder, synced to disk, before anything is overwritten, and
+// user's cache folder, synced to disk with the record of the file it belongs
+// to (KeptCopy), before anything is overwritten, and
 // holds the signals that would end the process (SignalHold) from then until
 // the rewrite is over; one that arrives meanwhile ends the process once the
 // file is whole again. Finish ends the content where the writes stopped and
 // syncs it. When a write or finish fails, or the object goes before finish,
-// the old bytes are put back; only when that fails too does the copy stay,
-// and the note names it.
+// the old bytes are put back; only when that fails too (or when the process
+// is killed meanwhile) does the copy stay, and the note names it.
 class InPlaceRewrite {
  public:
   explicit InPlaceRewrite(SharedFile& file);
@@ -55,7 +57,7 @@ class InPlaceRewrite {
 
   SharedFile& file_;
   std::string old_;
-  std::string copyPath_;
+  KeptCopy kept_;
   std::unique_ptr<SignalHold> hold_;
   State state_ = State::kIdle;
   int error_ = 0;

@@ -34,6 +34,8 @@ Slot slots[kSlots];
 constexpr unsigned kSignalShift = 16;
 constexpr unsigned kCountMask = (1u << kSignalShift) - 1;
 std::atomic<unsigned> holds{0};
+// The live FileSizeHolds.
+std::atomic<unsigned> sizeHolds{0};
 
 void EndBy(int sig) {
   for (Slot& s : slots) {
@@ -51,6 +53,8 @@ void EndBy(int sig) {
 
 extern "C" void OnEndingSignal(int sig) {
   unsigned now = holds.load();
+  // The write that crossed the limit fails with EFBIG once this returns.
+  if (sig == SIGXFSZ && (sizeHolds.load() != 0 || (now & kCountMask) != 0)) return;
   while ((now & kCountMask) != 0) {
     const unsigned noted = (now >> kSignalShift) ? now : now | static_cast<unsigned>(sig) << kSignalShift;
     if (holds.compare_exchange_weak(now, noted)) return;
@@ -119,5 +123,12 @@ SignalHold::~SignalHold() {
   const int held = (now & kCountMask) == 1 ? static_cast<int>(now >> kSignalShift) : 0;
   if (held) raise(held);
 }
+
+FileSizeHold::FileSizeHold() {
+  EnsureHandlers();
+  sizeHolds.fetch_add(1);
+}
+
+FileSizeHold::~FileSizeHold() { sizeHolds.fetch_sub(1); }
 
 }  // namespace sys

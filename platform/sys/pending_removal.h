@@ -35,14 +35,26 @@ class PendingRemoval {
 // While any SignalHold lives, in any thread, one of those signals arriving is
 // held: the handler notes it and returns, and the process goes on. When the
 // last hold ends, the first signal held is raised again and ends the process
-// as it would have (removing the pending paths), right there. A SIGXFSZ
-// held makes the write that crossed the file-size limit fail (EFBIG) instead.
+// as it would have (removing the pending paths), right there. SIGXFSZ is not
+// raised again: the write that crossed the file-size limit fails (EFBIG)
+// instead, and that failure is what the writer reports.
 class SignalHold {
  public:
   SignalHold();
   ~SignalHold();
   SignalHold(const SignalHold&) = delete;
   SignalHold& operator=(const SignalHold&) = delete;
+};
+
+// While any FileSizeHold (or SignalHold) lives, crossing the file-size
+// limit does not end the process: the write fails with EFBIG, for the
+// writer to report (a save that fails, its old file kept).
+class FileSizeHold {
+ public:
+  FileSizeHold();
+  ~FileSizeHold();
+  FileSizeHold(const FileSizeHold&) = delete;
+  FileSizeHold& operator=(const FileSizeHold&) = delete;
 };
 
 }  // namespace sys

@@ -1,7 +1,9 @@
 // Paths the program works with: its own folder, folder listings by pattern,
-// path comparison, the temporary and cache folders and simple file tests.
+// path comparison, the temporary and cache folders, simple file tests and
+// the names of files made after others.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -45,5 +47,11 @@ bool IsReadOnlyFile(const std::string& path);
 // The folder part of `path` up to and including its last '/'; empty when
 // it has none.
 std::string FolderOf(const std::string& path);
+
+// `name`, or as much of its start as leaves room for `reserve` more bytes
+// within the longest name a file in `folder` may have: the start of a name
+// for a file made after it (a temporary, a copy), which must fit however
+// long the name is. The cut never splits a UTF-8 character.
+std::string NameStemFor(const std::string& folder, const std::string& name, size_t reserve);
 
 }  // namespace sys

@@ -1,7 +1,10 @@
-// The stream buffer over a FILE*.
+// The stream buffer over a FILE*, and whole reads and writes of files.
 #include "platform/sys/stdio_buf.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace sys {
 
@@ -92,6 +95,24 @@ std::string ReadWholeStream(FILE* file) {
   rewind(file);
   bytes.resize(fread(&bytes[0], 1, bytes.size(), file));
   return bytes;
+}
+
+int WriteAllAt(int fd, const std::string& bytes, off_t at) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+void SyncFolder(const std::string& folder) {
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
 }
 
 }  // namespace sys

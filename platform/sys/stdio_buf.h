@@ -1,11 +1,13 @@
 // StdioBuf: a std::streambuf over a run-time file stream (FILE*), so that
 // standard streams can read and write a file the caller keeps open; and the
-// reading of such a file whole.
+// reading of such a file whole; writing a descriptor whole and syncing a
+// folder.
 #pragma once
 
 #include <cstdio>
 #include <streambuf>
 #include <string>
+#include <sys/types.h>
 
 namespace sys {
 
@@ -47,5 +49,12 @@ long long StreamLength(FILE* file);
 // read (ferror tells whether a read failed). Throws std::bad_alloc (or
 // std::length_error) when the file is too large to hold in memory.
 std::string ReadWholeStream(FILE* file);
+
+// Writes all of bytes to the descriptor from offset `at`; 0 or the errno of
+// the failure.
+int WriteAllAt(int fd, const std::string& bytes, off_t at);
+// Syncs a folder's entries to disk (a file made or renamed in it), as far
+// as it can; empty is the current folder.
+void SyncFolder(const std::string& folder);
 
 }  // namespace sys

@@ -226,7 +226,8 @@ bool CQuorvelDoc::WriteXml(const std::string& path) {
         WriteXmlFooter(out);
         // The commit fails on any write that failed before it.
         sys::SharedFile written = replace.commit();
-        if (!written || written.close() != 0) throw std::runtime_error(replace.failureText(kCloseFailed));
+        if (!written) throw std::runtime_error(replace.failureText(kCloseFailed));
+        if (written.close() != 0) throw std::runtime_error(replace.failureText(kCloseFailed, errno));
         return true;
     } catch (const std::exception& e) {
         ui::AfxMessageBox(e.what());

@@ -69,7 +69,7 @@ bool CQuorvelDoc::OnSaveDocument(const std::string& path) {
             WriteModelRecord(top);
             top.Close();
         } catch (const std::ios_base::failure&) {
-            throw std::runtime_error(kFlushFailed);
+            throw std::runtime_error(replace.failureText(kFlushFailed, errno ? errno : EIO));
         }
         sys::SharedFile kept = replace.commit();
         if (!kept) throw std::runtime_error(replace.failureText(kFlushFailed));

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <memory>
 #include <string>
@@ -229,7 +230,7 @@ TEST_F(ModelFileSaving, AFullDiskLeavesTheOldBytesAndTheDocumentModified) {
     small.rlim_cur = old.size() + 1000;
     void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    boxes.Expect(CantSave(folder.file("a.qvl"), "fflush failed"), ui::Button::Ok);
+    boxes.Expect(CantSave(folder.file("a.qvl"), "fflush failed: File too large"), ui::Button::Ok);
     const bool saved_ok = doc->OnSaveDocument(folder.file("a.qvl"));
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, previous);
@@ -292,9 +293,10 @@ TEST_F(ModelFileSaving, AReadOnlyFileOpensButDoesNotSaveUnderItsOwnPath) {
 
 // A folder the user may not write holding a model file the user may: the
 // save rewrites the file in place. A write that fails part-way (the file-size
-// limit crossed) puts the old bytes back and says so; with the limit's signal
-// at its default action the process ends of it, but only once the old file
-// is back. Either way the file reopens, as it was before.
+// limit crossed) puts the old bytes back and says so, with the system's
+// reason, whether the limit's signal is ignored or at its default action
+// (which would end the process): the save fails and the program goes on.
+// Either way the file reopens, as it was before.
 TEST_F(ModelFileSaving, ASaveInPlaceThatFailsPartWayPutsTheOldFileBack) {
     ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
     ASSERT_EQ(mkdir(folder.file("ro").c_str(), 0777), 0);
@@ -308,8 +310,8 @@ TEST_F(ModelFileSaving, ASaveInPlaceThatFailsPartWayPutsTheOldFileBack) {
     };
     const Case cases[] = {
         {false, false, {}},
-        {true, true, {CantSave(path, "fflush failed; the old file is restored")}},
-        {true, false, {}},
+        {true, true, {CantSave(path, "fflush failed: File too large; the old file is restored")}},
+        {true, false, {CantSave(path, "fflush failed: File too large; the old file is restored")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.limited ? (c.signalIgnored ? "limit, signal ignored" : "limit") : "no limit");
@@ -335,11 +337,7 @@ TEST_F(ModelFileSaving, ASaveInPlaceThatFailsPartWayPutsTheOldFileBack) {
             return mine.IsModified() == c.limited ? 0 : 5;
         });
         if (end.code == platform_test::kNoUnprivilegedRun) GTEST_SKIP() << "no unprivileged user";
-        if (c.limited && !c.signalIgnored) {
-            EXPECT_EQ(end.signal, SIGXFSZ) << "exit code " << end.code;
-        } else {
-            EXPECT_EQ(end.code, 0);
-        }
+        EXPECT_EQ(end.code, 0) << "signal " << end.signal;
         EXPECT_EQ(platform_test::ListingOf(folder.file("ro")), "a.qvl");
         if (c.limited) {
             EXPECT_EQ(platform_test::ReadWholeFile(path), old);
@@ -348,6 +346,62 @@ TEST_F(ModelFileSaving, ASaveInPlaceThatFailsPartWayPutsTheOldFileBack) {
         EXPECT_EQ(doc->notes->text, "saved in place");
         delete doc;  // its kept file would shut the next save out
         doc = nullptr;
+    }
+}
+
+// A model whose name is as long as the file system allows saves: the
+// temporary made beside it (a folder that takes new files) and the copy kept
+// of it in the temporary folder (one that does not) are named from a cut
+// start of its name so that they fit; the model keeps its own name, and
+// nothing is left behind.
+TEST_F(ModelFileSaving, NamesUpToTheLongestTheFileSystemTakesSave) {
+    ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+    for (const char* sub : {"rw", "ro", "tmp"}) {
+        ASSERT_EQ(mkdir(folder.file(sub).c_str(), 0777), 0);
+        ASSERT_EQ(chmod(folder.file(sub).c_str(), 0777), 0);
+    }
+    std::vector<std::string> names;
+    for (size_t length = 245; length <= 255; ++length) {
+        names.push_back(std::string(length - 4, 'm') + ".qvl");
+        for (const char* sub : {"rw", "ro"}) {
+            const std::string path = folder.file(sub) + "/" + names.back();
+            fixture::WriteModelFile(path, RichFile());
+            ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+        }
+    }
+    ASSERT_EQ(chmod(folder.file("ro").c_str(), 0555), 0);
+    const std::string listed = platform_test::ListingOf(folder.file("rw"));
+    const platform_test::ChildEnd end = platform_test::RunUnprivilegedChild(folder.path(), [&] {
+        setenv("TMPDIR", folder.file("tmp").c_str(), 1);
+        std::vector<std::string> texts;
+        ui::SetMessageBoxHandler([&](const ui::MessageBoxRequest& r) {
+            texts.push_back(r.text);
+            return ui::Button::Ok;
+        });
+        for (const std::string& name : names) {
+            for (const char* sub : {"rw", "ro"}) {
+                const std::string path = folder.file(sub) + "/" + name;
+                CQuorvelDoc mine;
+                if (!mine.OnOpenDocument(path)) return 1;
+                mine.SetPathName(path, false);
+                mine.notes->text = "saved as " + std::to_string(name.size());
+                mine.SetModifiedFlag();
+                if (!mine.OnSaveDocument(path)) return 2;
+            }
+        }
+        return texts.empty() ? 0 : 3;
+    });
+    if (end.code == platform_test::kNoUnprivilegedRun) GTEST_SKIP() << "no unprivileged user";
+    ASSERT_EQ(end.code, 0);
+    EXPECT_EQ(platform_test::ListingOf(folder.file("rw")), listed);
+    EXPECT_EQ(platform_test::ListingOf(folder.file("ro")), listed);
+    EXPECT_EQ(platform_test::ListingOf(folder.file("tmp")), "");
+    for (const std::string& name : names) {
+        for (const char* sub : {"rw", "ro"}) {
+            SCOPED_TRACE(std::string(sub) + " " + std::to_string(name.size()));
+            Reopen(folder.file(sub) + "/" + name);
+            EXPECT_EQ(doc->notes->text, "saved as " + std::to_string(name.size()));
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cmath>
@@ -388,7 +389,7 @@ private:
 TEST_F(XmlExport, AFailedWriteIsAFailedExportAndKeepsTheOldFile) {
     folder.write("a.out.qvl", "old\n");
     doc->notes->text = std::string(100000, 'n');
-    boxes.Expect("fflush failed", ui::Button::Ok);
+    boxes.Expect("fflush failed: File too large", ui::Button::Ok);
     {
         FileSizeLimit limit(4096);
         EXPECT_FALSE(doc->WriteXml(folder.file("a.out.qvl")));
@@ -421,12 +422,25 @@ TEST_F(XmlExport, AnExportInPlaceIsWholeOrTheOldOneIsBack) {
             FileSizeLimit limit(whole.size() + 4096);
             if (doc->WriteXml(path)) return 3;
         }
-        if (texts != std::vector<std::string>{"fflush failed; the old file is restored"}) return 4;
+        if (texts != std::vector<std::string>{"fflush failed: File too large; the old file is restored"}) return 4;
         return platform_test::ReadWholeFile(path) == whole ? 0 : 5;
     });
     if (end.code == platform_test::kNoUnprivilegedRun) GTEST_SKIP() << "no unprivileged user";
     EXPECT_EQ(end.code, 0);
     EXPECT_EQ(platform_test::ListingOf(folder.file("ro")), "a.out.qvl");
+}
+
+// An export whose name is as long as the file system allows is written: its
+// temporary's name is cut to fit, the export's own name never.
+TEST_F(XmlExport, NamesUpToTheLongestTheFileSystemTakesAreWritten) {
+    for (size_t length = 245; length <= 255; ++length) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 8, 'x') + ".out.qvl";
+        ASSERT_TRUE(doc->WriteXml(folder.file(name)));
+        EXPECT_EQ(folder.read(name).rfind("<Document>\n", 0), 0u);
+        EXPECT_EQ(folder.listing(), name);
+        ASSERT_EQ(unlink(folder.file(name).c_str()), 0);
+    }
 }
 
 TEST_F(XmlExport, SaveModelXmlAsksForThePathAndWritesThere) {

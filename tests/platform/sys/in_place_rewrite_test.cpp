@@ -29,6 +29,8 @@ using sys::ShareMode;
 using sys::SharedFile;
 
 constexpr char kOld[] = "the old content of the file";
+
+std::string FirstName(const std::string& listing) { return listing.substr(0, listing.find(' ')); }
 constexpr char kNewStart[] = "the new content, ";
 constexpr char kNewEnd[] = "written in two parts and longer than the old";
 
@@ -64,9 +66,10 @@ TEST_F(InPlaceRewriteTest, KeepsTheCopyOnlyWhileItRuns) {
     SharedFile file = SharedFile::OpenForUpdate(path, ShareMode::DenyWrite);
     InPlaceRewrite rewrite(file);
     if (rewrite.begin() != 0) return 1;
-    const std::string listed = ListingOf(tmp);
-    if (listed.rfind("doc.old-", 0) != 0 || listed.find(' ') != std::string::npos) return 2;
-    if (platform_test::ReadWholeFile(tmp + "/" + listed) != kOld) return 3;
+    // The copy and, beside it, its record.
+    const std::string copy = FirstName(ListingOf(tmp));
+    if (copy.rfind("doc.old-", 0) != 0 || ListingOf(tmp) != copy + " " + copy + ".rec") return 2;
+    if (platform_test::ReadWholeFile(tmp + "/" + copy) != kOld) return 3;
     if (!rewrite.write(kNewStart) || !rewrite.write(kNewEnd) || rewrite.finish() != 0) return 4;
     return rewrite.failureNote().empty() ? 0 : 5;
   });
@@ -134,21 +137,24 @@ TEST_F(InPlaceRewriteTest, ASignalTakenByAnotherThreadWaitsToo) {
   EXPECT_EQ(dir.read("doc"), std::string(kNewStart) + kNewEnd);
 }
 
-// The file-size limit crossed in the rewrite: the write fails, the old bytes
-// come back, and the signal the crossing raised ends the process after.
-TEST_F(InPlaceRewriteTest, CrossingTheFileSizeLimitPutsTheOldBytesBackThenEnds) {
+// The file-size limit crossed in the rewrite, its signal at the default
+// action: the write fails, the old bytes come back, and the process goes on
+// to report the failure; the signal does not end it afterwards either.
+TEST_F(InPlaceRewriteTest, CrossingTheFileSizeLimitPutsTheOldBytesBackAndIsReported) {
   const std::string path = dir.file("doc");
   ChildEnd end = InChild([&] {
     SharedFile file = SharedFile::OpenForUpdate(path, ShareMode::DenyWrite);
-    InPlaceRewrite rewrite(file);
-    if (rewrite.begin() != 0) return 1;
-    struct rlimit limit = {sizeof kOld + 4, sizeof kOld + 4};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
-    rewrite.write(std::string(100000, 'x'));
-    rewrite.finish();
-    return 90;
+    {
+      InPlaceRewrite rewrite(file);
+      if (rewrite.begin() != 0) return 1;
+      struct rlimit limit = {sizeof kOld + 4, sizeof kOld + 4};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+      if (rewrite.write(std::string(100000, 'x')) || errno != EFBIG) return 3;
+      if (rewrite.finish() != EFBIG || rewrite.failureNote() != "the old file is restored") return 4;
+    }
+    return 0;
   });
-  EXPECT_EQ(end.signal, SIGXFSZ) << "exit code " << end.code;
+  EXPECT_EQ(end.code, 0) << "signal " << end.signal;
   EXPECT_EQ(dir.read("doc"), kOld);
   EXPECT_EQ(Copies(), "");
 }
@@ -181,13 +187,16 @@ TEST_F(InPlaceRewriteTest, AFailedWriteRestoresTheOldBytesOrKeepsTheirCopy) {
       if (rewrite.write("more") || rewrite.finish() != EFBIG) return 4;
       const std::string note = rewrite.failureNote();
       if (note.rfind(c.note, 0) != 0) return 5;
-      if (c.limit == 8 && note != c.note + tmp + "/" + ListingOf(tmp)) return 6;
+      if (c.limit == 8 && note != c.note + tmp + "/" + FirstName(ListingOf(tmp))) return 6;
       return 0;
     });
     EXPECT_EQ(end.code, 0);
     if (c.limit == 8) {
-      EXPECT_EQ(Copies().rfind("doc.old-", 0), 0u);
-      EXPECT_EQ(platform_test::ReadWholeFile(tmp + "/" + Copies()), kOld);
+      // The copy stays with its record, for the next open to find.
+      const std::string copy = FirstName(Copies());
+      EXPECT_EQ(copy.rfind("doc.old-", 0), 0u);
+      EXPECT_EQ(Copies(), copy + " " + copy + ".rec");
+      EXPECT_EQ(platform_test::ReadWholeFile(tmp + "/" + copy), kOld);
     } else {
       EXPECT_EQ(dir.read("doc"), kOld);
       EXPECT_EQ(Copies(), "");
