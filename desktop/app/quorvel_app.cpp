@@ -245,7 +245,8 @@ int CQuorvelApp::ConvertFiles(const std::vector<std::string>& words) {
     for (const std::string& word : words) {
         if (word == kConvertWord) continue;
         Log("converting %s\n", word.c_str());
-        auto* doc = static_cast<CQuorvelDoc*>(docTemplate->OpenDocumentFile(&word, false));
+        CQuorvelDoc* doc =
+            docTemplate->OpenUnattended(word, [this](const std::string& line) { Log("%s\n", line.c_str()); });
         if (!doc) {
             Log("ERROR: can not open %s\n", word.c_str());
             exitCode = kSomeFailed;

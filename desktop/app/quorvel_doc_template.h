@@ -3,6 +3,7 @@
 // document opens its own windows.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/ui/doc_template.h"
@@ -19,6 +20,13 @@ public:
     // the default untitled title. No frame or view is made.
     CQuorvelDoc* NewDocument(const std::string* path, bool flowchart);
     // The framework's way in: NewDocument with the path and no flowchart;
-    // the visibility flag is ignored.
+    // the visibility flag is ignored. When a save of the file that did not
+    // finish left a copy of it as it was (sys::KeptCopy), the user is told
+    // and asked whether to put the copy back first.
     ui::Document* OpenDocumentFile(const std::string* path, bool makeVisible = true) override;
+    // The conversion's way in, unattended: NewDocument with the path; a file
+    // that does not open while such a copy of it exists is restored from it
+    // and opened again. `report` receives a line for every copy found: where
+    // it is, and whether it was restored (and where the damaged file is).
+    CQuorvelDoc* OpenUnattended(const std::string& path, const std::function<void(const std::string&)>& report);
 };

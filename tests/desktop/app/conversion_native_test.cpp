@@ -7,11 +7,16 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstdlib>
+
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "desktop/document/file/item_stream.h"
+#include "desktop/document/file/model_file.h"
+#include "platform/sys/in_place_rewrite.h"
 #include "tests/desktop/app/program_run.h"
 #include "tests/support/desktop/model_file_fixture.h"
 #include "tests/support/platform/scratch_folder.h"
@@ -173,6 +178,67 @@ TEST_F(NativeConversion, FilesThatCannotBeReadOrExportedFailTheRun) {
     EXPECT_NE(log.find("converting good.qvl\nConverted good.out.qvl\n"), std::string::npos) << log;
     EXPECT_EQ(work.read("good.out.qvl"), Expected("every_element.out.qvl"));
     EXPECT_EQ(work.listing(), "cut.qvl good.out.qvl good.qvl held.out.qvl held.qvl log.txt");
+}
+
+// A native model file of `size` bytes that no reader takes: the magic, then
+// bytes that are no item stream.
+std::string Unreadable(size_t size) { return std::string(kModelMagic, kModelMagicSize) + std::string(size, '\xff'); }
+
+// Models whose saves were killed part-way, their old bytes kept with their
+// records: the one the cut save left unreadable is restored from its copy and
+// converted, its damaged bytes kept beside the copy; the one that still
+// opens is converted as it is, and the log says where its copy is.
+TEST_F(NativeConversion, AModelASaveLeftUnreadableIsRestoredFromItsKeptCopy) {
+    platform_test::ScratchFolder tmp;
+    for (const char* name : {"broken.qvl", "opens.qvl"}) {
+        const std::string path = work.file(name);
+        fixture::WriteModelFile(path, EveryElement());
+        const bool breaks = std::string(name) == "broken.qvl";
+        const size_t size = work.read(name).size();
+        const platform_test::ChildEnd killed = platform_test::RunChild([&] {
+            setenv("TMPDIR", tmp.path().c_str(), 1);
+            sys::SharedFile file = sys::SharedFile::OpenForUpdate(path, sys::ShareMode::DenyWrite);
+            sys::InPlaceRewrite rewrite(file);
+            if (rewrite.begin() != 0) return 1;
+            if (breaks && (!rewrite.write(Unreadable(size)) || fflush(file.get()) != 0)) return 2;
+            raise(SIGKILL);
+            return 3;
+        });
+        ASSERT_EQ(killed.signal, SIGKILL) << name;
+    }
+    const std::string damaged = work.read("broken.qvl");
+    const ProgramRun run = app_test::RunProgram(program.file("quorvel"), {"broken.qvl", "opens.qvl"}, work.path(),
+                                                profile.file("profile"),
+                                                {{"TMPDIR", tmp.path()}, {"XDG_CACHE_HOME", tmp.file("cache")}});
+    EXPECT_EQ(run.exitCode, 0) << Log();
+    const std::string log = Log();
+    const std::string expected = Expected("every_element.out.qvl");
+    EXPECT_EQ(work.read("broken.out.qvl"), expected);
+    EXPECT_EQ(work.read("opens.out.qvl"), expected);
+    EXPECT_EQ(work.read("broken.qvl"), fixture::ModelFileBytes(EveryElement()));
+
+    // Left in the temporary folder: the damaged bytes, and the copy of the
+    // model that opened, with its record.
+    const std::string listed = tmp.listing();
+    const size_t first = listed.find(' '), second = listed.find(' ', first + 1);
+    ASSERT_NE(second, std::string::npos) << listed;
+    const std::string damagedName = listed.substr(0, first), copy = listed.substr(first + 1, second - first - 1);
+    EXPECT_EQ(damagedName.rfind("broken.qvl.damaged-", 0), 0u) << listed;
+    EXPECT_EQ(tmp.read(damagedName), damaged);
+    EXPECT_EQ(copy.rfind("opens.qvl.old-", 0), 0u) << listed;
+    EXPECT_EQ(listed.substr(second + 1), copy + ".rec");
+
+    const size_t restored = log.find("broken.qvl is restored from its copy kept in " + tmp.path());
+    EXPECT_NE(restored, std::string::npos) << log;
+    EXPECT_NE(log.find("; the damaged file is kept as " + tmp.file(damagedName) + "\nConverted broken.out.qvl\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("converting opens.qvl\nopens.qvl opens, but a save of it that did not finish ("),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("left a copy of the file as it was before, in " + tmp.file(copy) + "\nConverted opens.out.qvl\n"),
+              std::string::npos)
+        << log;
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstdlib>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -17,6 +20,7 @@
 #include "desktop/document/document_services.h"
 #include "desktop/document/editor/equation_frame.h"
 #include "desktop/document/editor/equation_view.h"
+#include "desktop/document/file/model_file.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/java/bridge.h"
 #include "desktop/runs/process.h"
@@ -25,7 +29,10 @@
 #include "desktop/runs/worker.h"
 #include "engine/model.h"
 #include "engine/plugin_imeth.h"
+#include "platform/sys/in_place_rewrite.h"
+#include "platform/sys/kept_copy.h"
 #include "platform/sys/tick_clock.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/menu.h"
 #include "resources/resource_ids.h"
 #include "tests/support/desktop/model_file_fixture.h"
@@ -210,6 +217,67 @@ TEST_F(StartUp, TheTemplateTitlesANativeFileByItsPathAndDropsADamagedOne) {
     EXPECT_EQ(app.docTemplate->OpenDocumentFile(&cut, true), nullptr);
     EXPECT_EQ(app.docTemplate->GetDocuments().size(), 1u);
     EXPECT_FALSE(sys::SharedFile::WriteWouldClash(cut));
+}
+
+// A model that a save killed part-way left damaged, its old bytes kept with
+// their record: opening it tells so and asks whether to restore. No opens it
+// as it is (here: it does not open) and keeps the copy; Yes puts the old
+// bytes back first, keeps the damaged file beside the copy and says where.
+TEST_F(StartUp, TheTemplateOffersBackTheCopyThatASaveCutShortKept) {
+    app.docTemplate = new CQuorvelDocTemplate;
+    app.AddDocTemplate(app.docTemplate);
+    MakeFolder("tmp");
+    const std::string tmp = home.file("tmp"), path = home.file("m.qvl");
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string savedTmp = oldTmp ? oldTmp : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
+    fixture::ModelFile m;
+    m.equations.text = "x = 1\r\n";
+    fixture::WriteModelFile(path, m);
+    const std::string good = home.read("m.qvl");
+    const platform_test::ChildEnd killed = platform_test::RunChild([&] {
+        sys::SharedFile file = sys::SharedFile::OpenForUpdate(path, sys::ShareMode::DenyWrite);
+        sys::InPlaceRewrite rewrite(file);
+        if (rewrite.begin() != 0 || !rewrite.write(std::string(kModelMagic, kModelMagicSize) + std::string(good.size(), '\xff')) || fflush(file.get()) != 0)
+            return 1;
+        raise(SIGKILL);
+        return 2;
+    });
+    ASSERT_EQ(killed.signal, SIGKILL);
+    const std::string damaged = home.read("m.qvl");
+    const std::string copy = tmp + "/" + platform_test::ListingOf(tmp).substr(0, platform_test::ListingOf(tmp).find(' '));
+
+    std::vector<std::string> texts;
+    ui::Button answer = ui::Button::No;
+    ui::MessageBoxHandler previous = ui::SetMessageBoxHandler([&](const ui::MessageBoxRequest& r) {
+        texts.push_back(r.text);
+        return (r.style & ui::MbButtonsMask) == ui::MbYesNo ? answer : ui::Button::Ok;
+    });
+    const std::string asked = "A save of " + path + " that did not finish (";
+    EXPECT_EQ(app.docTemplate->OpenDocumentFile(&path, true), nullptr);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].rfind(asked, 0), 0u) << texts[0];
+    EXPECT_NE(texts[0].find(" is kept in " + copy + ". Restore the file from that copy?"), std::string::npos)
+        << texts[0];
+    EXPECT_EQ(texts[1].rfind("Can't open " + path + " (", 0), 0u) << texts[1];
+    EXPECT_EQ(home.read("m.qvl"), damaged);
+    EXPECT_TRUE(sys::KeptCopy::Find(path).exists());
+
+    texts.clear();
+    answer = ui::Button::Yes;
+    ui::Document* doc = app.docTemplate->OpenDocumentFile(&path, true);
+    ui::SetMessageBoxHandler(previous);
+    oldTmp ? setenv("TMPDIR", savedTmp.c_str(), 1) : unsetenv("TMPDIR");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(static_cast<CQuorvelDoc*>(doc)->file.isOpen());
+    EXPECT_EQ(home.read("m.qvl"), good);
+    const std::string kept = platform_test::ListingOf(tmp);
+    ASSERT_EQ(kept.rfind("m.qvl.damaged-", 0), 0u) << kept;
+    EXPECT_EQ(home.read("tmp/" + kept), damaged);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].rfind(asked, 0), 0u);
+    EXPECT_EQ(texts[1], path + " is restored from its copy kept in " + copy + "; the damaged file is kept as " + tmp +
+                            "/" + kept);
 }
 
 TEST_F(StartUp, AnExamplesItemAndFileNewOpenDocuments) {
