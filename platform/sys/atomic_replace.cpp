@@ -108,8 +108,12 @@ SharedFile AtomicReplace::commit() {
   if (memory_) return commitInPlace();
   if (!temp_) return fail(EINVAL);
   FILE* f = temp_.get();
+  // A write that failed before left its errno, the best word on the cause
+  // the stream keeps.
+  const int earlier = errno;
   errno = 0;
-  if (fflush(f) != 0 || ferror(f)) return fail(errno ? errno : EIO);
+  if (fflush(f) != 0) return fail(errno ? errno : EIO);
+  if (ferror(f)) return fail(earlier ? earlier : EIO);
   if (fsync(temp_.fd()) != 0) return fail(errno);
   // Another handle may have shut writers out since begin.
   if (SharedFile::WriteWouldClash(target_, own_)) return fail(EACCES);

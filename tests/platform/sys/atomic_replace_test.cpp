@@ -125,13 +125,18 @@ TEST(AtomicReplace, RefusesATargetThatAnotherProcessDeniesWriting) {
   EXPECT_EQ(dir.read("doc"), "old");
 }
 
+// The file-size limit crossed, its signal ignored or at the default action
+// that would end the process: the write fails, and the failure is reported
+// with its reason while the process goes on.
 TEST(AtomicReplace, AFailedWriteKeepsTheOldBytes) {
+  for (bool ignored : {true, false}) {
+  SCOPED_TRACE(ignored ? "signal ignored" : "signal at its default");
   ScratchFolder dir;
   dir.write("doc", "old content");
   std::string path = dir.file("doc");
   // The child may not grow any file beyond 64 bytes, so its write fails.
   int code = RunInChild([&] {
-    signal(SIGXFSZ, SIG_IGN);
+    if (ignored) signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit = {64, 64};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
     SharedFile own = SharedFile::OpenForUpdate(path, ShareMode::DenyWrite);
@@ -143,7 +148,8 @@ TEST(AtomicReplace, AFailedWriteKeepsTheOldBytes) {
       fwrite(big.data(), 1, big.size(), r.stream());
       SharedFile kept = r.commit();
       if (kept) return 92;
-      if (errno != EFBIG && errno != EIO) return 93;  // the stream may have lost the cause
+      if (errno != EFBIG) return 93;
+      if (r.failureText("fflush failed") != "fflush failed: File too large") return 95;
       if (!own) return 94;
     }
     return 0;
@@ -151,6 +157,7 @@ TEST(AtomicReplace, AFailedWriteKeepsTheOldBytes) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(dir.read("doc"), "old content");
   EXPECT_EQ(dir.listing(), "doc");
+  }
 }
 
 TEST(AtomicReplace, AnAbandonedReplaceLeavesNoTrace) {
