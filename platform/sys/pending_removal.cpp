@@ -76,9 +76,13 @@ void InstallHandlers() {
   }
 }
 
+// Looked at on every use, not only the first: a signal whose action was
+// set aside for a while (ignored, then the default again) gets the handler
+// the next time it is needed.
 void EnsureHandlers() {
-  static std::once_flag installed;
-  std::call_once(installed, InstallHandlers);
+  static std::mutex installing;
+  std::lock_guard<std::mutex> lock(installing);
+  InstallHandlers();
 }
 
 }  // namespace

@@ -7,9 +7,9 @@ namespace sys {
 
 // The signals meant here are SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGXFSZ,
 // each while its action is still the default one, which ends the process.
-// One handler serves both classes; it is installed on the first use of
-// either, for each of those signals whose action is then the default, so a
-// program's own handlers (and signals it ignores) stay as they are.
+// One handler serves both classes; every use of either installs it for each
+// of those signals whose action is then the default, so a program's own
+// handlers (and signals it ignores) stay as they are.
 
 // While registered, a path is removed by the handler of those signals, which
 // then ends the process as the signal would have. Safe from any thread and

@@ -5,10 +5,12 @@
 // missing folder) leaving the old bytes and the document modified.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -318,6 +320,10 @@ TEST_F(ModelFileSaving, ASaveInPlaceThatFailsPartWayPutsTheOldFileBack) {
         const std::string old = platform_test::ReadWholeFile(path);
         const platform_test::ChildEnd end = platform_test::RunUnprivilegedChild(folder.path(), [&] {
             prctl(PR_SET_DUMPABLE, 0);
+            // The boxes also go to standard error, which may be a file
+            // already past the limit the child sets.
+            const int null = open("/dev/null", O_WRONLY);
+            if (null < 0 || dup2(null, 2) < 0) return 6;
             std::vector<std::string> texts;
             ui::SetMessageBoxHandler([&](const ui::MessageBoxRequest& r) {
                 texts.push_back(r.text);
