@@ -49,6 +49,12 @@ void lorenz_rk4(std::vector<double>& y, double h, int steps);
 void chain_rk4(std::vector<double>& y, double h, int steps);
 // The same chain as one array, one loop over its elements.
 void chain_array_rk4(std::vector<double>& y, double h, int steps);
+// The chain of y.size() - 1 reservoirs (time last) over plain arrays of
+// any length, stage by stage: a loop for each trial (its point and its
+// derivatives), one for the advance, one for the derivatives at the new
+// state. The yardstick of the large compiled chains, whose arrays leave
+// the caches.
+void chain_arrays_rk4(std::vector<double>& y, double h, int steps);
 
 int lorenz_states();
 int chain_states();

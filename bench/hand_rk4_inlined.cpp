@@ -74,7 +74,37 @@ struct chain_array {
     }
 };
 
+// One trial of the long chain: out = f(y + c*k). Each point is computed
+// where a derivative reads it (twice, the same bits), so that the loop has
+// no carried value and the compiler vectorises it.
+void chain_trial(const double* y, const double* k, double c, double* out, size_t n) {
+    out[0] = -K * (y[0] + c * k[0]);
+    for (size_t i = 1; i < n - 1; ++i) out[i] = K * ((y[i - 1] + c * k[i - 1]) - (y[i] + c * k[i]));
+    out[n - 1] = 1;
+}
+
+// The derivatives at y.
+void chain_slopes(const double* y, double* out, size_t n) {
+    out[0] = -K * y[0];
+    for (size_t i = 1; i < n - 1; ++i) out[i] = K * (y[i - 1] - y[i]);
+    out[n - 1] = 1;
+}
+
 }  // namespace
+
+void chain_arrays_rk4(std::vector<double>& state, double h, int steps) {
+    const size_t n = state.size();
+    std::vector<double> k1(n), k2(n), k3(n), k4(n);
+    double* const y = state.data();
+    chain_slopes(y, k1.data(), n);
+    for (int s = 0; s < steps; ++s) {
+        chain_trial(y, k1.data(), h / 2, k2.data(), n);
+        chain_trial(y, k2.data(), h / 2, k3.data(), n);
+        chain_trial(y, k3.data(), h, k4.data(), n);
+        for (size_t i = 0; i < n; ++i) y[i] += h * ((2 * (k2[i] + k3[i]) + k1[i] + k4[i]) * 0.16666666666666666);
+        chain_slopes(y, k1.data(), n);
+    }
+}
 
 void lorenz_rk4(std::vector<double>& y, double h, int steps) { rk4<LORENZ>(lorenz{}, y, h, steps); }
 

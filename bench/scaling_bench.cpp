@@ -10,14 +10,20 @@
 // already), the bytes of executable memory: the generated routines after
 // construction, and after the compiled runs, which add the fixed steps'
 // code. The reservoirs start at 1 (the first at 100), which keeps every
-// value normal.
+// value normal. The scalar chain is also timed as the hand-written RK4
+// over plain arrays, stage by stage (bench::inlined::chain_arrays_rk4),
+// in the same child process and the same way, and its reservoirs after
+// the whole run compared with the compiled run's bit for bit.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench_models.h"
+#include "hand_rk4.h"
 
 namespace {
 
@@ -63,6 +69,8 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 struct figures {
     double construction, first_start, second_start;  // seconds
     double compiled_ns, interpreted_ns;              // per equation and step
+    double hand_ns;                                  // the scalar chain's yardstick, the same way
+    int hand_same;  // 1 when its reservoirs equal the compiled run's to the bit
     double bytes_per_equation, started_bytes_per_equation, code_bytes, run_code_bytes;
     int ok;
 };
@@ -76,6 +84,38 @@ bool timed_run(model& m, bool fast, double& seconds) {
     const bool ok = m.run(out, info, false);
     seconds = seconds_since(start);
     return ok;
+}
+
+// The chain's reservoirs (time last) as the model starts them.
+std::vector<double> chain_start(int n) {
+    std::vector<double> y(size_t(n) + 1, 1.0);
+    y[0] = 100;
+    y[size_t(n)] = 0;
+    return y;
+}
+
+// The reservoirs r1 to rn of the model against y.
+bool same_bits(const model& m, const std::vector<double>& y, int n) {
+    for (int i = 1; i <= n; ++i) {
+        const double v = *m.symbols[size_t(m.find("r" + std::to_string(i)))].value_ptr();
+        if (std::memcmp(&v, &y[size_t(i) - 1], sizeof v) != 0) return false;
+    }
+    return true;
+}
+
+// The yardstick timed as the compiled runs are, then compared with the
+// model's state after its whole compiled run.
+void measure_hand(const model& m, int n, int steps, double per, figures& r) {
+    double seconds[2];
+    std::vector<double> y;
+    for (const int k : {0, 1}) {
+        y = chain_start(n);
+        const auto start = std::chrono::steady_clock::now();
+        bench::inlined::chain_arrays_rk4(y, 1e-5, k ? steps : steps / 2);
+        seconds[k] = seconds_since(start);
+    }
+    r.hand_ns = (seconds[1] - seconds[0]) * per;
+    r.hand_same = same_bits(m, y, n);
 }
 
 void measure(shape s, int n, figures& r) {
@@ -106,6 +146,7 @@ void measure(shape s, int n, figures& r) {
         if (!timed_run(*m, fast, whole)) return;
         (fast ? r.compiled_ns : r.interpreted_ns) = (whole - half) * per;
         if (fast) r.run_code_bytes = double(executable_bytes());
+        if (fast && s == shape::scalar) measure_hand(*m, n, steps, per, r);
     }
     r.ok = 1;
 }
@@ -128,6 +169,10 @@ void run_case(benchmark::State& state, shape s) {
     state.counters["start_us_per_eq"] = r.second_start * 1e6 / n;
     state.counters["compiled_ns"] = r.compiled_ns;
     state.counters["interp_ns"] = r.interpreted_ns;
+    if (s == shape::scalar) {
+        state.counters["hand_ns"] = r.hand_ns;
+        state.counters["hand_same"] = r.hand_same;
+    }
     state.counters["bytes_per_eq"] = r.bytes_per_equation;
     state.counters["started_bytes_per_eq"] = r.started_bytes_per_equation;
     state.counters["code_bytes_per_eq"] = r.code_bytes / n;
