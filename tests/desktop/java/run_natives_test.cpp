@@ -423,9 +423,10 @@ TEST_F(RunNativesThreads, ClosingTheDocumentWhileTheBatchSetsAParameterNeitherHa
         calls += java_test::TakeCalls(env);
         return calls.find("setParameters 0 ") != std::string::npos;
     });
-    // Without serving, the worker's next setParameterByName waits for the
-    // main thread, which then closes the document: the close's wait for the
-    // worker serves that call, the job stops and the native returns.
+    // Without serving, the next setParameterByName (made for the worker on
+    // the script's thread) waits for the main thread, which then closes the
+    // document: the close's wait for the worker serves that call, the job
+    // stops and the native returns.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     doc->OnCloseDocument();
     doc = nullptr;
