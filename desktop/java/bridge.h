@@ -71,14 +71,14 @@ public:
 
     // --- what the natives share (native_support.cpp)
     // Why a synchronous native is refused, its wait being one that could
-    // never end: on the main thread or a thread doing its work; on the
-    // worker, inside a custom batch's setParameters (the wait needs the
-    // worker idle); on a thread making a call into Java for the main
-    // thread, which waits for it (both under a SyncRefusal); and while the
-    // main thread is inside a call into Java (which may wait for the
+    // never end: on the main thread or a thread doing its work; inside a
+    // custom batch's setParameters, which the worker waits for (the wait
+    // needs the worker idle); on a thread making a call into Java for the
+    // main thread, which waits for it (both under a SyncRefusal); and while
+    // the main thread is inside a call into Java (which may wait for the
     // caller) for longer than a short grace, before the message has begun.
     static constexpr const char* kSyncOnMain = "synchronous call on the main thread";
-    static constexpr const char* kSyncOnWorker = "synchronous call on the worker thread";
+    static constexpr const char* kSyncInBatch = "synchronous call inside a custom batch's setParameters";
     static constexpr const char* kSyncWhileMainInJava = "synchronous call while the main thread waits in Java";
     // While it lives, the calling thread's synchronous natives are refused
     // with the reason (a static text). Scopes nest.
@@ -116,6 +116,12 @@ public:
         std::shared_ptr<ui::MessageLoop> caller_;
         CallerScope* before_;
     };
+    // Makes a call into Java on the loop's thread, which serves it while it
+    // waits (it waits for the calling thread), with that thread's
+    // environment and its synchronous natives refused with the reason, and
+    // brings the call's failure back; throws Java::Exception "the calling
+    // thread has ended" when that thread ended before the call ran.
+    static void CallOnThread(ui::MessageLoop& thread, const char* refusal, const std::function<void(JNIEnv*)>& call);
     // The receiver's int field docPtr of qz/Model: the document's handle.
     static std::int32_t DocHandleOf(JNIEnv* env, jobject model);
     // Main thread: the open document of the handle; Java::Exception "docPtr

@@ -80,22 +80,28 @@ auto IntoJava(JNIEnv* own, Call&& call) -> decltype(call(own)) {
     }
     ui::MainThreadLoan::Waiting waiting;
     std::optional<decltype(call(own))> result;
+    Java::CallOnThread(*caller, Java::kSyncWhileMainInJava, [&](JNIEnv* env) { result.emplace(call(env)); });
+    return std::move(*result);
+}
+
+}  // namespace
+
+void Java::CallOnThread(ui::MessageLoop& thread, const char* refusal, const std::function<void(JNIEnv*)>& call) {
+    bool ran = false;
     std::exception_ptr failure;
-    caller->Invoke([&]() -> intptr_t {
-        Java::SyncRefusal refuse(Java::kSyncWhileMainInJava);
+    thread.Invoke([&]() -> intptr_t {
+        SyncRefusal refuse(refusal);
+        ran = true;
         try {
-            result.emplace(call(Java::AttachThread()));
+            call(AttachThread());
         } catch (...) {
             failure = std::current_exception();
         }
         return 0;
     });
     if (failure) std::rethrow_exception(failure);
-    if (!result) throw Java::Exception("the calling thread has ended");
-    return std::move(*result);
+    if (!ran) throw Exception("the calling thread has ended");
 }
-
-}  // namespace
 
 Java::CallerScope::CallerScope(std::shared_ptr<ui::MessageLoop> caller)
     : caller_(std::move(caller)), before_(callerScope) {

@@ -41,7 +41,14 @@ jint JNICALL ConsoleHook(FILE*, const char* format, va_list args) {
     return 0;
 }
 void JNICALL AbortHook() {}
-void JNICALL ExitHook(jint) {}
+// System.exit on any Java thread ends here, on one of the machine's threads,
+// which would otherwise go on to run the process's static destructors while
+// the main thread still uses what they destroy. So the process ends here
+// with the code, its logs and output flushed and no destructor run.
+void JNICALL ExitHook(jint code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
 
 std::vector<std::string> ExtraOptions() {
     std::vector<std::string> words;

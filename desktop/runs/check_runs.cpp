@@ -3,6 +3,7 @@
 // the model with its DT (or TOLERANCE) and with a tenth of it.
 #include <vector>
 
+#include "desktop/document/param_value.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/runs/multi_run.h"
 #include "desktop/runs/queued_errors.h"
@@ -37,7 +38,7 @@ bool RunSensitivity::step() {
         return base_->ok;
     }
     symbol* p = params_[size_t(index - 1)];
-    const double value = p->param();
+    const double value = LoadParam(*p);
     double dp = value * kPerturbation;
     if (dp == 0) dp = kPerturbation;
     doc->SetParam(p, value + dp, true);
@@ -80,7 +81,7 @@ RunCheckDT::RunCheckDT(CQuorvelDoc* doc_)
       sym_(&doc_->model->symbols[doc_->IsVariableStep() ? ::model::SS_TOLERANCE : ::model::SS_DT]) {}
 
 int RunCheckDT::count() {
-    saved_ = sym_->param();
+    saved_ = LoadParam(*sym_);
     errorFlags_ = 0;
     return kCheckRuns;
 }

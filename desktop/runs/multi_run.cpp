@@ -74,7 +74,7 @@ RunSeries::RunSeries(CQuorvelDoc* doc_, std::shared_ptr<const CustomBatchSpec> c
 int RunSeries::count() {
     if (custom) return custom->count;
     if (!doc->GetSeriesSpec(param, series)) return 0;
-    if (param) saved = param->sym->param();
+    if (param) saved = LoadParam(*param->sym);
     return series.count;
 }
 
@@ -112,7 +112,7 @@ bool RunSeparate::runOne() {
         errorFlags_ = 0;
         return false;
     }
-    if (param) made->title = FormatNumber(param->sym->param(), kTitleDigits);
+    if (param) made->title = FormatNumber(LoadParam(*param->sym), kTitleDigits);
     doc->PostSaveRun(made, true);
     errorFlags_ = made->errorFlags;
     return made->ok;

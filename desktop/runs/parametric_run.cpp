@@ -6,6 +6,7 @@
 
 #include "desktop/document/datasets/fft_dataset.h"
 #include "desktop/document/file/var_ids.h"
+#include "desktop/document/param_value.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/runs/multi_run.h"
 #include "desktop/runs/queued_errors.h"
@@ -87,7 +88,7 @@ bool RunParametric::AppendRow() {
     float* row = m.data + size_t(m.rows) * size_t(m.cols);
     ++m.rows;
     int column = 0;
-    row[column++] = float(param->sym->param());
+    row[column++] = float(LoadParam(*param->sym));
     try {
         for (size_t r = 1; r < work_->results.size(); ++r) {
             const Run::Result& result = work_->results[r];

@@ -55,7 +55,7 @@ void RunSingle::run() {
 QMRetry* RunSingle::MakeRetry(Process* fresh, int errorFlags, int commitKind, const symbol* fixed) const {
     const bool variableStep = doc->IsVariableStep();
     symbol& sym = mdl->symbols[variableStep ? ::model::SS_TOLERANCE : ::model::SS_DT];
-    const double proposed = sym.param() * (variableStep ? kToleranceFactor : kStepFactor);
+    const double proposed = LoadParam(sym) * (variableStep ? kToleranceFactor : kStepFactor);
     return new QMRetry(doc, fresh, errorFlags, commitKind, &sym, proposed, &sym != fixed);
 }
 

@@ -210,7 +210,7 @@ void compute_definition(model& m, symbol& s, double* dest, loop_mode mode) {
 void compute_initial_value(model& m, symbol& s) {
     if (s.flags & S_PARAMETER) {
         scalar_record* r = m.scalar(s);
-        r->value = r->param;
+        r->value = load_param(r->param);
         return;
     }
     if (s.is_array()) {

@@ -82,7 +82,7 @@ void rootfinder::interpreted_residual(const double* xs, double* f, void* context
     static_cast<rootfinder*>(context)->residual(xs, f);
 }
 
-double rootfinder::tolerance() const { return mdl->symbols[model::SS_ROOTTOL].param(); }
+double rootfinder::tolerance() const { return load_param(mdl->symbols[model::SS_ROOTTOL].param()); }
 
 std::unique_ptr<rootfinder> make_rootfinder(model& m, symbol& head) {
     return std::unique_ptr<rootfinder>(new rootfinder(m, head));

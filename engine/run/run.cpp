@@ -38,7 +38,7 @@ void prepare_continuation(model& m, matrix<result_t>& out, const run_plan& plan)
     if (out.cols != m.row_width) throw xerr("matrix dimension mismatch");
     if (plan.driver == run_plan::FIXED_STEP) out.reserve(out.rows + plan.rows);
     for (symbol* s : m.init_list)
-        if ((s->flags & S_CONVERTER) && (s->flags & S_PARAMETER)) m.scalar(*s)->value = m.scalar(*s)->param;
+        if ((s->flags & S_CONVERTER) && (s->flags & S_PARAMETER)) m.scalar(*s)->value = load_param(m.scalar(*s)->param);
     refresh_flow_converters(m);
 }
 

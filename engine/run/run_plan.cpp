@@ -65,7 +65,7 @@ void plan_fixed_step(model& m, bool resume, int stored_rows, run_plan& plan) {
 
 }  // namespace
 
-double system_param(model& m, int index) { return m.symbols[size_t(index)].param(); }
+double system_param(model& m, int index) { return load_param(m.symbols[size_t(index)].param()); }
 
 run_plan plan_run(model& m, bool resume, int stored_rows) {
     run_plan plan;

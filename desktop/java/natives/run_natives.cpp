@@ -30,6 +30,13 @@ jmethodID SetParametersMethod(JNIEnv* env) {
 
 bool IsBatchKind(jint kind) { return kind >= 0 && kind < CQuorvelDoc::kBatchKindCount; }
 
+// Ends the waiting thread's service of its batch's calls, however the wait
+// ends.
+struct LeaveWhenDone {
+    BatchCaller& caller;
+    ~LeaveWhenDone() { caller.Leave(); }
+};
+
 }  // namespace
 
 void JNICALL DoRun(JNIEnv* env, jobject model) {
@@ -54,10 +61,13 @@ void JNICALL DoBatchRuns(JNIEnv* env, jobject model, jint count, jint kind, jobj
         if (!IsBatchKind(kind)) throw std::runtime_error(kInvalidBatchKind);
         const jmethodID setParameters = SetParametersMethod(env);
         const std::int32_t handle = Java::DocHandleOf(env, model);
+        // This thread makes the batch's calls while it waits for it.
+        const auto caller = std::make_shared<BatchCaller>();
+        const LeaveWhenDone leave{*caller};
         // The record, with its reference to the batch object, belongs to the
         // message and the jobs that call it as much as to this frame.
         const std::shared_ptr<const CustomBatchSpec> spec =
-            JavaBatchSpec(Java::NewRef(env, env->NewLocalRef(batch)), setParameters, count, kind);
+            JavaBatchSpec(Java::NewRef(env, env->NewLocalRef(batch)), setParameters, count, kind, caller);
         Java::SendSync(handle, [&spec](CQuorvelDoc& doc) { return new QMBatchRuns(&doc, spec); });
         return 0;
     });

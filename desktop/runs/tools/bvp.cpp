@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "desktop/document/file/var_ids.h"
+#include "desktop/document/param_value.h"
 #include "desktop/document/quorvel_doc.h"
 #include "desktop/runs/run_commands.h"
 #include "desktop/runs/tools/run_after.h"
@@ -32,10 +33,10 @@ BVPEval::~BVPEval() {
 
 void BVPEval::prepare() {
     StoreOnly(stored_);
-    double stop = System(model_, model::SS_STARTTIME).param();
+    double stop = LoadParam(System(model_, model::SS_STARTTIME));
     for (const BVPInfo::Cond& c : conds_) stop = std::max(stop, c.time);
     symbol& stopTime = System(model_, model::SS_STOPTIME);
-    savedStop_ = stopTime.param();
+    savedStop_ = LoadParam(stopTime);
     started_ = true;
     doc_->SetParam(&stopTime, stop, true);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "desktop/document/param_value.h"
 #include "desktop/document/quorvel_doc.h"
 #include "engine/model.h"
 
@@ -28,8 +29,8 @@ void CurveFitEval::prepare() { StoreOnly(stored_); }
 
 void CurveFitEval::AddEntry(int dataset, int column, float weight) {
     RCPtr<DatasetManager::DS1> body = doc_->datasets.get1D(dataset);
-    const double start = model_->symbols[model::SS_STARTTIME].param();
-    const double stop = model_->symbols[model::SS_STOPTIME].param();
+    const double start = LoadParam(model_->symbols[model::SS_STARTTIME]);
+    const double stop = LoadParam(model_->symbols[model::SS_STOPTIME]);
     const int count = body->count();
     int first = 0;
     while (first < count && body->x(first) < start) ++first;

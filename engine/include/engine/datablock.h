@@ -22,6 +22,15 @@ struct scalar_record {
     int32_t pad;
 };
 
+// A parameter's value read as one load: the desktop program stores
+// parameters from other threads (a script's setParameter) while a run may
+// read them, and stores them the same way. On x86-64 it is the plain move.
+inline double load_param(const double& param) {
+    double value;
+    __atomic_load(&param, &value, __ATOMIC_RELAXED);
+    return value;
+}
+
 struct extent_rec {
     int32_t count;  // elements in this dimension
     int32_t first;  // first index

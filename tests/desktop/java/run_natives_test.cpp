@@ -8,6 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "desktop/document/run_settings.h"
 #include "desktop/java/bridge.h"
 #include "desktop/java/natives/native_frame.h"
+#include "desktop/java/run_messages.h"
 #include "desktop/runs/process.h"
 #include "desktop/runs/run.h"
 #include "desktop/windows/graph/graph_frame.h"
@@ -334,7 +338,7 @@ TEST_F(RunNativesThreads, DoContinueExtendsTheLastRunOrSaysThereIsNone) {
     EXPECT_EQ(OnThread(model, "doContinue", "()V"), "java.lang.Exception: no run to continue");
 }
 
-TEST_F(RunNativesThreads, ABatchCallsSetParametersOnTheWorkerBeforeEachRun) {
+TEST_F(RunNativesThreads, ABatchCallsSetParametersBeforeEachRunOnTheThreadThatWaitsForIt) {
     Compile(kDecay);
     GlobalRef model = DocModel();
     GlobalRef batch = Batch(GlobalRef());
@@ -352,13 +356,9 @@ TEST_F(RunNativesThreads, ABatchCallsSetParametersOnTheWorkerBeforeEachRun) {
         natives::OnMainThread([&] { runs = Runs(); });
     });
     EXPECT_EQ(runs, (std::vector<std::string>{"1", "2", "3"}));
-    const std::string calls = java_test::TakeCalls(env);
-    const std::string first = calls.substr(0, calls.find('\n'));
-    const std::string worker = first.substr(first.find(" on ") + 4);
-    EXPECT_NE(worker, caller);
-    EXPECT_NE(worker, "main");
-    EXPECT_EQ(calls, "setParameters 0 on " + worker + "\nsetParameters 1 on " + worker + "\nsetParameters 2 on " +
-                         worker + "\n");
+    EXPECT_NE(caller, "main");
+    EXPECT_EQ(java_test::TakeCalls(env), "setParameters 0 on " + caller + "\nsetParameters 1 on " + caller +
+                                             "\nsetParameters 2 on " + caller + "\n");
 }
 
 TEST_F(RunNativesThreads, EachKindOfBatchDeliversItsRuns) {
@@ -388,12 +388,12 @@ TEST_F(RunNativesThreads, ABatchObjectsExceptionEndsTheBatchInAMessageBox) {
 }
 
 TEST_F(RunNativesThreads, ASynchronousNativeOfTheBatchObjectIsRefusedAndEndsTheBatchInAMessageBox) {
-    // Its wait would need the worker that runs setParameters idle.
+    // Its wait would need the worker that waits for setParameters idle.
     Compile(kDecay);
     GlobalRef model = DocModel();
     GlobalRef batch = Batch(model);
     java_test::SetSwitch(env, "batch.run", "1");
-    boxes.Expect("java.lang.Exception: synchronous call on the worker thread", ui::Button::Ok);
+    boxes.Expect("java.lang.Exception: synchronous call inside a custom batch's setParameters", ui::Button::Ok);
     test_support::Watchdog watchdog("a batch whose setParameters asks for a run");
     EXPECT_EQ(RunsOnReturn(model, "doBatchRuns", "(IILqz/CustomBatchRun;)V", 3, 0, batch.get()),
               std::vector<std::string>{});
@@ -423,9 +423,10 @@ TEST_F(RunNativesThreads, ClosingTheDocumentWhileTheBatchSetsAParameterNeitherHa
         calls += java_test::TakeCalls(env);
         return calls.find("setParameters 0 ") != std::string::npos;
     });
-    // Without serving, the worker's next setParameterByName waits for the
-    // main thread, which then closes the document: the close's wait for the
-    // worker serves that call, the job stops and the native returns.
+    // Without serving, the next setParameterByName (made for the worker on
+    // the script's thread) waits for the main thread, which then closes the
+    // document: the close's wait for the worker serves that call, the job
+    // stops and the native returns.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     doc->OnCloseDocument();
     doc = nullptr;
@@ -437,6 +438,116 @@ TEST_F(RunNativesThreads, ClosingTheDocumentWhileTheBatchSetsAParameterNeitherHa
     EXPECT_TRUE(workers->TakePosted().empty());
     calls += java_test::TakeCalls(env);
     EXPECT_EQ(calls.find("setParameters 999 "), std::string::npos);
+}
+
+
+TEST_F(RunNativesThreads, ABatchsCallsGoToItsWaitingThreadUntilItsWaitEndsAndAreRefusedAfter) {
+    test_support::Watchdog watchdog("calls of a batch whose waiter leaves");
+    const auto record = [](std::thread::id& ranOn) {
+        return [&ranOn](JNIEnv*) { ranOn = std::this_thread::get_id(); };
+    };
+    // The waiting thread makes its caller, then does not serve until it
+    // leaves. A call made meanwhile is on its way, and its leaving serves it.
+    std::shared_ptr<BatchCaller> caller;
+    std::atomic<bool> made{false}, leave{false};
+    std::thread waiter([&] {
+        Java::AttachThread();
+        caller = std::make_shared<BatchCaller>();
+        made = true;
+        while (!leave) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        caller->Leave();
+    });
+    while (!made) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::thread::id ranOn;
+    std::string thrown = "none";
+    std::thread worker([&] {
+        try {
+            caller->Call(record(ranOn));
+        } catch (const std::exception& e) {
+            thrown = e.what();
+        }
+    });
+    // Long enough for the call to be on its way before the wait ends.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::thread::id waiterId = waiter.get_id();
+    leave = true;
+    waiter.join();
+    worker.join();
+    EXPECT_EQ(thrown, "none");
+    EXPECT_EQ(ranOn, waiterId);
+
+    // Once the wait has ended, a call is refused and not made.
+    ranOn = std::thread::id();
+    try {
+        caller->Call(record(ranOn));
+        ADD_FAILURE() << "a call after the wait was made";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), kBatchNoLongerWaited);
+    }
+    EXPECT_EQ(ranOn, std::thread::id());
+
+    // A waiting thread that ended without leaving cannot serve: the call
+    // fails instead of waiting for it.
+    std::thread([&] { caller = std::make_shared<BatchCaller>(); }).join();
+    try {
+        caller->Call(record(ranOn));
+        ADD_FAILURE() << "a call on an ended thread was made";
+    } catch (const Java::Exception& e) {
+        EXPECT_STREQ(e.what(), "the calling thread has ended");
+    }
+    EXPECT_EQ(ranOn, std::thread::id());
+}
+
+// A script class whose run and setParameters are both synchronized: the
+// script's thread holds the monitor while it waits in doBatchRuns, so each
+// member run's setParameters is made on that thread, not on the worker,
+// which would wait for the monitor while the script waits for the worker.
+class GuardedScriptThreads : public RunNativesThreads {
+protected:
+    static constexpr const char* kThread = " on script qz.GuardedBatch\n";
+    // Starts the script as the Scripts menu does.
+    void Start() { java->StartScript(doc->javaHandle.get(), "qz.GuardedBatch"); }
+    // Keeps the main thread going until until holds for what the script has
+    // recorded since the last look; that record.
+    std::string RecordedUntil(const std::function<bool(const std::string&)>& until) {
+        std::string calls;
+        workers->IdleUntil([&] {
+            calls += java_test::TakeCalls(env);
+            return until(calls);
+        });
+        return calls;
+    }
+    static bool Done(const std::string& calls) { return calls.find("guarded done: ") != std::string::npos; }
+};
+
+TEST_F(GuardedScriptThreads, ASynchronizedScriptsBatchRunsWithItsSetParametersOnTheScriptsThread) {
+    Compile(kDecay);
+    test_support::Watchdog watchdog("a synchronized script's batch");
+    Start();
+    std::string calls = RecordedUntil(Done);
+    calls = calls.substr(calls.find("setParameters 0"));
+    EXPECT_EQ(calls, std::string("setParameters 0") + kThread + "setParameters 1" + kThread + "setParameters 2" +
+                         kThread + "guarded done: none" + kThread);
+    workers->Finish();
+    EXPECT_EQ(Runs(), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(Sym("k")->param(), 3);
+}
+
+TEST_F(GuardedScriptThreads, ClosingTheDocumentDuringASynchronizedScriptsBatchReturns) {
+    Compile(kDecay);
+    java_test::SetSwitch(env, "guarded.count", "1000");
+    test_support::Watchdog watchdog("closing a document during a synchronized script's batch");
+    Start();
+    std::string calls =
+        RecordedUntil([](const std::string& seen) { return seen.find("setParameters 1 ") != std::string::npos; });
+    doc->OnCloseDocument();
+    doc = nullptr;
+    calls += RecordedUntil(Done);
+    java_test::SetSwitch(env, "guarded.count", nullptr);
+    EXPECT_NE(calls.find(std::string("guarded done: none") + kThread), std::string::npos) << calls;
+    EXPECT_EQ(calls.find("setParameters 999 "), std::string::npos);
+    EXPECT_FALSE(workers->worker.IsBusy());
+    EXPECT_EQ(workers->RunningDoc(), nullptr);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ public class Model {
     public native double getParameterByName(String name);
     public native void setParameter(int index, double value);
     public native void setParameterByName(String name, double value);
-    public native void doBatchRuns(int kind, int count, CustomBatchRun batch);
+    public native void doBatchRuns(int count, int kind, CustomBatchRun batch);
     public native void plotVariable(String name);
     public native void setEquations(String text);
     public native void appendEquations(String text);

@@ -3,9 +3,9 @@
 // "batch.refuse" names, and, given a model, sets the model's parameter k
 // to the run's index plus one through the model's native; with the switch
 // "batch.run" set it asks for a run of its own first (a synchronous native
-// on the worker's thread); with "batch.delay" it takes that many
-// milliseconds over each run, after recording it. Its hold is a call into
-// Java that takes as long as asked.
+// inside the batch, which the worker waits for); with "batch.delay" it
+// takes that many milliseconds over each run, after recording it. Its hold
+// is a call into Java that takes as long as asked.
 package qz;
 
 public class RecordingBatch implements CustomBatchRun {

@@ -1,8 +1,9 @@
 // A stress of the desktop program's natives as a busy front end makes it:
 // eight threads, one running custom batches and single runs of the model,
 // the others calling every other kind of native (direct, posted and
-// synchronous; the model's, the flowchart's and the parser's) over and over
-// until the batches are done. A synchronous native may be refused because
+// synchronous; the model's, the flowchart's and the parser's; setting the
+// model's parameters, its system parameters too) over and over until the
+// batches are done. A synchronous native may be refused because
 // the main thread waits in Java; any other failure is kept for the test.
 package qz;
 
@@ -11,6 +12,9 @@ import java.util.List;
 
 public final class Stress {
     private static final String REFUSED = "java.lang.Exception: synchronous call while the main thread waits in Java";
+
+    // The system parameters of the test's model.
+    private static final String[] SYSTEM_PARAMETERS = {"STARTTIME", "STOPTIME", "DT"};
 
     private static final StringBuffer failures = new StringBuffer();
     private static final List<Thread> threads = new ArrayList<>();
@@ -49,6 +53,9 @@ public final class Stress {
             model.getParameter(k);
             model.countParameters();
             model.parameterName(k);
+            // The system parameters, which every run reads as it starts,
+            // each set to the value it has.
+            for (String name : SYSTEM_PARAMETERS) model.setParameterByName(name, model.getParameterByName(name));
         });
         spawnLoop(() -> {
             model.viewNotes();
