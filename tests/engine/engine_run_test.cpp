@@ -153,37 +153,17 @@ TEST(EngineRun, ReadsTheModelFromStandardInput) {
 }
 
 // Standard input is read as cat reads it: from where the shell left it, to
-// its end, whatever it is; one that goes on past the longest model text (a
-// device, an endless pipe) is refused there, and a folder is named as one.
-TEST(EngineRun, StandardInputOfEveryKind) {
+// its end (what it may not be is among the errors below).
+TEST(EngineRun, ReadsStandardInputFromWhereItStands) {
     const std::string path =
         write_model("engine_run_offset.qvl", "y = nope\nx' = -x\nINIT x = 1\nDT = 0.5\nSTOPTIME = 1\n");
-    const std::string after_first_line = "{ read -r skipped; " + engine_run_command({"-", "--store", "x", "--method", "euler"}) + "; } <'" + path + "'";
+    // The shell reads the first line, which engine-run would refuse.
+    const std::string after_first_line = "{ read -r skipped; " +
+                                         engine_run_command({"-", "--store", "x", "--method", "euler"}) + "; } <'" +
+                                         path + "'";
     const tool_output offset = run_shell(after_first_line);
     ASSERT_EQ(offset.status, 0) << offset.err;
-    EXPECT_EQ(offset.lines().size(), 5u);
-    EXPECT_EQ(offset.lines()[3], "1,0.25");
-
-    const std::string too_long = "engine-run: <stdin>: cannot read: longer than 16777216 bytes, the most a model text may hold\n";
-    const std::string folder = temp_path("stdin_folder");
-    mkdir(folder.c_str(), 0700);
-    struct refusal {
-        std::string command;
-        std::string message;
-    };
-    const std::vector<refusal> refusals = {
-        {engine_run_command({"-"}) + " </dev/zero", too_long},
-        {"yes | " + engine_run_command({"-"}), too_long},
-        {engine_run_command({"-"}) + " <'" + folder + "'", "engine-run: <stdin>: cannot read: Is a directory\n"},
-    };
-    for (const refusal& c : refusals) {
-        SCOPED_TRACE(c.command);
-        const tool_output r = run_shell(c.command);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, c.message);
-        EXPECT_EQ(r.out, "");
-    }
-    rmdir(folder.c_str());
+    EXPECT_EQ(offset.out, "TIME,x\n0,1\n0.5,0.5\n1,0.25\n# steps=2 fpflags=0 result=true\n");
 }
 
 // Every option takes its value as the next word or after "="; "--" ends the
@@ -255,7 +235,7 @@ TEST(EngineRun, HelpGivesEachDefault) {
 
 TEST(EngineRun, ErrorsGoToStandardError) {
     struct error_case {
-        std::vector<std::string> args;
+        std::string command;
         std::string message;
     };
     const std::string bad = write_model("engine_run_bad.qvl", "x = (1 + \n");
@@ -265,26 +245,34 @@ TEST(EngineRun, ErrorsGoToStandardError) {
     const std::string native = write_model("engine_run_native.qvl", std::string("\x01QuorvelModel\0\x05", 15));
     const std::string folder = temp_path("folder");
     mkdir(folder.c_str(), 0700);
+    // Standard input that goes on past the longest model text (a device, an
+    // endless pipe) is refused there; a folder is named as one.
+    const std::string stdin_too_long =
+        "engine-run: <stdin>: cannot read: longer than 16777216 bytes, the most a model text may hold\n";
+    auto run = [](const std::vector<std::string>& args) { return engine_run_command(args); };
     const std::vector<error_case> cases = {
-        {{bad}, bad + ":2:1: error: expect 'identifier'\n"},
-        {{unknown}, unknown + ":3:11: error: nope: symbol not found\n"},
-        {{good, "--set", "STOPTIME=nan"}, "engine-run: STOPTIME must be a number\n"},
-        {{good, "--set", "DT=nan", "--double"}, "engine-run: DT must be greater than zero\n"},
-        {{good, "--method", "leapfrog"}, "engine-run: leapfrog is not a valid integration method name\n"},
-        {{good, "--store", "nope"}, "engine-run: nope: symbol not found\n"},
-        {{good, "--set", "y=2"}, "engine-run: symbol is not a parameter\n"},
-        {{temp_path("missing.qvl")},
+        {run({"-"}) + " </dev/zero", stdin_too_long},
+        {"yes | " + run({"-"}), stdin_too_long},
+        {run({"-"}) + " <'" + folder + "'", "engine-run: <stdin>: cannot read: Is a directory\n"},
+        {run({bad}), bad + ":2:1: error: expect 'identifier'\n"},
+        {run({unknown}), unknown + ":3:11: error: nope: symbol not found\n"},
+        {run({good, "--set", "STOPTIME=nan"}), "engine-run: STOPTIME must be a number\n"},
+        {run({good, "--set", "DT=nan", "--double"}), "engine-run: DT must be greater than zero\n"},
+        {run({good, "--method", "leapfrog"}), "engine-run: leapfrog is not a valid integration method name\n"},
+        {run({good, "--store", "nope"}), "engine-run: nope: symbol not found\n"},
+        {run({good, "--set", "y=2"}), "engine-run: symbol is not a parameter\n"},
+        {run({temp_path("missing.qvl")}),
          "engine-run: " + temp_path("missing.qvl") + ": cannot read: No such file or directory\n"},
-        {{folder}, "engine-run: " + folder + ": cannot read: Is a directory\n"},
-        {{"/dev/zero", "--double"}, "engine-run: /dev/zero: cannot read: not a regular file\n"},
-        {{native},
+        {run({folder}), "engine-run: " + folder + ": cannot read: Is a directory\n"},
+        {run({"/dev/zero", "--double"}), "engine-run: /dev/zero: cannot read: not a regular file\n"},
+        {run({native}),
          "engine-run: " + native +
              ": a native model file, not equation text: quorvel opens it (and writes its XML export), "
              "itemdump prints its records\n"},
     };
     for (const error_case& c : cases) {
         SCOPED_TRACE(c.message);
-        const tool_output r = engine_run(c.args);
+        const tool_output r = run_shell(c.command);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, c.message);
         EXPECT_EQ(r.out, "");
