@@ -189,7 +189,8 @@ TEST(EngineRun, GnuOptionForms) {
         {{"--fast=2", path}, "engine-run: --fast takes 0 or 1\n"},
         {{"--set=DT", path}, "engine-run: --set takes NAME=VALUE, not DT\n"},
         {{"--", path, path}, "engine-run: unexpected argument " + path + "\n"},
-        {{"--bogus=1", path}, "engine-run: unexpected argument --bogus=1\n"},
+        {{"--bogus=1", path}, "engine-run: unrecognized option '--bogus=1'\n"},
+        {{"-x", path}, "engine-run: unrecognized option '-x'\n"},
         {{path, "--method"}, "engine-run: --method needs a value\n"},
     };
     for (const usage_case& c : wrong) {

@@ -110,7 +110,9 @@ options parse_options(int argc, char** argv) {
             ++i;
             break;
         }
-        if (arg.compare(0, 2, "--") != 0) {
+        // "-" alone is standard input; any other word that starts with "-"
+        // is an option (a file named so follows "--").
+        if (arg == "-" || arg[0] != '-') {
             set_model_path(o, arg);
             continue;
         }
@@ -124,7 +126,7 @@ options parse_options(int argc, char** argv) {
             (w.name == "--help" ? o.help : o.version) = true;
             return o;
         }
-        if (!takes_value(w.name)) throw std::invalid_argument("unexpected argument " + arg);
+        if (!takes_value(w.name)) throw std::invalid_argument("unrecognized option '" + arg + "'");
         if (!w.has_value && i + 1 >= argc) throw std::invalid_argument(w.name + " needs a value");
         apply_value(o, w.name, w.has_value ? w.value : argv[++i]);
         // After --set, further NAME=VALUE words follow until the next option.
