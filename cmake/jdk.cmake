@@ -3,15 +3,11 @@
 # the Java classes and tests, and the home whose virtual machine the tests
 # host. CMake's FindJava chooses it, JDK 17 or later: the one named by
 # -DJAVA_HOME=... or the environment's JAVA_HOME, else the java on the PATH;
-# FindJNI then takes jni.h from that same JDK. With QUORVEL_JAVA on a JDK is
-# required; without it a build with no JDK leaves out what needs one
-# (JNI_FOUND false).
-if(QUORVEL_JAVA)
-  set(quorvel_jdk_required REQUIRED)
-else()
-  set(quorvel_jdk_required QUIET)
-endif()
-find_package(Java 17 ${quorvel_jdk_required} COMPONENTS Runtime Development)
+# FindJNI then takes jni.h from that same JDK. A machine without one still
+# configures and builds everything else: the Java parts are left out
+# (JNI_FOUND false, QUORVEL_JAVA off for this configure), with one status
+# line saying how to get them unless QUORVEL_JAVA was turned off.
+find_package(Java 17 QUIET COMPONENTS Runtime Development)
 set(JNI_FOUND FALSE)
 if(Java_FOUND)
   # The JDK's home is where its javac lies (bin/javac), links followed.
@@ -19,7 +15,7 @@ if(Java_FOUND)
   get_filename_component(KESTRIX_JDK ${quorvel_javac} DIRECTORY)
   get_filename_component(KESTRIX_JDK ${KESTRIX_JDK} DIRECTORY)
   set(JAVA_HOME ${KESTRIX_JDK})
-  find_package(JNI ${quorvel_jdk_required})
+  find_package(JNI QUIET)
 endif()
 
 # find_path and find_program cache their results: refuse headers of another
@@ -32,8 +28,10 @@ if(JNI_FOUND)
       "${Java_JAVAC_EXECUTABLE}; clear the cache entries JAVA_INCLUDE_PATH and JAVA_INCLUDE_PATH2")
   endif()
   message(STATUS "JDK for the Java bridge and the Java-binding library: ${KESTRIX_JDK} (${Java_VERSION_STRING})")
-else()
-  message(STATUS "No JDK 17 or later: the Java bridge and the Java-binding library are left out")
+elseif(QUORVEL_JAVA)
+  message(STATUS "Java parts not built: no JDK 17 or later found (install openjdk-17-jdk, or configure with "
+    "-DQUORVEL_JAVA=OFF to silence this)")
+  set(QUORVEL_JAVA OFF)
 endif()
 
 # javac's flags for our Java classes: warnings fail the build on JDK 17, the

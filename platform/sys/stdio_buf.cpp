@@ -6,6 +6,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace sys {
 
 // C requires a flush or a seek between output and input on one stream.
@@ -86,10 +88,7 @@ std::string ReadWholeStream(FILE* file) {
   if (size < 0) {
     // A pipe or terminal: no length to tell, read up to its end.
     clearerr(file);
-    char block[65536];
-    size_t n;
-    while ((n = fread(block, 1, sizeof block, file)) > 0) bytes.append(block, n);
-    return bytes;
+    return ReadStreamRest(file, bytes.max_size() - 1);
   }
   if (size > 0) bytes.resize(static_cast<size_t>(size));
   rewind(file);
@@ -113,6 +112,15 @@ void SyncFolder(const std::string& folder) {
   if (fd < 0) return;
   fsync(fd);
   close(fd);
+}
+
+std::string ReadStreamRest(FILE* file, size_t most) {
+  std::string bytes;
+  char block[65536];
+  size_t n;
+  while (bytes.size() <= most && (n = fread(block, 1, std::min(sizeof block, most + 1 - bytes.size()), file)) > 0)
+    bytes.append(block, n);
+  return bytes;
 }
 
 }  // namespace sys

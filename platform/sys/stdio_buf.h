@@ -49,6 +49,12 @@ long long StreamLength(FILE* file);
 // read (ferror tells whether a read failed). Throws std::bad_alloc (or
 // std::length_error) when the file is too large to hold in memory.
 std::string ReadWholeStream(FILE* file);
+// The rest of the stream, from where it stands to its end, without seeking
+// (so a pipe, terminal or device reads as well as a file), but no more than
+// `most` bytes and one: a result longer than `most` says that the stream
+// goes on past it, however far (an endless one included). As much as could
+// be read; ferror tells whether a read failed.
+std::string ReadStreamRest(FILE* file, size_t most);
 
 // Writes all of bytes to the descriptor from offset `at`; 0 or the errno of
 // the failure.

@@ -5,8 +5,13 @@
 // line break is enclosed in double quotes, its quotes doubled.
 std::string csv_field(const std::string& text);
 
-// A value as printf "%.17g" prints it, except that every NaN reads "nan"
-// whatever its sign bit.
+// A value as the shortest text that reads back to the same value of its own
+// precision: 0.1 for the float 0.1 (not 0.10000000149011612), 17 digits only
+// for a double that needs them. Fixed notation for decimal exponents from -4
+// to 8 (float) or 16 (double), as printf's %g has it at full precision,
+// else scientific (1e-05, 1.5e+300); "inf",
+// "-inf", and "nan" for every NaN whatever its sign bit.
+std::string csv_number(float v);
 std::string csv_number(double v);
 
 // Lines to standard output that notice a lost write (a full disk, a closed

@@ -73,6 +73,17 @@ void print_results(model& m, const matrix<result_t>& out, const model::run_info&
     print.finish();
 }
 
+// "the run stopped at TIME=0.5 at a floating-point error: invalid operation"
+// (and "overflow", "division by zero"): the exceptions that fpflags adds up.
+std::string stop_report(model& m, int fpflags) {
+    static const char* const names[] = {"invalid operation", "overflow", "division by zero"};
+    std::string raised;
+    for (int bit = 0; bit < 3; ++bit)
+        if (fpflags & (1 << bit)) raised += (raised.empty() ? "" : ", ") + std::string(names[bit]);
+    return "the run stopped at TIME=" + csv_number(result_t(*m.symbols[model::SS_TIME].value_ptr())) +
+           " at a floating-point error: " + (raised.empty() ? "unknown" : raised);
+}
+
 // A parse error names its place in the text as editors read it.
 int run(const options& o) {
     const model_source source = read_model_source(o.model_path);
@@ -87,7 +98,9 @@ int run(const options& o) {
         print_results(m, out, info, result);
         // The engine's run ends early, reporting false, only at a
         // floating-point error it was told to stop at.
-        return result ? exit_ok : exit_fpe_stopped;
+        if (result) return exit_ok;
+        std::fprintf(stderr, "engine-run: %s\n", stop_report(m, info.fpflags).c_str());
+        return exit_fpe_stopped;
     } catch (const xerr_parse& e) {
         std::fprintf(stderr, "%s: error: %s\n", source_location(source, e.start).c_str(), e.what());
         return exit_error;

@@ -22,9 +22,20 @@ std::string cannot_read(const std::string& name, int error) {
     return name + ": cannot read: " + reason;
 }
 
+// The longest model text: what the desktop program's equation window holds,
+// so that engine-run runs every model the program can open. A longer input,
+// an endless device among them, is refused once it passes this.
+constexpr size_t max_model_text = 16777216;
+
+// From where the stream stands to its end, as cat reads it, whatever the
+// stream is (a file, pipe, terminal or device).
 std::string read_stream(FILE* file, const std::string& name) {
-    std::string text = sys::ReadWholeStream(file);
-    if (std::ferror(file)) throw xerr(cannot_read(name, errno));
+    errno = 0;
+    std::string text = sys::ReadStreamRest(file, max_model_text);
+    if (std::ferror(file)) throw xerr(cannot_read(name, errno ? errno : EIO));
+    if (text.size() > max_model_text)
+        throw xerr(name + ": cannot read: longer than " + std::to_string(max_model_text) +
+                   " bytes, the most a model text may hold");
     return text;
 }
 

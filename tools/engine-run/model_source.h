@@ -10,10 +10,12 @@ struct model_source {
     std::string text;
 };
 
-// Reads PATH whole, or standard input for "-". Anything but a readable
-// regular file (a folder, FIFO, device, missing file) is refused without
-// waiting on it, and so is a native model file, which is no equation text.
-// Throws xerr "NAME: cannot read: REASON" or "NAME: ... model file ...".
+// Reads PATH whole, or for "-" standard input from where it stands to its
+// end, whatever it is (file, pipe, terminal, device). A PATH that is not a
+// readable regular file (a folder, FIFO, device, missing file) is refused
+// without waiting on it; so is an input longer than 16 MiB, the longest
+// model text, and a native model file, which is no equation text. Throws
+// xerr "NAME: cannot read: REASON" or "NAME: ... model file ...".
 model_source read_model_source(const std::string& path);
 
 // "NAME:LINE:COLUMN" of a byte offset into the text, both counted from 1

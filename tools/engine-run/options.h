@@ -4,10 +4,11 @@
 #include <vector>
 
 // The command line of engine-run:
-//   engine-run MODEL [--method NAME] [--fast 0|1] [--store a,b,...]
-//              [--stop-on-fpe 0|1] [--double] [--set NAME=VALUE ...]
+//   engine-run [--method NAME] [--fast 0|1] [--store a,b,...]
+//              [--stop-on-fpe 0|1] [--double] [--set NAME=VALUE ...] [--] MODEL
 //   engine-run --help | --version
-// MODEL "-" is standard input.
+// Each option's value may also follow an "=" (--method=rk4); "--" ends the
+// options. MODEL "-" is standard input.
 struct options {
     bool help = false;     // --help or --version: print that, nothing else
     bool version = false;

@@ -56,14 +56,39 @@ std::string Number(double v) { return Number(v, 15, 17); }
 
 std::string Items(int n) { return std::to_string(n) + (n == 1 ? " item" : " items"); }
 
+// The reader's words ("int too large", "type mismatch") with where it stood
+// in the stream and what was being read: a damaged or cut-short file is
+// found by its place, not by the reader's error alone.
+class Damage : public std::runtime_error {
+public:
+  Damage(const std::exception& e, std::istream& in, const std::string& reading)
+      : std::runtime_error(std::string(e.what()) + " at offset " + Offset(in) + ", reading " + reading) {}
+
+private:
+  static std::string Offset(std::istream& in) {
+    in.clear();  // a short read leaves the stream failed, at its end
+    return std::to_string(static_cast<long long>(in.tellg()));
+  }
+};
+
+const std::string kTopIndex = "the top-level index that the trailer (the last " + std::to_string(kTrailerSize) +
+                              " bytes) points at: the file is cut short or damaged";
+
+// Runs what reads `in`, naming the damage it meets by what it was reading.
+template <class F>
+auto Reading(std::istream& in, const std::string& what, F read) -> decltype(read()) {
+  try {
+    return read();
+  } catch (const Damage&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw Damage(e, in, what);
+  }
+}
+
 class Dumper {
 public:
-  Dumper(std::ostream& out, int depth) : out_(out), depth_(depth) {}
-
-  void Stream(const std::string& bytes) {
-    std::istringstream in(bytes);
-    Tree(ItemReader(in));
-  }
+  Dumper(std::ostream& out, int depth, std::istream& in) : out_(out), depth_(depth), in_(in) {}
 
   void Tree(const ItemReader& top) {
     Line(depth_) << "record: " << Items(top.Count()) << '\n';
@@ -82,7 +107,7 @@ private:
       if (previous && previous->id == e.id)
         Line(depth) << e.id << " @" << e.offset << " (duplicate id)\n";
       else
-        Item(r, e, depth);
+        Reading(in_, "item " + std::to_string(e.id) + " @" + std::to_string(e.offset), [&] { Item(r, e, depth); });
       previous = &e;
     }
   }
@@ -139,7 +164,8 @@ private:
     // Most likely a settings text; shown as plain bytes when it is not one.
     std::ostringstream tree;
     try {
-      Dumper(tree, depth + 1).Stream(s);
+      std::istringstream in(s);
+      Dumper(tree, depth + 1, in).Tree(ItemReader(in));
     } catch (const std::exception& e) {
       line << ' ' << Escaped(s) << " (not a settings text: " << e.what() << ")\n";
       return;
@@ -161,6 +187,7 @@ private:
 
   std::ostream& out_;
   int depth_;
+  std::istream& in_;  // the stream the records are read from
   std::set<int> seen_;  // offsets printed, in this stream
 };
 
@@ -176,8 +203,8 @@ void DumpItemStream(const std::string& bytes, std::ostream& out) {
   } catch (const std::exception& e) {
     // Without the magic and without a stream's trailer the bytes are most
     // likely something else altogether (an empty file, equation text).
-    if (modelFile) throw;
+    if (modelFile) throw Damage(e, in, kTopIndex);
     throw std::runtime_error(std::string("not a model file: ") + e.what());
   }
-  Dumper(out, 0).Tree(*top);
+  Dumper(out, 0, in).Tree(*top);
 }

@@ -14,15 +14,16 @@
 
 namespace {
 
-const char kUsage[] = "usage: itemdump FILE\n";
+const char kUsage[] = "usage: itemdump [--] FILE\n";
 const char kHelp[] =
     "Prints the record tree of FILE: a native model file, a settings text or any\n"
     "other item stream. Each item shows its id, type, offset and value; nested\n"
     "records are indented, strings escaped, an offset already shown is marked\n"
     "(shared), and a settings text inside a string is printed as its own tree.\n"
     "\n"
-    "  --help     print this help and exit\n"
-    "  --version  print the version and exit\n"
+    "  -h, --help  print this help and exit\n"
+    "  --version   print the version and exit\n"
+    "  --          ends the options: a FILE named like one follows\n"
     "\n"
     "Exit status: 0 the whole tree was printed; 1 FILE could not be read, is not\n"
     "a model file or item stream, is damaged (the tree up to the damage is\n"
@@ -42,21 +43,59 @@ bool OutputWritten() {
 
 int WriteError() { return Fail(std::string("write error: ") + std::strerror(errno ? errno : EIO)); }
 
+// The command line as GNU tools read it: -h or --help, --version, one FILE;
+// "--" ends the options.
+struct CommandLine {
+  bool help = false;
+  bool version = false;
+  std::string file;
+  std::string error;  // a command line that does not fit
+};
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+  CommandLine c;
+  bool options = true;
+  int files = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (options && word == "--") {
+      options = false;
+    } else if (options && (word == "-h" || word == "--help")) {
+      c.help = true;
+      return c;
+    } else if (options && word == "--version") {
+      c.version = true;
+      return c;
+    } else if (options && word.size() > 1 && word[0] == '-') {
+      c.error = "unrecognized option '" + word + "'";
+      return c;
+    } else if (++files == 1) {
+      c.file = word;
+    } else {
+      c.error = "unexpected argument '" + word + "'";
+      return c;
+    }
+  }
+  if (files == 0) c.error = "no file given";
+  return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string word = argc == 2 ? argv[1] : "";
-  if (word == "--help" || word == "--version") {
-    if (word == "--help")
+  const CommandLine command = ParseCommandLine(argc, argv);
+  if (command.help || command.version) {
+    if (command.help)
       std::cout << kUsage << '\n' << kHelp;
     else
       std::cout << "itemdump (Quorvel) " << QUORVEL_VERSION << '\n';
     return OutputWritten() ? 0 : WriteError();
   }
-  if (argc != 2 || word.empty()) {
-    std::cerr << kUsage << "Try 'itemdump --help' for more information.\n";
+  if (!command.error.empty()) {
+    std::cerr << "itemdump: " << command.error << '\n' << kUsage << "Try 'itemdump --help' for more information.\n";
     return 2;
   }
+  const std::string& word = command.file;
   // A folder, FIFO or device is refused at once, never waited on.
   sys::SharedFile file = sys::SharedFile::OpenForReading(word, sys::ShareMode::DenyNone);
   if (!file) return Fail(word + ": cannot read: " + (errno == EINVAL ? "not a regular file" : std::strerror(errno)));

@@ -1,5 +1,5 @@
 # engine-run (RUN) and itemdump (DUMP) as a shell user meets them: --help and
-# --version; a FIFO, folder, device or missing file refused at once with the
+# --version, an unknown option and "--"; a FIFO, folder, device or missing file refused at once with the
 # file's name, printing nothing; output that cannot be written (/dev/full)
 # failing instead of reporting success. MODEL is equation text, NATIVE a
 # native model file. Scratch files go to SCRATCH.
@@ -44,6 +44,12 @@ foreach(tool engine-run itemdump)
   expect("${tool} --help" 0 "^usage: ${tool} .*Exit status: 0 " "^$" "${exe}" --help)
   expect("${tool} --version" 0 "^${tool} \\(Quorvel\\) ${VERSION}\n$" "^$" "${exe}" --version)
   expect("${tool} without a file" 2 "^$" "usage: ${tool} .*Try '${tool} --help'" "${exe}")
+  # GNU conventions: an unknown option is a wrong command line, and after
+  # "--" a word like an option is a file's name.
+  expect("${tool} --bogus" 2 "^$" "^${tool}: [^\n]*--bogus[^\n]*\nusage: ${tool} .*Try '${tool} --help'"
+    "${exe}" --bogus)
+  expect("${tool} -- --bogus" 1 "^$" "^${tool}: --bogus: cannot read: No such file or directory\n$"
+    "${exe}" -- --bogus)
   foreach(kind fifo folder /dev/zero missing)
     if(kind MATCHES "^/")
       set(path "${kind}")
@@ -54,6 +60,8 @@ foreach(tool engine-run itemdump)
   endforeach()
   expect_to_file("${tool} --help" /dev/full 1 "^${tool}: write error: No space left on device\n$" "${exe}" --help)
 endforeach()
+
+expect("itemdump -h" 0 "^usage: itemdump .*Exit status: 0 " "^$" "${DUMP}" -h)
 
 # Results that cannot be written are a failure, whichever engine.
 expect_to_file("engine-run MODEL" /dev/full 1 "^engine-run: write error: No space left on device\n$" "${RUN}" "${MODEL}")

@@ -26,7 +26,7 @@ endif()
 
 execute_process(COMMAND ${DUMP} ${WORK}/damaged.qvl OUTPUT_VARIABLE tree ERROR_VARIABLE errors
   RESULT_VARIABLE status)
-if(NOT status EQUAL 1 OR NOT errors MATCHES "damaged.qvl: int too large\n$")
+if(NOT status EQUAL 1 OR NOT errors MATCHES "damaged.qvl: int too large at offset [0-9]+, reading the top-level index")
   message(FATAL_ERROR "damaged file: status ${status}, errors '${errors}'")
 endif()
 

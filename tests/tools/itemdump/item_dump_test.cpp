@@ -75,6 +75,39 @@ TEST(ItemDump, SettingsTextsInsideStringsAreTrees) {
   EXPECT_NE(std::string::npos, tree.find("      12 string @1 \"Euler\"\n"));
 }
 
+std::string DamageOf(const std::string& bytes) {
+  try {
+    Dump(bytes);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "no damage found";
+}
+
+// Damage is named with the reader's words, where the reader stood and what
+// it was reading: the item, or for a file cut short the top-level index.
+TEST(ItemDump, DamageNamesItsPlace) {
+  std::ostringstream out;
+  ItemWriter w(out);
+  w.PutInt(1, 7);
+  w.PutString(2, "abc");
+  w.Close();
+  std::string bytes = out.str();
+  ASSERT_EQ(bytes[3], 6);  // the string's length 3 as a varint, after its type at 2
+  bytes[3] = 0x7E;         // 63, past the end
+  EXPECT_EQ(DamageOf(bytes), "int too large at offset 4, reading item 2 @2");
+
+  fixture::ModelFile m;
+  m.equations.text = "x' = -x\r\n";
+  const std::string file = fixture::ModelFileBytes(m);
+  const std::string cut = DamageOf(file.substr(0, file.size() - 12));
+  EXPECT_EQ(cut.find("int too large at offset "), 0u) << cut;
+  EXPECT_NE(cut.find(", reading the top-level index that the trailer (the last 8 bytes) points at: the file is cut "
+                     "short or damaged"),
+            std::string::npos)
+      << cut;
+}
+
 // Every byte of a model file replaced by a few values, and every prefix of
 // it: each either prints or throws, in bounded output, never crashes.
 TEST(ItemDump, EveryDamagedVariantIsRefusedOrPrinted) {

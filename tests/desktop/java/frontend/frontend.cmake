@@ -1,8 +1,11 @@
 # The stand-in Java front end and the Java bridge's test program. The jars are
 # compiled against JDK 17 with the AWT peer package exported (so not with
-# --release; javac warns that the peer API is internal, which cannot be silenced,
-# so warnings do not fail the build); qz_lacking_cmd.jar lacks one command field of the flowchart
-# window. Without QUORVEL_JAVA the tests that need a machine skip.
+# --release): the front end uses the peer interfaces on purpose, and
+# -XDignore.symbol.file keeps javac from warning at every use that they are
+# internal (it warns from its table of the JDK's public symbols, which this
+# flag leaves unread); other warnings still show. qz_lacking_cmd.jar lacks one
+# command field of the flowchart window. Without QUORVEL_JAVA the tests that
+# need a machine skip.
 file(GLOB_RECURSE java_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/java/*.cpp)
 add_executable(desktop_java_tests ${java_test_sources})
 target_link_libraries(desktop_java_tests PRIVATE desktop_java desktop_test_support GTest::gtest GTest::gtest_main)
@@ -37,7 +40,7 @@ list(APPEND frontend_sources ${PROJECT_SOURCE_DIR}/kestrix/java/Kestrix/Token.ja
 set(viewer_source ${frontend_dir}/JavaViewThread.java)
 list(REMOVE_ITEM frontend_sources ${viewer_source})
 set(frontend_out ${CMAKE_CURRENT_BINARY_DIR}/frontend)
-set(javac_flags -encoding UTF-8 --add-exports java.desktop/java.awt.peer=ALL-UNNAMED
+set(javac_flags -encoding UTF-8 -XDignore.symbol.file --add-exports java.desktop/java.awt.peer=ALL-UNNAMED
   --add-exports java.desktop/sun.java2d.pipe=ALL-UNNAMED)
 
 # The variant's window source: the full one without its last command field.
