@@ -126,6 +126,17 @@ bool residuals_first(model& m) {
     return true;
 }
 
+// The trial and the advance, each with its context, the advance on a helper
+// thread: the generators only read the model, and the root finders'
+// residual routines they call are built first. Joined before it returns.
+void generate_steps(model& m, std::array<codegen, ROUTINES>& cg, outcomes& done) {
+    for (size_t k : {TRIAL, ADVANCE}) reserve(cg[k], m, KINDS[k].code_bytes, KINDS[k].relocs);
+    helper_thread helper;
+    auto job = [&](size_t k) { return [&, k] { generate(KINDS[k], m, cg[k], done, k); }; };
+    if (!helper.start(job(ADVANCE))) job(ADVANCE)();  // no thread to be had
+    job(TRIAL)();
+}
+
 // The four routines at once, each with its own context. The threads share
 // the model and only read it: generation makes no nodes and writes no
 // symbol, and the one thing it builds on first need, a root finder's
@@ -139,9 +150,14 @@ bool residuals_first(model& m) {
 // Every thread is joined before anything is installed, in order, as
 // generate_in_order installs it; the one count a single context carries
 // from routine to routine, the NETFLOW reads, is made good after (below).
-void generate_at_once(model& m) {
+// With `steps_later` the trial and the advance are left out wherever the
+// lists come out with SSE code (see steps_refuse_no_more), and generated
+// after them where they do not; true where they were left out.
+bool generate_at_once(model& m, bool steps_later) {
     std::array<codegen, ROUTINES> cg;
-    for (size_t k = 0; k < ROUTINES; ++k) reserve(cg[k], m, KINDS[k].code_bytes, KINDS[k].relocs);
+    for (size_t k : {INIT, FLOWS}) reserve(cg[k], m, KINDS[k].code_bytes, KINDS[k].relocs);
+    if (!steps_later)
+        for (size_t k : {TRIAL, ADVANCE}) reserve(cg[k], m, KINDS[k].code_bytes, KINDS[k].relocs);
     outcomes done;
     {
         // Joined as they go out of scope, before anything is installed.
@@ -149,39 +165,71 @@ void generate_at_once(model& m) {
         auto job = [&](size_t k) { return [&, k] { generate(KINDS[k], m, cg[k], done, k); }; };
         const size_t beside[] = {INIT, ADVANCE, FLOWS};
         for (size_t h = 0; h < helpers.size(); ++h)
-            if (!helpers[h].start(job(beside[h]))) job(beside[h])();  // no thread to be had
+            if (!(steps_later && beside[h] == ADVANCE) && !helpers[h].start(job(beside[h])))
+                job(beside[h])();  // no thread to be had
         try {
             // Joined as the trial's generation here ends; finds the trial
             // flows where it builds the lists, and they are found here where
             // it does not.
             const interp::sse_pair_ahead lists(m);
             trial_flows::of(m);
-            job(TRIAL)();
+            if (!steps_later) job(TRIAL)();
         } catch (...) {
             done.error[TRIAL] = std::current_exception();
         }
     }
+    const bool met = !done.error[INIT] && !done.error[FLOWS];
+    const bool left_out = steps_later && met && !done.error[TRIAL] && interp::sse_pair_built(m);
+    if (steps_later && met && !left_out && !done.error[TRIAL]) generate_steps(m, cg, done);
     // In order, the trial's generator would have met the NETFLOW reads of
     // the two routines before and taken its code without flows stored early
     // at once.
     const bool reads_before = cg[INIT].flow_reads + cg[FLOWS].flow_reads > 0;
-    const bool met = !done.error[INIT] && !done.error[FLOWS];
     if (met && reads_before && !(done.code[TRIAL] && cg[TRIAL].flow_reads > 0)) {
         cg[TRIAL].flow_reads = cg[INIT].flow_reads + cg[FLOWS].flow_reads;
         done.error[TRIAL] = nullptr;
         generate(KINDS[TRIAL], m, cg[TRIAL], done, TRIAL);
     }
     install(m, done);
+    return left_out;
+}
+
+// Whether a model's trial and advance routines can refuse nothing that its
+// initial values' and flows' routines do not refuse first: a model of
+// scalars whose symbols are converters (parameters among them) and
+// reservoirs alone, with no limits, no stateful node, no root finder, no
+// custom DT rule and no NETFLOW reads. Every symbol is then in the initial
+// values' list, which compiles each converter's definition, the same tree
+// that the trial and the advance compile (and the reservoirs' initial
+// values); the flows routine compiles every reservoir's flow, the same
+// flows code that ends the trial and the advance; what the two add beside
+// that (a reservoir's step, the flows stored with their converters) is no
+// tree of the model's and takes no operand-stack depth that a tree does
+// not. Their generation at construction then tells nothing that those two
+// do not tell.
+bool steps_refuse_no_more(const model& m) {
+    if (m.reads_flows || m.custom_dt || m.nroots) return false;
+    const auto plain = [](const eqn_store& equations) {
+        return std::all_of(equations.begin(), equations.end(),
+                           [](const eqn_elem& q) { return q.stateful.empty() && q.ranges.empty(); });
+    };
+    return std::all_of(m.symbols.begin(), m.symbols.end(), [&](const symbol& s) {
+        const uint32_t kind = s.flags & S_KIND_MASK & ~uint32_t(S_INIT);
+        return (kind == S_CONVERTER || kind == S_RESERVOIR) && !s.is_array() && !s.lower && !s.upper &&
+               plain(s.value_eq) && plain(s.step_eq);
+    });
 }
 
 // A run's fixed steps call the x87 trial and advance only for the steps the
 // SSE code leaves to them (sse_steps), and a run of another kind from its
 // start: where the lists built beside the routines have SSE code, the two,
-// most of a large model's code, are generated all the same, so that
-// construction meets what the generator refuses, and then given back until
-// a run calls them. Without NETFLOW reads, which one context counts from
-// routine to routine, a fresh context per routine (restore_step_routines)
-// makes the same code.
+// most of a large model's code, are not kept until a run calls them. Where
+// their generation could refuse what the other routines do not
+// (steps_refuse_no_more), they are generated all the same, so that
+// construction meets what the generator refuses, and then given back;
+// elsewhere they are not generated at all. Without NETFLOW reads, which
+// one context counts from routine to routine, a fresh context per routine
+// (restore_step_routines) makes the same code.
 void release_steps_sse_takes(model& m) {
     if (m.reads_flows || !m.trial_code || !m.advance_code || !interp::sse_pair_built(m)) return;
     m.trial_code.reset();
@@ -194,6 +242,10 @@ void release_steps_sse_takes(model& m) {
 const size_t GENERATION_THREADS_FROM = 4000;
 
 void generate_routines(model& m) {
+    if (m.symbols.size() >= GENERATION_THREADS_FROM && steps_refuse_no_more(m)) {
+        if (generate_at_once(m, true) && m.init_code && m.flows_code) m.step_code_released = true;
+        return;
+    }
     generate_routines(m, GENERATION_THREADS_FROM);
     release_steps_sse_takes(m);
 }
@@ -206,14 +258,8 @@ void restore_step_routines(model& m) {
     // A run's flags are its own steps' alone.
     const fp_env_guard environment;
     std::array<codegen, ROUTINES> cg;
-    for (size_t k : {TRIAL, ADVANCE}) reserve(cg[k], m, KINDS[k].code_bytes, KINDS[k].relocs);
     outcomes done;
-    {
-        helper_thread helper;
-        auto job = [&](size_t k) { return [&, k] { generate(KINDS[k], m, cg[k], done, k); }; };
-        if (!helper.start(job(ADVANCE))) job(ADVANCE)();  // no thread to be had
-        job(TRIAL)();
-    }
+    generate_steps(m, cg, done);
     for (size_t k : {TRIAL, ADVANCE})
         if (done.error[k]) std::rethrow_exception(done.error[k]);
     for (size_t k : {TRIAL, ADVANCE}) m.*KINDS[k].code = std::move(done.code[k]);
@@ -222,7 +268,7 @@ void restore_step_routines(model& m) {
 
 void generate_routines(model& m, size_t threads_from) {
     if (m.symbols.size() >= threads_from && residuals_first(m))
-        generate_at_once(m);
+        generate_at_once(m, false);
     else
         generate_in_order(m);
 }
