@@ -210,8 +210,7 @@ bool generate_at_once(model& m, bool steps_later) {
 bool steps_refuse_no_more(const model& m) {
     if (m.reads_flows || m.custom_dt || m.nroots) return false;
     const auto plain = [](const eqn_store& equations) {
-        return std::all_of(equations.begin(), equations.end(),
-                           [](const eqn_elem& q) { return q.stateful.empty() && q.ranges.empty(); });
+        return std::all_of(equations.begin(), equations.end(), [](const eqn_elem& q) { return q.stateful.empty(); });
     };
     return std::all_of(m.symbols.begin(), m.symbols.end(), [&](const symbol& s) {
         const uint32_t kind = s.flags & S_KIND_MASK & ~uint32_t(S_INIT);
