@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <functional>
+#include <future>
 
 #include "base/helper_thread.h"
 #include "codegen/routines/fields.h"
@@ -95,6 +97,7 @@ void install(model& m, outcomes& done) {
 
 void generate(const routine_kind& kind, model& m, codegen& cg, outcomes& done, size_t k) noexcept {
     try {
+        reserve(cg, m, kind.code_bytes, kind.relocs);
         done.code[k] = kind.generate(m, cg);
     } catch (...) {
         done.error[k] = std::current_exception();
@@ -130,68 +133,10 @@ bool residuals_first(model& m) {
 // thread: the generators only read the model, and the root finders'
 // residual routines they call are built first. Joined before it returns.
 void generate_steps(model& m, std::array<codegen, ROUTINES>& cg, outcomes& done) {
-    for (size_t k : {TRIAL, ADVANCE}) reserve(cg[k], m, KINDS[k].code_bytes, KINDS[k].relocs);
     helper_thread helper;
     auto job = [&](size_t k) { return [&, k] { generate(KINDS[k], m, cg[k], done, k); }; };
     if (!helper.start(job(ADVANCE))) job(ADVANCE)();  // no thread to be had
     job(TRIAL)();
-}
-
-// The four routines at once, each with its own context. The threads share
-// the model and only read it: generation makes no nodes and writes no
-// symbol, and the one thing it builds on first need, a root finder's
-// residual routine, is built here first (residuals_first). The first run
-// start's lists are built beside them (sse_pair_ahead, which writes only
-// those lists and the reservoirs' state places in the data block, which no
-// generator reads): the advance's at once, the trial's once the trial flows
-// (trial_flows::of), which only the trial's generator and list read, are
-// found on this thread while the others run. The trial is then generated
-// here.
-// Every thread is joined before anything is installed, in order, as
-// generate_in_order installs it; the one count a single context carries
-// from routine to routine, the NETFLOW reads, is made good after (below).
-// With `steps_later` the trial and the advance are left out wherever the
-// lists come out with SSE code (see steps_refuse_no_more), and generated
-// after them where they do not; true where they were left out.
-bool generate_at_once(model& m, bool steps_later) {
-    std::array<codegen, ROUTINES> cg;
-    for (size_t k : {INIT, FLOWS}) reserve(cg[k], m, KINDS[k].code_bytes, KINDS[k].relocs);
-    if (!steps_later)
-        for (size_t k : {TRIAL, ADVANCE}) reserve(cg[k], m, KINDS[k].code_bytes, KINDS[k].relocs);
-    outcomes done;
-    {
-        // Joined as they go out of scope, before anything is installed.
-        std::array<helper_thread, 3> helpers;
-        auto job = [&](size_t k) { return [&, k] { generate(KINDS[k], m, cg[k], done, k); }; };
-        const size_t beside[] = {INIT, ADVANCE, FLOWS};
-        for (size_t h = 0; h < helpers.size(); ++h)
-            if (!(steps_later && beside[h] == ADVANCE) && !helpers[h].start(job(beside[h])))
-                job(beside[h])();  // no thread to be had
-        try {
-            // Joined as the trial's generation here ends; finds the trial
-            // flows where it builds the lists, and they are found here where
-            // it does not.
-            const interp::sse_pair_ahead lists(m);
-            trial_flows::of(m);
-            if (!steps_later) job(TRIAL)();
-        } catch (...) {
-            done.error[TRIAL] = std::current_exception();
-        }
-    }
-    const bool met = !done.error[INIT] && !done.error[FLOWS];
-    const bool left_out = steps_later && met && !done.error[TRIAL] && interp::sse_pair_built(m);
-    if (steps_later && met && !left_out && !done.error[TRIAL]) generate_steps(m, cg, done);
-    // In order, the trial's generator would have met the NETFLOW reads of
-    // the two routines before and taken its code without flows stored early
-    // at once.
-    const bool reads_before = cg[INIT].flow_reads + cg[FLOWS].flow_reads > 0;
-    if (met && reads_before && !(done.code[TRIAL] && cg[TRIAL].flow_reads > 0)) {
-        cg[TRIAL].flow_reads = cg[INIT].flow_reads + cg[FLOWS].flow_reads;
-        done.error[TRIAL] = nullptr;
-        generate(KINDS[TRIAL], m, cg[TRIAL], done, TRIAL);
-    }
-    install(m, done);
-    return left_out;
 }
 
 // Whether a model's trial and advance routines can refuse nothing that its
@@ -219,6 +164,70 @@ bool steps_refuse_no_more(const model& m) {
     });
 }
 
+// The four routines at once, each with its own context. The threads share
+// the model and only read it: generation makes no nodes and writes no
+// symbol, and the one thing it builds on first need, a root finder's
+// residual routine, is built here first (residuals_first). The first run
+// start's lists are built beside them (sse_pair_ahead, which writes only
+// those lists and the reservoirs' state places in the data block, which no
+// generator reads): the advance's at once, the trial's once the trial flows
+// (trial_flows::of), which only the trial's generator and list read, are
+// found on this thread while the others run. The trial is then generated
+// here.
+// Every thread is joined before anything is installed, in order, as
+// generate_in_order installs it; the one count a single context carries
+// from routine to routine, the NETFLOW reads, is made good after (below).
+// With `may_leave_steps` the trial and the advance are left out of a model
+// whose generation of them tells nothing more (steps_refuse_no_more, asked
+// on the advance's thread, off the calling thread's path) wherever the
+// lists come out with SSE code, and generated after the lists where they
+// do not; true where they were left out.
+bool generate_at_once(model& m, bool may_leave_steps) {
+    std::array<codegen, ROUTINES> cg;
+    outcomes done;
+    std::promise<bool> leave_steps;
+    std::future<bool> steps_later = leave_steps.get_future();
+    bool later = false;
+    {
+        // Joined as they go out of scope, before anything is installed.
+        std::array<helper_thread, 3> helpers;
+        auto job = [&](size_t k) { return [&, k] { generate(KINDS[k], m, cg[k], done, k); }; };
+        auto advance = [&] {
+            const bool leave = may_leave_steps && steps_refuse_no_more(m);
+            leave_steps.set_value(leave);
+            if (!leave) job(ADVANCE)();
+        };
+        const std::function<void()> beside[] = {job(INIT), advance, job(FLOWS)};
+        for (size_t h = 0; h < helpers.size(); ++h)
+            if (!helpers[h].start(beside[h])) beside[h]();  // no thread to be had
+        try {
+            // Joined as the trial's generation here ends; finds the trial
+            // flows where it builds the lists, and they are found here where
+            // it does not.
+            const interp::sse_pair_ahead lists(m);
+            trial_flows::of(m);
+            later = steps_later.get();
+            if (!later) job(TRIAL)();
+        } catch (...) {
+            done.error[TRIAL] = std::current_exception();
+        }
+    }
+    const bool met = !done.error[INIT] && !done.error[FLOWS];
+    const bool left_out = later && met && !done.error[TRIAL] && interp::sse_pair_built(m);
+    if (later && met && !left_out && !done.error[TRIAL]) generate_steps(m, cg, done);
+    // In order, the trial's generator would have met the NETFLOW reads of
+    // the two routines before and taken its code without flows stored early
+    // at once.
+    const bool reads_before = cg[INIT].flow_reads + cg[FLOWS].flow_reads > 0;
+    if (met && reads_before && !(done.code[TRIAL] && cg[TRIAL].flow_reads > 0)) {
+        cg[TRIAL].flow_reads = cg[INIT].flow_reads + cg[FLOWS].flow_reads;
+        done.error[TRIAL] = nullptr;
+        generate(KINDS[TRIAL], m, cg[TRIAL], done, TRIAL);
+    }
+    install(m, done);
+    return left_out;
+}
+
 // A run's fixed steps call the x87 trial and advance only for the steps the
 // SSE code leaves to them (sse_steps), and a run of another kind from its
 // start: where the lists built beside the routines have SSE code, the two,
@@ -236,17 +245,23 @@ void release_steps_sse_takes(model& m) {
     m.step_code_released = true;
 }
 
+// A large model's routines at once, a smaller one's in order; true where
+// the trial and the advance were left out (generate_at_once).
+bool generate_from(model& m, size_t threads_from, bool may_leave_steps) {
+    if (m.symbols.size() >= threads_from && residuals_first(m)) return generate_at_once(m, may_leave_steps);
+    generate_in_order(m);
+    return false;
+}
+
 }  // namespace
 
 const size_t GENERATION_THREADS_FROM = 4000;
 
 void generate_routines(model& m) {
-    if (m.symbols.size() >= GENERATION_THREADS_FROM && steps_refuse_no_more(m)) {
-        if (generate_at_once(m, true) && m.init_code && m.flows_code) m.step_code_released = true;
-        return;
-    }
-    generate_routines(m, GENERATION_THREADS_FROM);
-    release_steps_sse_takes(m);
+    if (generate_from(m, GENERATION_THREADS_FROM, true))
+        m.step_code_released = true;
+    else
+        release_steps_sse_takes(m);
 }
 
 // The two at once, as generate_at_once makes them: the generators only read
@@ -265,12 +280,7 @@ void restore_step_routines(model& m) {
     m.step_code_released = false;
 }
 
-void generate_routines(model& m, size_t threads_from) {
-    if (m.symbols.size() >= threads_from && residuals_first(m))
-        generate_at_once(m, false);
-    else
-        generate_in_order(m);
-}
+void generate_routines(model& m, size_t threads_from) { generate_from(m, threads_from, false); }
 
 routine_frame::routine_frame(codegen& c, std::initializer_list<int> saved, bool trial) : cg(c), regs(saved) {
     cg.reset();
