@@ -18,7 +18,10 @@ class model;
 // advance lists were built beside them with SSE code, which takes the fixed
 // steps of its runs, the trial's and the advance's routines are given back
 // once generated (model::step_code_released): a large model then holds
-// little code beyond its initial values' routine.
+// little code beyond its initial values' routine. Where those two could
+// refuse nothing that the initial values' and the flows' routines do not
+// (a model of plain scalar converters and reservoirs), they are not
+// generated at all until a run calls them.
 void generate_routines(model& m);
 
 // Makes the routines given back again, the same code as construction's, for

@@ -152,6 +152,37 @@ TEST(GenerationThreads, AStepLeftToTheX87CodeMakesItFirst) {
     compiled_test::expect_same(one, two, compiled_test::same_bits, "kept", "made again");
 }
 
+// a * b + (a * b + (...)): n levels hold n values at once, too many for the
+// generator from 19 on.
+std::string nested(int n, const std::string& a, const std::string& b) {
+    std::string e = a + " * " + b;
+    for (int i = 1; i < n; ++i) e = a + " * " + b + " + (" + e + ")";
+    return e;
+}
+
+std::string construction_error(const std::string& text) {
+    try {
+        compile(text);
+    } catch (const xerr& e) {
+        return e.message;
+    }
+    return "none";
+}
+
+// A large model whose trial and advance compile a tree of their own, one the
+// initial values' and the flows' routines never compile (a NEXT
+// expression), still has the two generated at construction,
+// which refuses what the generator refuses there; so does one whose deep
+// tree is a converter's, which the initial values compile too.
+TEST(GenerationThreads, ATreeOnlyTheStepsCompileIsRefusedAtConstruction) {
+    const test_support::Watchdog watchdog("refusals of large models");
+    const std::string deep = nested(19, "r1", "k");
+    EXPECT_EQ(construction_error(chain(5000) + "INIT d = 0\nNEXT d = " + deep + "\n"), "expression too complex");
+    EXPECT_EQ(construction_error(chain(5000) + "c = " + deep + "\n"), "expression too complex");
+    EXPECT_EQ(construction_error(chain(5000) + "INIT w = 0\nw' = " + deep + "\n"), "expression too complex");
+    EXPECT_EQ(construction_error(chain(5000) + "INIT d = 0\nNEXT d = " + nested(18, "r1", "k") + "\n"), "none");
+}
+
 // Models that take the generator's other paths (arrays, builtins and NETFLOW
 // reads, conditionals and limits, lookups, root finders of the initial
 // values and of the steps, difference equations with a custom DT rule), each

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <functional>
+#include <future>
 
 #include "base/helper_thread.h"
 #include "codegen/routines/fields.h"
@@ -95,6 +97,7 @@ void install(model& m, outcomes& done) {
 
 void generate(const routine_kind& kind, model& m, codegen& cg, outcomes& done, size_t k) noexcept {
     try {
+        reserve(cg, m, kind.code_bytes, kind.relocs);
         done.code[k] = kind.generate(m, cg);
     } catch (...) {
         done.error[k] = std::current_exception();
@@ -126,6 +129,41 @@ bool residuals_first(model& m) {
     return true;
 }
 
+// The trial and the advance, each with its context, the advance on a helper
+// thread: the generators only read the model, and the root finders'
+// residual routines they call are built first. Joined before it returns.
+void generate_steps(model& m, std::array<codegen, ROUTINES>& cg, outcomes& done) {
+    helper_thread helper;
+    auto job = [&](size_t k) { return [&, k] { generate(KINDS[k], m, cg[k], done, k); }; };
+    if (!helper.start(job(ADVANCE))) job(ADVANCE)();  // no thread to be had
+    job(TRIAL)();
+}
+
+// Whether a model's trial and advance routines can refuse nothing that its
+// initial values' and flows' routines do not refuse first: a model of
+// scalars whose symbols are converters (parameters among them) and
+// reservoirs alone, with no limits, no stateful node, no root finder, no
+// custom DT rule and no NETFLOW reads. Every symbol is then in the initial
+// values' list, which compiles each converter's definition, the same tree
+// that the trial and the advance compile (and the reservoirs' initial
+// values); the flows routine compiles every reservoir's flow, the same
+// flows code that ends the trial and the advance; what the two add beside
+// that (a reservoir's step, the flows stored with their converters) is no
+// tree of the model's and takes no operand-stack depth that a tree does
+// not. Their generation at construction then tells nothing that those two
+// do not tell.
+bool steps_refuse_no_more(const model& m) {
+    if (m.reads_flows || m.custom_dt || m.nroots) return false;
+    const auto plain = [](const eqn_store& equations) {
+        return std::all_of(equations.begin(), equations.end(), [](const eqn_elem& q) { return q.stateful.empty(); });
+    };
+    return std::all_of(m.symbols.begin(), m.symbols.end(), [&](const symbol& s) {
+        const uint32_t kind = s.flags & S_KIND_MASK & ~uint32_t(S_INIT);
+        return (kind == S_CONVERTER || kind == S_RESERVOIR) && !s.is_array() && !s.lower && !s.upper &&
+               plain(s.value_eq) && plain(s.step_eq);
+    });
+}
+
 // The four routines at once, each with its own context. The threads share
 // the model and only read it: generation makes no nodes and writes no
 // symbol, and the one thing it builds on first need, a root finder's
@@ -139,49 +177,67 @@ bool residuals_first(model& m) {
 // Every thread is joined before anything is installed, in order, as
 // generate_in_order installs it; the one count a single context carries
 // from routine to routine, the NETFLOW reads, is made good after (below).
-void generate_at_once(model& m) {
+// With `may_leave_steps` the trial and the advance are left out of a model
+// whose generation of them tells nothing more (steps_refuse_no_more, asked
+// on the advance's thread, off the calling thread's path) wherever the
+// lists come out with SSE code, and generated after the lists where they
+// do not; true where they were left out.
+bool generate_at_once(model& m, bool may_leave_steps) {
     std::array<codegen, ROUTINES> cg;
-    for (size_t k = 0; k < ROUTINES; ++k) reserve(cg[k], m, KINDS[k].code_bytes, KINDS[k].relocs);
     outcomes done;
+    std::promise<bool> leave_steps;
+    std::future<bool> steps_later = leave_steps.get_future();
+    bool later = false;
     {
         // Joined as they go out of scope, before anything is installed.
         std::array<helper_thread, 3> helpers;
         auto job = [&](size_t k) { return [&, k] { generate(KINDS[k], m, cg[k], done, k); }; };
-        const size_t beside[] = {INIT, ADVANCE, FLOWS};
+        auto advance = [&] {
+            const bool leave = may_leave_steps && steps_refuse_no_more(m);
+            leave_steps.set_value(leave);
+            if (!leave) job(ADVANCE)();
+        };
+        const std::function<void()> beside[] = {job(INIT), advance, job(FLOWS)};
         for (size_t h = 0; h < helpers.size(); ++h)
-            if (!helpers[h].start(job(beside[h]))) job(beside[h])();  // no thread to be had
+            if (!helpers[h].start(beside[h])) beside[h]();  // no thread to be had
         try {
             // Joined as the trial's generation here ends; finds the trial
             // flows where it builds the lists, and they are found here where
             // it does not.
             const interp::sse_pair_ahead lists(m);
             trial_flows::of(m);
-            job(TRIAL)();
+            later = steps_later.get();
+            if (!later) job(TRIAL)();
         } catch (...) {
             done.error[TRIAL] = std::current_exception();
         }
     }
+    const bool met = !done.error[INIT] && !done.error[FLOWS];
+    const bool left_out = later && met && !done.error[TRIAL] && interp::sse_pair_built(m);
+    if (later && met && !left_out && !done.error[TRIAL]) generate_steps(m, cg, done);
     // In order, the trial's generator would have met the NETFLOW reads of
     // the two routines before and taken its code without flows stored early
     // at once.
     const bool reads_before = cg[INIT].flow_reads + cg[FLOWS].flow_reads > 0;
-    const bool met = !done.error[INIT] && !done.error[FLOWS];
     if (met && reads_before && !(done.code[TRIAL] && cg[TRIAL].flow_reads > 0)) {
         cg[TRIAL].flow_reads = cg[INIT].flow_reads + cg[FLOWS].flow_reads;
         done.error[TRIAL] = nullptr;
         generate(KINDS[TRIAL], m, cg[TRIAL], done, TRIAL);
     }
     install(m, done);
+    return left_out;
 }
 
 // A run's fixed steps call the x87 trial and advance only for the steps the
 // SSE code leaves to them (sse_steps), and a run of another kind from its
 // start: where the lists built beside the routines have SSE code, the two,
-// most of a large model's code, are generated all the same, so that
-// construction meets what the generator refuses, and then given back until
-// a run calls them. Without NETFLOW reads, which one context counts from
-// routine to routine, a fresh context per routine (restore_step_routines)
-// makes the same code.
+// most of a large model's code, are not kept until a run calls them. Where
+// their generation could refuse what the other routines do not
+// (steps_refuse_no_more), they are generated all the same, so that
+// construction meets what the generator refuses, and then given back;
+// elsewhere they are not generated at all. Without NETFLOW reads, which
+// one context counts from routine to routine, a fresh context per routine
+// (restore_step_routines) makes the same code.
 void release_steps_sse_takes(model& m) {
     if (m.reads_flows || !m.trial_code || !m.advance_code || !interp::sse_pair_built(m)) return;
     m.trial_code.reset();
@@ -189,13 +245,23 @@ void release_steps_sse_takes(model& m) {
     m.step_code_released = true;
 }
 
+// A large model's routines at once, a smaller one's in order; true where
+// the trial and the advance were left out (generate_at_once).
+bool generate_from(model& m, size_t threads_from, bool may_leave_steps) {
+    if (m.symbols.size() >= threads_from && residuals_first(m)) return generate_at_once(m, may_leave_steps);
+    generate_in_order(m);
+    return false;
+}
+
 }  // namespace
 
 const size_t GENERATION_THREADS_FROM = 4000;
 
 void generate_routines(model& m) {
-    generate_routines(m, GENERATION_THREADS_FROM);
-    release_steps_sse_takes(m);
+    if (generate_from(m, GENERATION_THREADS_FROM, true))
+        m.step_code_released = true;
+    else
+        release_steps_sse_takes(m);
 }
 
 // The two at once, as generate_at_once makes them: the generators only read
@@ -206,26 +272,15 @@ void restore_step_routines(model& m) {
     // A run's flags are its own steps' alone.
     const fp_env_guard environment;
     std::array<codegen, ROUTINES> cg;
-    for (size_t k : {TRIAL, ADVANCE}) reserve(cg[k], m, KINDS[k].code_bytes, KINDS[k].relocs);
     outcomes done;
-    {
-        helper_thread helper;
-        auto job = [&](size_t k) { return [&, k] { generate(KINDS[k], m, cg[k], done, k); }; };
-        if (!helper.start(job(ADVANCE))) job(ADVANCE)();  // no thread to be had
-        job(TRIAL)();
-    }
+    generate_steps(m, cg, done);
     for (size_t k : {TRIAL, ADVANCE})
         if (done.error[k]) std::rethrow_exception(done.error[k]);
     for (size_t k : {TRIAL, ADVANCE}) m.*KINDS[k].code = std::move(done.code[k]);
     m.step_code_released = false;
 }
 
-void generate_routines(model& m, size_t threads_from) {
-    if (m.symbols.size() >= threads_from && residuals_first(m))
-        generate_at_once(m);
-    else
-        generate_in_order(m);
-}
+void generate_routines(model& m, size_t threads_from) { generate_from(m, threads_from, false); }
 
 routine_frame::routine_frame(codegen& c, std::initializer_list<int> saved, bool trial) : cg(c), regs(saved) {
     cg.reset();
