@@ -9,7 +9,10 @@
 
 namespace {
 
-void status_to_ax(codegen& cg) { cg.emit(insn::of(x86::op::FNSTSW_AX)); }  // fnstsw ax
+void status_to_ax(codegen& cg) {
+    cg.claims.scratch(x86::rax);
+    cg.emit(insn::of(x86::op::FNSTSW_AX));  // fnstsw ax
+}
 
 // test ah, 0x41 (C0 or C3: st(0) below or equal to the other, or unordered)
 // and the jump that keeps st(0): taken on "not above" for min, "above" for max.

@@ -337,16 +337,22 @@ TEST(CodegenEncoding, StackBookkeeping) {
                    cg.save_fpu_env();
                },
                "48 83 C4 88 D9 74 24 E0 0F AE 5C 24 FC"},
-              {"nested element numbers save r13 from the second level",
+              {"nested element numbers emit nothing: their partial results are held values",
                [](codegen& cg) {
                    cg.enter_index();
                    cg.enter_index();
-                   cg.enter_index();
-                   cg.leave_index();
                    cg.leave_index();
                    cg.leave_index();
                },
-               "48 83 C4 B0 41 55 41 55 41 5D 41 5D"},
+               ""},
+              {"held values come back last in, first out",
+               [](codegen& cg) {
+                   cg.push_held(rax);
+                   cg.push_held(rdx);
+                   cg.pop_held(rcx);
+                   cg.pop_held(r10);
+               },
+               "48 83 C4 B0 50 52 59 41 5A"},
           },
           false);
 
