@@ -107,8 +107,9 @@
 // Expression operations (the nodes' gencode and the routines use these; the
 // top entry is b, the one below it a):
 //   push_const(low, high) / push_const(v)   a constant, read from the pool
-//   push_nan                     the signalling NaN 0x7FF0000000000001: loading
-//                                it raises invalid and yields a quiet NaN
+//   push_nan                     the signalling NaN 0x7FF0000020000000: loading
+//                                it raises invalid and yields the quiet NaN
+//                                the interpreter's NaN() gives
 //   push_absolute(address), push_based(reg, disp), push_indexed(base, index)
 //   load_int(reg, disp)          fild dword [reg + disp] as a register operand
 //   all_const(n), pop_const()    constant folding
@@ -414,15 +415,14 @@ private:
     // What every path that meets at a code position must agree on: the
     // machine stack and the operand stack's registers and spill slots.
     struct machine_state {
-        int stack = 0, x87 = 0, spilled = 0;
+        int stack = 0, pending = 0, x87 = 0, spilled = 0;
         size_t operands = 0;
         bool operator==(const machine_state& o) const {
-            return stack == o.stack && x87 == o.x87 && spilled == o.spilled && operands == o.operands;
+            return stack == o.stack && pending == o.pending && x87 == o.x87 && spilled == o.spilled &&
+                   operands == o.operands;
         }
     };
-    machine_state state() const {
-        return {stack_offset - pending_adjust, reserved + in_regs, spilled, operands.size()};
-    }
+    machine_state state() const { return {stack_offset, pending_adjust, reserved + in_regs, spilled, operands.size()}; }
     struct jump_rec {
         int pos;     // where the jump instruction starts
         int target;  // -1 until patched

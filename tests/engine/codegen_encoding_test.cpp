@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "x86/codegen.h"
@@ -779,4 +780,94 @@ TEST(CodegenEncoding, CutBackDropsAFailedAttempt) {
     const size_t start = cg.code.size();
     cg.push_reg(rbx);
     expect_internal_error([&] { cg.cut_back(start); }, "taking back a stack change");
+
+    // Code behind which another path joins (the end of an IF) belongs to
+    // that path too.
+    cg.reset();
+    cg.pending_adjust = cg.stack_offset = 0;
+    const int over = cg.emit_jump(insn::jmp(false));
+    const size_t load = cg.code.size();
+    emit_nops(cg, 2);
+    cg.patch(over);
+    EXPECT_FALSE(cg.can_cut_back(load));
+    expect_internal_error([&] { cg.cut_back(load); }, "taking back code where a jump lands");
+    cg.label();
+    EXPECT_FALSE(cg.can_cut_back(cg.code.size() - 1));
+}
+
+// Whoever keeps a value in a register or on the stack while other code is
+// generated holds it; code that would overwrite it fails to generate.
+TEST(CodegenEncoding, HeldRegistersAndSlotsAreNotClobbered) {
+    codegen cg;
+    const std::vector<std::pair<const char*, std::function<void()>>> clashes = {
+        {"a second holder", [&] { cg.claims.claim(r13, register_claims::walk), cg.claims.claim(r13, register_claims::walk); }},
+        {"a release by another holder",
+         [&] { cg.claims.claim(r12, register_claims::element_pointer), cg.claims.release(r12, register_claims::walk); }},
+        {"a call while a loop holds rcx",
+         [&] { cg.claims.claim(rcx, register_claims::whole_array), cg.call_abs(fake_fn, "", 0); }},
+        {"a library call while a loop holds rdx",
+         [&] {
+             cg.claims.claim(rdx, register_claims::whole_array);
+             load_one(cg);
+             cg.force_top();
+             cg.call_library(fake_fn);
+         }},
+        {"min's status word while a loop holds rax",
+         [&] {
+             cg.claims.claim(rax, register_claims::whole_array);
+             load_one(cg);
+             load_one(cg);
+             cg.min();
+         }},
+        {"a claim left at the routine's end", [&] { cg.claims.claim(r15, register_claims::loop_index), cg.finish(); }},
+        {"a held value popped where the stack moved", [&] { cg.push_held(rax), cg.push_reg(rbx), cg.pop_held(rcx); }},
+        {"a held value left at the routine's end", [&] { cg.push_held(rax), cg.finish(); }},
+        {"a scratch slot reaching into a held value",
+         [&] {
+             cg.push_held(rax);
+             cg.pending_adjust = 16;
+             cg.scratch_slot(8);
+         }},
+        {"paths joining with different operand stacks",
+         [&] {
+             cg.pending_adjust = cg.stack_offset = 0;
+             int jump = cg.branch(insn::op(0x85, rax).rm(rax), insn::jcc(cc::e, false));
+             cg.push_const(1.0);
+             cg.push_const(2.0);
+             cg.jump_over(jump, true);  // a THEN branch that leaves a second value behind
+         }},
+        {"paths joining with different stacks",
+         [&] {
+             const int jump = cg.emit_jump(insn::jcc(cc::e, false));
+             cg.push_reg(rbx);
+             cg.patch(jump);
+         }},
+        {"an unbalanced loop body",
+         [&] {
+             const int top = cg.label();
+             load_one(cg);
+             cg.loop_back(insn::op(0x85, rax).rm(rax), top);
+         }},
+    };
+    for (const auto& c : clashes) {
+        cg.reset();
+        expect_internal_error(c.second, c.first);
+    }
+
+    // What a loop holds in callee-saved registers survives calls, and
+    // released registers are free again.
+    cg.reset();
+    cg.claims.claim(r12, register_claims::element_pointer);
+    cg.claims.claim(r15, register_claims::loop_index);
+    EXPECT_NO_THROW(cg.call_abs(fake_fn, "", 0));
+    cg.claims.release(r12, register_claims::element_pointer);
+    cg.claims.release(r15, register_claims::loop_index);
+    cg.claims.claim(rcx, register_claims::whole_array);
+    cg.claims.release(rcx, register_claims::whole_array);
+    cg.push_held(rax);
+    cg.push_reg(rbx);
+    EXPECT_EQ(cg.held_slot(), 8);
+    cg.pop_reg(rbx);
+    cg.pop_held(rcx);
+    EXPECT_NO_THROW(cg.finish());
 }

@@ -581,8 +581,9 @@ TEST(CodegenOperands, StoresLoadsAndCopies) {
     EXPECT_EQ(b.d[5], -3.5);
     uint64_t bits;
     std::memcpy(&bits, &b.d[6], 8);
-    EXPECT_EQ(bits, 0x7FF0000000000001u);
-    // Loading the signalling NaN raises invalid and gives a quiet NaN.
+    EXPECT_EQ(bits, 0x7FF0000020000000u);
+    // Loading the signalling NaN raises invalid and gives the interpreter's
+    // quiet NaN, bit for bit.
     r = routine([&](codegen& cg) {
         cg.push_nan();
         cg.to_register();
@@ -590,6 +591,11 @@ TEST(CodegenOperands, StoresLoadsAndCopies) {
     });
     EXPECT_TRUE(std::isnan(r.value));
     EXPECT_EQ(r.flags, FPF_INVALID);
+    {
+        const fp_env_guard flags_kept;
+        const double interpreted = NaN();
+        EXPECT_EQ(std::memcmp(&r.value, &interpreted, 8), 0);
+    }
     // Copies of entries in registers, spill slots and memory; dropped again.
     r = routine([&](codegen& cg) {
         for (int k = 0; k < 12; ++k) {
