@@ -142,6 +142,37 @@ inline void expect_same(const outcome& interpreted, const outcome& compiled, boo
         }
 }
 
+// What differs between two runs that must agree, values compared by `same`,
+// in words (the first few values that differ); empty when they agree. For
+// callers that report outside a test's assertions.
+inline std::string difference(const outcome& interpreted, const outcome& compiled,
+                              bool (*same)(double, double) = same_bits) {
+    std::ostringstream d;
+    if (compiled.error != interpreted.error)
+        d << "error: interpreted \"" << interpreted.error << "\", compiled \"" << compiled.error << "\"\n";
+    if (compiled.completed != interpreted.completed)
+        d << "completed: interpreted " << interpreted.completed << ", compiled " << compiled.completed << "\n";
+    if (compiled.info.steps != interpreted.info.steps)
+        d << "steps: interpreted " << interpreted.info.steps << ", compiled " << compiled.info.steps << "\n";
+    if (compiled.info.fpflags != interpreted.info.fpflags)
+        d << "flags: interpreted " << interpreted.info.fpflags << ", compiled " << compiled.info.fpflags << "\n";
+    if (compiled.out.rows != interpreted.out.rows || compiled.out.cols != interpreted.out.cols) {
+        d << "results: interpreted " << interpreted.out.rows << "x" << interpreted.out.cols << ", compiled "
+          << compiled.out.rows << "x" << compiled.out.cols << "\n";
+        return d.str();
+    }
+    int reported = 0;
+    d.precision(17);
+    for (int r = 0; r < interpreted.out.rows && reported < 5; ++r)
+        for (int c = 0; c < interpreted.out.cols && reported < 5; ++c) {
+            const double a = interpreted.out(r, c), b = compiled.out(r, c);
+            if (same(a, b)) continue;
+            ++reported;
+            d << "value: row " << r << " column " << c << ": interpreted " << a << ", compiled " << b << "\n";
+        }
+    return d.str();
+}
+
 // Runs the text both ways and compares; the compiled run must really have
 // run generated code.
 inline void expect_compiled_like_interpreted(const std::string& text, const std::string& method,
