@@ -156,9 +156,13 @@ void codegen::insert_bytes(int at, int count) {
 }
 
 int codegen::branch_if_zero() {
+    // The unordered compare: a NaN condition is false, and raises no flag,
+    // as the interpreter's truth test raises none.
     force_top();
-    emit_const(insn::of(x86::op::FCOMP_M64), 0);  // fcomp qword [0.0]
-    --reserved;
+    reserve_reg();
+    emit(insn::of(x86::op::FLDZ));     // fldz
+    emit(insn::of(x86::op::FUCOMPP));  // fucompp: 0 against the condition, both popped
+    reserved -= 2;
     claims.scratch(x86::rax);
     emit(insn::of(x86::op::FNSTSW_AX));  // fnstsw ax
     // C3 is set for equal and for unordered.

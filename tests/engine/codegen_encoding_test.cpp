@@ -210,6 +210,7 @@ TEST(CodegenEncoding, OpcodeTable) {
         {&op::FXCH_STI, insn::of(op::FXCH_STI, 1), "D9 C9"},  // fxch st(1)
         {&op::FCHS, insn::of(op::FCHS), "D9 E0"},  // fchs
         {&op::FABS, insn::of(op::FABS), "D9 E1"},  // fabs
+        {&op::FLDZ, insn::of(op::FLDZ), "D9 EE"},  // fldz
         {&op::FDECSTP, insn::of(op::FDECSTP), "D9 F6"},  // fdecstp
         {&op::FINCSTP, insn::of(op::FINCSTP), "D9 F7"},  // fincstp
         {&op::FSQRT, insn::of(op::FSQRT), "D9 FA"},  // fsqrt
@@ -218,6 +219,7 @@ TEST(CodegenEncoding, OpcodeTable) {
         {&op::FLDCW_M16, insn::of(op::FLDCW_M16).mem(rsp, -8), "D9 6C 24 F8"},  // fldcw word ptr [rsp-8]
         {&op::FNSTENV_M, insn::of(op::FNSTENV_M).mem(rsp, 16), "D9 74 24 10"},  // fnstenv [rsp+16]
         {&op::FNSTCW_M16, insn::of(op::FNSTCW_M16).mem(rsp, -8), "D9 7C 24 F8"},  // fnstcw word ptr [rsp-8]
+        {&op::FUCOMPP, insn::of(op::FUCOMPP), "DA E9"},  // fucompp
         {&op::FILD_M32, insn::of(op::FILD_M32).mem(rbp, 24), "DB 45 18"},  // fild dword ptr [rbp+24]
         {&op::FLD_M80, insn::of(op::FLD_M80).mem(rsp, 8), "DB 6C 24 08"},  // fld tbyte ptr [rsp+8]
         {&op::FSTP_M80, insn::of(op::FSTP_M80).mem(rsp, 18), "DB 7C 24 12"},  // fstp tbyte ptr [rsp+18]

@@ -198,9 +198,9 @@ TEST_F(CodegenExpr, AgreesWithTheInterpreter) {
         {"NOT (a > b) AND (c > w OR z)", EXACT}, {"SWITCH(a, b)", EXACT}, {"SWITCH(a, a)", EXACT},
         // Both operands of AND and OR are evaluated: the skipped one's flags.
         {"z AND LOGN(z)", VALUE_ONLY}, {"a OR SQRT(b)", VALUE_ONLY},
-        // Conditionals; a NaN condition takes the ELSE branch (and fcomp flags it).
+        // Conditionals; a NaN condition takes the ELSE branch, raising no flag.
         {"IF a > b THEN a ELSE b", EXACT}, {"IF z THEN a ELSE b", EXACT}, {"IF 0 THEN a ELSE b", EXACT},
-        {"IF 1 THEN a ELSE b", EXACT}, {"IF qnan THEN a ELSE b", VALUE_ONLY},
+        {"IF 1 THEN a ELSE b", EXACT}, {"IF qnan THEN a ELSE b", EXACT},
         {"IF a THEN (IF b THEN 1 ELSE 2) ELSE (IF c THEN 3 ELSE 4)", EXACT},
         {"IF a < b THEN IF c THEN a ELSE b ELSE IF z THEN 1 ELSE a * b", EXACT},
         {"1 + (IF a > 0 THEN a * b + c ELSE 0) * 2", EXACT},

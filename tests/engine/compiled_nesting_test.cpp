@@ -48,6 +48,8 @@ const std::vector<nesting_case> cases = {
     {"IF choosing 2-D references with walked indexes",
      "INIT s = 1\ns' = 1\nr[1..3] = i\ny[1..3,1..3] = i*10+j\n"
      "z[1..3] = (IF s <> 1 THEN y[2, r[i]] ELSE r[i]) * r[i]\n"},
+    // A NaN condition takes the ELSE branch and, as in the interpreter, raises no flag.
+    {"IF on a NaN condition", "INIT n = SQRT(-1)\nn' = 0\nINIT x[1..2] = 1\nx'[1..2] = (IF n THEN 1 ELSE x[i]) - x[i]\n"},
     // Out of range: NaN and the invalid-operation flag in both modes.
     {"indexes out of range",
      "x[1..3] = i\ny[1..2] = x[i+2]\nz[1..2,1..2] = x[i*j+1]\nw = x[1.0e10]\n"
