@@ -102,6 +102,7 @@ struct opcode {
     X(FSTP_M64, modrm, 0xDD, 0x00, 3, 0)            /* fstp qword m */        \
     X(FFREE_STI, x87_pair, 0xDD, 0xC0, -1, 0)       /* ffree st(i) */         \
     X(FSTP_STI, x87_pair, 0xDD, 0xD8, -1, 0)        /* fstp st(i) */          \
+    X(FUCOM_STI, x87_pair, 0xDD, 0xE0, -1, 0)       /* fucom st(i) */         \
     X(FADDP, x87_pair, 0xDE, 0xC1, -1, 0)           /* faddp: st(1) + st */   \
     X(FMULP, x87_pair, 0xDE, 0xC9, -1, 0)           /* fmulp: st(1) * st */   \
     X(FSUBP, x87_pair, 0xDE, 0xE9, -1, 0)           /* fsubp: st(1) - st */   \

@@ -236,6 +236,7 @@ TEST(CodegenEncoding, OpcodeTable) {
         {&op::FSTP_M64, insn::of(op::FSTP_M64).mem(r12, 8), "41 DD 5C 24 08"},  // fstp qword ptr [r12+8]
         {&op::FFREE_STI, insn::of(op::FFREE_STI, 7), "DD C7"},  // ffree st(7)
         {&op::FSTP_STI, insn::of(op::FSTP_STI, 1), "DD D9"},  // fstp st(1)
+        {&op::FUCOM_STI, insn::of(op::FUCOM_STI, 1), "DD E1"},  // fucom st(1)
         {&op::FADDP, insn::of(op::FADDP), "DE C1"},  // faddp st(1), st
         {&op::FMULP, insn::of(op::FMULP), "DE C9"},  // fmulp st(1), st
         {&op::FSUBP, insn::of(op::FSUBP), "DE E9"},  // fsubp st(1), st

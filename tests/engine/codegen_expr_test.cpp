@@ -340,7 +340,8 @@ TEST_F(CodegenExpr, CallsSeeAnEmptyX87Stack) {
 
 // Where compiled code is documented to give other values than the
 // interpreter: NaN operands of the four ordering comparisons, MIN and MAX of
-// equal or unordered operands by where they lie, a zero denominator.
+// equal or unordered operands by where they lie, a zero denominator (whose
+// flag differs too in the single-precision build).
 TEST_F(CodegenExpr, DocumentedDifferences) {
     struct diff_case {
         const char* text;
@@ -367,6 +368,11 @@ TEST_F(CodegenExpr, DocumentedDifferences) {
         const both r = evaluate(c.text);
         EXPECT_EQ(r.compiled.tags, 0xFFFF);
         EXPECT_TRUE(same(r.compiled.value, c.compiled)) << r.compiled.value;
+        // Only the values differ: the comparisons are unordered ones, so a
+        // NaN raises no flag in either mode.
+        if (std::string(c.text).find('/') == std::string::npos) {
+            EXPECT_EQ(r.compiled.flags, r.interpreted_flags);
+        }
     }
     // The interpreter's own values for contrast.
     EXPECT_EQ(evaluate("qnan < a").interpreted, 0);
