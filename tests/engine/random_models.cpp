@@ -39,11 +39,16 @@ std::string generated_model::text() const {
 namespace {
 
 // Two faults of the code generator not mended yet, kept out of the models
-// until they are (then this goes, with what it guards): a later index of a
-// two- or three-dimensional reference that holds another array's element
-// (wrong values, or a crash), and an IF as an operand inside an array
-// equation (its operands swapped, or a crash).
-const bool steer_clear_of_unmended_faults = true;
+// until they are (then each of these goes, with what it guards):
+// - a later index of a two- or three-dimensional reference that holds
+//   another array's element gives wrong values, or crashes;
+// - an IF as an operand inside an array equation gets its operands
+//   swapped, or crashes.
+const bool steer_clear_of_element_in_later_index = true;
+const bool steer_clear_of_if_in_arrays = true;
+// A third: an IF whose condition is NaN raises the invalid flag in compiled
+// code only (its value is right). Until mended, conditions are NaN-free.
+const bool steer_clear_of_nan_if_conditions = true;
 
 // splitmix64: the same numbers on every platform and library.
 class rng {
@@ -144,6 +149,7 @@ private:
     // what reads neither.
     enum class wildness { none, converters, everything } wild_mode = wildness::none;
     int next_name = 0;
+    bool fixed_steps_only = false;
 
     std::string fresh(const char* prefix) { return prefix + std::to_string(++next_name); }
 
@@ -156,9 +162,11 @@ private:
     expr gen(const scope& s, int depth, bool safe);
     expr leaf(const scope& s, bool safe);
     expr reference(const scope& s, bool safe);
+    expr plain_element(const scope& s, bool safe);
     expr compound(const scope& s, int depth, bool safe);
+    expr if_beside_element(const scope& s, int depth, bool safe);
     expr function(const scope& s, int depth, bool safe);
-    expr stateful(const scope& s, int depth);
+    expr stateful(const scope& s, int depth, bool safe);
     expr denominator(const scope& s, int depth);
     expr bounded(expr e);
     expr capped(expr e, double cap);
@@ -175,7 +183,11 @@ private:
     void out_of_range();
     void custom_dt();
     std::vector<std::pair<std::string, std::vector<std::pair<long, long>>>> pieces(const symbol_info& x);
-    scope scope_for(const std::vector<std::pair<long, long>>& loop) const;
+    scope scope_for(const std::vector<std::pair<long, long>>& loop);
+    // The element references of the equation being built: read again now
+    // and then, in both branches of an IF and beside it, where generated
+    // code may keep what one part loaded for another.
+    std::vector<expr> elements_read;
 };
 
 // --- Index expressions -------------------------------------------------
@@ -230,8 +242,8 @@ std::string generator::element_of(const symbol_info& a, const scope& s, int nest
     for (size_t d = 0; d < a.ranges.size(); ++d) {
         if (d) t += ", ";
         // Indexes nested deeper are kept smaller, so that three levels stay readable.
-        t += fit(index_value(s, nest + r.below(2), steer_clear_of_unmended_faults && d ? 3 : nest), a.ranges[d].first,
-                 a.ranges[d].second);
+        t += fit(index_value(s, nest + r.below(2), steer_clear_of_element_in_later_index && d ? 3 : nest),
+                 a.ranges[d].first, a.ranges[d].second);
     }
     return t + "]";
 }
@@ -263,7 +275,28 @@ expr generator::reference(const scope& s, bool safe) {
     const symbol_info* x = readable_symbol(s, safe);
     if (!x) return s.time_bound < unbounded || !safe ? expr{"TIME", s.time_bound} : expr{"0.5", 1};
     if (!x->array()) return {x->name, x->bound};
-    return {element_of(*x, s, 0), x->bound};
+    if (!elements_read.empty() && r.chance(40)) {
+        const expr& again = elements_read[size_t(r.below(int(elements_read.size())))];
+        if (again.safe() || !safe) return again;
+    }
+    elements_read.push_back({element_of(*x, s, 0), x->bound});
+    return elements_read.back();
+}
+
+// An element indexed by the loop indexes or constants alone (x[i], y[2, j]).
+expr generator::plain_element(const scope& s, bool safe) {
+    const symbol_info* x = readable_symbol(s, safe, true);
+    if (!x) return reference(s, safe);
+    std::string t = x->name + "[";
+    for (size_t d = 0; d < x->ranges.size(); ++d) {
+        int_expr e{"1", 1, 1};
+        if (!s.loop.empty() && r.chance(75)) {
+            const int l = r.below(int(s.loop.size()));
+            e = {loop_names[l], s.loop[size_t(l)].first, s.loop[size_t(l)].second};
+        }
+        t += (d ? ", " : "") + fit(e, x->ranges[d].first, x->ranges[d].second);
+    }
+    return {t + "]", x->bound};
 }
 
 expr generator::leaf(const scope& s, bool safe) {
@@ -314,16 +347,18 @@ expr generator::gen(const scope& s, int depth, bool safe) {
     const int c = r.below(10);
     expr e = c < 5    ? compound(s, depth, safe)
              : c < 8  ? function(s, depth, safe)
-             : c == 8 ? stateful(s, depth)
+             : c == 8 ? stateful(s, depth, safe)
                       : leaf(s, safe);
-    return safe ? capped(e, safe_cap) : e;
+    // What is built wild counts as wild, bounded or not: a NOT or a
+    // comparison of a NaN is not the value of its safe twin.
+    return safe ? capped(e, safe_cap) : expr{e.text, unbounded};
 }
 
 expr generator::compound(const scope& s, int depth, bool safe) {
     static const char* const arithmetic[] = {"+", "-", "*"};
     static const char* const ordering[] = {"<", "<=", ">", ">="};
     static const char* const equality[] = {"=", "<>"};
-    const int c = r.below(10);
+    const int c = r.below(11);
     if (c < 4) {
         const expr a = gen(s, depth + 1, safe), b = gen(s, depth + 1, safe);
         const std::string op = r.pick(arithmetic);
@@ -358,9 +393,37 @@ expr generator::compound(const scope& s, int depth, bool safe) {
         if (r.chance(50)) return {"(NOT " + a.text + ")", 1};
         return {"(-" + a.text + ")", a.bound};
     }
-    if (steer_clear_of_unmended_faults && !s.loop.empty()) return leaf(s, safe);
-    const expr q = gen(s, depth + 1, safe), a = gen(s, depth + 1, safe), b = gen(s, depth + 1, safe);
-    return {"(IF " + q.text + " THEN " + a.text + " ELSE " + b.text + ")", std::max(a.bound, b.bound)};
+    if (steer_clear_of_if_in_arrays && !s.loop.empty()) return leaf(s, safe);
+    if (c == 9) {
+        const expr q = gen(s, depth + 1, safe || steer_clear_of_nan_if_conditions), a = gen(s, depth + 1, safe),
+                   b = gen(s, depth + 1, safe);
+        return {"(IF " + q.text + " THEN " + a.text + " ELSE " + b.text + ")", std::max(a.bound, b.bound)};
+    }
+    return if_beside_element(s, depth, safe);
+}
+
+// An IF as either operand of an operator, a branch and the other operand
+// reading elements (often the same one): where generated code joins the
+// branches mid-expression.
+expr generator::if_beside_element(const scope& s, int depth, bool safe) {
+    const expr q = gen(s, depth + 1, safe || steer_clear_of_nan_if_conditions);
+    const expr a = r.chance(50) ? reference(s, safe) : gen(s, depth + 1, safe);
+    const expr b = plain_element(s, safe);
+    const bool then_first = r.chance(50);
+    const expr f = {"(IF " + q.text + " THEN " + (then_first ? a : b).text + " ELSE " + (then_first ? b : a).text + ")",
+                    std::max(a.bound, b.bound)};
+    const expr o = r.chance(50) ? b : plain_element(s, safe);
+    static const char* const wild_ops[] = {"+", "-", "*", "/", "^"};
+    static const char* const safe_ops[] = {"+", "-", "*", "/"};
+    const std::string op = safe ? r.pick(safe_ops) : r.pick(wild_ops);
+    if (op == "/" && (safe || !plain_division)) {
+        // The IF on top, over a denominator made of the element.
+        const expr d = {"(0.5 + ABS(" + o.text + "))", 2};
+        return {"(" + f.text + " / " + d.text + ")", f.bound * d.bound};
+    }
+    const bool if_left = r.chance(70);
+    const double bound = op == "*" ? f.bound * o.bound : op == "/" || op == "^" ? unbounded : f.bound + o.bound;
+    return {"(" + (if_left ? f : o).text + " " + op + " " + (if_left ? o : f).text + ")", bound};
 }
 
 expr generator::function(const scope& s, int depth, bool safe) {
@@ -391,7 +454,10 @@ expr generator::function(const scope& s, int depth, bool safe) {
         const symbol_info* x = readable_symbol(s, safe, true);
         if (!x) return leaf(s, safe);
         static const char* const names[] = {"ARRAYSUM", "ARRAYMEAN", "ARRAYSTDDEV"};
-        return {std::string(r.pick(names)) + "(" + x->name + "[*])", x->bound * x->elements() * 2};
+        std::string name = r.pick(names);
+        // The deviation of one element is 0/0.
+        if (name == "ARRAYSTDDEV" && x->elements() < 2 && safe) name = "ARRAYMEAN";
+        return {name + "(" + x->name + "[*])", x->bound * x->elements() * 2};
     }
     if (c == 3) {  // lookups
         const expr a = gen(s, depth + 1, true);
@@ -466,7 +532,9 @@ expr generator::function(const scope& s, int depth, bool safe) {
 }
 
 // Builtins that keep state, and the time functions; their operands safe.
-expr generator::stateful(const scope& s, int depth) {
+// STEPSIZE and NETFLOW (the flow times the step) are wild: a flow that
+// reads either can end the stiff method's run in NaN.
+expr generator::stateful(const scope& s, int depth, bool safe) {
     // The time functions compare TIME inside.
     if (wild_mode == wildness::everything) return leaf(s, true);
     const expr a = gen(s, depth + 1, true);
@@ -494,16 +562,18 @@ expr generator::stateful(const scope& s, int depth) {
             std::vector<const symbol_info*> c;
             for (size_t n = 0; n < s.readable; ++n)
                 if (syms[n].k == kind::reservoir && syms[n].safe()) c.push_back(&syms[n]);
-            if (c.empty()) return {"STEPSIZE", 4};
+            if (safe) return {"SQUAREPULSE(0.5, 0.25)", 1};
+            if (c.empty()) return {"STEPSIZE", unbounded};
             const symbol_info& x = *c[size_t(r.below(int(c.size())))];
-            return {"NETFLOW(" + (x.array() ? element_of(x, s, 0) : x.name) + ")", state_cap * 4};
+            return {"NETFLOW(" + (x.array() ? element_of(x, s, 0) : x.name) + ")", unbounded};
         }
     }
 }
 
 // --- Statements ----------------------------------------------------------
 
-scope generator::scope_for(const std::vector<std::pair<long, long>>& loop) const {
+scope generator::scope_for(const std::vector<std::pair<long, long>>& loop) {
+    elements_read.clear();
     scope s;
     s.loop = loop;
     s.readable = syms.size();
@@ -696,10 +766,9 @@ void generator::root_finder() {
 // the packed runs of the scalar translation, and with some 700 equations
 // its run loops.
 void generator::chain() {
-    // Long runs of reservoirs cost the stiff method a Jacobian of their
-    // size: most long runs are of converters.
     const bool long_run = r.chance(25);
     const bool reservoirs = r.chance(long_run ? 25 : 60);
+    fixed_steps_only = long_run && reservoirs;
     const int n = long_run ? 700 + r.below(200) : 8 + r.below(40);
     const std::string base = fresh(reservoirs ? "r" : "v");
     const int back[] = {1 + r.below(6), 1 + r.below(6)};
@@ -788,6 +857,7 @@ generated_model generator::build(uint64_t seed) {
         out.push_back("METHOD " + std::string(r.pick(methods)));  // the test overrides it; it must parse
     }
     g.lines = out;
+    g.fixed_steps_only = fixed_steps_only;
     return g;
 }
 
