@@ -27,6 +27,8 @@ void codegen::reset() {
     round_start = round_end = -1;
     kept.clear();
     frame.clear();
+    claims.clear();
+    held.clear();
     reserved = in_regs = spilled = index_depth = 0;
     stack_offset = pending_adjust = -spill_bytes;
     args_live = true;
@@ -72,10 +74,24 @@ void codegen::load_address(int reg, const void* address) {
     emit(insn::of(x86::op::MOV_R_IMM, reg).wide().imm64(reinterpret_cast<int64_t>(address)));
 }
 
-void codegen::cut_back(size_t size) {
+bool codegen::target_after(int pos) const {
+    for (const jump_rec& j : jumps)
+        if (j.target > pos) return true;
+    for (const label_rec& l : labels)
+        if (l.pos > pos) return true;
+    return false;
+}
+
+bool codegen::can_cut_back(size_t size) const {
     // Only code that left the stack alone can be taken back: the stack
-    // bookkeeping has no history.
-    if (size > code.size() || frame.rows_after(static_cast<int>(size))) internal_codegen_error();
+    // bookkeeping has no history. And code where another path joins is
+    // that path's code too.
+    const int end = static_cast<int>(size);
+    return size <= code.size() && !frame.rows_after(end) && !target_after(end);
+}
+
+void codegen::cut_back(size_t size) {
+    if (!can_cut_back(size)) internal_codegen_error();
     const int end = static_cast<int>(size);
     round_end = -1;  // what ends the code now is no round trip of st(0)
     while (!relocs.empty() && relocs.back() >= end) relocs.pop_back();
@@ -84,7 +100,9 @@ void codegen::cut_back(size_t size) {
 }
 
 std::unique_ptr<codebuf> codegen::finish() {
-    if (!operands.empty() || index_depth || spilled || in_regs || reserved) internal_codegen_error();
+    if (!operands.empty() || index_depth || spilled || in_regs || reserved || !held.empty())
+        internal_codegen_error();
+    claims.end_routine();
     drop_kept();
     for (const jump_rec& j : jumps)
         if (j.target < 0) internal_codegen_error();  // a jump never patched

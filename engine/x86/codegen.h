@@ -18,11 +18,13 @@
 // use what lies deeper): reserve_slot and scratch_slot flush first when they
 // would go deeper.
 //
-// Registers: rbp the data block, rbx a vector walker, r12 and r13 the
-// destination pointer and the partial element number (callee-saved, so they
+// Registers: rbp the data block, rbx a vector walker, r12 the destination
+// pointer, r13 and r15 the loops' walks and indexes (callee-saved, so they
 // survive calls), r14 a routine's second vector argument; rax, rcx, rdx
 // scratch and index registers; r10/r11 hold 64-bit absolute addresses just
-// before use (emit_abs, push_imm, call_abs use r11 or rax).
+// before use (emit_abs, push_imm, call_abs use r11 or rax). Whoever keeps a
+// value in a register across other code claims it (`claims`); partial
+// element numbers are held on the machine stack (push_held).
 //
 // Encoder API (what code generation calls):
 //   reset()                      start a routine (counters to -80, lists empty;
@@ -54,8 +56,10 @@
 //                                only before the routine's first call.
 //   save_fpu_env / restore_fpu_env  fnstenv + stmxcsr into 32 reserved bytes and
 //                                back (fldenv + ldmxcsr); around the root solver
-//   enter_index / leave_index    nesting of element-number computations: r13 is
-//                                saved from the second level on
+//   enter_index / leave_index    nesting of element-number computations
+//   push_held(r) / pop_held(r)   a value held on the stack across other code;
+//                                taken back where the push left the stack
+//   held_slot() -> disp          rsp displacement of the latest held value
 //   call_abs(fn, sig, remove)    spill every register operand (a value still in
 //                                flight, counted in `reserved`, is an internal
 //                                error); flush with the padding that aligns rsp
@@ -77,6 +81,10 @@
 //   codegen_align_call(cg, n)    (double build) pad before n bytes of arguments
 //                                are pushed, so the call needs no padding; returns
 //                                the pad, which the caller adds to `remove`
+// Every path into a jump target or a label arrives with the same machine
+// stack, x87 registers, spill slots and operand stack, and code where a path
+// joins is never taken back (cut_back); otherwise generation fails with an
+// internal error.
 // Jumps are named by handles (indexes into the context's jump list), never by
 // raw positions: a short jump that turns out too far is widened to its 32-bit
 // form when it is patched, the code behind it moves, and every recorded jump,
@@ -99,8 +107,9 @@
 // Expression operations (the nodes' gencode and the routines use these; the
 // top entry is b, the one below it a):
 //   push_const(low, high) / push_const(v)   a constant, read from the pool
-//   push_nan                     the signalling NaN 0x7FF0000000000001: loading
-//                                it raises invalid and yields a quiet NaN
+//   push_nan                     the signalling NaN 0x7FF0000020000000: loading
+//                                it raises invalid and yields the quiet NaN
+//                                the interpreter's NaN() gives
 //   push_absolute(address), push_based(reg, disp), push_indexed(base, index)
 //   load_int(reg, disp)          fild dword [reg + disp] as a register operand
 //   all_const(n), pop_const()    constant folding
@@ -160,6 +169,7 @@
 #include "x86/codegen_error.h"
 #include "x86/codebuf.h"
 #include "x86/insn.h"
+#include "x86/register_claims.h"
 #include "x86/unwind.h"
 
 class element_proof;
@@ -222,6 +232,10 @@ public:
     int pending_adjust;
     int index_depth;  // nesting of element-number computations
 
+    // The general registers that hold values later code still reads (see
+    // register_claims.h).
+    register_claims claims;
+
     // Kept values, deepest first: the rbp displacement, -1 once written.
     std::vector<int32_t> kept;
     bool keep_based(int32_t disp);
@@ -254,6 +268,9 @@ public:
     void emit_abs(insn i, const void* address, int extra = 0, int scratch = x86::r11);
     void load_address(int reg, const void* address);
     void cut_back(size_t size);
+    // Whether code from size on may be taken back: no jump lands and no
+    // label lies behind it, and the stack did not move there.
+    bool can_cut_back(size_t size) const;
 
     // Machine stack.
     void flush();
@@ -264,9 +281,17 @@ public:
     int reserve_slot(int bytes);
     int scratch_slot(int bytes) {
         if (pending_adjust - bytes < -red_zone) flush();
+        below_held(pending_adjust);
         return pending_adjust - bytes;
     }
     int spill_slot(int k) const { return stack_offset + 8 * k; }
+    // A value held on the machine stack while other code is generated
+    // (pushed from reg); held values are taken back last in, first out, and
+    // only where the stack stands as the push left it. held_slot is the
+    // rsp displacement of the latest one.
+    void push_held(int reg);
+    void pop_held(int reg);
+    int held_slot() const;
     void load_arg(int reg, int n);
     void store_double_arg(int n, int base, int32_t disp);
     void save_fpu_env();
@@ -387,12 +412,36 @@ public:
     std::unique_ptr<codebuf> finish();
 
 private:
+    // What every path that meets at a code position must agree on: the
+    // machine stack and the operand stack's registers and spill slots.
+    struct machine_state {
+        int stack = 0, pending = 0, x87 = 0, spilled = 0;
+        size_t operands = 0;
+        bool operator==(const machine_state& o) const {
+            return stack == o.stack && pending == o.pending && x87 == o.x87 && spilled == o.spilled &&
+                   operands == o.operands;
+        }
+    };
+    machine_state state() const { return {stack_offset, pending_adjust, reserved + in_regs, spilled, operands.size()}; }
     struct jump_rec {
         int pos;     // where the jump instruction starts
         int target;  // -1 until patched
+        machine_state from;
+    };
+    struct label_rec {
+        int pos;
+        machine_state at;
     };
     std::vector<jump_rec> jumps;
-    std::vector<int> labels;
+    std::vector<label_rec> labels;
+    std::vector<int> held;  // stack_offset right after each held push
+
+    // A scratch or reserved slot that ends at rsp displacement `end` must
+    // lie below every held value.
+    void below_held(int end) const {
+        if (!held.empty() && end > stack_offset - held.back()) internal_codegen_error();
+    }
+    bool target_after(int pos) const;
     std::unordered_map<uint64_t, int> const_index;
     // The 80-bit constants and their pool offsets, searched in a row: a
     // routine takes two or three (the arithmetic's scale factors).

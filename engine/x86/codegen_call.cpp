@@ -13,6 +13,7 @@ void codegen::call_abs(const void* function, const char* sig, int remove) {
     // The callee may use the whole x87 stack: nothing may stay in it.
     spill_all();
     if (reserved != 0) internal_codegen_error();
+    claims.call();
     const int pad = call_padding(stack_offset - pending_adjust);
     pending_adjust -= pad;
     flush();

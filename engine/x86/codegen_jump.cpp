@@ -28,7 +28,7 @@ int codegen::emit_jump(const insn& jump) {
     const int pos = emit(jump);
     const int length = jump_length(pos);
     if (length == 0 || pos + length != static_cast<int>(code.size())) internal_codegen_error();
-    jumps.push_back({pos, -1});
+    jumps.push_back({pos, -1, state()});
     return static_cast<int>(jumps.size()) - 1;
 }
 
@@ -55,14 +55,26 @@ void codegen::jump_over(int& jump, bool force) {
 }
 
 void codegen::join(int jump, bool force) {
-    if (force) to_register();
+    // The paths meet with the value in st(0) uncounted, as jump_over left
+    // the other one.
+    if (force) {
+        force_top();
+        drop_kept();
+        --reserved;
+    }
     flush();
     patch(jump);
+    if (force) {
+        ++reserved;
+        push_result();
+    }
 }
 
 void codegen::patch(int jump) {
     if (jump < 0 || jump >= static_cast<int>(jumps.size())) internal_codegen_error();
     if (jumps[jump].target >= 0) internal_codegen_error();  // patched before
+    // Both paths must arrive with the same stack and the same operands.
+    if (!(jumps[jump].from == state())) internal_codegen_error();
     drop_kept();
     round_end = -1;  // the round trip before this target stays
     jumps[jump].target = static_cast<int>(code.size());
@@ -73,7 +85,7 @@ int codegen::label() {
     spill_all();
     flush();
     round_end = -1;  // the round trip before this target stays
-    labels.push_back(static_cast<int>(code.size()));
+    labels.push_back({static_cast<int>(code.size()), state()});
     return static_cast<int>(labels.size()) - 1;
 }
 
@@ -81,7 +93,8 @@ void codegen::loop_back(const insn& test, int label) {
     if (label < 0 || label >= static_cast<int>(labels.size())) internal_codegen_error();
     flush();
     emit(test);
-    const int target = labels[label];
+    if (!(labels[label].at == state())) internal_codegen_error();  // the loop body is unbalanced
+    const int target = labels[label].pos;
     const bool fits = x86::fits8(target - (static_cast<int>(code.size()) + 2));
     const int jump = emit_jump(insn::jcc(x86::cc::ne, !fits));
     jumps[jump].target = target;
@@ -128,8 +141,8 @@ void codegen::insert_bytes(int at, int count) {
         if (j.pos >= at) j.pos += count;
         if (j.target >= at) j.target += count;
     }
-    for (int& l : labels)
-        if (l >= at) l += count;
+    for (label_rec& l : labels)
+        if (l.pos >= at) l.pos += count;
     for (int32_t& r : relocs) {
         if (r < at) continue;
         r += count;
@@ -143,9 +156,14 @@ void codegen::insert_bytes(int at, int count) {
 }
 
 int codegen::branch_if_zero() {
+    // The unordered compare: a NaN condition is false, and raises no flag,
+    // as the interpreter's truth test raises none.
     force_top();
-    emit_const(insn::of(x86::op::FCOMP_M64), 0);  // fcomp qword [0.0]
-    --reserved;
+    reserve_reg();
+    emit(insn::of(x86::op::FLDZ));     // fldz
+    emit(insn::of(x86::op::FUCOMPP));  // fucompp: 0 against the condition, both popped
+    reserved -= 2;
+    claims.scratch(x86::rax);
     emit(insn::of(x86::op::FNSTSW_AX));  // fnstsw ax
     // C3 is set for equal and for unordered.
     return branch(insn::of(x86::op::TEST_RM8_IMM8).rm(4).imm8(0x40), insn::jcc(x86::cc::ne, true));

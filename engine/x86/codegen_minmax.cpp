@@ -9,7 +9,10 @@
 
 namespace {
 
-void status_to_ax(codegen& cg) { cg.emit(insn::of(x86::op::FNSTSW_AX)); }  // fnstsw ax
+void status_to_ax(codegen& cg) {
+    cg.claims.scratch(x86::rax);
+    cg.emit(insn::of(x86::op::FNSTSW_AX));  // fnstsw ax
+}
 
 // test ah, 0x41 (C0 or C3: st(0) below or equal to the other, or unordered)
 // and the jump that keeps st(0): taken on "not above" for min, "above" for max.
@@ -19,14 +22,26 @@ int keep_jump(codegen& cg, bool is_min) {
     return cg.emit_jump(insn::jcc(is_min ? x86::cc::ne : x86::cc::e, false));
 }
 
-// st(0) against memory operand m: keeps st(0) or replaces it by m.
-void select_memory(codegen& cg, const operand& m, bool is_min) {
-    cg.emit_operand(insn::of(x86::op::FCOM_M64), m);  // fcom qword
+// a in st(1), b in st(0), compared unordered (a NaN raises no flag, as in
+// the interpreter): the jump keeps b, else a is taken.
+void select_registers(codegen& cg, bool is_min) {
+    cg.emit(insn::of(x86::op::FUCOM_STI, 1));  // fucom st(1)
     const int keep = keep_jump(cg, is_min);
-    cg.emit(insn::of(x86::op::FSTP_STI));          // fstp st(0)
-    cg.emit_operand(insn::of(x86::op::FLD_M64), m);  // fld qword
+    cg.emit(insn::of(x86::op::FXCH_STI, 1));  // fxch st(1)
     cg.patch(keep);
+    cg.emit(insn::of(x86::op::FSTP_STI, 1));  // fstp st(1)
+    --cg.reserved;
     cg.push_result();
+}
+
+// st(0) against memory operand m, which the unordered compare takes only
+// from a register: m goes below st(0), so that, equal or unordered, min
+// keeps the register operand and max the memory operand.
+void select_memory(codegen& cg, const operand& m, bool is_min) {
+    cg.reserve_reg();
+    cg.emit_operand(insn::of(x86::op::FLD_M64), m);  // fld qword
+    cg.emit(insn::of(x86::op::FXCH_STI, 1));         // fxch st(1)
+    select_registers(cg, is_min);
 }
 
 void select(codegen& cg, bool is_min) {
@@ -43,14 +58,7 @@ void select(codegen& cg, bool is_min) {
     }
     const operand a = cg.pop_operand();
     if (a.kind != operand::in_reg) return select_memory(cg, a, is_min);
-    // a in st(1), b in st(0).
-    cg.emit(insn::of(x86::op::FCOM_STI, 1));  // fcom st(1)
-    const int keep = keep_jump(cg, is_min);
-    cg.emit(insn::of(x86::op::FXCH_STI, 1));  // fxch st(1)
-    cg.patch(keep);
-    cg.emit(insn::of(x86::op::FSTP_STI, 1));  // fstp st(1)
-    --cg.reserved;
-    cg.push_result();
+    select_registers(cg, is_min);
 }
 
 }  // namespace

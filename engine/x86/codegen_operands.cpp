@@ -14,7 +14,9 @@ void codegen::push_const(double v) {
     push_const(static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32));
 }
 
-void codegen::push_nan() { push_const(1u, 0x7FF00000u); }
+// Its payload is that of the interpreter's NaN (the single-precision
+// signalling NaN widened): loaded, both give the same quiet NaN, bit for bit.
+void codegen::push_nan() { push_const(0x20000000u, 0x7FF00000u); }
 
 void codegen::push_absolute(const void* address) {
     push_operand({operand::absolute, reinterpret_cast<int64_t>(address), 0});

@@ -51,12 +51,32 @@ void codegen::push_imm(int64_t value) {
 
 int codegen::reserve_slot(int bytes) {
     if (pending_adjust - bytes < -red_zone) flush();
+    below_held(pending_adjust);
     pending_adjust -= bytes;
     return pending_adjust;
 }
 
+void codegen::push_held(int reg) {
+    push_reg(reg);
+    held.push_back(stack_offset);
+}
+
+void codegen::pop_held(int reg) {
+    flush();
+    if (held.empty() || held.back() != stack_offset) internal_codegen_error();
+    held.pop_back();
+    pop_reg(reg);
+}
+
+int codegen::held_slot() const {
+    if (held.empty()) internal_codegen_error();
+    return stack_offset - held.back();
+}
+
 void codegen::load_arg(int reg, int n) {
     if (!args_live || n < 0 || n >= 6) internal_codegen_error();
+    // The argument lives in reg for the rest of the routine.
+    claims.claim(reg, reg == x86::rbp ? register_claims::data_block : register_claims::vector);
     emit(insn::of(x86::op::MOV_R_RM, reg).wide().rm(x86::int_arg(n)));
 }
 
@@ -79,13 +99,9 @@ void codegen::restore_fpu_env() {
     pending_adjust += fpu_env_bytes;
 }
 
-void codegen::enter_index() {
-    if (index_depth >= 1) push_reg(x86::r13);
-    ++index_depth;
-}
+void codegen::enter_index() { ++index_depth; }
 
 void codegen::leave_index() {
     if (index_depth == 0) internal_codegen_error();
     --index_depth;
-    if (index_depth >= 1) pop_reg(x86::r13);
 }

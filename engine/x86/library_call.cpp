@@ -35,6 +35,7 @@ void codegen::call_library(const void* function) {
     // The argument is the register in flight on top; kept values are copies
     // of memory and need no saving.
     if (reserved < 1 || int_regs != 0) internal_codegen_error();
+    claims.call();
     for (const operand& o : operands)
         if (reads_call_clobbered(o)) internal_codegen_error();
     drop_round_trip();  // storing the argument rounds it the same way

@@ -76,6 +76,7 @@ struct opcode {
     X(FXCH_STI, x87_pair, 0xD9, 0xC8, -1, 0)        /* fxch st(i) */          \
     X(FCHS, x87_pair, 0xD9, 0xE0, -1, 0)            /* fchs */                \
     X(FABS, x87_pair, 0xD9, 0xE1, -1, 0)            /* fabs */                \
+    X(FLDZ, x87_pair, 0xD9, 0xEE, -1, 0)            /* fldz */                \
     X(FDECSTP, x87_pair, 0xD9, 0xF6, -1, 0)         /* fdecstp */             \
     X(FINCSTP, x87_pair, 0xD9, 0xF7, -1, 0)         /* fincstp */             \
     X(FSQRT, x87_pair, 0xD9, 0xFA, -1, 0)           /* fsqrt */               \
@@ -84,6 +85,7 @@ struct opcode {
     X(FLDCW_M16, modrm, 0xD9, 0x00, 5, 0)           /* fldcw m16 */           \
     X(FNSTENV_M, modrm, 0xD9, 0x00, 6, 0)           /* fnstenv m28 */         \
     X(FNSTCW_M16, modrm, 0xD9, 0x00, 7, 0)          /* fnstcw m16 */          \
+    X(FUCOMPP, x87_pair, 0xDA, 0xE9, -1, 0)         /* fucompp */             \
     X(FILD_M32, modrm, 0xDB, 0x00, 0, 0)            /* fild dword m */        \
     X(FLD_M80, modrm, 0xDB, 0x00, 5, 0)             /* fld tbyte m */         \
     X(FSTP_M80, modrm, 0xDB, 0x00, 7, 0)            /* fstp tbyte m */        \
@@ -100,6 +102,7 @@ struct opcode {
     X(FSTP_M64, modrm, 0xDD, 0x00, 3, 0)            /* fstp qword m */        \
     X(FFREE_STI, x87_pair, 0xDD, 0xC0, -1, 0)       /* ffree st(i) */         \
     X(FSTP_STI, x87_pair, 0xDD, 0xD8, -1, 0)        /* fstp st(i) */          \
+    X(FUCOM_STI, x87_pair, 0xDD, 0xE0, -1, 0)       /* fucom st(i) */         \
     X(FADDP, x87_pair, 0xDE, 0xC1, -1, 0)           /* faddp: st(1) + st */   \
     X(FMULP, x87_pair, 0xDE, 0xC9, -1, 0)           /* fmulp: st(1) * st */   \
     X(FSUBP, x87_pair, 0xDE, 0xE9, -1, 0)           /* fsubp: st(1) - st */   \

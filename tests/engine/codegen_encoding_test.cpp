@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "x86/codegen.h"
@@ -209,6 +210,7 @@ TEST(CodegenEncoding, OpcodeTable) {
         {&op::FXCH_STI, insn::of(op::FXCH_STI, 1), "D9 C9"},  // fxch st(1)
         {&op::FCHS, insn::of(op::FCHS), "D9 E0"},  // fchs
         {&op::FABS, insn::of(op::FABS), "D9 E1"},  // fabs
+        {&op::FLDZ, insn::of(op::FLDZ), "D9 EE"},  // fldz
         {&op::FDECSTP, insn::of(op::FDECSTP), "D9 F6"},  // fdecstp
         {&op::FINCSTP, insn::of(op::FINCSTP), "D9 F7"},  // fincstp
         {&op::FSQRT, insn::of(op::FSQRT), "D9 FA"},  // fsqrt
@@ -217,6 +219,7 @@ TEST(CodegenEncoding, OpcodeTable) {
         {&op::FLDCW_M16, insn::of(op::FLDCW_M16).mem(rsp, -8), "D9 6C 24 F8"},  // fldcw word ptr [rsp-8]
         {&op::FNSTENV_M, insn::of(op::FNSTENV_M).mem(rsp, 16), "D9 74 24 10"},  // fnstenv [rsp+16]
         {&op::FNSTCW_M16, insn::of(op::FNSTCW_M16).mem(rsp, -8), "D9 7C 24 F8"},  // fnstcw word ptr [rsp-8]
+        {&op::FUCOMPP, insn::of(op::FUCOMPP), "DA E9"},  // fucompp
         {&op::FILD_M32, insn::of(op::FILD_M32).mem(rbp, 24), "DB 45 18"},  // fild dword ptr [rbp+24]
         {&op::FLD_M80, insn::of(op::FLD_M80).mem(rsp, 8), "DB 6C 24 08"},  // fld tbyte ptr [rsp+8]
         {&op::FSTP_M80, insn::of(op::FSTP_M80).mem(rsp, 18), "DB 7C 24 12"},  // fstp tbyte ptr [rsp+18]
@@ -233,6 +236,7 @@ TEST(CodegenEncoding, OpcodeTable) {
         {&op::FSTP_M64, insn::of(op::FSTP_M64).mem(r12, 8), "41 DD 5C 24 08"},  // fstp qword ptr [r12+8]
         {&op::FFREE_STI, insn::of(op::FFREE_STI, 7), "DD C7"},  // ffree st(7)
         {&op::FSTP_STI, insn::of(op::FSTP_STI, 1), "DD D9"},  // fstp st(1)
+        {&op::FUCOM_STI, insn::of(op::FUCOM_STI, 1), "DD E1"},  // fucom st(1)
         {&op::FADDP, insn::of(op::FADDP), "DE C1"},  // faddp st(1), st
         {&op::FMULP, insn::of(op::FMULP), "DE C9"},  // fmulp st(1), st
         {&op::FSUBP, insn::of(op::FSUBP), "DE E9"},  // fsubp st(1), st
@@ -337,16 +341,22 @@ TEST(CodegenEncoding, StackBookkeeping) {
                    cg.save_fpu_env();
                },
                "48 83 C4 88 D9 74 24 E0 0F AE 5C 24 FC"},
-              {"nested element numbers save r13 from the second level",
+              {"nested element numbers emit nothing: their partial results are held values",
                [](codegen& cg) {
                    cg.enter_index();
                    cg.enter_index();
-                   cg.enter_index();
-                   cg.leave_index();
                    cg.leave_index();
                    cg.leave_index();
                },
-               "48 83 C4 B0 41 55 41 55 41 5D 41 5D"},
+               ""},
+              {"held values come back last in, first out",
+               [](codegen& cg) {
+                   cg.push_held(rax);
+                   cg.push_held(rdx);
+                   cg.pop_held(rcx);
+                   cg.pop_held(r10);
+               },
+               "48 83 C4 B0 50 52 59 41 5A"},
           },
           false);
 
@@ -773,4 +783,94 @@ TEST(CodegenEncoding, CutBackDropsAFailedAttempt) {
     const size_t start = cg.code.size();
     cg.push_reg(rbx);
     expect_internal_error([&] { cg.cut_back(start); }, "taking back a stack change");
+
+    // Code behind which another path joins (the end of an IF) belongs to
+    // that path too.
+    cg.reset();
+    cg.pending_adjust = cg.stack_offset = 0;
+    const int over = cg.emit_jump(insn::jmp(false));
+    const size_t load = cg.code.size();
+    emit_nops(cg, 2);
+    cg.patch(over);
+    EXPECT_FALSE(cg.can_cut_back(load));
+    expect_internal_error([&] { cg.cut_back(load); }, "taking back code where a jump lands");
+    cg.label();
+    EXPECT_FALSE(cg.can_cut_back(cg.code.size() - 1));
+}
+
+// Whoever keeps a value in a register or on the stack while other code is
+// generated holds it; code that would overwrite it fails to generate.
+TEST(CodegenEncoding, HeldRegistersAndSlotsAreNotClobbered) {
+    codegen cg;
+    const std::vector<std::pair<const char*, std::function<void()>>> clashes = {
+        {"a second holder", [&] { cg.claims.claim(r13, register_claims::walk), cg.claims.claim(r13, register_claims::walk); }},
+        {"a release by another holder",
+         [&] { cg.claims.claim(r12, register_claims::element_pointer), cg.claims.release(r12, register_claims::walk); }},
+        {"a call while a loop holds rcx",
+         [&] { cg.claims.claim(rcx, register_claims::whole_array), cg.call_abs(fake_fn, "", 0); }},
+        {"a library call while a loop holds rdx",
+         [&] {
+             cg.claims.claim(rdx, register_claims::whole_array);
+             load_one(cg);
+             cg.force_top();
+             cg.call_library(fake_fn);
+         }},
+        {"min's status word while a loop holds rax",
+         [&] {
+             cg.claims.claim(rax, register_claims::whole_array);
+             load_one(cg);
+             load_one(cg);
+             cg.min();
+         }},
+        {"a claim left at the routine's end", [&] { cg.claims.claim(r15, register_claims::loop_index), cg.finish(); }},
+        {"a held value popped where the stack moved", [&] { cg.push_held(rax), cg.push_reg(rbx), cg.pop_held(rcx); }},
+        {"a held value left at the routine's end", [&] { cg.push_held(rax), cg.finish(); }},
+        {"a scratch slot reaching into a held value",
+         [&] {
+             cg.push_held(rax);
+             cg.pending_adjust = 16;
+             cg.scratch_slot(8);
+         }},
+        {"paths joining with different operand stacks",
+         [&] {
+             cg.pending_adjust = cg.stack_offset = 0;
+             int jump = cg.branch(insn::op(0x85, rax).rm(rax), insn::jcc(cc::e, false));
+             cg.push_const(1.0);
+             cg.push_const(2.0);
+             cg.jump_over(jump, true);  // a THEN branch that leaves a second value behind
+         }},
+        {"paths joining with different stacks",
+         [&] {
+             const int jump = cg.emit_jump(insn::jcc(cc::e, false));
+             cg.push_reg(rbx);
+             cg.patch(jump);
+         }},
+        {"an unbalanced loop body",
+         [&] {
+             const int top = cg.label();
+             load_one(cg);
+             cg.loop_back(insn::op(0x85, rax).rm(rax), top);
+         }},
+    };
+    for (const auto& c : clashes) {
+        cg.reset();
+        expect_internal_error(c.second, c.first);
+    }
+
+    // What a loop holds in callee-saved registers survives calls, and
+    // released registers are free again.
+    cg.reset();
+    cg.claims.claim(r12, register_claims::element_pointer);
+    cg.claims.claim(r15, register_claims::loop_index);
+    EXPECT_NO_THROW(cg.call_abs(fake_fn, "", 0));
+    cg.claims.release(r12, register_claims::element_pointer);
+    cg.claims.release(r15, register_claims::loop_index);
+    cg.claims.claim(rcx, register_claims::whole_array);
+    cg.claims.release(rcx, register_claims::whole_array);
+    cg.push_held(rax);
+    cg.push_reg(rbx);
+    EXPECT_EQ(cg.held_slot(), 8);
+    cg.pop_reg(rbx);
+    cg.pop_held(rcx);
+    EXPECT_NO_THROW(cg.finish());
 }

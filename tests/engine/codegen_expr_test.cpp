@@ -198,9 +198,9 @@ TEST_F(CodegenExpr, AgreesWithTheInterpreter) {
         {"NOT (a > b) AND (c > w OR z)", EXACT}, {"SWITCH(a, b)", EXACT}, {"SWITCH(a, a)", EXACT},
         // Both operands of AND and OR are evaluated: the skipped one's flags.
         {"z AND LOGN(z)", VALUE_ONLY}, {"a OR SQRT(b)", VALUE_ONLY},
-        // Conditionals; a NaN condition takes the ELSE branch (and fcomp flags it).
+        // Conditionals; a NaN condition takes the ELSE branch, raising no flag.
         {"IF a > b THEN a ELSE b", EXACT}, {"IF z THEN a ELSE b", EXACT}, {"IF 0 THEN a ELSE b", EXACT},
-        {"IF 1 THEN a ELSE b", EXACT}, {"IF qnan THEN a ELSE b", VALUE_ONLY},
+        {"IF 1 THEN a ELSE b", EXACT}, {"IF qnan THEN a ELSE b", EXACT},
         {"IF a THEN (IF b THEN 1 ELSE 2) ELSE (IF c THEN 3 ELSE 4)", EXACT},
         {"IF a < b THEN IF c THEN a ELSE b ELSE IF z THEN 1 ELSE a * b", EXACT},
         {"1 + (IF a > 0 THEN a * b + c ELSE 0) * 2", EXACT},
@@ -340,7 +340,8 @@ TEST_F(CodegenExpr, CallsSeeAnEmptyX87Stack) {
 
 // Where compiled code is documented to give other values than the
 // interpreter: NaN operands of the four ordering comparisons, MIN and MAX of
-// equal or unordered operands by where they lie, a zero denominator.
+// equal or unordered operands by where they lie, a zero denominator (whose
+// flag differs too in the single-precision build).
 TEST_F(CodegenExpr, DocumentedDifferences) {
     struct diff_case {
         const char* text;
@@ -367,6 +368,11 @@ TEST_F(CodegenExpr, DocumentedDifferences) {
         const both r = evaluate(c.text);
         EXPECT_EQ(r.compiled.tags, 0xFFFF);
         EXPECT_TRUE(same(r.compiled.value, c.compiled)) << r.compiled.value;
+        // Only the values differ: the comparisons are unordered ones, so a
+        // NaN raises no flag in either mode.
+        if (std::string(c.text).find('/') == std::string::npos) {
+            EXPECT_EQ(r.compiled.flags, r.interpreted_flags);
+        }
     }
     // The interpreter's own values for contrast.
     EXPECT_EQ(evaluate("qnan < a").interpreted, 0);
@@ -581,8 +587,9 @@ TEST(CodegenOperands, StoresLoadsAndCopies) {
     EXPECT_EQ(b.d[5], -3.5);
     uint64_t bits;
     std::memcpy(&bits, &b.d[6], 8);
-    EXPECT_EQ(bits, 0x7FF0000000000001u);
-    // Loading the signalling NaN raises invalid and gives a quiet NaN.
+    EXPECT_EQ(bits, 0x7FF0000020000000u);
+    // Loading the signalling NaN raises invalid and gives the interpreter's
+    // quiet NaN, bit for bit.
     r = routine([&](codegen& cg) {
         cg.push_nan();
         cg.to_register();
@@ -590,6 +597,11 @@ TEST(CodegenOperands, StoresLoadsAndCopies) {
     });
     EXPECT_TRUE(std::isnan(r.value));
     EXPECT_EQ(r.flags, FPF_INVALID);
+    {
+        const fp_env_guard flags_kept;
+        const double interpreted = NaN();
+        EXPECT_EQ(std::memcmp(&r.value, &interpreted, 8), 0);
+    }
     // Copies of entries in registers, spill slots and memory; dropped again.
     r = routine([&](codegen& cg) {
         for (int k = 0; k < 12; ++k) {

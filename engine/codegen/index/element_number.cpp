@@ -1,7 +1,9 @@
 // The element number of an array reference, in 64 bits as the interpreter
 // computes it from the extents: ((i - first0) * count1 + (j - first1)) *
 // count2 + (k - first2). The partial result of a multi-dimensional reference
-// lives in r13, saved around nested references.
+// is held on the machine stack while the later indexes are computed: their
+// code may call functions, load elements that a proved loop walks with its
+// registers, or compute element numbers of its own.
 #include "x86/codegen.h"
 #include "codegen/index/index_code.h"
 #include "codegen/routines/fields.h"
@@ -18,6 +20,15 @@ void relative_index(codegen& cg, const symbol& s, int d) {
     cg.emit(insn::of(x86::op::SUB_R_RM, rax).wide().rm(r10));                               // sub rax, r10
 }
 
+// The partial element number on the stack times dimension d's count, plus
+// rax, into rax.
+void add_partial(codegen& cg, const symbol& s, int d) {
+    cg.pop_held(rcx);
+    cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, fields::extent_count(s, d)));  // movsxd r10, [count]
+    cg.emit(insn::of(x86::op::IMUL_R_RM, rcx).wide().rm(r10));                                // imul rcx, r10
+    cg.emit(insn::of(x86::op::ADD_R_RM, rax).wide().rm(rcx));                                 // add rax, rcx
+}
+
 // eax = rax when it lies in 0 .. 2^28 - 1, else 0xFFFFFFFF: out of range of
 // every array, also after the callers' shl eax, 3.
 void fold_to_32_bits(codegen& cg) {
@@ -30,21 +41,17 @@ void fold_to_32_bits(codegen& cg) {
 }  // namespace
 
 void element_number(codegen& cg, const symbol& s, const enode_list& indexes) {
+    cg.claims.scratch(rax);
+    cg.claims.scratch(rcx);
     index_to_eax(cg, *indexes[0].get());
     relative_index(cg, s, 0);
-    if (indexes.size() > 1) {
-        cg.enter_index();
-        cg.emit(insn::of(x86::op::MOV_RM_R, rax).wide().rm(r13));  // mov r13, rax
-        for (size_t d = 1; d < indexes.size(); ++d) {
-            index_to_eax(cg, *indexes[d].get());
-            relative_index(cg, s, int(d));
-            const int32_t count = fields::extent_count(s, int(d));
-            cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, count));   // movsxd r10, [count]
-            cg.emit(insn::of(x86::op::IMUL_R_RM, r13).wide().rm(r10));    // imul r13, r10
-            cg.emit(insn::of(x86::op::ADD_R_RM, r13).wide().rm(rax));           // add r13, rax
-        }
-        cg.emit(insn::of(x86::op::MOV_RM_R, r13).wide().rm(rax));  // mov rax, r13
-        cg.leave_index();
+    if (indexes.size() > 1) cg.enter_index();
+    for (size_t d = 1; d < indexes.size(); ++d) {
+        cg.push_held(rax);  // push rax: the partial element number
+        index_to_eax(cg, *indexes[d].get());
+        relative_index(cg, s, int(d));
+        add_partial(cg, s, int(d));
     }
+    if (indexes.size() > 1) cg.leave_index();
     fold_to_32_bits(cg);
 }

@@ -198,6 +198,7 @@ bool element_proof::emit_load(codegen& cg, const ixnode& node, int32_t values) c
     take_back_load(cg);
     cg.spill_all();
     if (walked_by(*r, values)) {
+        cg.claims.expect(walk_register, register_claims::walk);
         const int32_t d = 8 * r->offset + shift;
         const operand source = follows_r12 ? operand::indexed_at(r12, walk_register, d)
                                            : operand{operand::based, walk_register, d};
@@ -213,6 +214,7 @@ bool element_proof::emit_load(codegen& cg, const ixnode& node, int32_t values) c
         return true;
     }
     if (r->dim >= 0 && r->dim == reg_dim) {
+        cg.claims.expect(loop_index_register, register_claims::loop_index);
         cg.emit(insn::of(x86::op::LEA_R_M, rax).mem(loop_index_register, r->offset));  // lea eax, [r15 + offset]
     } else if (r->dim >= 0) {
         cg.emit(insn::of(x86::op::MOV_R_RM, rax).mem(rbp, fields::index(r->dim)));  // mov eax, [index]
@@ -238,6 +240,9 @@ bool element_proof::emit_load(codegen& cg, const ixnode& node, int32_t values) c
 // stay put for the whole element.
 void element_proof::take_back_load(codegen& cg) const {
     if (cg.code.size() != last_load.end || cg.reserved != 0 || cg.in_regs < 1) return;
+    // A path that joins behind the load (the end of an IF) brings its own
+    // value in st(0): the load is that path's code too.
+    if (!cg.can_cut_back(last_load.start)) return;
     if (!std::equal(last_load.bytes, last_load.bytes + (last_load.end - last_load.start),
                     cg.code.begin() + long(last_load.start)))
         return;
@@ -255,6 +260,8 @@ bool plain_element_load(codegen& cg, const ixnode& node, int32_t values) {
 }
 
 void index_to_header(codegen& cg, int dim) {
-    if (cg.proven && cg.proven->index_in_register(dim))
+    if (cg.proven && cg.proven->index_in_register(dim)) {
+        cg.claims.expect(loop_index_register, register_claims::loop_index);
         cg.emit(insn::of(x86::op::MOV_RM_R, loop_index_register).mem(rbp, fields::index(dim)));  // mov [index], r15d
+    }
 }

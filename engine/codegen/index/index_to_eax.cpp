@@ -11,6 +11,8 @@ using namespace x86;
 // ecx = 0x7FFFFFFF or 0x80000000 by the sign of rax; taken when rax is not
 // the sign extension of eax.
 void saturate_rax(codegen& cg) {
+    cg.claims.scratch(rcx);
+    cg.claims.scratch(rdx);
     cg.emit(insn::of(x86::op::MOV_RM_R, rax).wide().rm(rcx));              // mov rcx, rax
     cg.emit(insn::of(x86::op::SAR_RM_IMM8).wide().rm(rcx).imm8(63));       // sar rcx, 63
     cg.emit(insn::of(x86::op::XOR_RM_IMM32).rm(rcx).imm32(0x7FFFFFFF));     // xor ecx, 0x7FFFFFFF
@@ -23,6 +25,7 @@ void saturate_rax(codegen& cg) {
 
 void index_to_eax(codegen& cg, enode& e) {
     const size_t start = cg.code.size();
+    cg.claims.scratch(rax);
     cg.int_regs = 0;
     intop r;
     const bool integer = e.gencode_index(cg, r);

@@ -42,6 +42,7 @@ bool load(codegen& cg, intop& op) {
     if (op.in_reg()) return true;
     if (cg.int_regs >= max_regs) return false;
     const int reg = cg.int_regs++;
+    cg.claims.scratch(reg);
     if (op.is_const)
         cg.emit(insn::of(x86::op::MOV_RM_IMM32).wide().rm(reg).imm32(op.value));
     else

@@ -99,6 +99,7 @@ void array_flows_code(codegen& cg, const symbol& r, const flow_copies& copied) {
 // so that the second store writes the element onto itself.
 void array_definition_with_flows(codegen& cg, const symbol& c, const symbol& r, target t, loop_mode mode) {
     cg.push_reg(r14);
+    const register_claims::holder before = cg.claims.take_over(r14, register_claims::flow_distance);
     std::vector<int> fails;
     array_layout_checks(cg, r, c, fails);
     cg.emit(insn::of(x86::op::MOV_R_RM, r10).mem(rbp, fields::array_state(r)));  // mov r10d, [state]
@@ -109,5 +110,6 @@ void array_definition_with_flows(codegen& cg, const symbol& c, const symbol& r, 
     cg.emit(insn::of(x86::op::MOV_R_IMM, r14).imm32(0));  // mov r14d, 0
     cg.patch(done);
     element_loop_code(cg, c, loop_dest::pointer(array_field(c, t)).with_flow(r14), false, mode);
+    cg.claims.give_back(r14, register_claims::flow_distance, before);
     cg.pop_reg(r14);
 }

@@ -138,32 +138,33 @@ struct equation_code {
 
     void stepped_loop() {
         cg.emit(insn::of(x86::op::MOVSXD_R_RM, r10).wide().mem(rbp, fields::dim_step(s, range, 0)));  // movsxd r10, [step]
-        cg.push_reg(r10);
-        const int step_at = cg.stack_offset;
+        cg.push_held(r10);
         cg.emit(insn::of(x86::op::MOV_R_RM, loop_index_register).mem(rbp, fields::range_count(s, range)));
         const int top = cg.label();
         eq.expr->gencode(cg);
         store_element();
         cg.flush();
-        cg.emit(insn::of(x86::op::ADD_R_RM, r12).wide().mem(rsp, cg.stack_offset - step_at));  // add r12, [step]
+        cg.emit(insn::of(x86::op::ADD_R_RM, r12).wide().mem(rsp, cg.held_slot()));  // add r12, [step]
         cg.loop_back(insn::of(x86::op::SUB_RM_IMM8).rm(loop_index_register).imm8(1), top);  // sub r15d, 1
-        cg.pop_reg(r10);
+        cg.pop_held(r10);
     }
 
-    // The proof in force while the proved loop is generated; a walk counts
-    // as a level of element numbers, so nested ones save its register.
+    // The proof in force while the proved loop is generated, with its
+    // index register and its walk claimed.
     struct proof_scope {
         equation_code& code;
         const element_proof& proof;
         proof_scope(equation_code& c, const element_proof& p) : code(c), proof(p) {
             code.proved = true;
             code.cg.proven = &p;
-            if (proof.walks()) ++code.cg.index_depth;
+            code.cg.claims.claim(loop_index_register, register_claims::loop_index);
+            if (proof.walks()) code.cg.claims.claim(walk_register, register_claims::walk);
         }
         ~proof_scope() {
             code.proved = false;
             code.cg.proven = nullptr;
-            if (proof.walks()) --code.cg.index_depth;
+            code.cg.claims.take_over(loop_index_register, register_claims::none);
+            if (proof.walks()) code.cg.claims.take_over(walk_register, register_claims::none);
         }
     };
 
@@ -199,7 +200,11 @@ struct equation_code {
     }
 
     void store_element(int32_t shift = 0) {
-        if (flow >= 0) cg.copy_indexed(r12, flow, shift);
+        cg.claims.expect(r12, register_claims::element_pointer);
+        if (flow >= 0) {
+            cg.claims.expect(flow, register_claims::flow_distance);
+            cg.copy_indexed(r12, flow, shift);
+        }
         cg.store_based(r12, shift);
     }
 
@@ -239,7 +244,11 @@ void element_loop_code(codegen& cg, const symbol& s, loop_dest dest, bool step, 
         const eqn_elem& eq = store[e];
         // Without a destination only the stateful nodes have work to do.
         if (!stores && (mode == loop_mode::evaluate || !has_fpanode(eq))) continue;
-        if (stores) load_element_pointer(cg, dest);
+        if (stores) {
+            load_element_pointer(cg, dest);
+            cg.claims.claim(r12, register_claims::element_pointer);
+        }
         equation_code{cg, s, eq, first_range + int(e), stores, mode, dest.flow}.emit();
+        if (stores) cg.claims.release(r12, register_claims::element_pointer);
     }
 }

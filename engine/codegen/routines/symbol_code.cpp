@@ -65,7 +65,10 @@ void definition_code(codegen& cg, const symbol& s, target t, loop_mode mode, int
         element_loop_code(cg, s, loop_dest::pointer(array_field(s, t)), false, mode);
     } else {
         scalar_definition(cg, s, mode);
-        if (flow_slot >= 0) cg.copy_based(r14, flow_slot);
+        if (flow_slot >= 0) {
+            cg.claims.expect(r14, register_claims::vector);
+            cg.copy_based(r14, flow_slot);
+        }
         cg.store_based(rbp, scalar_field(s, t));
     }
     clamp_code(cg, s, t);
@@ -73,6 +76,7 @@ void definition_code(codegen& cg, const symbol& s, target t, loop_mode mode, int
 
 void flow_only_code(codegen& cg, const symbol& s, loop_mode mode, int32_t flow_slot) {
     scalar_definition(cg, s, mode);
+    cg.claims.expect(r14, register_claims::vector);
     cg.store_based(r14, flow_slot);
 }
 

@@ -27,6 +27,13 @@ void lowered_pointer(codegen& cg, int reg, int32_t field) {
     cg.emit(insn::of(x86::op::SUB_RM_IMM8).wide().rm(reg).imm8(8));   // sub reg, 8
 }
 
+// reg, the source of the loop over all elements, claimed while fn runs.
+void with_source(codegen& cg, int reg, const std::function<void()>& fn) {
+    cg.claims.claim(reg, register_claims::whole_array);
+    fn();
+    cg.claims.release(reg, register_claims::whole_array);
+}
+
 }  // namespace
 
 void reservoir_step_code(codegen& cg, const symbol& s, target t, int slope_reg) {
@@ -34,9 +41,13 @@ void reservoir_step_code(codegen& cg, const symbol& s, target t, int slope_reg) 
         lowered_pointer(cg, r13, fields::values(s));
         cg.emit(insn::of(x86::op::MOV_R_RM, rdx).mem(rbp, fields::array_state(s)));  // mov edx, [state]
         cg.emit(insn::of(x86::op::LEA_R_M, rdx).wide().mem(slope_reg, rdx, 1, -8));   // lea rdx, [slope + rdx - 8]
-        each_element_code(cg, s, t, [&](int32_t d) {
-            cg.push_operand(element_at(rdx, d));
-            moved_value(cg, element_at(r13, d));
+        with_source(cg, r13, [&] {
+            with_source(cg, rdx, [&] {
+                each_element_code(cg, s, t, [&](int32_t d) {
+                    cg.push_operand(element_at(rdx, d));
+                    moved_value(cg, element_at(r13, d));
+                });
+            });
         });
     } else {
         cg.emit(insn::of(x86::op::MOV_R_RM, rax).mem(rbp, fields::state(s)));  // mov eax, [state]
@@ -56,6 +67,8 @@ void each_element_code(codegen& cg, const symbol& s, target t, const std::functi
     };
     lowered_pointer(cg, r12, array_field(s, t));
     cg.emit(insn::of(x86::op::MOV_R_RM, rcx).mem(rbp, fields::bytes(s)));  // mov ecx, [bytes]
+    cg.claims.claim(r12, register_claims::whole_array);
+    cg.claims.claim(rcx, register_claims::whole_array);
     // An odd count: the last element alone, then the pairs below it. Both
     // ways reach the pairs as label() leaves the machine.
     cg.spill_all();
@@ -73,12 +86,16 @@ void each_element_code(codegen& cg, const symbol& s, target t, const std::functi
     // Zero once the first element is done.
     cg.loop_back(insn::of(x86::op::SUB_RM_IMM8).wide().rm(rcx).imm8(16), top);  // sub rcx, 16
     cg.patch(done);
+    cg.claims.release(rcx, register_claims::whole_array);
+    cg.claims.release(r12, register_claims::whole_array);
 }
 
 void take_next_code(codegen& cg, const symbol& s) {
     if (s.is_array()) {
         lowered_pointer(cg, r13, fields::nexts(s));
-        each_element_code(cg, s, target::current, [&](int32_t d) { cg.push_operand(element_at(r13, d)); });
+        with_source(cg, r13, [&] {
+            each_element_code(cg, s, target::current, [&](int32_t d) { cg.push_operand(element_at(r13, d)); });
+        });
     } else {
         cg.push_based(rbp, fields::next(s));
         cg.store_based(rbp, fields::value(s));
