@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -37,18 +38,6 @@ std::string generated_model::text() const {
 }
 
 namespace {
-
-// Two faults of the code generator not mended yet, kept out of the models
-// until they are (then each of these goes, with what it guards):
-// - a later index of a two- or three-dimensional reference that holds
-//   another array's element gives wrong values, or crashes;
-// - an IF as an operand inside an array equation gets its operands
-//   swapped, or crashes.
-const bool steer_clear_of_element_in_later_index = true;
-const bool steer_clear_of_if_in_arrays = true;
-// A third: an IF whose condition is NaN raises the invalid flag in compiled
-// code only (its value is right). Until mended, conditions are NaN-free.
-const bool steer_clear_of_nan_if_conditions = true;
 
 // splitmix64: the same numbers on every platform and library.
 class rng {
@@ -242,8 +231,7 @@ std::string generator::element_of(const symbol_info& a, const scope& s, int nest
     for (size_t d = 0; d < a.ranges.size(); ++d) {
         if (d) t += ", ";
         // Indexes nested deeper are kept smaller, so that three levels stay readable.
-        t += fit(index_value(s, nest + r.below(2), steer_clear_of_element_in_later_index && d ? 3 : nest),
-                 a.ranges[d].first, a.ranges[d].second);
+        t += fit(index_value(s, nest + r.below(2), nest), a.ranges[d].first, a.ranges[d].second);
     }
     return t + "]";
 }
@@ -393,10 +381,8 @@ expr generator::compound(const scope& s, int depth, bool safe) {
         if (r.chance(50)) return {"(NOT " + a.text + ")", 1};
         return {"(-" + a.text + ")", a.bound};
     }
-    if (steer_clear_of_if_in_arrays && !s.loop.empty()) return leaf(s, safe);
     if (c == 9) {
-        const expr q = gen(s, depth + 1, safe || steer_clear_of_nan_if_conditions), a = gen(s, depth + 1, safe),
-                   b = gen(s, depth + 1, safe);
+        const expr q = gen(s, depth + 1, safe), a = gen(s, depth + 1, safe), b = gen(s, depth + 1, safe);
         return {"(IF " + q.text + " THEN " + a.text + " ELSE " + b.text + ")", std::max(a.bound, b.bound)};
     }
     return if_beside_element(s, depth, safe);
@@ -406,7 +392,7 @@ expr generator::compound(const scope& s, int depth, bool safe) {
 // reading elements (often the same one): where generated code joins the
 // branches mid-expression.
 expr generator::if_beside_element(const scope& s, int depth, bool safe) {
-    const expr q = gen(s, depth + 1, safe || steer_clear_of_nan_if_conditions);
+    const expr q = gen(s, depth + 1, safe);
     const expr a = r.chance(50) ? reference(s, safe) : gen(s, depth + 1, safe);
     const expr b = plain_element(s, safe);
     const bool then_first = r.chance(50);
@@ -417,8 +403,9 @@ expr generator::if_beside_element(const scope& s, int depth, bool safe) {
     static const char* const safe_ops[] = {"+", "-", "*", "/"};
     const std::string op = safe ? r.pick(safe_ops) : r.pick(wild_ops);
     if (op == "/" && (safe || !plain_division)) {
-        // The IF on top, over a denominator made of the element.
-        const expr d = {"(0.5 + ABS(" + o.text + "))", 2};
+        // The IF on top, over a denominator made of a safe element.
+        const expr e = o.safe() ? o : plain_element(s, true);
+        const expr d = {"(0.5 + ABS(" + e.text + "))", 2};
         return {"(" + f.text + " / " + d.text + ")", f.bound * d.bound};
     }
     const bool if_left = r.chance(70);
@@ -478,57 +465,42 @@ expr generator::function(const scope& s, int depth, bool safe) {
         if (r.chance(10)) return {"MOD(" + a.text + ", " + gen(s, depth + 1, false).text + ")", unbounded};
         return {std::string(r.pick(any)) + "(" + a.text + ")", unbounded};
     }
-    const double b = a.bound;
-    const std::string t = a.text;
-    switch (r.below(22)) {
-        case 0:
-            return {"SIN(" + t + ")", 1};
-        case 1:
-            return {"COS(" + t + ")", 1};
-        case 2:
-            return {"ARCTAN(" + t + ")", 1.6};
-        case 3:
-            return {"TANH(" + t + ")", 1};
-        case 4:
-            return {"ABS(" + t + ")", b};
-        case 5:
-            return {"ERF(" + t + ")", 1};
-        case 6:
-            return {"ERFC(" + t + ")", 2};
-        case 7:
-            return {"INT(" + t + ")", b + 1};
-        case 8:
-            return {"ROUND(" + t + ")", b + 1};
-        case 9:
-            return {"SQRT(ABS(" + t + "))", std::sqrt(b) + 1};
-        case 10:
-            return {"LOGN(1 + ABS(" + t + "))", std::log(1 + b) + 1};
-        case 11:
-            return {"LOG10(1 + ABS(" + t + "))", std::log(1 + b) + 1};
-        case 12:
-            return {"EXP(-ABS(" + t + "))", 1};
-        case 13:
-            return {"EXP(SIN(" + t + "))", 2.8};
-        case 14:
-            return {"GAMMALN(1 + ABS(" + t + "))", (1 + b) * (std::log(1 + b) + 1) + 1};
-        case 15:
-            return {"ARCSIN(SIN(" + t + "))", 1.6};
-        case 16:
-            return {"ARCCOS(COS(" + t + "))", 3.2};
-        case 17:
-            return {"SINH(SIN(" + t + "))", 1.2};
-        case 18:
-            return {"COSH(COS(" + t + "))", 1.6};
-        case 19:
-            return {"ARCSINH(" + t + ")", std::log(2 * b + 1) + 1};
-        case 20:
-            return {"ARCTANH(TANH(" + t + ") * 0.5)", 0.6};
-        default: {
-            static const double m[] = {3, 0.75, -2};
-            const double v = r.pick(m);
-            return {"MOD(" + t + ", " + number(v) + ")", std::fabs(v)};
-        }
-    }
+    // The bounded functions of a safe value: the text around the operand,
+    // and the bound of the result from the operand's.
+    struct bounded_function {
+        const char* open;
+        const char* close;
+        double (*bound)(double);
+    };
+    static const bounded_function functions[] = {
+        {"SIN(", ")", [](double) { return 1.0; }},
+        {"COS(", ")", [](double) { return 1.0; }},
+        {"ARCTAN(", ")", [](double) { return 1.6; }},
+        {"TANH(", ")", [](double) { return 1.0; }},
+        {"ABS(", ")", [](double b) { return b; }},
+        {"ERF(", ")", [](double) { return 1.0; }},
+        {"ERFC(", ")", [](double) { return 2.0; }},
+        {"INT(", ")", [](double b) { return b + 1; }},
+        {"ROUND(", ")", [](double b) { return b + 1; }},
+        {"SQRT(ABS(", "))", [](double b) { return std::sqrt(b) + 1; }},
+        {"LOGN(1 + ABS(", "))", [](double b) { return std::log(1 + b) + 1; }},
+        {"LOG10(1 + ABS(", "))", [](double b) { return std::log(1 + b) + 1; }},
+        {"EXP(-ABS(", "))", [](double) { return 1.0; }},
+        {"EXP(SIN(", "))", [](double) { return 2.8; }},
+        {"GAMMALN(1 + ABS(", "))", [](double b) { return (1 + b) * (std::log(1 + b) + 1) + 1; }},
+        {"ARCSIN(SIN(", "))", [](double) { return 1.6; }},
+        {"ARCCOS(COS(", "))", [](double) { return 3.2; }},
+        {"SINH(SIN(", "))", [](double) { return 1.2; }},
+        {"COSH(COS(", "))", [](double) { return 1.6; }},
+        {"ARCSINH(", ")", [](double b) { return std::log(2 * b + 1) + 1; }},
+        {"ARCTANH(TANH(", ") * 0.5)", [](double) { return 0.6; }},
+    };
+    const int f = r.below(int(std::size(functions)) + 1);
+    if (f < int(std::size(functions)))
+        return {functions[f].open + a.text + functions[f].close, functions[f].bound(a.bound)};
+    static const double m[] = {3, 0.75, -2};
+    const double v = r.pick(m);
+    return {"MOD(" + a.text + ", " + number(v) + ")", std::fabs(v)};
 }
 
 // Builtins that keep state, and the time functions; their operands safe.
@@ -831,6 +803,9 @@ generated_model generator::build(uint64_t seed) {
     const bool poisoned = wild_mode == wildness::everything;
     if (wild_mode != wildness::none) g.stop_on_fpe = r.chance(50);
     system_symbols();
+    // NaN states shrink an adaptive step to DTMIN: keep that to some
+    // thousands of steps.
+    if (poisoned) out.push_back("DTMIN = 0.001");
     for (int n = r.below(3); n > 0; --n) {
         symbol_info p;
         p.k = kind::parameter;

@@ -42,7 +42,7 @@ const int blocks = 8;
 // times slower).
 const int release_models = 600;
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-const int default_models = 15;
+const int default_models = 25;
 const unsigned model_seconds = 60;
 #else
 const int default_models = release_models;
