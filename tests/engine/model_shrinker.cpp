@@ -1,10 +1,13 @@
-// Shrinking by trial: first runs of statements, halving the run length
-// down to single statements, then every parenthesized group of a
+// Shrinking by trial: first runs of symbols with all their statements,
+// halving the run length down to single symbols, then every parenthesized group of a
 // statement outside index brackets, outermost first, replaced by the
 // constant 1.
 #include "model_shrinker.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
+#include <cstring>
 
 namespace random_models {
 
@@ -20,15 +23,26 @@ public:
         return fails(lines);
     }
 
+    // Drops whole symbols (every statement that defines one: all pieces of
+    // an array, its initial values, flows and limits), so that no element is
+    // left undefined: an undefined element is NaN, whose comparisons and
+    // clamps may differ by rule and would shrink to a different failure.
     void drop_statements(std::vector<std::string>& lines) {
-        for (size_t run = lines.size() / 2; run >= 1; run /= 2)
-            for (size_t first = 0; first + run <= lines.size();) {
-                std::vector<std::string> fewer(lines.begin(), lines.begin() + long(first));
-                fewer.insert(fewer.end(), lines.begin() + long(first + run), lines.end());
-                if (still_fails(fewer))
+        std::vector<std::string> names;
+        for (const std::string& l : lines)
+            if (std::find(names.begin(), names.end(), defined_name(l)) == names.end()) names.push_back(defined_name(l));
+        for (size_t run = names.size() / 2; run >= 1; run /= 2)
+            for (size_t first = 0; first + run <= names.size();) {
+                const std::vector<std::string> dropped(names.begin() + long(first), names.begin() + long(first + run));
+                std::vector<std::string> fewer;
+                for (const std::string& l : lines)
+                    if (std::find(dropped.begin(), dropped.end(), defined_name(l)) == dropped.end()) fewer.push_back(l);
+                if (still_fails(fewer)) {
                     lines = fewer;
-                else
+                    names.erase(names.begin() + long(first), names.begin() + long(first + run));
+                } else {
                     first += run;
+                }
             }
     }
 
@@ -45,6 +59,16 @@ public:
     }
 
 private:
+    // The symbol a statement defines: its first name after the keyword.
+    static std::string defined_name(const std::string& line) {
+        size_t at = 0;
+        for (const char* k : {"INIT ", "NEXT ", "FLOW ", "GUESS ", "ROOTI ", "ROOTS ", "LIMIT ", "METHOD ", "d/dt("})
+            if (line.compare(0, std::strlen(k), k) == 0) at = std::strlen(k);
+        size_t end = at;
+        while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_')) ++end;
+        return line.substr(at, end - at);
+    }
+
     // An index changed to 1 may leave its array, whose NaN elements then
     // meet the cases in which compiled values may differ by rule.
     static bool inside_brackets(const std::string& t, size_t at) {

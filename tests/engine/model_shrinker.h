@@ -10,7 +10,8 @@ namespace random_models {
 // Whether a model (its statements, one a line) still fails.
 using fails_fn = std::function<bool(const std::vector<std::string>&)>;
 
-// Drops statements, then replaces parenthesized groups by 1, as long as
+// Drops symbols (with all their statements), then replaces parenthesized
+// groups outside index brackets by 1, as long as
 // the model still fails, calling `fails` at most `budget` times. Returns
 // the smallest model found (the one given when nothing could go).
 std::vector<std::string> shrink(std::vector<std::string> lines, const fails_fn& fails, int budget);

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -37,13 +38,6 @@ std::string generated_model::text() const {
 }
 
 namespace {
-
-// Two faults of the code generator not mended yet, kept out of the models
-// until they are (then this goes, with what it guards): a later index of a
-// two- or three-dimensional reference that holds another array's element
-// (wrong values, or a crash), and an IF as an operand inside an array
-// equation (its operands swapped, or a crash).
-const bool steer_clear_of_unmended_faults = true;
 
 // splitmix64: the same numbers on every platform and library.
 class rng {
@@ -144,6 +138,7 @@ private:
     // what reads neither.
     enum class wildness { none, converters, everything } wild_mode = wildness::none;
     int next_name = 0;
+    bool fixed_steps_only = false;
 
     std::string fresh(const char* prefix) { return prefix + std::to_string(++next_name); }
 
@@ -156,9 +151,11 @@ private:
     expr gen(const scope& s, int depth, bool safe);
     expr leaf(const scope& s, bool safe);
     expr reference(const scope& s, bool safe);
+    expr plain_element(const scope& s, bool safe);
     expr compound(const scope& s, int depth, bool safe);
+    expr if_beside_element(const scope& s, int depth, bool safe);
     expr function(const scope& s, int depth, bool safe);
-    expr stateful(const scope& s, int depth);
+    expr stateful(const scope& s, int depth, bool safe);
     expr denominator(const scope& s, int depth);
     expr bounded(expr e);
     expr capped(expr e, double cap);
@@ -175,7 +172,11 @@ private:
     void out_of_range();
     void custom_dt();
     std::vector<std::pair<std::string, std::vector<std::pair<long, long>>>> pieces(const symbol_info& x);
-    scope scope_for(const std::vector<std::pair<long, long>>& loop) const;
+    scope scope_for(const std::vector<std::pair<long, long>>& loop);
+    // The element references of the equation being built: read again now
+    // and then, in both branches of an IF and beside it, where generated
+    // code may keep what one part loaded for another.
+    std::vector<expr> elements_read;
 };
 
 // --- Index expressions -------------------------------------------------
@@ -230,8 +231,7 @@ std::string generator::element_of(const symbol_info& a, const scope& s, int nest
     for (size_t d = 0; d < a.ranges.size(); ++d) {
         if (d) t += ", ";
         // Indexes nested deeper are kept smaller, so that three levels stay readable.
-        t += fit(index_value(s, nest + r.below(2), steer_clear_of_unmended_faults && d ? 3 : nest), a.ranges[d].first,
-                 a.ranges[d].second);
+        t += fit(index_value(s, nest + r.below(2), nest), a.ranges[d].first, a.ranges[d].second);
     }
     return t + "]";
 }
@@ -263,7 +263,28 @@ expr generator::reference(const scope& s, bool safe) {
     const symbol_info* x = readable_symbol(s, safe);
     if (!x) return s.time_bound < unbounded || !safe ? expr{"TIME", s.time_bound} : expr{"0.5", 1};
     if (!x->array()) return {x->name, x->bound};
-    return {element_of(*x, s, 0), x->bound};
+    if (!elements_read.empty() && r.chance(40)) {
+        const expr& again = elements_read[size_t(r.below(int(elements_read.size())))];
+        if (again.safe() || !safe) return again;
+    }
+    elements_read.push_back({element_of(*x, s, 0), x->bound});
+    return elements_read.back();
+}
+
+// An element indexed by the loop indexes or constants alone (x[i], y[2, j]).
+expr generator::plain_element(const scope& s, bool safe) {
+    const symbol_info* x = readable_symbol(s, safe, true);
+    if (!x) return reference(s, safe);
+    std::string t = x->name + "[";
+    for (size_t d = 0; d < x->ranges.size(); ++d) {
+        int_expr e{"1", 1, 1};
+        if (!s.loop.empty() && r.chance(75)) {
+            const int l = r.below(int(s.loop.size()));
+            e = {loop_names[l], s.loop[size_t(l)].first, s.loop[size_t(l)].second};
+        }
+        t += (d ? ", " : "") + fit(e, x->ranges[d].first, x->ranges[d].second);
+    }
+    return {t + "]", x->bound};
 }
 
 expr generator::leaf(const scope& s, bool safe) {
@@ -314,16 +335,18 @@ expr generator::gen(const scope& s, int depth, bool safe) {
     const int c = r.below(10);
     expr e = c < 5    ? compound(s, depth, safe)
              : c < 8  ? function(s, depth, safe)
-             : c == 8 ? stateful(s, depth)
+             : c == 8 ? stateful(s, depth, safe)
                       : leaf(s, safe);
-    return safe ? capped(e, safe_cap) : e;
+    // What is built wild counts as wild, bounded or not: a NOT or a
+    // comparison of a NaN is not the value of its safe twin.
+    return safe ? capped(e, safe_cap) : expr{e.text, unbounded};
 }
 
 expr generator::compound(const scope& s, int depth, bool safe) {
     static const char* const arithmetic[] = {"+", "-", "*"};
     static const char* const ordering[] = {"<", "<=", ">", ">="};
     static const char* const equality[] = {"=", "<>"};
-    const int c = r.below(10);
+    const int c = r.below(11);
     if (c < 4) {
         const expr a = gen(s, depth + 1, safe), b = gen(s, depth + 1, safe);
         const std::string op = r.pick(arithmetic);
@@ -358,9 +381,36 @@ expr generator::compound(const scope& s, int depth, bool safe) {
         if (r.chance(50)) return {"(NOT " + a.text + ")", 1};
         return {"(-" + a.text + ")", a.bound};
     }
-    if (steer_clear_of_unmended_faults && !s.loop.empty()) return leaf(s, safe);
-    const expr q = gen(s, depth + 1, safe), a = gen(s, depth + 1, safe), b = gen(s, depth + 1, safe);
-    return {"(IF " + q.text + " THEN " + a.text + " ELSE " + b.text + ")", std::max(a.bound, b.bound)};
+    if (c == 9) {
+        const expr q = gen(s, depth + 1, safe), a = gen(s, depth + 1, safe), b = gen(s, depth + 1, safe);
+        return {"(IF " + q.text + " THEN " + a.text + " ELSE " + b.text + ")", std::max(a.bound, b.bound)};
+    }
+    return if_beside_element(s, depth, safe);
+}
+
+// An IF as either operand of an operator, a branch and the other operand
+// reading elements (often the same one): where generated code joins the
+// branches mid-expression.
+expr generator::if_beside_element(const scope& s, int depth, bool safe) {
+    const expr q = gen(s, depth + 1, safe);
+    const expr a = r.chance(50) ? reference(s, safe) : gen(s, depth + 1, safe);
+    const expr b = plain_element(s, safe);
+    const bool then_first = r.chance(50);
+    const expr f = {"(IF " + q.text + " THEN " + (then_first ? a : b).text + " ELSE " + (then_first ? b : a).text + ")",
+                    std::max(a.bound, b.bound)};
+    const expr o = r.chance(50) ? b : plain_element(s, safe);
+    static const char* const wild_ops[] = {"+", "-", "*", "/", "^"};
+    static const char* const safe_ops[] = {"+", "-", "*", "/"};
+    const std::string op = safe ? r.pick(safe_ops) : r.pick(wild_ops);
+    if (op == "/" && (safe || !plain_division)) {
+        // The IF on top, over a denominator made of a safe element.
+        const expr e = o.safe() ? o : plain_element(s, true);
+        const expr d = {"(0.5 + ABS(" + e.text + "))", 2};
+        return {"(" + f.text + " / " + d.text + ")", f.bound * d.bound};
+    }
+    const bool if_left = r.chance(70);
+    const double bound = op == "*" ? f.bound * o.bound : op == "/" || op == "^" ? unbounded : f.bound + o.bound;
+    return {"(" + (if_left ? f : o).text + " " + op + " " + (if_left ? o : f).text + ")", bound};
 }
 
 expr generator::function(const scope& s, int depth, bool safe) {
@@ -391,7 +441,10 @@ expr generator::function(const scope& s, int depth, bool safe) {
         const symbol_info* x = readable_symbol(s, safe, true);
         if (!x) return leaf(s, safe);
         static const char* const names[] = {"ARRAYSUM", "ARRAYMEAN", "ARRAYSTDDEV"};
-        return {std::string(r.pick(names)) + "(" + x->name + "[*])", x->bound * x->elements() * 2};
+        std::string name = r.pick(names);
+        // The deviation of one element is 0/0.
+        if (name == "ARRAYSTDDEV" && x->elements() < 2 && safe) name = "ARRAYMEAN";
+        return {name + "(" + x->name + "[*])", x->bound * x->elements() * 2};
     }
     if (c == 3) {  // lookups
         const expr a = gen(s, depth + 1, true);
@@ -412,61 +465,48 @@ expr generator::function(const scope& s, int depth, bool safe) {
         if (r.chance(10)) return {"MOD(" + a.text + ", " + gen(s, depth + 1, false).text + ")", unbounded};
         return {std::string(r.pick(any)) + "(" + a.text + ")", unbounded};
     }
-    const double b = a.bound;
-    const std::string t = a.text;
-    switch (r.below(22)) {
-        case 0:
-            return {"SIN(" + t + ")", 1};
-        case 1:
-            return {"COS(" + t + ")", 1};
-        case 2:
-            return {"ARCTAN(" + t + ")", 1.6};
-        case 3:
-            return {"TANH(" + t + ")", 1};
-        case 4:
-            return {"ABS(" + t + ")", b};
-        case 5:
-            return {"ERF(" + t + ")", 1};
-        case 6:
-            return {"ERFC(" + t + ")", 2};
-        case 7:
-            return {"INT(" + t + ")", b + 1};
-        case 8:
-            return {"ROUND(" + t + ")", b + 1};
-        case 9:
-            return {"SQRT(ABS(" + t + "))", std::sqrt(b) + 1};
-        case 10:
-            return {"LOGN(1 + ABS(" + t + "))", std::log(1 + b) + 1};
-        case 11:
-            return {"LOG10(1 + ABS(" + t + "))", std::log(1 + b) + 1};
-        case 12:
-            return {"EXP(-ABS(" + t + "))", 1};
-        case 13:
-            return {"EXP(SIN(" + t + "))", 2.8};
-        case 14:
-            return {"GAMMALN(1 + ABS(" + t + "))", (1 + b) * (std::log(1 + b) + 1) + 1};
-        case 15:
-            return {"ARCSIN(SIN(" + t + "))", 1.6};
-        case 16:
-            return {"ARCCOS(COS(" + t + "))", 3.2};
-        case 17:
-            return {"SINH(SIN(" + t + "))", 1.2};
-        case 18:
-            return {"COSH(COS(" + t + "))", 1.6};
-        case 19:
-            return {"ARCSINH(" + t + ")", std::log(2 * b + 1) + 1};
-        case 20:
-            return {"ARCTANH(TANH(" + t + ") * 0.5)", 0.6};
-        default: {
-            static const double m[] = {3, 0.75, -2};
-            const double v = r.pick(m);
-            return {"MOD(" + t + ", " + number(v) + ")", std::fabs(v)};
-        }
-    }
+    // The bounded functions of a safe value: the text around the operand,
+    // and the bound of the result from the operand's.
+    struct bounded_function {
+        const char* open;
+        const char* close;
+        double (*bound)(double);
+    };
+    static const bounded_function functions[] = {
+        {"SIN(", ")", [](double) { return 1.0; }},
+        {"COS(", ")", [](double) { return 1.0; }},
+        {"ARCTAN(", ")", [](double) { return 1.6; }},
+        {"TANH(", ")", [](double) { return 1.0; }},
+        {"ABS(", ")", [](double b) { return b; }},
+        {"ERF(", ")", [](double) { return 1.0; }},
+        {"ERFC(", ")", [](double) { return 2.0; }},
+        {"INT(", ")", [](double b) { return b + 1; }},
+        {"ROUND(", ")", [](double b) { return b + 1; }},
+        {"SQRT(ABS(", "))", [](double b) { return std::sqrt(b) + 1; }},
+        {"LOGN(1 + ABS(", "))", [](double b) { return std::log(1 + b) + 1; }},
+        {"LOG10(1 + ABS(", "))", [](double b) { return std::log(1 + b) + 1; }},
+        {"EXP(-ABS(", "))", [](double) { return 1.0; }},
+        {"EXP(SIN(", "))", [](double) { return 2.8; }},
+        {"GAMMALN(1 + ABS(", "))", [](double b) { return (1 + b) * (std::log(1 + b) + 1) + 1; }},
+        {"ARCSIN(SIN(", "))", [](double) { return 1.6; }},
+        {"ARCCOS(COS(", "))", [](double) { return 3.2; }},
+        {"SINH(SIN(", "))", [](double) { return 1.2; }},
+        {"COSH(COS(", "))", [](double) { return 1.6; }},
+        {"ARCSINH(", ")", [](double b) { return std::log(2 * b + 1) + 1; }},
+        {"ARCTANH(TANH(", ") * 0.5)", [](double) { return 0.6; }},
+    };
+    const int f = r.below(int(std::size(functions)) + 1);
+    if (f < int(std::size(functions)))
+        return {functions[f].open + a.text + functions[f].close, functions[f].bound(a.bound)};
+    static const double m[] = {3, 0.75, -2};
+    const double v = r.pick(m);
+    return {"MOD(" + a.text + ", " + number(v) + ")", std::fabs(v)};
 }
 
 // Builtins that keep state, and the time functions; their operands safe.
-expr generator::stateful(const scope& s, int depth) {
+// STEPSIZE and NETFLOW (the flow times the step) are wild: a flow that
+// reads either can end the stiff method's run in NaN.
+expr generator::stateful(const scope& s, int depth, bool safe) {
     // The time functions compare TIME inside.
     if (wild_mode == wildness::everything) return leaf(s, true);
     const expr a = gen(s, depth + 1, true);
@@ -494,16 +534,18 @@ expr generator::stateful(const scope& s, int depth) {
             std::vector<const symbol_info*> c;
             for (size_t n = 0; n < s.readable; ++n)
                 if (syms[n].k == kind::reservoir && syms[n].safe()) c.push_back(&syms[n]);
-            if (c.empty()) return {"STEPSIZE", 4};
+            if (safe) return {"SQUAREPULSE(0.5, 0.25)", 1};
+            if (c.empty()) return {"STEPSIZE", unbounded};
             const symbol_info& x = *c[size_t(r.below(int(c.size())))];
-            return {"NETFLOW(" + (x.array() ? element_of(x, s, 0) : x.name) + ")", state_cap * 4};
+            return {"NETFLOW(" + (x.array() ? element_of(x, s, 0) : x.name) + ")", unbounded};
         }
     }
 }
 
 // --- Statements ----------------------------------------------------------
 
-scope generator::scope_for(const std::vector<std::pair<long, long>>& loop) const {
+scope generator::scope_for(const std::vector<std::pair<long, long>>& loop) {
+    elements_read.clear();
     scope s;
     s.loop = loop;
     s.readable = syms.size();
@@ -696,10 +738,9 @@ void generator::root_finder() {
 // the packed runs of the scalar translation, and with some 700 equations
 // its run loops.
 void generator::chain() {
-    // Long runs of reservoirs cost the stiff method a Jacobian of their
-    // size: most long runs are of converters.
     const bool long_run = r.chance(25);
     const bool reservoirs = r.chance(long_run ? 25 : 60);
+    fixed_steps_only = long_run && reservoirs;
     const int n = long_run ? 700 + r.below(200) : 8 + r.below(40);
     const std::string base = fresh(reservoirs ? "r" : "v");
     const int back[] = {1 + r.below(6), 1 + r.below(6)};
@@ -762,6 +803,9 @@ generated_model generator::build(uint64_t seed) {
     const bool poisoned = wild_mode == wildness::everything;
     if (wild_mode != wildness::none) g.stop_on_fpe = r.chance(50);
     system_symbols();
+    // NaN states shrink an adaptive step to DTMIN: keep that to some
+    // thousands of steps.
+    if (poisoned) out.push_back("DTMIN = 0.001");
     for (int n = r.below(3); n > 0; --n) {
         symbol_info p;
         p.k = kind::parameter;
@@ -788,6 +832,7 @@ generated_model generator::build(uint64_t seed) {
         out.push_back("METHOD " + std::string(r.pick(methods)));  // the test overrides it; it must parse
     }
     g.lines = out;
+    g.fixed_steps_only = fixed_steps_only;
     return g;
 }
 

@@ -16,6 +16,9 @@ struct generated_model {
     // The run stops at the first floating-point exception; models that
     // reach overflows and NaNs on purpose run on past them half the time.
     bool stop_on_fpe = true;
+    // Only the fixed-step methods run it: a long run of reservoirs would
+    // cost the stiff method a Jacobian of its size at every step.
+    bool fixed_steps_only = false;
     std::string text() const;
 };
 

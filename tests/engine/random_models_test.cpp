@@ -40,22 +40,21 @@ const int blocks = 8;
 
 // Models per block: the release run's, and the sanitizers' (some twenty
 // times slower).
-const int release_models = 300;
+const int release_models = 600;
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-const int default_models = 15;
+const int default_models = 25;
+const unsigned model_seconds = 60;
 #else
 const int default_models = release_models;
+// A model takes milliseconds; one that runs longer than this is reported
+// (a hang, or a step size gone tiny) rather than holding the block up.
+const unsigned model_seconds = 10;
 #endif
 
 // Seeds whose models fail by faults not yet mended, left out of the CI
 // blocks until they are (QUORVEL_RANDOM_SEED runs them still). Each entry
 // says which fault.
-const std::set<uint64_t> known_faults = {
-    // The stiff method's last step ends in NaN, with the invalid and the
-    // division flags, in both modes alike; the LIMIT clamps of the NaN then
-    // differ by rule.
-    2231,
-};
+const std::set<uint64_t> known_faults = {};
 
 long from_environment(const char* name, long otherwise) {
     const char* v = std::getenv(name);
@@ -98,6 +97,7 @@ std::string in_child(const std::function<std::string()>& job) {
     if (pid < 0) return "fork failed";
     if (pid == 0) {
         close(pipe_ends[0]);
+        alarm(model_seconds);
         const std::string said = job();
         for (size_t at = 0; at < said.size();) {
             const ssize_t n = write(pipe_ends[1], said.data() + at, said.size() - at);
@@ -118,6 +118,8 @@ std::string in_child(const std::function<std::string()>& job) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+        return said + "timeout: still running after " + std::to_string(model_seconds) + " s\n";
     if (WIFSIGNALED(status)) return said + "crash: " + strsignal(WTERMSIG(status)) + "\n";
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return said + "child exited with status " + std::to_string(WEXITSTATUS(status)) + "\n";
@@ -140,6 +142,11 @@ std::vector<const char*> failing_methods(const std::string& report) {
 // The failure, with the model shrunk to the smallest that still fails
 // under the methods that failed.
 std::string failure_report(const generated_model& g, const std::string& report) {
+    const std::string name = "seed " + std::to_string(g.seed) +
+                             (ENGINE_DOUBLE_BUILD ? " (double engine)" : " (single engine)") +
+                             (g.stop_on_fpe ? "" : ", not stopping on floating-point exceptions") + ":\n" + report;
+    // Each trial of a model that hangs would take the whole time limit.
+    if (report.find("timeout:") != std::string::npos) return name + "model:\n" + g.text();
     const std::vector<const char*> methods = failing_methods(report);
     generated_model small = g;
     small.lines = random_models::shrink(
@@ -150,9 +157,8 @@ std::string failure_report(const generated_model& g, const std::string& report) 
             return !checked(candidate, methods).empty();
         },
         300);
-    return "seed " + std::to_string(g.seed) + (ENGINE_DOUBLE_BUILD ? " (double engine)" : " (single engine)") +
-           (g.stop_on_fpe ? "" : ", not stopping on floating-point exceptions") + ":\n" + report + "shrunk model:\n" +
-           small.text() + "which fails thus:\n" + checked(small, methods) + "whole model:\n" + g.text();
+    return name + "shrunk model:\n" + small.text() + "which fails thus:\n" + checked(small, methods) +
+           "whole model:\n" + g.text();
 }
 
 class RandomModels : public ::testing::TestWithParam<int> {};
@@ -161,12 +167,13 @@ TEST_P(RandomModels, CompiledLikeInterpreted) {
     const long models = from_environment("QUORVEL_RANDOM_MODELS", default_models);
     const long first = from_environment("QUORVEL_RANDOM_SEED", 0);
     const std::vector<const char*> methods(std::begin(all_methods), std::end(all_methods));
+    const std::vector<const char*> fixed_step(std::begin(all_methods), std::begin(all_methods) + 3);
     int failures = 0;
     for (long n = 0; n < models && failures < 3; ++n) {
         const uint64_t seed = uint64_t(first + GetParam() + blocks * n);
         if (!std::getenv("QUORVEL_RANDOM_SEED") && known_faults.count(seed)) continue;
         const generated_model g = random_models::generate(seed, ENGINE_DOUBLE_BUILD);
-        const std::string report = checked(g, methods);
+        const std::string report = checked(g, g.fixed_steps_only ? fixed_step : methods);
         if (report.empty()) continue;
         ++failures;
         ADD_FAILURE() << failure_report(g, report);
