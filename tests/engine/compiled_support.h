@@ -3,6 +3,8 @@
 // compiled routines to the interpreted contract.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -145,8 +147,9 @@ inline void expect_same(const outcome& interpreted, const outcome& compiled, boo
 // What differs between two runs that must agree, values compared by `same`,
 // in words (the first few values that differ); empty when they agree. For
 // callers that report outside a test's assertions.
+// Values are compared in the first `rows` rows only (all by default).
 inline std::string difference(const outcome& interpreted, const outcome& compiled,
-                              bool (*same)(double, double) = same_bits) {
+                              bool (*same)(double, double) = same_bits, int rows = INT_MAX) {
     std::ostringstream d;
     if (compiled.error != interpreted.error)
         d << "error: interpreted \"" << interpreted.error << "\", compiled \"" << compiled.error << "\"\n";
@@ -163,7 +166,7 @@ inline std::string difference(const outcome& interpreted, const outcome& compile
     }
     int reported = 0;
     d.precision(17);
-    for (int r = 0; r < interpreted.out.rows && reported < 5; ++r)
+    for (int r = 0; r < std::min(interpreted.out.rows, rows) && reported < 5; ++r)
         for (int c = 0; c < interpreted.out.cols && reported < 5; ++c) {
             const double a = interpreted.out(r, c), b = compiled.out(r, c);
             if (same(a, b)) continue;

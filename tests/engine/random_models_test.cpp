@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -73,6 +75,22 @@ compiled_test::outcome run(const std::string& text, const char* method, bool fas
     }
 }
 
+// Every symbol is stored, the system symbols first, so TIME has its place.
+const int time_column = model::SS_TIME;
+
+// The rows before the one where both runs' TIME is NaN.
+// The stiff method's step breaks down there when its matrix turns singular
+// (an IF or a step-dependent value makes the Jacobian jump), in both modes
+// alike; every later value is born of NaN, and the documented rules for NaN
+// operands (the LIMIT clamp, comparisons, MIN and MAX, the single-precision
+// denominator) then give each mode its own value.
+int rows_before_time_is_nan(const compiled_test::outcome& a, const compiled_test::outcome& b) {
+    if (a.out.rows != b.out.rows || a.out.cols <= time_column || a.out.cols != b.out.cols) return INT_MAX;
+    for (int r = 0; r < a.out.rows; ++r)
+        if (std::isnan(double(a.out(r, time_column))) && std::isnan(double(b.out(r, time_column)))) return r;
+    return INT_MAX;
+}
+
 // What differs between the interpreted and the compiled runs of the model
 // under the methods; empty when nothing does.
 std::string differences(const generated_model& g, const std::vector<const char*>& methods) {
@@ -81,7 +99,8 @@ std::string differences(const generated_model& g, const std::vector<const char*>
     for (const char* method : methods) {
         const compiled_test::outcome interpreted = run(text, method, false, g.stop_on_fpe);
         const compiled_test::outcome compiled = run(text, method, true, g.stop_on_fpe);
-        std::string d = compiled_test::difference(interpreted, compiled);
+        std::string d = compiled_test::difference(interpreted, compiled, compiled_test::same_bits,
+                                                  rows_before_time_is_nan(interpreted, compiled));
         if (d.empty() && interpreted.error.empty() && !compiled.compiled) d = "no compiled routines\n";
         if (!d.empty()) found += std::string("under ") + method + ":\n" + d;
     }
