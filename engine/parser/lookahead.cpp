@@ -12,6 +12,32 @@
 #include "engine/xerr.h"
 #include "parser/parse_support.h"
 
+// The height of the tallest expression tree a build accepts. The walks of
+// the tallest trees (binary chains and a reservoir's rate take the most)
+// measure, in bytes of stack a level: about 125 in an optimised build, 304
+// unoptimised, 336 with ThreadSanitizer and 864 with AddressSanitizer (both
+// unoptimised); each height below keeps the whole walk, with its fixed part
+// of under 10 KB, within about 128 KB, half the smallest stack it runs on.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEL_MAX_TREE_HEIGHT 128
+#elif defined(__SANITIZE_THREAD__)
+#define QUORVEL_MAX_TREE_HEIGHT 300
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEL_MAX_TREE_HEIGHT 128
+#elif __has_feature(thread_sanitizer)
+#define QUORVEL_MAX_TREE_HEIGHT 300
+#endif
+#endif
+#if !defined(QUORVEL_MAX_TREE_HEIGHT) && !defined(__OPTIMIZE__)
+#define QUORVEL_MAX_TREE_HEIGHT 400
+#endif
+#ifndef QUORVEL_MAX_TREE_HEIGHT
+#define QUORVEL_MAX_TREE_HEIGHT 1000
+#endif
+
+const int parser::max_height = QUORVEL_MAX_TREE_HEIGHT;
+
 xerr_parse::xerr_parse(const lhs& l, const std::string& msg)
     : xerr(l.name + " " + msg), start(l.start), length(l.length) {}
 

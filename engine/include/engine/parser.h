@@ -9,29 +9,6 @@
 #include "engine/lhs.h"
 #include "engine/tokenizer.h"
 
-// The height of the tallest expression tree a build accepts. The walks of
-// the tallest trees (binary chains and a reservoir's rate take the most)
-// measure, in bytes of stack a level: about 125 in an optimised build, 304
-// unoptimised, 336 with ThreadSanitizer and 864 with AddressSanitizer (both
-// unoptimised); each height below keeps the whole walk, with its fixed part
-// of under 10 KB, within about 128 KB, half the smallest stack it runs on.
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVEL_MAX_TREE_HEIGHT 128
-#elif defined(__SANITIZE_THREAD__)
-#define QUORVEL_MAX_TREE_HEIGHT 300
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVEL_MAX_TREE_HEIGHT 128
-#elif __has_feature(thread_sanitizer)
-#define QUORVEL_MAX_TREE_HEIGHT 300
-#endif
-#endif
-#if !defined(QUORVEL_MAX_TREE_HEIGHT) && !defined(__OPTIMIZE__)
-#define QUORVEL_MAX_TREE_HEIGHT 400
-#endif
-#ifndef QUORVEL_MAX_TREE_HEIGHT
-#define QUORVEL_MAX_TREE_HEIGHT 1000
-#endif
 
 class builtin;
 class inode;
@@ -53,11 +30,12 @@ public:
     // The height bounds the walks that come after the parse, on whatever
     // thread compiles or runs the model, down to the 256 KB stacks of Java
     // threads and of programs run under a small stack limit, so it is
-    // measured per build (QUORVEL_MAX_TREE_HEIGHT, below): a tree of the
-    // greatest height is compiled, run both ways and destroyed within about
-    // half of 256 KB.
+    // measured per build of the engine (the engine's own flags decide it, not
+    // those of a program that includes this header): a tree of the greatest
+    // height is compiled, run both ways and destroyed within about half of
+    // 256 KB.
     static constexpr int max_nesting = 500;
-    static constexpr int max_height = QUORVEL_MAX_TREE_HEIGHT;
+    ENGINE_API static const int max_height;
     // The bytes of the calling thread's stack that a descent into a nested
     // expression leaves free at least; less, and the parse fails the same way.
     static constexpr size_t stack_reserve = 64 * 1024;
