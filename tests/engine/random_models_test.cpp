@@ -48,7 +48,7 @@ const int default_models = 25;
 const unsigned model_seconds = 60;
 #else
 const int default_models = release_models;
-// A model takes milliseconds; one that runs longer than this is reported
+// A run takes milliseconds; one that runs longer than this is reported
 // (a hang, or a step size gone tiny) rather than holding the block up.
 const unsigned model_seconds = 10;
 #endif
@@ -66,6 +66,9 @@ long from_environment(const char* name, long otherwise) {
 // The outcome of one run; a model that does not compile is an error of
 // its own, which both runs must then share.
 compiled_test::outcome run(const std::string& text, const char* method, bool fast, bool stop_on_fpe) {
+    // Each run has the whole limit: a model's ten runs of a slow stiff
+    // stretch may together take longer without any of them hanging.
+    alarm(model_seconds);
     try {
         return compiled_test::run_once(text, method, fast, compiled_test::datasets(), stop_on_fpe);
     } catch (const xerr& e) {
@@ -116,7 +119,6 @@ std::string in_child(const std::function<std::string()>& job) {
     if (pid < 0) return "fork failed";
     if (pid == 0) {
         close(pipe_ends[0]);
-        alarm(model_seconds);
         const std::string said = job();
         for (size_t at = 0; at < said.size();) {
             const ssize_t n = write(pipe_ends[1], said.data() + at, said.size() - at);
@@ -138,7 +140,7 @@ std::string in_child(const std::function<std::string()>& job) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
-        return said + "timeout: still running after " + std::to_string(model_seconds) + " s\n";
+        return said + "timeout: a run still running after " + std::to_string(model_seconds) + " s\n";
     if (WIFSIGNALED(status)) return said + "crash: " + strsignal(WTERMSIG(status)) + "\n";
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return said + "child exited with status " + std::to_string(WEXITSTATUS(status)) + "\n";
