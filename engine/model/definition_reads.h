@@ -6,8 +6,8 @@
 // waiting for it).
 #include <cstdint>
 #include <utility>
-#include <vector>
 
+#include "base/scratch_allocator.h"
 #include "engine/enode.h"
 
 class definition_reads {
@@ -38,6 +38,9 @@ public:
     }
 
 private:
-    std::vector<symbol*> reads;
-    std::vector<std::pair<uint32_t, uint32_t>> at;  // by symbol: where its list begins, its length + 1 (0: none)
+    // Mappings of their own, given back whole: freed heap blocks this large
+    // would stay with the model, and move the C library's threshold for
+    // mapping the blocks that come after them.
+    scratch_vector<symbol*> reads;
+    scratch_vector<std::pair<uint32_t, uint32_t>> at;  // by symbol: where its list begins, its length + 1 (0: none)
 };
