@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "engine/model.h"
+#include "model/definition_reads.h"
 
 // Builds the derivative-evaluation list: what must be recomputed, in which
 // order, to evaluate the reservoirs' flows at a trial state. Walked with an
@@ -10,7 +11,9 @@ namespace {
 
 // A symbol's step dependencies: its definitions when it is a converter,
 // else its ROOTS equation when it is a step root finder; and its limits.
-void collect(symbol& s, bool definitions, symbol_list& out) {
+// A converter's, where ordering kept them, come from `kept`.
+void collect(const model& m, symbol& s, bool definitions, const definition_reads& kept, symbol_list& out) {
+    if (definitions && (s.flags & S_CONVERTER) && kept.append(size_t(&s - m.symbols.data()), out)) return;
     if (definitions && (s.flags & S_CONVERTER))
         for (eqn_elem& q : s.value_eq) q.expr->deps(out);
     else if (s.flags & S_ROOTS)
@@ -37,12 +40,12 @@ bool skipped(const symbol& s) { return (s.flags & (S_IN_DERIVS | S_CONSTANT | S_
 
 }  // namespace
 
-void model::add_derivs(const symbol_list& needs) {
+void model::add_derivs(const symbol_list& needs, const definition_reads& kept) {
     // One stack for every start, its entries' lists kept for reuse: the
     // walk allocates about nothing per symbol.
     std::vector<pending> stack;
     size_t depth = 0;  // entries of stack in use
-    auto enter = [&stack, &depth](symbol* s) {
+    auto enter = [this, &stack, &depth, &kept](symbol* s) {
         if (skipped(*s)) return;
         if (depth == stack.size()) stack.emplace_back();
         pending& p = stack[depth];
@@ -55,14 +58,14 @@ void model::add_derivs(const symbol_list& needs) {
             p.s = head;
             p.group = true;
             head->flags |= S_IN_DERIVS;
-            collect(*head, false, p.needs);
+            collect(*this, *head, false, kept, p.needs);
             for (symbol* member : head->dependents) {
                 member->flags |= S_IN_DERIVS;
-                collect(*member, true, p.needs);
+                collect(*this, *member, true, kept, p.needs);
             }
         } else {
             s->flags |= S_IN_DERIVS;
-            collect(*s, true, p.needs);
+            collect(*this, *s, true, kept, p.needs);
         }
         ++depth;
     };

@@ -5,6 +5,7 @@
 #include "engine/model.h"
 #include "engine/precision.h"
 #include "engine/xerr.h"
+#include "model/definition_reads.h"
 
 // Orders the symbols by their dependencies, classes them (constant,
 // parameter, variable), gathers root finders into groups and fills the
@@ -105,7 +106,7 @@ void classify(symbol& s, bool reads_nothing, symbol_list& scratch) {
 // allocates about nothing per symbol and moves no frame.
 class symbol_orderer {
 public:
-    explicit symbol_orderer(model& m_) : m(m_) {}
+    symbol_orderer(model& m_, definition_reads& r) : m(m_), reads(r) {}
 
     int order(symbol* s, symbol* chain) {
         if (enter(s, chain)) run();
@@ -128,6 +129,7 @@ private:
     };
 
     model& m;
+    definition_reads& reads;  // what each converter classed reads
     std::vector<frame> stack;  // frames [0, height) are being ordered
     size_t height = 0;
     symbol_list scratch;
@@ -236,6 +238,9 @@ void symbol_orderer::finish() {
         depth -= 1;
     }
     classify(s, reads_nothing, scratch);
+    // What varies() read for a converter is what its definitions and limits
+    // read: its trees are bound for good now.
+    if ((s.flags & S_CONVERTER) && !(s.flags & (S_ROOTI | S_ROOTS))) reads.keep(size_t(&s - m.symbols.data()), scratch);
     place(s, chain, depth);
     result = depth;
 }
@@ -268,7 +273,8 @@ void model::order_symbols() {
     init_list.reserve(symbols.size());
     step_list.reserve(symbols.size());
     deriv_list.reserve(symbols.size());
-    symbol_orderer orderer(*this);
+    definition_reads reads(symbols.size());
+    symbol_orderer orderer(*this, reads);
     symbol_list flow_needs;
     for (symbol& s : symbols) {
         orderer.order(&s, nullptr);
@@ -277,5 +283,5 @@ void model::order_symbols() {
         if (!display_seen) s.flags |= S_DISPLAY;
     }
     assign_offsets();
-    add_derivs(flow_needs);
+    add_derivs(flow_needs, reads);
 }

@@ -72,7 +72,7 @@ public:
 
     void push(typed_node x) {
         enode* n = x.n;
-        if (const double* a = leaf(x)) {
+        if (const double* a = read_leaf(x)) {
             step s = make_step(depth == 0 ? code::load0 : code::load);
             s.a = a;
             add(s, +1);
@@ -86,6 +86,7 @@ public:
             s.ia = index;
             add(s, +1);
         } else if (ixnode* e = listed_element(x, 2)) {
+            note_read(*e->sym);
             push(e->indexes[0].get());
             push(e->indexes[1].get());
             const symbol& sym = *e->sym;
@@ -95,6 +96,7 @@ public:
             s.count = sym.total_nel();
             add(s, -1);
         } else if (ixnode* e = listed_element(x)) {
+            note_read(*e->sym);
             push(e->indexes.front().get());
             const symbol& sym = *e->sym;
             array_record* r = mdl.array(sym);
@@ -107,6 +109,7 @@ public:
             step s = make_step(depth == 0 ? code::call0 : code::call);
             s.node = n;
             add(s, +1);
+            tree_called = true;
         }
     }
 
@@ -159,7 +162,7 @@ public:
         const typed_node x = typed(n);
         step s = make_step(code::flow_load);
         s.slot = slot;
-        s.a = leaf(x);
+        s.a = read_leaf(x);
         if (!s.a) {
             push(x);
             if (step* last = last_operator(true)) {
@@ -232,30 +235,33 @@ public:
     }
 
     // Whether the subtree becomes steps that only compute on the operand
-    // stack: then the left operand of its parent may be read after it. With
-    // `read`, every symbol it reads is marked there (by index) on the way,
-    // the symbols its dependency list would name.
-    bool computed_only(enode* n, std::vector<char>* read = nullptr) const { return computed_only(typed(n), read); }
+    // stack (no call of the tree): then the left operand of its parent may
+    // be read after it.
+    bool computed_only(enode* n) const { return computed_only(typed(n)); }
 
-    bool computed_only(typed_node x, std::vector<char>* read = nullptr) const {
-        if (leaf(x)) {
-            if (read && x.t.kind == node_kind::scalar) mark(*static_cast<isnode*>(x.n)->sym, *read);
-            return true;
-        }
-        if (loop_index(x)) return true;
-        if (ixnode* e = listed_element(x)) {
-            if (read) mark(*e->sym, *read);
-            return computed_only(e->indexes.front().get(), read);
-        }
-        if (ixnode* e = listed_element(x, 2)) {
-            if (read) mark(*e->sym, *read);
-            return computed_only(e->indexes[0].get(), read) && computed_only(e->indexes[1].get(), read);
-        }
+    bool computed_only(typed_node x) const {
+        if (leaf(x) || loop_index(x)) return true;
+        if (ixnode* e = listed_element(x)) return computed_only(e->indexes.front().get());
+        if (ixnode* e = listed_element(x, 2))
+            return computed_only(e->indexes[0].get()) && computed_only(e->indexes[1].get());
         if (x.t.kind == node_kind::neg || x.t.kind == node_kind::not_)
-            return computed_only(static_cast<f1node*>(x.n)->arg.get(), read);
+            return computed_only(static_cast<f1node*>(x.n)->arg.get());
         if (x.t.kind != node_kind::binary) return false;
         const f2node* f = static_cast<f2node*>(x.n);
-        return computed_only(f->first.get(), read) && computed_only(f->second.get(), read);
+        return computed_only(f->first.get()) && computed_only(f->second.get());
+    }
+
+    // From now on the steps built mark every symbol they read in `read`
+    // (by index), as computed_only would, until watched_computed_only().
+    void watch_reads(std::vector<char>* read) {
+        watched = read;
+        tree_called = false;
+    }
+    // Ends watch_reads(): whether the steps built meanwhile only compute on
+    // the operand stack (what computed_only says of their expression).
+    bool watched_computed_only() {
+        watched = nullptr;
+        return !tree_called;
     }
 
 private:
@@ -312,6 +318,17 @@ private:
         return e;
     }
 
+    // leaf(), the symbol read marked while watching.
+    const double* read_leaf(typed_node x) {
+        const double* a = leaf(x);
+        if (a && x.t.kind == node_kind::scalar) note_read(*static_cast<isnode*>(x.n)->sym);
+        return a;
+    }
+
+    void note_read(const symbol& s) {
+        if (watched) mark(s, *watched);
+    }
+
     // The address a constant or a scalar reference reads, else null.
     const double* leaf(typed_node x) const {
         if (x.t.kind == node_kind::constant) return &static_cast<cnode*>(x.n)->value;
@@ -334,8 +351,8 @@ private:
     void push_binary(f2node& n, code mm) {
         const typed_node first = typed(n.first.get());
         const typed_node second = typed(n.second.get());
-        const double* a = leaf(first);
-        const double* b = leaf(second);
+        const double* a = read_leaf(first);
+        const double* b = read_leaf(second);
         step s = make_step(mm);
         s.a = a;
         s.b = b;
@@ -378,6 +395,8 @@ private:
     int max_depth = 0;
     int batch = -1;  // the last step heading a batch
     size_t room_at = 0, room = 0, roomed = 0;  // open_room's steps: where, how many, how many used
+    std::vector<char>* watched = nullptr;      // see watch_reads
+    bool tree_called = false;                  // a call step built while watching
 };
 
 // A scalar definition the list can compute itself: no stateful node to
@@ -432,14 +451,26 @@ class hoisting {
 public:
     hoisting(model& m, bool advance) : read(m.symbols.size(), 0), first(m.symbols.data()), advance(advance) {}
 
-    bool goes_first(const symbol& s, const list_builder& b) {
+    // Before the symbol's steps are built. A converter that may be passed
+    // has its steps watched as they are built (see passed): its tree is
+    // walked once, not once here and once for its steps.
+    bool goes_first(const symbol& s, list_builder& b) {
         if (!open) return false;
         if (plain_reservoir(s)) return !read[size_t(&s - first)];
-        // Marks what it reads on the way: past a converter that is not
-        // computed only nothing moves, so marks it left do not count.
-        if (!listed_converter(s, advance) || s.lower || s.upper || !b.computed_only(s.value_eq.front().expr.get(), &read))
+        if (!listed_converter(s, advance) || s.lower || s.upper) {
             open = false;
+            return false;
+        }
+        watching = true;
+        b.watch_reads(&read);
         return false;
+    }
+
+    // After the symbol's steps are built. Past a converter that is not
+    // computed only nothing moves, so the marks its steps left do not count.
+    void passed(list_builder& b) {
+        if (watching && !b.watched_computed_only()) open = false;
+        watching = false;
     }
 
     bool is_open() const { return open; }
@@ -449,6 +480,7 @@ private:
     const symbol* first;
     const bool advance;
     bool open = true;
+    bool watching = false;  // the symbol's steps are watched
 };
 
 // The steps of the symbols of deriv_list (trial) or step_list (advance).
@@ -486,6 +518,7 @@ void build_symbol_steps(model& m, list_builder& b, const std::vector<symbol*>& o
         } else {
             b.whole_symbol(whole, s);
         }
+        hoist.passed(b);
     }
     b.close_room(batch);
 }

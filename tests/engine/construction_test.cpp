@@ -149,6 +149,20 @@ TEST(Construction, SymbolClassesAndEvaluationLists) {
          {"s", "r", "r'"},
          {"s", "r", "r'"},
          {"TIME", "s", "r'"}},
+        // A converter's LIMIT bounds are read for the derivatives as its
+        // definition is, and after it (a bound's reads come last).
+        {"INIT r = 1  r' = u  LIMIT u >= lo  LIMIT u <= hi  u = r * w  w = r + 1  lo = -r  hi = TIME + w",
+         {{"lo", S_CONVERTER | S_VARIABLE | D | S_IN_DERIVS}, {"hi", S_CONVERTER | S_VARIABLE | D | S_IN_DERIVS}},
+         {"r", "w", "lo", "hi", "u", "r'"},
+         {"r", "w", "lo", "hi", "u", "r'"},
+         {"r", "w", "lo", "TIME", "hi", "u", "r'"}},
+        // A step root finder's group, solved for the derivatives with its
+        // member's definition.
+        {"GUESS s = 1  ROOTS s = y - TIME  LIMIT s >= 0  LIMIT s <= 100  y = s * q  q = r + 1  INIT r = 0  r' = y",
+         {{"y", S_CONVERTER | S_VARIABLE | D | S_IN_DERIVS}, {"q", S_CONVERTER | S_VARIABLE | D | S_IN_DERIVS}},
+         {"r", "q", "s", "r'"},
+         {"r", "q", "s", "r'"},
+         {"TIME", "r", "q", "s", "r'"}},
         {"INIT DT = 0.1  NEXT DT = IF ok THEN 0.1 ELSE 0.05  ok = 1",
          {{"DT", S_DIFFERENCE | S_INIT | S_CUSTOM_DT | S_PARAMETER | S_VARIABLE | D}},
          {"ok"},

@@ -268,4 +268,49 @@ TEST(InterpreterLists, ACompiledRunAfterAnInterpretedOneTranslatesThem) {
         for (int col = 0; col < compiled.out.cols; ++col) EXPECT_EQ(mixed.out(row, col), compiled.out(row, col));
 }
 
+
+// A list's steps in short: a reservoir's step as its name, the header of a
+// batch of them as "[" and its count, anything else as ".".
+std::string outline(model& m, const interp::step_list& l) {
+    std::string s;
+    for (const interp::step& st : l.steps) {
+        const bool one = st.op == interp::code::trial_reservoir || st.op == interp::code::advance_reservoir;
+        const bool batch = st.op == interp::code::trial_reservoirs || st.op == interp::code::advance_reservoirs;
+        if (batch) s += "[" + std::to_string(st.slot);
+        if (!one && !batch) s += ".";
+        if (!one) continue;
+        for (symbol& sym : m.symbols)
+            if (!sym.is_array() && (sym.flags & S_RESERVOIR) && m.scalar(sym) == st.rec) s += " " + sym.name + " ";
+    }
+    return s;
+}
+
+// The reservoirs that no symbol before them reads take their steps first,
+// together; past a converter the list leaves a subtree of to the tree, or
+// one with LIMIT bounds, nothing moves. The converters read their operands
+// in every form the lists take apart: a memory operand on either side or
+// both, a whole flow that is one reference, an element of an array.
+TEST(InterpreterLists, ReservoirsThatNothingBeforeThemReadsGoFirst) {
+    const struct {
+        const char* text;
+        const char* trial;
+        const char* advance;
+    } cases[] = {
+        {"INIT a = 1\nINIT b = 2\nINIT c = 3\nu = a * b\nv = 2 * u\na' = v\nb' = c\nc' = -c\n", "[3 b  a  c ..............", "[4 TIME  a  b  c ..............."},
+        {"INIT a = 1\nINIT b = 2\nINIT c = 3\nu = SIN(c) * 2\nv = a + u\na' = v\nb' = u\nc' = v - b\n", "[1 c .. a ..... b .......", "[4 TIME  a  b  c .............."},
+        {"INIT a = 1\nINIT b = 2\nINIT c = 3\nLIMIT u >= 0\nu = c * 2\na' = u\nb' = a\nc' = b\n", "[1 c .... a .. b ........", "[4 TIME  a  b  c .............."},
+        {"INIT a = 1\nINIT b = 2\nINIT c = 3\nu = 2 * (b - 1)\nw = (c + 1) / (a + 2)\na' = u + w\nb' = w\nc' = a\n",
+         "[3 a  c  b ................", "[4 TIME  a  b  c ................"},
+        {"INIT x[1..3] = 1\nINIT a = 1\nINIT b = 2\nu = x[2] * b\nx'[1..3] = u\na' = u\nb' = a\n", "[1 b ....... a .........", "[1 TIME . a  b ..............."},
+    };
+    for (const auto& c : cases) {
+        model_run r(std::string(c.text) + "METHOD rk4\nDT = 0.125\nSTOPTIME = 0.5\n");
+        interp::step_list trial, advance;
+        interp::build(*r.m, interp::routine::trial, true, trial);
+        interp::build(*r.m, interp::routine::advance, false, advance);
+        EXPECT_EQ(outline(*r.m, trial), c.trial) << c.text;
+        EXPECT_EQ(outline(*r.m, advance), c.advance) << c.text;
+    }
+}
+
 }  // namespace

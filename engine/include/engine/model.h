@@ -15,6 +15,7 @@
 #include "engine/tokenizer.h"
 
 class ModelClient;
+class definition_reads;
 class codebuf;
 struct PLUGIN_FUNC;
 struct PLUGIN_IMETH;
@@ -204,8 +205,9 @@ private:
     void check_dt();
     // Orders every symbol, assigns the data offsets, builds deriv_list.
     void order_symbols();
-    // Appends to deriv_list what the flows of the reservoirs need.
-    void add_derivs(const symbol_list& needs);
+    // Appends to deriv_list what the flows of the reservoirs need; what
+    // ordering found the converters to read is in `kept`.
+    void add_derivs(const symbol_list& needs, const definition_reads& kept);
     void check_system_parameters();
     void create_rootfinders();
     // Stores the parameter values in the data block and lays out the arrays
