@@ -15,7 +15,7 @@
 namespace interp {
 
 int fused_steps::ring_size = 16384;
-int fused_steps::group_size = 4;
+int fused_steps::group_size = 8;
 
 namespace {
 
