@@ -15,6 +15,7 @@
 namespace interp {
 
 int fused_steps::ring_size = 16384;
+int fused_steps::group_size = 8;
 
 namespace {
 
@@ -71,12 +72,66 @@ void running_max(std::vector<uint32_t>& v) {
     for (size_t j = 1; j < v.size(); ++j) v[j] = std::max(v[j], v[j - 1]);
 }
 
+const uint16_t WRITTEN = 0x8000;
+
+// What one list's segments touch, value by value, as segment numbers + 1
+// (0 for none): for each double of the data block the first (with WRITTEN
+// where any segment writes it) and the last to touch it; for each entry of
+// the vectors the first and last to read it in and to write it out; and
+// the entries each segment reads in and writes out, from first to end.
+struct touches {
+    scratch_vector<uint16_t> first_data, last_data, first_in, last_in, first_out, last_out;
+    struct window {
+        int32_t first = INT32_MAX, end = 0;
+        void add(uint32_t e) {
+            first = std::min(first, int32_t(e));
+            end = std::max(end, int32_t(e) + 1);
+        }
+    };
+    std::vector<window> inputs, outputs;
+
+    touches(size_t data_values, int n)
+        : first_data(data_values), last_data(data_values), first_in(size_t(n)), last_in(size_t(n)),
+          first_out(size_t(n)), last_out(size_t(n)) {}
+
+    // False where a step names a value outside the data block and the vectors.
+    bool mark(const segments& l) {
+        inputs.assign(l.count(), window());
+        outputs.assign(l.count(), window());
+        for (uint32_t j = 0; j < l.count(); ++j) {
+            const uint16_t at = uint16_t(j + 1);
+            const auto first_last = [at](uint16_t& first, uint16_t& last) {
+                if (!first) first = at;
+                last = at;
+            };
+            const bool ok = l.each(
+                j,
+                [&](uint32_t d, bool write) {
+                    if (!first_data[d]) first_data[d] = at;
+                    if (write) first_data[d] |= WRITTEN;
+                    last_data[d] = at;
+                },
+                [&](value_key::kind_t kind, uint32_t slot) {
+                    if (kind == value_key::out) {
+                        first_last(first_out[slot], last_out[slot]);
+                        outputs[j].add(slot);
+                    } else {
+                        first_last(first_in[slot], last_in[slot]);
+                        inputs[j].add(slot);
+                    }
+                });
+            if (!ok) return false;
+        }
+        return true;
+    }
+};
+
 class planner {
 public:
     planner(const model& m, const step_list& trial, const step_list& advance, int n)
-        : t(m, trial, n), a(m, advance, n), first_touch(size_t(m.data_size / 8)),
-          last_touch(size_t(m.data_size / 8)), wrote(size_t(n)), first_reader(size_t(n)), last_reader(size_t(n)),
-          inputs(t.count()), outputs(t.count()), entries(n) {}
+        : t(m, trial, n), a(m, advance, n), tt(size_t(m.data_size / 8), n), first_touch(tt.first_data),
+          last_touch(tt.last_data), wrote(tt.last_out), first_reader(tt.first_in), last_reader(tt.last_in),
+          inputs(tt.inputs), outputs(tt.outputs), entries(n) {}
 
     // Segment numbers (+1) fit the tables' entries, with first_touch's flag.
     bool fits() const { return t.count() < WRITTEN && a.count() < WRITTEN; }
@@ -85,31 +140,7 @@ public:
     // the last segment (+1) to touch it, and whether any writes it; for each
     // entry of the vectors the last segment to write it out and the first to
     // read it in.
-    bool mark_trial() {
-        for (uint32_t j = 0; j < t.count(); ++j) {
-            const uint16_t at = uint16_t(j + 1);
-            const bool ok = t.each(
-                j,
-                [&](uint32_t d, bool write) {
-                    if (!first_touch[d]) first_touch[d] = at;
-                    if (write) first_touch[d] |= WRITTEN;
-                    last_touch[d] = at;
-                },
-                [&](value_key::kind_t kind, uint32_t slot) {
-                    if (kind == value_key::out) {
-                        wrote[slot] = at;
-                        outputs[j].add(slot);
-                    } else {
-                        if (!first_reader[slot]) first_reader[slot] = at;
-                        last_reader[slot] = at;
-                        inputs[j].add(slot);
-                    }
-                });
-            if (!ok) return false;
-        }
-        return true;
-    }
-
+    bool mark_trial() { return tt.mark(t); }
     // What a trial stage's segments need of the stage before: a value the
     // trial writes is read and written in the same places at every stage,
     // so the first segment to touch it waits for the last one (for a reader
@@ -219,20 +250,13 @@ public:
 
     segments t, a;
 
+    const touches& trial_touches() const { return tt; }
+
 private:
-    static const uint16_t WRITTEN = 0x8000;
-    // By the data block's doubles and by the vectors' entries, segments +1
-    // (0 for none).
-    scratch_vector<uint16_t> first_touch, last_touch, wrote, first_reader, last_reader;
-    // The entries each trial segment reads in and writes out, from first to end.
-    struct window {
-        int32_t first = INT32_MAX, end = 0;
-        void add(uint32_t e) {
-            first = std::min(first, int32_t(e));
-            end = std::max(end, int32_t(e) + 1);
-        }
-    };
-    std::vector<window> inputs, outputs;
+    touches tt;
+    // By the data block's doubles and by the vectors' entries.
+    scratch_vector<uint16_t>&first_touch, &last_touch, &wrote, &first_reader, &last_reader;
+    std::vector<touches::window>&inputs, &outputs;
     int entries;
 };
 
@@ -240,45 +264,225 @@ private:
 // far as what it needs is done, after each. Without rings a stage needs
 // only earlier ones, so once the first is done every other can finish;
 // with them the first two stages also wait for the readers of what they
-// write over.
+// write over. Stage g is pass g % STAGES of step g / STAGES.
 class scheduler {
 public:
-    scheduler(const uint32_t (&count)[STAGES], std::vector<fused_steps::run_of>& runs) : count(count), runs(runs) {}
+    scheduler(const std::vector<uint32_t>& count, std::vector<fused_steps::run_of>& runs)
+        : count(count), runs(runs), done(count.size(), 0) {}
 
     // False where no stage can go on (rings whose entries no stage can
     // free).
     template <class Ready>
-    bool schedule(fused_steps::pass first, Ready ready) {
+    bool schedule(Ready ready) {
+        const size_t stages = count.size();
         for (;;) {
             bool moved = false;
-            if (done[first] < count[first] && ready(first, done[first], done)) {
-                run(first);
+            if (done[0] < count[0] && ready(0, done[0], done.data())) {
+                run(0);
                 moved = true;
             }
-            for (int s = first + 1; s < STAGES; ++s)
-                while (done[s] < count[s] && ready(fused_steps::pass(s), done[s], done)) {
-                    run(fused_steps::pass(s));
+            for (uint32_t s = 1; s < stages; ++s)
+                while (done[s] < count[s] && ready(s, done[s], done.data())) {
+                    run(s);
                     moved = true;
                 }
             if (!moved) break;
         }
-        for (int s = 0; s < STAGES; ++s)
-            if (done[s] != count[s]) return false;
-        return true;
+        return done == count;
     }
 
 private:
-    void run(fused_steps::pass s) {
+    void run(uint32_t s) {
         const uint32_t j = done[s]++;
-        if (!runs.empty() && runs.back().stage == s && runs.back().first + runs.back().count == j)
-            ++runs.back().count;
+        const auto pass = fused_steps::pass(s % STAGES);
+        const auto step = uint8_t(s / STAGES);
+        fused_steps::run_of* last = runs.empty() ? nullptr : &runs.back();
+        if (last && last->stage == pass && last->step == step && last->first + last->count == j)
+            ++last->count;
         else
-            runs.push_back({s, j, 1});
+            runs.push_back({pass, step, j, 1});
     }
 
-    const uint32_t (&count)[STAGES];
+    const std::vector<uint32_t>& count;
     std::vector<fused_steps::run_of>& runs;
-    uint32_t done[STAGES] = {0, 0, 0, 0, 0};
+    std::vector<uint32_t> done;
+};
+
+// The order of a group of steps. Every stage of every step waits, segment
+// by segment, for each segment of every earlier stage of the group that
+// touches a value it touches, one of them writing it: values of the data
+// block and entries of the vectors, where each stage reads and writes the
+// vectors its step gives it. What one stage needs of another depends only
+// on their passes and on whether their steps are an even or an odd number
+// apart (which says whether their k are the same vector), so it is found
+// once for each such pair.
+class group_planner {
+    static const int trial1 = fused_steps::trial1, trial2 = fused_steps::trial2, trial3 = fused_steps::trial3,
+                     slope = fused_steps::slope, advance = fused_steps::advance;
+
+public:
+    group_planner(const model& m, const planner& p, bool rk4, int steps, int n)
+        : at(p.trial_touches()), ad(size_t(m.data_size / 8), n), rk4(rk4), steps(steps), entries(n) {
+        count_of[trial1] = p.t.count();
+        count_of[trial2] = count_of[trial3] = rk4 ? p.t.count() : 0;
+        count_of[slope] = rk4 ? p.t.count() + 1 : 0;
+        count_of[advance] = p.a.count();
+        segment_ok = ad.mark(p.a);
+        // The slope combination's segment of an entry (+1): the one after
+        // the trial segment that writes it last.
+        sl.resize(size_t(n));
+        for (int e = 0; e < n; ++e) sl[size_t(e)] = uint16_t(at.last_out[size_t(e)] + 1);
+    }
+
+    bool plan(std::vector<fused_steps::run_of>& runs) {
+        if (!segment_ok) return false;
+        const uint32_t stages = uint32_t(steps * STAGES);
+        std::vector<uint32_t> count(stages);
+        for (uint32_t g = 0; g < stages; ++g) count[g] = count_of[g % STAGES];
+        std::vector<const uint32_t*> table(size_t(stages) * stages, nullptr);
+        for (uint32_t l = 0; l < stages; ++l)
+            for (uint32_t e = 0; e < l; ++e)
+                if (count[e] && count[l]) table[e * stages + l] = stage_needs(e % STAGES, l % STAGES, (l / STAGES - e / STAGES) % 2);
+        const auto ready = [&](uint32_t l, uint32_t j, const uint32_t* done) {
+            for (uint32_t e = 0; e < l; ++e) {
+                const uint32_t* need = table[e * stages + l];
+                if (need && done[e] < need[j]) return false;
+            }
+            return true;
+        };
+        return scheduler(count, runs).schedule(ready);
+    }
+
+private:
+    // The vectors a group's stages read and write: RK2's slope is V2.
+    enum vector_id { V0, V1, V2, K_EVEN, K_ODD };
+    // The ways a kind of code touches a vector.
+    enum port_kind { trial_in, trial_out, slope_reads, slope_writes, advance_in, advance_out, PORT_KINDS };
+    struct port {
+        port_kind kind;
+        int vector;
+    };
+
+    // The ports of a pass of a step (odd or not).
+    int ports_of(int pass, int odd, port* out) const {
+        const int k = K_EVEN + odd, next = K_EVEN + (1 - odd);
+        const int trial_out_vector[] = {rk4 ? V0 : V2, V1, V2};
+        switch (pass) {
+        case trial1:
+        case trial2:
+        case trial3: {
+            const int in = pass == trial1 ? k : pass == trial2 ? V0 : V1;
+            out[0] = {trial_in, in};
+            out[1] = {trial_out, trial_out_vector[pass]};
+            return 2;
+        }
+        case slope:
+            out[0] = {slope_reads, k};
+            out[1] = {slope_reads, V0};
+            out[2] = {slope_reads, V1};
+            out[3] = {slope_writes, V2};
+            return 4;
+        default:
+            out[0] = {advance_in, V2};
+            out[1] = {advance_out, next};
+            return 2;
+        }
+    }
+
+    // A port's segments, by entry: the first and last to read it, the
+    // first and last to write it (null where none does).
+    struct port_touches {
+        const uint16_t *first_read, *last_read, *first_write, *last_write;
+    };
+    port_touches touches_of(port_kind k) const {
+        switch (k) {
+        case trial_in: return {at.first_in.data(), at.last_in.data(), nullptr, nullptr};
+        case trial_out: return {nullptr, nullptr, at.first_out.data(), at.last_out.data()};
+        case slope_reads: return {sl.data(), sl.data(), nullptr, nullptr};
+        case slope_writes: return {sl.data(), sl.data(), sl.data(), sl.data()};
+        case advance_in: return {ad.first_in.data(), ad.last_in.data(), nullptr, nullptr};
+        default: return {nullptr, nullptr, ad.first_out.data(), ad.last_out.data()};
+        }
+    }
+
+    // What pass l's segments need of an earlier pass e's, steps `odd` apart.
+    const uint32_t* stage_needs(int e, int l, int odd) {
+        std::vector<uint32_t>& need = stage_memo[e][l][odd];
+        if (!stage_done[e][l][odd]) {
+            stage_done[e][l][odd] = true;
+            need.assign(count_of[l], 0);
+            const touches* de = data_of(e);
+            const touches* dl = data_of(l);
+            if (de && dl) raise(need, data_needs(de == &ad, dl == &ad));
+            port pe[4], pl[4];
+            const int ne = ports_of(e, 0, pe), nl = ports_of(l, odd, pl);
+            for (int x = 0; x < ne; ++x)
+                for (int y = 0; y < nl; ++y)
+                    if (pe[x].vector == pl[y].vector) raise(need, vector_needs(pe[x].kind, pl[y].kind, count_of[l]));
+            running_max(need);
+            if (std::all_of(need.begin(), need.end(), [](uint32_t v) { return v == 0; })) need.clear();
+        }
+        return need.empty() ? nullptr : need.data();
+    }
+
+    const touches* data_of(int pass) const {
+        return pass == slope ? nullptr : pass == advance ? &ad : &at;
+    }
+
+    static void raise(std::vector<uint32_t>& need, const std::vector<uint32_t>& by) {
+        for (size_t j = 0; j < by.size(); ++j) need[j] = std::max(need[j], by[j]);
+    }
+
+    // Of the data block: the first segment of l to touch a value waits for
+    // the last of e to touch it, where either writes it.
+    const std::vector<uint32_t>& data_needs(bool e_advance, bool l_advance) {
+        std::vector<uint32_t>& need = data_memo[e_advance][l_advance];
+        if (!need.empty()) return need;
+        const touches& te = e_advance ? ad : at;
+        const touches& tl = l_advance ? ad : at;
+        need.assign(count_of[l_advance ? advance : trial1], 0);
+        for (size_t d = 0; d < tl.first_data.size(); ++d) {
+            const uint16_t first = tl.first_data[d];
+            if (first && te.last_data[d] && ((first | te.first_data[d]) & WRITTEN)) {
+                uint32_t& n = need[(first & ~WRITTEN) - 1u];
+                n = std::max<uint32_t>(n, te.last_data[d]);
+            }
+        }
+        return need;
+    }
+
+    // Of one vector: l's first writer of an entry waits for e's last reader
+    // and writer of it, l's first reader for e's last writer.
+    const std::vector<uint32_t>& vector_needs(port_kind e, port_kind l, uint32_t segments) {
+        std::vector<uint32_t>& need = vector_memo[e][l];
+        if (!need.empty()) return need;
+        need.assign(segments, 0);
+        const port_touches te = touches_of(e), tl = touches_of(l);
+        for (size_t x = 0; x < size_t(entries); ++x) {
+            const uint32_t wrote = te.last_write ? te.last_write[x] : 0;
+            if (tl.first_write && tl.first_write[x]) {
+                uint32_t& n = need[tl.first_write[x] - 1u];
+                n = std::max<uint32_t>({n, wrote, te.last_read ? te.last_read[x] : 0u});
+            }
+            if (tl.first_read && tl.first_read[x]) {
+                uint32_t& n = need[tl.first_read[x] - 1u];
+                n = std::max(n, wrote);
+            }
+        }
+        return need;
+    }
+
+    const touches& at;
+    touches ad;
+    scratch_vector<uint16_t> sl;
+    bool rk4;
+    int steps, entries;
+    bool segment_ok = false;
+    uint32_t count_of[STAGES] = {0, 0, 0, 0, 0};
+    std::vector<uint32_t> data_memo[2][2];
+    std::vector<uint32_t> vector_memo[PORT_KINDS][PORT_KINDS];
+    std::vector<uint32_t> stage_memo[STAGES][STAGES][2];
+    bool stage_done[STAGES][STAGES][2] = {};
 };
 
 }  // namespace
@@ -300,7 +504,8 @@ std::shared_ptr<const fused_steps> fused_steps::plan(const model& m, const step_
 
     const uint32_t none = 0;
     const uint32_t slopes = rk4 ? p.t.count() + 1 : none;
-    uint32_t count[STAGES] = {p.t.count(), rk4 ? p.t.count() : none, rk4 ? p.t.count() : none, slopes, p.a.count()};
+    const std::vector<uint32_t> count = {p.t.count(), rk4 ? p.t.count() : none, rk4 ? p.t.count() : none, slopes,
+                                         p.a.count()};
     needs back;  // with rings, what the first two trials wait for before they write over an entry
     // A ring no shorter than the vectors would save nothing, and mapping it
     // costs each run's start more than the steps of a small model gain.
@@ -310,8 +515,8 @@ std::shared_ptr<const fused_steps> fused_steps::plan(const model& m, const step_
         return !rings || (next_done >= back.vector[j] && slope_done >= back.slope[j]);
     };
     // done[s] segments of each stage have run: whether segment j of stage s may.
-    const auto ready = [&](pass s, uint32_t j, const uint32_t* done) {
-        switch (s) {
+    const auto ready = [&](uint32_t s, uint32_t j, const uint32_t* done) {
+        switch (pass(s)) {
         case trial1: return freed(j, done[trial2], done[slope]);
         case trial2:
         case trial3:
@@ -325,15 +530,20 @@ std::shared_ptr<const fused_steps> fused_steps::plan(const model& m, const step_
         }
         return false;
     };
-    if (rings && !scheduler(count, plan->runs).schedule(trial1, ready)) {
+    if (rings && !scheduler(count, plan->runs).schedule(ready)) {
         plan->runs.clear();
         rings = false;
     }
-    if (!rings && !scheduler(count, plan->runs).schedule(trial1, ready)) plan->runs.clear();
+    if (!rings && !scheduler(count, plan->runs).schedule(ready)) plan->runs.clear();
     if (rings && !plan->runs.empty()) {
         plan->ring_entries = ring_size;
         p.ring_windows(plan->ring_inputs, plan->ring_outputs);
     }
+    if (!plan->runs.empty() && group_size > 1 && group_size <= MAX_GROUP &&
+        group_planner(m, p, rk4, group_size, n).plan(plan->group_runs))
+        plan->group_length = group_size;
+    else
+        plan->group_runs.clear();
     return plan;
 }
 

@@ -37,9 +37,11 @@ public:
         int first, end;
     };
 
-    // What to run, in order: `count` segments of a stage from `first`.
+    // What to run, in order: `count` segments of a stage from `first`, of
+    // the group's step `step` (0 in the order of one step).
     struct run_of {
         pass stage;
+        uint8_t step;
         uint32_t first, count;
     };
 
@@ -57,6 +59,19 @@ public:
     }
 
     const std::vector<run_of>& order() const { return runs; }
+
+    // The interleaved order of group_steps() consecutive steps (empty for
+    // none), each step's stages a few segments behind the step before, so
+    // that a segment's values stay in the caches from step to step. Step i
+    // reads the derivatives step i - 1 wrote; the order takes the steps' k
+    // as vectors that step i + 2 may write over (as a batch alternates
+    // them), and k2 and k3 in whole vectors: a ring's entries come round
+    // only once a step, so it would hold the next step back to the end of
+    // the one before. Tests and benchmarks set group_size (1 for none).
+    const std::vector<run_of>& group_order() const { return group_runs; }
+    int group_steps() const { return group_runs.empty() ? 1 : group_length; }
+    static int group_size;
+    static const int MAX_GROUP = 16;
 
     // The entries of the rings RK4's k2 and k3 may live in (ring_vector),
     // where the order waits for the readers of an entry before the stage
@@ -76,7 +91,8 @@ public:
     const entries_range* slope_end(uint32_t j) const { return slope_ranges.data() + slope_first[j + 1]; }
 
 private:
-    std::vector<run_of> runs;
+    std::vector<run_of> runs, group_runs;
+    int group_length = 1;
     std::vector<entries_range> slope_ranges;
     std::vector<uint32_t> slope_first;
     int ring_entries = 0;

@@ -109,20 +109,15 @@ void sse_steps::step_by_sse(double* k) {
 // rings, RK4's k2 and k3 in them.
 void sse_steps::fused_step(double* k) {
     using interp::fused_steps;
-    double* const* v = ctx.vec;
     const bool rk4 = kind == method_kind::rk4;
     // RK4's slope goes over k4 in place, entry by entry: one vector less
     // to take through the caches.
-    double* const slope = rk4 ? v[2] : ctx.slope;
-    const interp::routine trial = interp::routine::trial, advance = interp::routine::advance;
-    const fused_stage stages[] = {{trial, ctx.k, rk4 ? v[0] : slope, dt / 2},
-                                  {trial, v[0], v[1], dt / 2},
-                                  {trial, v[1], v[2], dt},
-                                  {trial, nullptr, nullptr, 0},  // the slope combination: below
-                                  {advance, slope, k, dt}};
+    double* const slope = rk4 ? ctx.vec[2] : ctx.slope;
+    fused_stage stages[5];
+    stages_of(ctx.k, k, slope, stages);
     for (const fused_steps::run_of& r : fused->order()) {
         if (r.stage == fused_steps::slope) {
-            combine(r, slope);
+            combine(r, ctx.k, slope, true);
         } else if (rings[0] && r.stage != fused_steps::advance) {
             for (uint32_t j = r.first; j < r.first + r.count; ++j) run_segment(stages[r.stage], r.stage, j);
         } else {
@@ -132,6 +127,41 @@ void sse_steps::fused_step(double* k) {
     }
     // As the advance leaves them, whichever stage ran last: the step's input
     // vector is what a run's end keeps of the flows.
+    set_header(dt, slope);
+}
+
+void sse_steps::stages_of(const double* k, double* next, double* slope, fused_stage (&out)[5]) const {
+    double* const* v = ctx.vec;
+    const bool rk4 = kind == method_kind::rk4;
+    const interp::routine trial = interp::routine::trial, advance = interp::routine::advance;
+    out[0] = {trial, k, rk4 ? v[0] : slope, dt / 2};
+    out[1] = {trial, v[0], v[1], dt / 2};
+    out[2] = {trial, v[1], v[2], dt};
+    out[3] = {trial, nullptr, nullptr, 0};  // the slope combination: combine()
+    out[4] = {advance, slope, next, dt};
+}
+
+// Step i of the group goes from ks[i] to ks[i + 1], k2 and k3 in whole
+// vectors (the group's order has no rings).
+void sse_steps::fused_group(const double* start) {
+    using interp::fused_steps;
+    ctx.h = dt;
+    const int steps = fused->group_steps();
+    double* ks[fused_steps::MAX_GROUP + 1];
+    ks[0] = ctx.k;
+    for (int i = 0; i < steps; ++i) ks[i + 1] = other_than(ks[i], start);
+    double* const slope = kind == method_kind::rk4 ? ctx.vec[2] : ctx.slope;
+    fused_stage stages[fused_steps::MAX_GROUP][5];
+    for (int i = 0; i < steps; ++i) stages_of(ks[i], ks[i + 1], slope, stages[i]);
+    for (const fused_steps::run_of& r : fused->group_order()) {
+        if (r.stage == fused_steps::slope) {
+            combine(r, ks[r.step], slope, false);
+        } else {
+            const fused_stage& s = stages[r.step][r.stage];
+            by_segments(s, s.in, s.out, r.first, r.count);
+        }
+    }
+    ctx.k = ks[steps];
     set_header(dt, slope);
 }
 
@@ -153,19 +183,20 @@ void sse_steps::by_segments(const fused_stage& s, const double* in, double* out,
     segmented[int(s.code)](s.h, in, out, first, count);
 }
 
-// Slope combination segments, k2 and k3 from the rings where they are,
-// a ring's worth of entries at a time.
-void sse_steps::combine(const interp::fused_steps::run_of& r, double* slope) {
+// Slope combination segments, k2 and k3 from the rings where they are
+// (`in_rings` and the order has them), a ring's worth of entries at a time.
+void sse_steps::combine(const interp::fused_steps::run_of& r, const double* k, double* slope, bool in_rings) {
     using interp::fused_steps;
     double* const* v = ctx.vec;
-    const int64_t most = rings[0] ? fused->ring() : INT32_MAX;
+    const bool ringed = in_rings && rings[0];
+    const int64_t most = ringed ? fused->ring() : INT32_MAX;
     const fused_steps::entries_range* const end = fused->slope_end(r.first + r.count - 1);
     for (const fused_steps::entries_range* e = fused->slope_begin(r.first); e != end; ++e)
         for (int64_t from = e->first; from < e->end; from += most) {
             const int n = int(std::min<int64_t>(most, e->end - from));
-            const double* k2 = rings[0] ? rings[0]->from(from) : v[0];
-            const double* k3 = rings[1] ? rings[1]->from(from) : v[1];
-            rk4_slope(ctx.k + from, k2 + from, k3 + from, v[2] + from, slope + from, n);
+            const double* k2 = ringed ? rings[0]->from(from) : v[0];
+            const double* k3 = ringed ? rings[1]->from(from) : v[1];
+            rk4_slope(k + from, k2 + from, k3 + from, v[2] + from, slope + from, n);
         }
 }
 

@@ -32,7 +32,9 @@
 //
 // In a large model whose routines' code comes in segments, an RK4 or RK2
 // step runs the segments of its stages interleaved (fused_steps), in an
-// order made once for the lists' code and kept with them.
+// order made once for the lists' code and kept with them; and a batch runs
+// groups of consecutive steps so interleaved (the rest of it step by step),
+// so that a segment's values go to memory once a group, not once a step.
 //
 // In a small model of scalars a batch of RK4 or RK2 steps is one routine
 // (translate_whole_step) that keeps the stages' values in registers from
@@ -108,15 +110,26 @@ public:
 private:
     // Up to n steps by SSE from the context's k, with a poll between two
     // steps: the steps taken, and in `stop` whether a poll stopped them.
+    // Where the fused order has groups of steps, the steps of a group run
+    // interleaved, and the poll comes between groups only: within one the
+    // state is consistent only at its end, and a halt read there is one
+    // set a little later.
     template <class Halted>
     int batch_by_sse(int n, Halted& halted, bool& stop) {
         keep_state();
         if (whole) return batch_whole(n, stop);
         const double* const start = ctx.k;
-        for (int done = 1;; ++done) {
-            double* const next = other_than(ctx.k, start);
-            step_by_sse(next);
-            ctx.k = next;
+        const int group = fused ? fused->group_steps() : 1;
+        for (int done = 0;;) {
+            if (group > 1 && n - done >= group) {
+                fused_group(start);
+                done += group;
+            } else {
+                double* const next = other_than(ctx.k, start);
+                step_by_sse(next);
+                ctx.k = next;
+                ++done;
+            }
             if (done == n) return done;
             if (halted(true)) {
                 stop = true;
@@ -157,11 +170,16 @@ private:
         double h;
     };
     void fused_step(double* k);
+    // The fused order's group of steps from the context's k (a batch's k
+    // from `start`), the new k as the steps of a batch take them.
+    void fused_group(const double* start);
+    // The stages of a step from k to next, with the slope in `slope`.
+    void stages_of(const double* k, double* next, double* slope, fused_stage (&out)[5]) const;
     void plan_fused();
     void plan_whole();
     void run_segment(const fused_stage& s, int stage, uint32_t j);
     void by_segments(const fused_stage& s, const double* in, double* out, uint32_t first, uint32_t count);
-    void combine(const interp::fused_steps::run_of& r, double* slope);
+    void combine(const interp::fused_steps::run_of& r, const double* k, double* slope, bool in_rings);
     // Runs the SSE code of a trial or an advance as the model's routines do.
     void by_sse(interp::routine r, const double* in, double* out, double h);
     // The step and the input vector in the data block's header, where the

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "compiled_support.h"
+#include "halting.h"
 #include "run/fused_steps.h"
 #include "run/interpreter_program.h"
 #include "scoped_setting.h"
@@ -176,11 +177,133 @@ TEST_P(FusedSteps, AChainRunsItsStagesAFewSegmentsApart) {
     EXPECT_LE(first_trial_done, 5u);
 }
 
+// And the steps of a group: the chain's second step starts its trials
+// while the first one's advance is still at the start of the model.
+TEST_P(FusedSteps, AChainRunsTheStepsOfAGroupAFewSegmentsApart) {
+    const scoped_setting<int> grouped(fused_steps::group_size, 4);
+    std::unique_ptr<model> m = compile(model_text(GetParam(), chain(N, plain)), compiled_test::datasets());
+    m->fast = true;
+    matrix<result_t> out;
+    model::run_info info;
+    m->run(out, info, false);
+    ASSERT_TRUE(m->programs && m->programs->fused);
+    ASSERT_EQ(m->programs->fused->group_steps(), 4);
+    uint32_t advanced = 0;  // of the first step, when the second begins
+    for (const fused_steps::run_of& run : m->programs->fused->group_order()) {
+        if (run.step == 1 && run.stage == fused_steps::trial1) break;
+        if (run.stage == fused_steps::advance) advanced = run.first + run.count;
+    }
+    EXPECT_GE(advanced, 1u);
+    EXPECT_LE(advanced, 3u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Methods, FusedSteps, ::testing::Values("rk2", "rk4"));
 
 TEST(FusedSteps, NoneForASmallModelOrEuler) {
     EXPECT_TRUE(order_of(model_text("rk4", chain(500, plain))).empty());
     EXPECT_TRUE(order_of(model_text("euler", chain(N, plain))).empty());
+}
+
+// Groups of consecutive steps run interleaved too, each step a few
+// segments behind the one before: a method, the steps of a group, and
+// RK4's rings (which the steps outside groups use, the groups not).
+struct group_setting {
+    const char* method;
+    int group;
+    int ring;
+};
+
+// Odd groups put the batches' alternating k vectors the other way round
+// at the next group's start.
+const group_setting GROUPS[] = {{"rk2", 3, 0}, {"rk2", 4, 0}, {"rk4", 3, 0}, {"rk4", 4, 3072}, {"rk4", 8, 0}};
+
+std::string group_name(const ::testing::TestParamInfo<group_setting>& info) {
+    const group_setting& s = info.param;
+    return std::string(s.method) + "_groups_of_" + std::to_string(s.group) +
+           (s.ring ? "_rings_of_" + std::to_string(s.ring) : "");
+}
+
+// A reservoir that grows from `from` by a factor of about 2.5 a step, read
+// by a flow halfway through the chain: it overflows in the run's second
+// batch of steps, in a step within a group (which one, the group's size
+// and `from` decide), and that batch is taken again by the x87 code.
+std::string overflowing_in_a_group(const char* from) {
+    return chain(N, [](int i) { return i == N / 2 ? plain(i) + " + g" : plain(i); }) + "INIT g = " + from +
+           "\ng' = 8*g\n";
+}
+
+class FusedGroups : public ::testing::TestWithParam<group_setting> {};
+
+// A row every 16 steps, so that the batches between rows (1, 2, 4, 8 and
+// 1 steps, then 16) hold groups and steps outside them; the results must
+// be the interpreter's and the plain order's (a step at a time) to the bit.
+TEST_P(FusedGroups, GiveTheInterpretedAndThePlainResultsToTheBit) {
+    const group_setting& setting = GetParam();
+    const scoped_setting<int> sized(fused_steps::ring_size, setting.ring);
+    std::vector<fused_case> all(std::begin(cases), std::end(cases));
+    all.push_back({"a reservoir that overflows in a group", overflowing_in_a_group("1e300")});
+    all.push_back({"a reservoir that overflows a step later", overflowing_in_a_group("1e301")});
+    const auto compiled_run = [&](const std::string& text, bool stop_on_fpe, int group) {
+        const scoped_setting<int> grouped(fused_steps::group_size, group);
+        std::unique_ptr<model> m = compiled_test::set_up(text, "", true, compiled_test::datasets(), stop_on_fpe);
+        outcome o = compiled_test::run_caught(*m);
+        EXPECT_TRUE(o.compiled);
+        EXPECT_TRUE(m->programs && m->programs->fused && m->programs->fused->group_steps() == std::max(group, 1))
+            << "not in groups of " << group;
+        return o;
+    };
+    for (const fused_case& c : all)
+        for (const bool stop_on_fpe : {true, false}) {
+            // Only a run that raises a flag stops on it (kept short for the sanitizers).
+            if (!stop_on_fpe && std::string(c.name).find("overflow") == std::string::npos) continue;
+            SCOPED_TRACE(std::string(c.name) + (stop_on_fpe ? ", stopping on exceptions" : ""));
+            const std::string text = "METHOD " + std::string(setting.method) +
+                                     "\nDT = 0.125\nSTOPTIME = 4\nDTOUT = 2\n" + c.equations;
+            const outcome interpreted = compiled_test::run_once(text, "", false, compiled_test::datasets(), stop_on_fpe);
+            const outcome plain_order = compiled_run(text, stop_on_fpe, 1);
+            const outcome grouped = compiled_run(text, stop_on_fpe, setting.group);
+            compiled_test::expect_same(interpreted, plain_order, compiled_test::same_bits, "interpreted", "plain");
+            compiled_test::expect_same(interpreted, grouped, compiled_test::same_bits, "interpreted", "grouped");
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, FusedGroups, ::testing::ValuesIn(GROUPS), group_name);
+
+// The halt flag, set while a batch runs, is read between groups: the run
+// stops at the end of one, with the state and the count of the steps
+// taken, as the interpreter leaves them after as many steps.
+TEST(FusedGroups, AHaltStopsTheRunWithTheStateOfTheStepsTaken) {
+    const std::string text = "METHOD rk4\nDT = 0.001\nSTOPTIME = 1e6\nDTOUT = 1e5\n" + chain(N, plain);
+    // The run's outcome, and the values of some reservoirs and TIME at its end.
+    struct ended {
+        outcome o;
+        std::vector<double> state;
+    };
+    const auto run = [&](bool fast, model::notify* stop, ended& e) {
+        std::unique_ptr<model> m = compiled_test::set_up(text, "", fast, compiled_test::datasets(), false);
+        m->notify_obj = stop;
+        if (stop) {
+            e.o = compiled_test::run_caught(*m);
+        } else {
+            // Some steps in: a step of the chain takes well under a millisecond.
+            halt_setter setter(*m, std::chrono::milliseconds(5));
+            e.o = compiled_test::run_caught(*m);
+        }
+        EXPECT_FALSE(e.o.completed);
+        for (int i = 1; i <= N; i += 97) e.state.push_back(m->scalar(m->symbols[size_t(m->find(r(i)))])->value);
+        e.state.push_back(m->scalar(m->symbols[model::SS_TIME])->value);
+        if (fast) {
+            EXPECT_GT(m->programs->fused->group_steps(), 1);
+        }
+    };
+    ended halted, reference;
+    run(true, nullptr, halted);
+    halt_at stop(int(halted.o.info.steps) + 1);
+    run(false, &stop, reference);
+    compiled_test::expect_same(reference.o, halted.o, compiled_test::same_bits);
+    ASSERT_EQ(reference.state.size(), halted.state.size());
+    for (size_t i = 0; i < halted.state.size(); ++i)
+        EXPECT_TRUE(compiled_test::same_bits(reference.state[i], halted.state[i])) << "value " << i;
 }
 
 }  // namespace

@@ -4,13 +4,11 @@
 // run that has no notify object.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/numerics.h"
+#include "halting.h"
 #include "run_support.h"
 
 namespace {
@@ -72,27 +70,6 @@ TEST(HaltPoll, ExceptionDuringTheRunStopsEveryDriverAtTheNextPoll) {
     }
 }
 
-// Sets the model's halt flag from its own thread until the run it was
-// started for returns (the run clears a flag set before it starts).
-class halt_setter {
-public:
-    explicit halt_setter(model& m)
-        : thread([this, &m] {
-              while (!done.load()) {
-                  m.halt = true;
-                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
-              }
-          }) {}
-    ~halt_setter() {
-        done = true;
-        thread.join();
-    }
-
-private:
-    std::atomic<bool> done{false};
-    std::thread thread;
-};
-
 TEST(HaltPoll, HaltFlagFromAnotherThreadStopsARunWithoutNotifyObject) {
     // Far more steps than a test can wait for, a row every million.
     const std::string endless = "x' = -x\nINIT x = 1\nDT = 1\nSTOPTIME = 1e12\nDTOUT = 1e6\nMETHOD euler\n";
@@ -110,17 +87,6 @@ TEST(HaltPoll, HaltFlagFromAnotherThreadStopsARunWithoutNotifyObject) {
         EXPECT_EQ(r.out.rows, 1 + r.info.steps / 1000000);
     }
 }
-
-// Asks to halt at its poll number `at`.
-class halt_at : public model::notify {
-public:
-    explicit halt_at(int poll) : at(poll) {}
-    bool halt_requested() override { return ++polls >= at; }
-
-private:
-    int at;
-    int polls = 0;
-};
 
 TEST(HaltPoll, HaltFlagFromAnotherThreadLeavesTheStateOfTheStepsTaken) {
     // The compiled fixed steps check their flags once for a batch of steps,
