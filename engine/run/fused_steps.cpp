@@ -16,6 +16,7 @@ namespace interp {
 
 int fused_steps::ring_size = 16384;
 int fused_steps::group_size = 8;
+int fused_steps::group_lead = 2;
 
 namespace {
 
@@ -260,15 +261,15 @@ private:
     int entries;
 };
 
-// The order: the first stage one segment at a time, each later stage as
-// far as what it needs is done, after each. Without rings a stage needs
+// The order: the first stage `lead` segments at a time (one for a step's
+// order), each later stage as far as what it needs is done, after each. Without rings a stage needs
 // only earlier ones, so once the first is done every other can finish;
 // with them the first two stages also wait for the readers of what they
 // write over. Stage g is pass g % STAGES of step g / STAGES.
 class scheduler {
 public:
-    scheduler(const std::vector<uint32_t>& count, std::vector<fused_steps::run_of>& runs)
-        : count(count), runs(runs), done(count.size(), 0) {}
+    scheduler(const std::vector<uint32_t>& count, std::vector<fused_steps::run_of>& runs, uint32_t lead = 1)
+        : count(count), runs(runs), done(count.size(), 0), lead(lead) {}
 
     // False where no stage can go on (rings whose entries no stage can
     // free).
@@ -277,7 +278,7 @@ public:
         const size_t stages = count.size();
         for (;;) {
             bool moved = false;
-            if (done[0] < count[0] && ready(0, done[0], done.data())) {
+            for (uint32_t led = 0; led < lead && done[0] < count[0] && ready(0, done[0], done.data()); ++led) {
                 run(0);
                 moved = true;
             }
@@ -306,6 +307,7 @@ private:
     const std::vector<uint32_t>& count;
     std::vector<fused_steps::run_of>& runs;
     std::vector<uint32_t> done;
+    uint32_t lead;
 };
 
 // The order of a group of steps. Every stage of every step waits, segment
@@ -350,7 +352,7 @@ public:
             }
             return true;
         };
-        return scheduler(count, runs).schedule(ready);
+        return scheduler(count, runs, uint32_t(std::max(1, fused_steps::group_lead))).schedule(ready);
     }
 
 private:

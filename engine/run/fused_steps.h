@@ -71,6 +71,13 @@ public:
     const std::vector<run_of>& group_order() const { return group_runs; }
     int group_steps() const { return group_runs.empty() ? 1 : group_length; }
     static int group_size;
+    // In a group's order the first stage runs this many segments at a time
+    // and each later stage then follows as far as its needs allow: a stage
+    // finds most of what it runs where the stage before left it a few
+    // segments ago, in the second-level cache, instead of a round of every
+    // stage of the group ago (all of their lag, some 4 MB at 1e6, in the
+    // third level). Tests and benchmarks set it (1 for a segment at a time).
+    static int group_lead;
     static const int MAX_GROUP = 16;
 
     // The entries of the rings RK4's k2 and k3 may live in (ring_vector),

@@ -197,6 +197,41 @@ TEST_P(FusedSteps, AChainRunsTheStepsOfAGroupAFewSegmentsApart) {
     EXPECT_LE(advanced, 3u);
 }
 
+// With a lead, the first stage runs that many segments at a time and each
+// later stage follows as far as it may: the second stage of the first step
+// starts once the first has run `lead` segments, and the next step's first
+// stage is still no further behind than the lag its needs make, plus the
+// lead.
+TEST_P(FusedSteps, AGroupsFirstStageLeadsByTheSegmentsSet) {
+    const auto lag_of = [&](int lead) {
+        const scoped_setting<int> grouped(fused_steps::group_size, 4);
+        const scoped_setting<int> led(fused_steps::group_lead, lead);
+        std::unique_ptr<model> m = compile(model_text(GetParam(), chain(N, plain)), compiled_test::datasets());
+        m->fast = true;
+        matrix<result_t> out;
+        model::run_info info;
+        m->run(out, info, false);
+        EXPECT_TRUE(m->programs && m->programs->fused && m->programs->fused->group_steps() == 4);
+        if (!m->programs || !m->programs->fused) return -1;
+        const std::vector<fused_steps::run_of>& order = m->programs->fused->group_order();
+        EXPECT_FALSE(order.empty());
+        if (order.empty()) return -1;
+        EXPECT_EQ(order[0].stage, fused_steps::trial1);
+        EXPECT_EQ(order[0].step, 0);
+        EXPECT_EQ(order[0].count, uint32_t(lead)) << "lead " << lead;
+        // The segments done of the first stage less those of the next step's.
+        uint32_t first = 0, lag = 0;
+        for (const fused_steps::run_of& run : order) {
+            if (run.step == 0 && run.stage == fused_steps::trial1) first = run.first + run.count;
+            if (run.step == 1 && run.stage == fused_steps::trial1) lag = std::max(lag, first - (run.first + run.count));
+        }
+        return int(lag);
+    };
+    const int lag = lag_of(1);
+    EXPECT_GE(lag, 1);
+    EXPECT_LE(lag_of(3), lag + 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Methods, FusedSteps, ::testing::Values("rk2", "rk4"));
 
 TEST(FusedSteps, NoneForASmallModelOrEuler) {
@@ -211,16 +246,21 @@ struct group_setting {
     const char* method;
     int group;
     int ring;
+    int lead;  // segments the first stage runs before the others follow
 };
 
 // Odd groups put the batches' alternating k vectors the other way round
 // at the next group's start.
-const group_setting GROUPS[] = {{"rk2", 3, 0}, {"rk2", 4, 0}, {"rk4", 3, 0}, {"rk4", 4, 3072}, {"rk4", 8, 0}};
+// A lead longer than the model runs the first stage whole before the rest.
+const group_setting GROUPS[] = {{"rk2", 3, 0, 1},    {"rk2", 4, 0, 3}, {"rk4", 3, 0, 1},
+                                {"rk4", 4, 3072, 2}, {"rk4", 8, 0, 1}, {"rk4", 8, 0, 2},
+                                {"rk4", 3, 0, 1000}};
 
 std::string group_name(const ::testing::TestParamInfo<group_setting>& info) {
     const group_setting& s = info.param;
     return std::string(s.method) + "_groups_of_" + std::to_string(s.group) +
-           (s.ring ? "_rings_of_" + std::to_string(s.ring) : "");
+           (s.ring ? "_rings_of_" + std::to_string(s.ring) : "") +
+           (s.lead > 1 ? "_lead_" + std::to_string(s.lead) : "");
 }
 
 // A reservoir that grows from `from` by a factor of about 2.5 a step, read
@@ -240,6 +280,7 @@ class FusedGroups : public ::testing::TestWithParam<group_setting> {};
 TEST_P(FusedGroups, GiveTheInterpretedAndThePlainResultsToTheBit) {
     const group_setting& setting = GetParam();
     const scoped_setting<int> sized(fused_steps::ring_size, setting.ring);
+    const scoped_setting<int> led(fused_steps::group_lead, setting.lead);
     std::vector<fused_case> all(std::begin(cases), std::end(cases));
     all.push_back({"a reservoir that overflows in a group", overflowing_in_a_group("1e300")});
     all.push_back({"a reservoir that overflows a step later", overflowing_in_a_group("1e301")});
