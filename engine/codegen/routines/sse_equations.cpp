@@ -48,37 +48,41 @@ void accesses(const std::vector<step>& steps, const equation_steps& e, F f) {
 }  // namespace
 
 std::vector<equation_steps> sse_equations::in_order() const {
-    std::vector<equation_steps> plain;
-    plain.reserve(steps.size());  // pages past the equations are never touched
+    std::vector<equation_steps> order;
+    order.reserve(steps.size());  // pages past the equations are never touched
     for (size_t i = 0; i < steps.size();) {
         int d = 0;
         size_t k = i;
         do d += stack_change(steps[k].op);
         while (d > 0 && ++k < steps.size());
         k = std::min(k, steps.size() - 1);
-        plain.push_back({{uint32_t(i), 0}, {uint32_t(k - i + 1), 0}, 1});
+        order.push_back({{uint32_t(i), 0}, {uint32_t(k - i + 1), 0}, 1});
         i = k + 1;
     }
-    std::vector<equation_steps> order;
-    order.reserve(plain.size());
+    // The order written over the plain one, which it never outruns: each
+    // run's equations are read before any is written, at or before its
+    // place.
+    const std::vector<equation_steps>& plain = order;
+    size_t out = 0;
+    const auto put = [&](const equation_steps& e) { order[out++] = e; };
     for (size_t i = 0; i < plain.size();) {
         const size_t n = run_length(plain, i);
         const size_t shift = n >= RUN_MIN && i + 2 * n <= plain.size() ? zip_shift(plain, i, n) : n;
         if (shift <= RUN_MIN && shift + RUN_MIN <= n) {
-            const auto x = plain.begin() + long(i), y = x + long(n);
-            order.insert(order.end(), x, x + long(shift));
+            const size_t x = i, y = i + n;
+            for (size_t j = 0; j < shift; ++j) put(plain[x + j]);
             for (size_t j = 0; j + shift < n; ++j) {
-                const equation_steps& a = x[long(j + shift)];
-                const equation_steps& b = y[long(j)];
-                order.push_back({{a.first[0], b.first[0]}, {a.length[0], b.length[0]}, 2});
+                const equation_steps a = plain[x + j + shift], b = plain[y + j];
+                put({{a.first[0], b.first[0]}, {a.length[0], b.length[0]}, 2});
             }
-            order.insert(order.end(), y + long(n - shift), y + long(n));
+            for (size_t j = n - shift; j < n; ++j) put(plain[y + j]);
             i += 2 * n;
             continue;
         }
-        order.insert(order.end(), plain.begin() + long(i), plain.begin() + long(i + n));
+        for (size_t j = i; j < i + n; ++j) put(plain[j]);
         i += n;
     }
+    order.resize(out);
     return order;
 }
 
@@ -99,34 +103,32 @@ size_t sse_equations::zip_shift(const std::vector<equation_steps>& plain, size_t
         if (!loopable(plain[j])) return n;
     // By value, the run's last equation to write it and to read it, plus
     // `stamp` + 1: entries of earlier runs, at or below stamp, read as none,
-    // so the tables are never cleared.
-    if (!last_write) {
-        last_write.reset(static_cast<uint32_t*>(std::calloc(values + 1, sizeof(uint32_t))));
-        last_read.reset(static_cast<uint32_t*>(std::calloc(values + 1, sizeof(uint32_t))));
-        if (!last_write || !last_read) throw std::bad_alloc();
+    // so the table is never cleared. The two side by side: a value's check
+    // reads both, from one cache line.
+    if (!last) {
+        last.reset(static_cast<last_access*>(std::calloc(values + 1, sizeof(last_access))));
+        if (!last) throw std::bad_alloc();
     }
     if (stamp > UINT32_MAX - n - 1) {
-        std::fill_n(last_write.get(), values, 0);
-        std::fill_n(last_read.get(), values, 0);
+        std::fill_n(last.get(), values, last_access{});
         stamp = 0;
     }
     const uint32_t base = stamp;
     stamp += uint32_t(n);
+    last_access* const table = last.get();
     for (size_t i = 0; i < n; ++i)
         accesses(steps, plain[first + i], [&](uintptr_t key, bool write) {
             const int64_t v = dense(key);
-            if (v >= 0) (write ? last_write : last_read).get()[v] = base + uint32_t(i + 1);
+            if (v >= 0) (write ? table[v].write : table[v].read) = base + uint32_t(i + 1);
         });
-    const auto last_of = [base](const std::unique_ptr<uint32_t, freed>& last, int64_t v) {
-        return last.get()[v] > base ? int64_t(last.get()[v] - base) - 1 : -1;
-    };
+    const auto last_of = [base](uint32_t at) { return at > base ? int64_t(at - base) - 1 : -1; };
     int64_t shift = 0;
     for (size_t j = 0; j < n; ++j)
         accesses(steps, plain[first + n + j], [&](uintptr_t key, bool write) {
             const int64_t v = dense(key);
             if (v < 0) return;
-            shift = std::max(shift, last_of(last_write, v) - int64_t(j));
-            if (write) shift = std::max(shift, last_of(last_read, v) - int64_t(j));
+            shift = std::max(shift, last_of(table[v].write) - int64_t(j));
+            if (write) shift = std::max(shift, last_of(table[v].read) - int64_t(j));
         });
     return size_t(shift);
 }

@@ -86,15 +86,18 @@ private:
     static const uint16_t CONSTANT_A = 1 << 8, CONSTANT_B = 1 << 9;
     std::vector<uint16_t> shapes;
     std::vector<uint8_t> step_loopable;
-    // zip_shift's tables by value (dense), kept from one run to the next,
-    // and the stamp below which their entries are an earlier run's. Zeroed
-    // pages from calloc: the parts of the tables no run names are never
+    // zip_shift's table by value (dense), kept from one run to the next,
+    // and the stamp below which its entries are an earlier run's. Zeroed
+    // pages from calloc: the parts of the table no run names are never
     // touched.
+    struct last_access {
+        uint32_t write, read;
+    };
     struct freed {
-        void operator()(uint32_t* p) const { std::free(p); }
+        void operator()(last_access* p) const { std::free(p); }
     };
     size_t values = 0;  // dense numbers: the data block's doubles, then out[slot]
-    mutable std::unique_ptr<uint32_t, freed> last_write, last_read;
+    mutable std::unique_ptr<last_access, freed> last;
     mutable uint32_t stamp = 0;
 };
 

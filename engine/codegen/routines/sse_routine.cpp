@@ -57,6 +57,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -304,10 +305,16 @@ private:
             const step& s = list.steps[e.first[0]];
             return e.parts == 1 && e.length[0] == 1 && s.op == code::flow_load && constant(s.a);
         };
-        // Most lists have none: the partition's buffer, as long as the
-        // order, is then not taken.
-        if (std::any_of(order.begin(), order.end(), of_constant))
-            std::stable_partition(order.begin(), order.end(), of_constant);
+        // Most lists have none, and the others few: they alone are set
+        // aside, where a stable partition would take a buffer as long as
+        // the order.
+        if (std::any_of(order.begin(), order.end(), of_constant)) {
+            std::vector<equation_steps> constants;
+            std::copy_if(order.begin(), order.end(), std::back_inserter(constants), of_constant);
+            const auto rest = std::remove_if(order.begin(), order.end(), of_constant);  // keeps the rest's order
+            std::move_backward(order.begin(), rest, order.end());
+            std::copy(constants.begin(), constants.end(), order.begin());
+        }
         const size_t count = std::max<size_t>(1, (order.size() + SEGMENT_EQUATIONS - 1) / SEGMENT_EQUATIONS);
         emit.segment_entries(count);
         for (size_t j = 0; j < count; ++j) {
