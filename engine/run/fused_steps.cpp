@@ -130,11 +130,9 @@ struct touches {
 class planner {
 public:
     planner(const model& m, const step_list& trial, const step_list& advance, int n)
-        : t(m, trial, n), a(m, advance, n), tt(size_t(m.data_size / 8), n), first_touch(tt.first_data),
-          last_touch(tt.last_data), wrote(tt.last_out), first_reader(tt.first_in), last_reader(tt.last_in),
-          inputs(tt.inputs), outputs(tt.outputs), entries(n) {}
+        : t(m, trial, n), a(m, advance, n), tt(size_t(m.data_size / 8), n), entries(n) {}
 
-    // Segment numbers (+1) fit the tables' entries, with first_touch's flag.
+    // Segment numbers (+1) fit the tables' entries, with the WRITTEN flag.
     bool fits() const { return t.count() < WRITTEN && a.count() < WRITTEN; }
 
     // One walk of the trial: for each value of the data block the first and
@@ -150,15 +148,15 @@ public:
     void trial_needs(needs& out) const {
         out.data.assign(t.count(), 0);
         out.vector.assign(t.count(), 0);
-        for (size_t d = 0; d < first_touch.size(); ++d)
-            if (first_touch[d] & WRITTEN) {
-                uint32_t& need = out.data[(first_touch[d] & ~WRITTEN) - 1];
-                need = std::max<uint32_t>(need, last_touch[d]);
+        for (size_t d = 0; d < tt.first_data.size(); ++d)
+            if (tt.first_data[d] & WRITTEN) {
+                uint32_t& need = out.data[(tt.first_data[d] & ~WRITTEN) - 1];
+                need = std::max<uint32_t>(need, tt.last_data[d]);
             }
-        for (size_t slot = 0; slot < first_reader.size(); ++slot)
-            if (first_reader[slot]) {
-                uint32_t& need = out.vector[first_reader[slot] - 1u];
-                need = std::max<uint32_t>(need, wrote[slot]);
+        for (size_t slot = 0; slot < tt.first_in.size(); ++slot)
+            if (tt.first_in[slot]) {
+                uint32_t& need = out.vector[tt.first_in[slot] - 1u];
+                need = std::max<uint32_t>(need, tt.last_out[slot]);
             }
         running_max(out.data);
         running_max(out.vector);
@@ -174,14 +172,14 @@ public:
             const bool ok = a.each(
                 j,
                 [&](uint32_t d, bool write) {
-                    if (write || (first_touch[d] & WRITTEN)) data = std::max<uint32_t>(data, last_touch[d]);
+                    if (write || (tt.first_data[d] & WRITTEN)) data = std::max<uint32_t>(data, tt.last_data[d]);
                 },
                 [&](value_key::kind_t kind, uint32_t slot) {
                     if (kind != value_key::in) return;
                     if (input_from_trial)
-                        vector = std::max<uint32_t>(vector, wrote[slot]);
+                        vector = std::max<uint32_t>(vector, tt.last_out[slot]);
                     else
-                        slope = std::max<uint32_t>(slope, wrote[slot] + 1u);
+                        slope = std::max<uint32_t>(slope, tt.last_out[slot] + 1u);
                 });
             if (!ok) return false;
             out.data.push_back(data);
@@ -201,9 +199,10 @@ public:
     // segment.
     bool rings_fit(int ring) const {
         for (int e = 0; e < entries; ++e)
-            if (!wrote[e] || (e >= ring && wrote[e - ring] >= wrote[e])) return false;
+            if (!tt.last_out[e] || (e >= ring && tt.last_out[e - ring] >= tt.last_out[e])) return false;
         for (uint32_t j = 0; j < t.count(); ++j)
-            if (inputs[j].end - inputs[j].first > ring || outputs[j].end - outputs[j].first > ring) return false;
+            if (tt.inputs[j].end - tt.inputs[j].first > ring || tt.outputs[j].end - tt.outputs[j].first > ring)
+                return false;
         return true;
     }
 
@@ -215,9 +214,9 @@ public:
         out.vector.assign(t.count(), 0);
         out.slope.assign(t.count(), 0);
         for (int e = ring; e < entries; ++e) {
-            const uint32_t j = wrote[e] - 1u;
-            out.vector[j] = std::max<uint32_t>(out.vector[j], last_reader[e - ring]);
-            out.slope[j] = std::max<uint32_t>(out.slope[j], wrote[e - ring] + 1u);
+            const uint32_t j = tt.last_out[e] - 1u;
+            out.vector[j] = std::max<uint32_t>(out.vector[j], tt.last_in[e - ring]);
+            out.slope[j] = std::max<uint32_t>(out.slope[j], tt.last_out[e - ring] + 1u);
         }
         running_max(out.vector);
         running_max(out.slope);
@@ -226,8 +225,8 @@ public:
     // Where each trial segment's inputs and outputs begin.
     void ring_windows(std::vector<int32_t>& in, std::vector<int32_t>& out) const {
         for (uint32_t j = 0; j < t.count(); ++j) {
-            in.push_back(inputs[j].first);
-            out.push_back(outputs[j].first);
+            in.push_back(tt.inputs[j].first);
+            out.push_back(tt.outputs[j].first);
         }
     }
 
@@ -238,8 +237,8 @@ public:
         std::vector<std::vector<fused_steps::entries_range>> by_writer(t.count() + 1);
         for (int i = 0; i < entries;) {
             int end = i + 1;
-            while (end < entries && wrote[end] == wrote[i]) ++end;
-            by_writer[wrote[i]].push_back({i, end});
+            while (end < entries && tt.last_out[end] == tt.last_out[i]) ++end;
+            by_writer[tt.last_out[i]].push_back({i, end});
             i = end;
         }
         for (const auto& b : by_writer) {
@@ -254,16 +253,13 @@ public:
     const touches& trial_touches() const { return tt; }
 
 private:
-    touches tt;
-    // By the data block's doubles and by the vectors' entries.
-    scratch_vector<uint16_t>&first_touch, &last_touch, &wrote, &first_reader, &last_reader;
-    std::vector<touches::window>&inputs, &outputs;
+    touches tt;  // the trial's
     int entries;
 };
 
 // The order: the first stage `lead` segments at a time (one for a step's
-// order), each later stage as far as what it needs is done, after each. Without rings a stage needs
-// only earlier ones, so once the first is done every other can finish;
+// order), each later stage as far as what it needs is done, after each.
+// Without rings a stage needs only earlier ones, so once the first is done every other can finish;
 // with them the first two stages also wait for the readers of what they
 // write over. Stage g is pass g % STAGES of step g / STAGES.
 class scheduler {
