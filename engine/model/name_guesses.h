@@ -29,6 +29,10 @@ public:
         return slots[slot_of(name)];
     }
 
+    // The symbols guessed among (the vector, which stays where it is while
+    // its storage grows).
+    const std::vector<symbol>& symbols_read() const { return symbols; }
+
 private:
     static const int SLOT_BITS = 12;
 

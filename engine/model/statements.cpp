@@ -19,11 +19,13 @@ bool ends_in_prime(const std::string& name) { return !name.empty() && name.back(
 // element for an array (a range dimension walks with its loop index). It
 // names the symbol just defined, at index `defined`, which binding takes
 // without looking the name up.
-std::unique_ptr<enode> derivative_ref(const lhs& l, const eqn_elem& stored, int defined) {
+std::unique_ptr<enode> derivative_ref(const lhs& l, const eqn_elem& stored, const std::vector<symbol>& symbols,
+                                      int defined) {
     const int start = l.start, end = l.start + l.length;
+    const inode::written_name name{l.name, &symbols, defined};
     std::unique_ptr<inode> ref;
     if (stored.ranges.empty()) {
-        ref.reset(new isnode(start, end, l.name));
+        ref.reset(new isnode(start, end, name));
     } else {
         enode_list indexes;
         for (size_t d = 0; d < stored.ranges.size(); ++d) {
@@ -33,9 +35,8 @@ std::unique_ptr<enode> derivative_ref(const lhs& l, const eqn_elem& stored, int 
             else
                 indexes.emplace_back(share_node(r.lower.get()).release());
         }
-        ref.reset(new ixnode(start, end, l.name, std::move(indexes)));
+        ref.reset(new ixnode(start, end, name, std::move(indexes)));
     }
-    ref->index = defined;
     return ref;
 }
 
@@ -168,7 +169,7 @@ void model::handle_statement(equation& eq) {
     // x'' = e also makes x' a reservoir with flow x'', and x one with flow x'.
     do {
         eq.kind = EQ_FLOW;
-        eq.expr = derivative_ref(eq.lhs, *stored, defined);
+        eq.expr = derivative_ref(eq.lhs, *stored, symbols, defined);
         eq.lhs.ranges = share_ranges(stored->ranges);
         eq.lhs.name.pop_back();
         eq.lhs.length -= 1;
@@ -199,10 +200,10 @@ void model::rename_symbol(const equation& eq) {
         throw xerr_parse(eq.lhs, "cannot be renamed; only built-in symbols such as TIME and DT can be renamed");
     const inode* to = dynamic_cast<const inode*>(eq.expr.get());
     if (!to) throw xerr("Internal error renaming symbol");
-    if (bftable().find(to->name))
+    if (bftable().find(to->name()))
         throw xerr_parse("Built-in function names cannot be used as symbol names", to->start, to->length);
-    if (find(to->name) >= 0) throw xerr_parse("Name already used", to->start, to->length);
+    if (find(to->name()) >= 0) throw xerr_parse("Name already used", to->start, to->length);
     names.erase(symbols[old].name, [this](int i) -> const std::string& { return symbols[i].name; });
-    names.insert(to->name, old);
-    symbols[old].name = to->name;
+    names.insert(to->name(), old);
+    symbols[old].name = to->name();
 }

@@ -1,6 +1,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "engine/cstring.h"
@@ -8,6 +9,7 @@
 #include "engine/numerics.h"
 #include "engine/symbol.h"
 #include "engine/xerr.h"
+#include "base/node_arena.h"
 
 namespace {
 
@@ -24,13 +26,53 @@ bool named_at(const model& m, int i, const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// Whether the reference may read its name from the symbol at i: the symbol
+// bears it byte for byte (so the messages and the export print it as
+// written), is not one of the system's, which a statement may rename, and
+// the name is no system name, which symrefs() leaves out by name.
+bool borrows_name(const inode::written_name& n) {
+    if (!n.symbols || n.guess < model::FIRST_USER_SYMBOL || size_t(n.guess) >= n.symbols->size()) return false;
+    const std::string& own = (*n.symbols)[size_t(n.guess)].name;
+    return own.size() == n.text.size() && std::memcmp(own.data(), n.text.data(), own.size()) == 0 &&
+           !model::is_system_name(own);
+}
+
+}  // namespace
+
+inode::inode(int start, int end, const written_name& n) : enode(start, end), sym(nullptr), written(0), index(n.guess) {
+    if (borrows_name(n)) {
+        written = reinterpret_cast<uintptr_t>(n.symbols) | 1;
+    } else if (!n.text.empty()) {
+        // The copy lives where the node does: in the model's arena while
+        // one is being constructed.
+        written = reinterpret_cast<uintptr_t>(new (node_arena::take(sizeof(std::string))) std::string(n.text));
+    }
+}
+
+inode::~inode() {
+    if (written == 0 || named_by_symbol()) return;
+    std::string* own = reinterpret_cast<std::string*>(written);
+    own->~basic_string();
+    node_arena::give(own, sizeof(std::string));
+}
+
+const std::string& inode::name() const {
+    static const std::string none;
+    if (named_by_symbol()) return (*reinterpret_cast<const std::vector<symbol>*>(written & ~uintptr_t(1)))[size_t(index)].name;
+    return written ? *reinterpret_cast<const std::string*>(written) : none;
+}
+
 void inode::bind(model* m) {
     if (!m) error("symbol cannot be used in this context");
     int i = index;
-    if (name.empty()) {
+    if (named_by_symbol() && reinterpret_cast<const std::vector<symbol>*>(written & ~uintptr_t(1)) == &m->symbols) {
+        // The symbol the name was read from: a lookup would find it.
+    } else if (written == 0) {
         if (i < 0 || i >= int(m->symbols.size())) throw xerr("internal symbol resolution error");
-    } else if (!named_at(*m, i, name)) {
-        i = m->find(name);
+    } else if (!named_at(*m, i, name())) {
+        i = m->find(name());
         if (i < 0) error("symbol not found");
         index = i;  // a second binding takes it at once
     }
@@ -38,10 +80,11 @@ void inode::bind(model* m) {
 }
 
 void inode::symrefs(inode_list& out) {
-    if (!name.empty() && !model::is_system_name(name)) out.push_back(this);
+    // A name read from its symbol was checked to be no system name.
+    if (named_by_symbol() || (written != 0 && !model::is_system_name(name()))) out.push_back(this);
 }
 
-void inode::error(const std::string& msg) const { enode::error(name + ": " + msg); }
+void inode::error(const std::string& msg) const { enode::error(name() + ": " + msg); }
 
 void isnode::resolve(model* m, symbol_list* deps, stateful_list*, symbol*) {
     bind(m);

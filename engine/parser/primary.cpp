@@ -8,8 +8,9 @@
 #include "parser/parse_support.h"
 
 // Inline: asked for every reference read.
-inline void parser::guess_symbol(inode& ref) {
-    if (guesses) ref.index = guesses->guess(ref.name);
+inline inode::written_name parser::guess_symbol(const std::string& name) {
+    if (!guesses) return inode::written_name{name};
+    return inode::written_name{name, &guesses->symbols_read(), guesses->guess(name)};
 }
 
 std::unique_ptr<enode> parser::parse_primary() {
@@ -50,8 +51,7 @@ std::unique_ptr<enode> parser::parse_name() {
     if (builtin* b = bftable().find(name)) return parse_call(*b);
     if (at(1, T_LPAREN)) throw xerr_parse("builtin does not exist", t.start, t.length);
     if (at(1, T_LBRACKET) && at(2, T_STAR) && at(3, T_RBRACKET)) {
-        std::unique_ptr<enode> n = make_node<ivnode>(t.start, end_of(look(3)), name);
-        guess_symbol(static_cast<inode&>(*n));
+        std::unique_ptr<enode> n = make_node<ivnode>(t.start, end_of(look(3)), guess_symbol(name));
         note_height(*n, 1);
         tk->advance(4);
         return n;
@@ -91,8 +91,7 @@ std::unique_ptr<enode> parser::parse_element_ref(const std::string& name) {
     enode_list indexes = parse_list(T_RBRACKET, "]");
     const int end = end_of(look(0));
     tk->advance(1);
-    std::unique_ptr<enode> n = make_node<ixnode>(start, end, name, std::move(indexes));
-    guess_symbol(static_cast<inode&>(*n));
+    std::unique_ptr<enode> n = make_node<ixnode>(start, end, guess_symbol(name), std::move(indexes));
     note_height(*n, 1 + height);
     return n;
 }
@@ -105,10 +104,7 @@ std::unique_ptr<enode> parser::parse_plain_name(const std::string& name) {
     std::unique_ptr<enode> n;
     for (int d = 0; d < dims && d < 3 && !n; ++d)
         if (cstring::cmp(name, index_names[d]) == 0) n = make_node<fnode_index>(t.start, end_of(t), d);
-    if (!n) {
-        n = make_node<isnode>(t.start, end_of(t), name);
-        guess_symbol(static_cast<inode&>(*n));
-    }
+    if (!n) n = make_node<isnode>(t.start, end_of(t), guess_symbol(name));
     note_height(*n, 1);
     tk->advance(1);
     return n;

@@ -214,7 +214,7 @@ TEST(NodeSymrefs, SystemNamesAreSkippedInAnyCase) {
     inode_list refs;
     sum.symrefs(refs);
     std::vector<std::string> names;
-    for (inode* r : refs) names.push_back(r->name);
+    for (inode* r : refs) names.push_back(r->name());
     EXPECT_EQ(names, (std::vector<std::string>{"a", "x", "b", "v"}));
 }
 

@@ -177,7 +177,7 @@ TEST(DelayNode, ArgumentListsShareInputAndTime) {
     ASSERT_NE(time, nullptr);
     EXPECT_EQ(time->start, -1);
     EXPECT_EQ(time->index, int(model::SS_TIME));
-    EXPECT_TRUE(time->name.empty());
+    EXPECT_TRUE(time->name().empty());
     EXPECT_EQ(d->state_size, int(sizeof(delay_state)));
     EXPECT_EQ(d->destroy_fn, &delay_free);
 

@@ -39,9 +39,9 @@ inline std::string tree_text(const enode* n) {
         return buf;
     }
     if (const fnode_index* x = dynamic_cast<const fnode_index*>(n)) return std::string("<") + "ijk"[x->dimension] + ">";
-    if (const ixnode* x = dynamic_cast<const ixnode*>(n)) return x->name + "[" + list(x->indexes) + "]";
-    if (const ivnode* x = dynamic_cast<const ivnode*>(n)) return x->name + "[*]";
-    if (const isnode* x = dynamic_cast<const isnode*>(n)) return x->name;
+    if (const ixnode* x = dynamic_cast<const ixnode*>(n)) return x->name() + "[" + list(x->indexes) + "]";
+    if (const ivnode* x = dynamic_cast<const ivnode*>(n)) return x->name() + "[*]";
+    if (const isnode* x = dynamic_cast<const isnode*>(n)) return x->name();
     if (const fnode_neg* x = dynamic_cast<const fnode_neg*>(n)) return "(-" + tree_text(x->arg.get()) + ")";
     if (const fnode_not* x = dynamic_cast<const fnode_not*>(n)) return "(NOT " + tree_text(x->arg.get()) + ")";
     if (const fnode_cond* x = dynamic_cast<const fnode_cond*>(n))

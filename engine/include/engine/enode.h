@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -153,14 +154,38 @@ public:
 // A reference to a symbol, by name or (with an empty name) by index.
 class ENGINE_API inode : public enode {
 public:
-    inode(int start, int end, const std::string& n) : enode(start, end), sym(nullptr), name(n), index(-1) {}
-    inode(int start, int end, int idx) : enode(start, end), sym(nullptr), index(idx) {}
+    // The name as written and, while a model reads its text, the symbols
+    // read so far with a guess of the one named.
+    struct written_name {
+        const std::string& text;
+        const std::vector<symbol>* symbols = nullptr;
+        int guess = -1;
+    };
+    inode(int start, int end, const std::string& n) : inode(start, end, written_name{n}) {}
+    // Keeps no copy of a name that the guessed symbol bears exactly and
+    // that no renaming can take from it (a large model holds millions of
+    // references, nearly all to symbols defined before them).
+    inode(int start, int end, const written_name& n);
+    inode(int start, int end, int idx) : enode(start, end), sym(nullptr), written(0), index(idx) {}
+    ~inode() override;
     void symrefs(inode_list& out) override;
     // Prefixes the message with the reference's name and ": ".
     [[noreturn]] void error(const std::string& msg) const override;
+    // The name as written; empty for a reference by index.
+    const std::string& name() const;
 
     symbol* sym;
-    std::string name;
+
+private:
+    // Where the name is: 0 for none; the address of the reference's own
+    // copy; or, with the low bit set, the address of the symbols whose
+    // symbol at `index` bears it (symbols are only appended, and only
+    // the system's, never taken here, are renamed). Before `index`, which
+    // leaves room at the end for a derived class's first member.
+    uintptr_t written;
+    bool named_by_symbol() const { return written & 1; }
+
+public:
     // With an empty name the symbol's index; with a name a guess of it
     // (-1: none), taken when the symbol there has that name.
     int index;
@@ -195,6 +220,8 @@ private:
 class ENGINE_API ixnode : public inode {
 public:
     ixnode(int start, int end, const std::string& n, enode_list idx)
+        : inode(start, end, n), indexes(std::move(idx)) {}
+    ixnode(int start, int end, const written_name& n, enode_list idx)
         : inode(start, end, n), indexes(std::move(idx)) {}
     void resolve(model* m, symbol_list* deps, stateful_list* stateful, symbol* defined) override;
     int deps(symbol_list& out) override;

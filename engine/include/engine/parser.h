@@ -98,8 +98,9 @@ private:
     // Records h as the height of n, the subtree just built; refuses a tree
     // taller than max_height.
     void note_height(const enode& n, int h);
-    // Gives a reference just built the guess of its symbol's index.
-    void guess_symbol(inode& ref);
+    // The name of a reference about to be built, with the guess of its
+    // symbol's index.
+    inode::written_name guess_symbol(const std::string& name);
 
     // The binary operators' levels from `lowest` (1, or) to the tightest
     // (5, products).
