@@ -310,6 +310,45 @@ TEST(Construction, ReferencesBindToTheSymbolOfTheirName) {
     }
 }
 
+TEST(Construction, ReferencesKeepTheirNamesAsWritten) {
+    // The named references of a symbol's value equation (or flow), each
+    // as written, and whether it reads its name from its symbol ('s') or
+    // keeps its own ('o'): only a symbol defined before, written the same
+    // byte for byte and not a system one, lends its name.
+    struct Case {
+        const char* text;
+        const char* symbol;
+        bool flow;
+        std::vector<std::string> written;
+        const char* from;
+    };
+    const std::vector<Case> cases = {
+        {"a = 1  b = a + 1", "b", false, {"a"}, "s"},
+        {"b = a + 1  a = 1", "b", false, {"a"}, "o"},
+        {"Abc = 1  b = aBC*2 + Abc", "b", false, {"aBC", "Abc"}, "os"},
+        {"RENAME DT = h  b = h*2 + TIME", "b", false, {"h"}, "o"},
+        {"INIT x = 1  x' = -x", "x", true, {"x'"}, "s"},
+        {"INIT X' = 0  INIT x = 1  x'' = -x", "x", true, {"x'"}, "o"},
+        {"x[1..3] = i  y = x[2] + ARRAYSUM(X[*])", "y", false, {"x", "X"}, "so"},
+        {"INIT r[1..3] = 1  r'[1..3] = -r[i]", "r", true, {"r'"}, "s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.symbol);
+        std::unique_ptr<model> m = compile(c.text);
+        symbol& s = sym(*m, c.symbol);
+        inode_list refs;
+        for (eqn_elem& q : c.flow ? s.step_eq : s.value_eq) q.expr->symrefs(refs);
+        std::vector<std::string> written;
+        std::string from;
+        for (const inode* r : refs) {
+            written.push_back(r->name());
+            from += &r->name() == &r->sym->name ? 's' : 'o';
+        }
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(from, c.from);
+    }
+}
+
 namespace {
 
 // A stream that cannot tell its size (it does not seek), so that the model
@@ -345,6 +384,12 @@ TEST(Construction, ReferencesBindWhileTheSymbolsStorageMoves) {
             symbol_list read;
             sym(*m, "s" + std::to_string(k)).value_eq[0].expr->deps(read);
             ASSERT_EQ(names_of(read), (std::vector<std::string>{"c", "s" + std::to_string(k - 1)})) << k;
+            // The names the references read from their symbols, where
+            // the symbols are now.
+            inode_list refs;
+            sym(*m, "s" + std::to_string(k)).value_eq[0].expr->symrefs(refs);
+            ASSERT_EQ(refs.size(), 2u);
+            ASSERT_EQ(refs[0]->name() + " " + refs[1]->name(), "s" + std::to_string(k - 1) + " c") << k;
         }
     }
 }
@@ -441,6 +486,10 @@ TEST(Construction, FaultsReportMessageAndSpan) {
         {"RENAME TIME = T  b = TIME*2", "TIME: symbol not found", "TIME", 1, nullptr},
         {"INIT x = 1  x' = -x  y = x''", "x'': symbol not found", "x''", 0, nullptr},
         {"x[1..2] = 1  y = x", "x: must use indexing with array variable", "x", 1, nullptr},
+        // Each as written: in another case than its symbol, before it.
+        {"x[1..2] = 1  y = X", "X: must use indexing with array variable", "X", 0, nullptr},
+        {"y = x  x[1..2] = 1", "x: must use indexing with array variable", "x", 0, nullptr},
+        {"x = 1  y = x[2]", "x: cannot use indexing with scalar variable", "x[2]", 0, nullptr},
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.text);
