@@ -17,8 +17,16 @@ bool model::is_system_name(const std::string& name) {
         }
     };
     static const lengths_of_names lengths;
-    for (int i = 0; i < 9; ++i)
-        if (lengths.of[i] == name.size() && cstring::cmp(name, ss_name[i]) == 0) return true;
+    // Compared in place, without a string made of the system name: every
+    // reference a model reads is asked about.
+    const size_t n = name.size();
+    for (int i = 0; i < 9; ++i) {
+        if (lengths.of[i] != n) continue;
+        const char* const own = ss_name[i];
+        size_t j = 0;
+        while (j < n && cstring::fold(name[j]) == cstring::fold(own[j])) ++j;
+        if (j == n) return true;
+    }
     return false;
 }
 

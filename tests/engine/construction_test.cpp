@@ -327,6 +327,8 @@ TEST(Construction, ReferencesKeepTheirNamesAsWritten) {
         {"b = a + 1  a = 1", "b", false, {"a"}, "o"},
         {"Abc = 1  b = aBC*2 + Abc", "b", false, {"aBC", "Abc"}, "os"},
         {"RENAME DT = h  b = h*2 + TIME", "b", false, {"h"}, "o"},
+        // A symbol of the model's own under a name the system's had.
+        {"RENAME TIME = T  TIME = 1  b = TIME*2 + T", "b", false, {"T"}, "o"},
         {"INIT x = 1  x' = -x", "x", true, {"x'"}, "s"},
         {"INIT X' = 0  INIT x = 1  x'' = -x", "x", true, {"x'"}, "o"},
         {"x[1..3] = i  y = x[2] + ARRAYSUM(X[*])", "y", false, {"x", "X"}, "so"},

@@ -210,12 +210,17 @@ TEST(NodeSymrefs, SystemNamesAreSkippedInAnyCase) {
     args.emplace_back(new isnode(0, 1, 3));  // by index: no name
     args.emplace_back(new ivnode(0, 1, "TOLERANCE"));
     args.emplace_back(new ivnode(0, 1, "v"));
+    // A letter or a length off is no system name.
+    args.emplace_back(new isnode(0, 1, "TIMF"));
+    args.emplace_back(new isnode(0, 1, "dtmim"));
+    args.emplace_back(new isnode(0, 1, "rOOTTOL"));
+    args.emplace_back(new isnode(0, 1, "DTMAXX"));
     sum_node sum(0, 9, std::move(args));
     inode_list refs;
     sum.symrefs(refs);
     std::vector<std::string> names;
     for (inode* r : refs) names.push_back(r->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"a", "x", "b", "v"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "x", "b", "v", "TIMF", "dtmim", "DTMAXX"}));
 }
 
 TEST(NodeLinks, SharedChildIsDeletedOnce) {
