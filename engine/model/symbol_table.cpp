@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstring>
 
 #include "engine/builtin.h"
@@ -8,20 +9,43 @@
 const char* const model::ss_name[9] = {"STARTTIME", "STOPTIME", "DT",        "DTMIN", "DTMAX",
                                        "DTOUT",     "TOLERANCE", "ROOTTOL", "TIME"};
 
-bool model::is_system_name(const std::string& name) {
-    // Names of another length differ whatever their letter case.
-    struct lengths_of_names {
-        size_t of[9];
-        lengths_of_names() {
-            for (int i = 0; i < 9; ++i) of[i] = std::strlen(ss_name[i]);
+namespace {
+
+// Bit b set: some system name has length b, or begins (ends) with the
+// letter 'a' + b in either case.
+struct system_name_marks {
+    size_t length[9];
+    uint32_t lengths = 0, firsts = 0, lasts = 0;
+
+    system_name_marks() {
+        for (int i = 0; i < 9; ++i) {
+            const char* const n = model::ss_name[i];
+            length[i] = std::strlen(n);
+            lengths |= uint32_t(1) << length[i];
+            firsts |= bit_of(n[0]);
+            lasts |= bit_of(n[length[i] - 1]);
         }
-    };
-    static const lengths_of_names lengths;
-    // Compared in place, without a string made of the system name: every
-    // reference a model reads is asked about.
+    }
+    // The letter's bit; 0 for any other byte.
+    static uint32_t bit_of(char c) {
+        const unsigned b = unsigned(static_cast<unsigned char>(cstring::fold(c))) - 'a';
+        return b < 26 ? uint32_t(1) << b : 0;
+    }
+};
+
+}  // namespace
+
+bool model::is_system_name(const std::string& name) {
+    static const system_name_marks marks;
+    // Asked of every reference a model reads: nearly every name is refused
+    // by its length or either end, and the rest compared in place, without
+    // a string made of each system name.
     const size_t n = name.size();
+    if (n >= 32 || !(marks.lengths >> n & 1) || !(marks.firsts & system_name_marks::bit_of(name[0])) ||
+        !(marks.lasts & system_name_marks::bit_of(name[n - 1])))
+        return false;
     for (int i = 0; i < 9; ++i) {
-        if (lengths.of[i] != n) continue;
+        if (marks.length[i] != n) continue;
         const char* const own = ss_name[i];
         size_t j = 0;
         while (j < n && cstring::fold(name[j]) == cstring::fold(own[j])) ++j;

@@ -215,12 +215,15 @@ TEST(NodeSymrefs, SystemNamesAreSkippedInAnyCase) {
     args.emplace_back(new isnode(0, 1, "dtmim"));
     args.emplace_back(new isnode(0, 1, "rOOTTOL"));
     args.emplace_back(new isnode(0, 1, "DTMAXX"));
+    args.emplace_back(new isnode(0, 1, "DTMIX"));  // a system name's ends and length
+    args.emplace_back(new isnode(0, 1, "tOLERANCe"));
+    args.emplace_back(new isnode(0, 1, ""));
     sum_node sum(0, 9, std::move(args));
     inode_list refs;
     sum.symrefs(refs);
     std::vector<std::string> names;
     for (inode* r : refs) names.push_back(r->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"a", "x", "b", "v", "TIMF", "dtmim", "DTMAXX"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "x", "b", "v", "TIMF", "dtmim", "DTMAXX", "DTMIX"}));
 }
 
 TEST(NodeLinks, SharedChildIsDeletedOnce) {
