@@ -17,16 +17,15 @@ void enode::operator delete(void* p, size_t size) noexcept { node_arena::give(p,
 
 enode_link& enode_link::operator=(enode_link&& o) noexcept {
     if (this != &o) {
-        if (owns) delete node;
-        owns = o.owns;
-        node = o.node;
-        o.owns = false;
+        if (owns()) delete get();
+        bits = o.bits;
+        o.bits &= ~OWNS;
     }
     return *this;
 }
 
 enode_link::~enode_link() {
-    if (owns) delete node;
+    if (owns()) delete get();
 }
 
 enode::~enode() {}

@@ -124,7 +124,7 @@ TEST(BuiltinTable, BuildsTheNodeClassOfEachBuiltin) {
         std::unique_ptr<enode> n(b->create(args, 3, 12));
         EXPECT_EQ(n->start, 3);
         EXPECT_EQ(n->length, 9);
-        for (const enode_link& l : args) EXPECT_FALSE(l.owns);
+        for (const enode_link& l : args) EXPECT_FALSE(l.owns());
         const bool is_inline = dynamic_cast<fnode_inline1*>(n.get()) != nullptr;
         EXPECT_EQ(e.k == INLINE, is_inline);
         EXPECT_EQ(e.k == CALL || e.k == INLINE, dynamic_cast<fnode_1arg*>(n.get()) != nullptr);

@@ -235,10 +235,10 @@ TEST(NodeLinks, SharedChildIsDeletedOnce) {
     {
         enode_link owner(new counted);
         enode_link second = owner.share();
-        EXPECT_FALSE(second.owns);
+        EXPECT_FALSE(second.owns());
         enode_link moved(std::move(owner));
-        EXPECT_TRUE(moved.owns);
-        EXPECT_FALSE(owner.owns);
+        EXPECT_TRUE(moved.owns());
+        EXPECT_FALSE(owner.owns());
         EXPECT_EQ(owner.get(), moved.get());
         EXPECT_EQ(alive, 1);
     }

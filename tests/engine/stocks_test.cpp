@@ -202,7 +202,7 @@ TEST(StockConstruction, AStockCallBuiltButNeverAddedFreesItsNodes) {
         EXPECT_EQ(call->start, 3);
         EXPECT_EQ(call->length, 9);
         EXPECT_EQ(call->eval(), 0.0);
-        for (const enode_link& l : args) EXPECT_FALSE(l.owns);
+        for (const enode_link& l : args) EXPECT_FALSE(l.owns());
     }
 }
 

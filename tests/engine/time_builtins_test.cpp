@@ -165,14 +165,14 @@ TEST(DelayNode, ArgumentListsShareInputAndTime) {
     ASSERT_EQ(d->init_args.size(), 3u);
     ASSERT_EQ(d->update_args.size(), 2u);
     // init (d, x shared, TIME owned), update (x owned, TIME shared)
-    EXPECT_TRUE(d->update_args[0].owns);
+    EXPECT_TRUE(d->update_args[0].owns());
     EXPECT_EQ(d->update_args[0]->eval(), 1);
     EXPECT_EQ(d->init_args[0]->eval(), 2);
-    EXPECT_EQ(d->init_args[1].node, d->update_args[0].node);
-    EXPECT_FALSE(d->init_args[1].owns);
-    EXPECT_TRUE(d->init_args[2].owns);
-    EXPECT_EQ(d->update_args[1].node, d->init_args[2].node);
-    EXPECT_FALSE(d->update_args[1].owns);
+    EXPECT_EQ(d->init_args[1].get(), d->update_args[0].get());
+    EXPECT_FALSE(d->init_args[1].owns());
+    EXPECT_TRUE(d->init_args[2].owns());
+    EXPECT_EQ(d->update_args[1].get(), d->init_args[2].get());
+    EXPECT_FALSE(d->update_args[1].owns());
     isnode* time = dynamic_cast<isnode*>(d->init_args[2].get());
     ASSERT_NE(time, nullptr);
     EXPECT_EQ(time->start, -1);
@@ -185,7 +185,7 @@ TEST(DelayNode, ArgumentListsShareInputAndTime) {
     d = dynamic_cast<fnode_delay*>(three.get());
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(d->init_args.size(), 3u);
-    EXPECT_TRUE(d->init_args[1].owns);
+    EXPECT_TRUE(d->init_args[1].owns());
     EXPECT_EQ(d->init_args[1]->eval(), 3);
 }
 

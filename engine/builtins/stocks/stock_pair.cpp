@@ -4,11 +4,7 @@
 
 #include "engine/model.h"
 
-std::unique_ptr<enode> take_node(enode_link& link) {
-    if (!link.owns) return nullptr;
-    link.owns = false;
-    return std::unique_ptr<enode>(link.node);
-}
+std::unique_ptr<enode> take_node(enode_link& link) { return std::unique_ptr<enode>(link.release()); }
 
 enode_link hidden_dt() { return enode_link(new isnode(-1, -1, int(model::SS_DT))); }
 

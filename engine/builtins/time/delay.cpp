@@ -56,7 +56,7 @@ void fnode_delay::resolve(model* m, symbol_list* deps, stateful_list* stateful, 
     if (!m || !stateful) error("builtin cannot be used in this context");
     for (enode_list* list : {&update_args, &init_args})
         for (enode_link& a : *list)
-            if (a.owns) a->resolve(m, deps, stateful, defined);
+            if (a.owns()) a->resolve(m, deps, stateful, defined);
     stateful->push_back(this);
     mdl = m;
 }

@@ -26,21 +26,37 @@ typedef std::vector<inode*> inode_list;
 // it, which is how one child is shared by two argument lists.
 class ENGINE_API enode_link {
 public:
-    enode_link() : owns(false), node(nullptr) {}
-    explicit enode_link(enode* n) : owns(n != nullptr), node(n) {}
-    enode_link(enode_link&& o) noexcept : owns(o.owns), node(o.node) { o.owns = false; }
+    enode_link() : bits(0) {}
+    explicit enode_link(enode* n) : bits(reinterpret_cast<uintptr_t>(n) | (n ? OWNS : 0)) {}
+    enode_link(enode_link&& o) noexcept : bits(o.bits) { o.bits &= ~OWNS; }
     enode_link& operator=(enode_link&& o) noexcept;
     enode_link(const enode_link&) = delete;
     enode_link& operator=(const enode_link&) = delete;
     ~enode_link();
 
     // A second, non-owning reference to the same child.
-    enode_link share() const { enode_link l; l.node = node; return l; }
-    enode* operator->() const { return node; }
-    enode* get() const { return node; }
+    enode_link share() const {
+        enode_link l;
+        l.bits = bits & ~OWNS;
+        return l;
+    }
+    enode* operator->() const { return get(); }
+    enode* get() const { return reinterpret_cast<enode*>(bits & ~OWNS); }
+    bool owns() const { return (bits & OWNS) != 0; }
+    // The child, handed to the caller when the link owns it (the link
+    // still points at it, as a shared one); null when it does not.
+    enode* release() {
+        if (!owns()) return nullptr;
+        bits &= ~OWNS;
+        return get();
+    }
 
-    bool owns;
-    enode* node;
+private:
+    // The child's address with its lowest bit set while the link owns it
+    // (nodes are at least 8-byte aligned): one word a link, where a large
+    // model holds millions of them.
+    static const uintptr_t OWNS = 1;
+    uintptr_t bits;
 };
 
 typedef std::vector<enode_link> enode_list;
