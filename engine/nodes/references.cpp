@@ -28,15 +28,18 @@ bool named_at(const model& m, int i, const std::string& name) {
 
 namespace {
 
-// Whether the reference may read its name from the symbol at i: the symbol
-// bears it byte for byte (so the messages and the export print it as
-// written), is not one of the system's, which a statement may rename, and
-// the name is no system name, which symrefs() leaves out by name.
+// Whether the reference may read its name from the guessed symbol: the
+// symbol bears it byte for byte (so that messages print it as written), is
+// not one of the system's, which a statement may rename, and the name is
+// no system name, which symrefs() leaves out by name.
 bool borrows_name(const inode::written_name& n) {
     if (!n.symbols || n.guess < model::FIRST_USER_SYMBOL || size_t(n.guess) >= n.symbols->size()) return false;
     const std::string& own = (*n.symbols)[size_t(n.guess)].name;
-    return own.size() == n.text.size() && std::memcmp(own.data(), n.text.data(), own.size()) == 0 &&
-           !model::is_system_name(own);
+    if (own.empty() || own.size() != n.text.size() || std::memcmp(own.data(), n.text.data(), own.size()) != 0) return false;
+    // Every system name ends in a letter: a numbered name, the commonest
+    // kind in a large model, needs no comparison with them.
+    const char last = own.back();
+    return (last >= '0' && last <= '9') || !model::is_system_name(own);
 }
 
 }  // namespace
