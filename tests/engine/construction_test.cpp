@@ -274,17 +274,28 @@ TEST(Construction, PrimeNotationOnArrays) {
 TEST(Construction, ReferencesBindToTheSymbolOfTheirName) {
     // What a symbol's value equation (or flow) reads, by the names of the
     // symbols bound, as the tree lists them (a binary node's right operand
-    // first).
+    // first). Where given, the named references as written, left to right,
+    // and whether each reads its name from its symbol ('s') or keeps its
+    // own ('o'): only a symbol defined before, written the same byte for
+    // byte and not a system one, lends its name.
     struct Case {
         const char* text;
         const char* symbol;
         bool flow;
         std::vector<std::string> reads;
+        std::vector<std::string> written = {};
+        const char* from = nullptr;
     };
     const std::vector<Case> cases = {
-        {"a = 1  b = a + 1", "b", false, {"a"}},
-        {"b = a + 1  a = 1", "b", false, {"a"}},
-        {"Abc = 1  b = aBC*2 + ABC", "b", false, {"Abc", "Abc"}},
+        {"a = 1  b = a + 1", "b", false, {"a"}, {"a"}, "s"},
+        {"b = a + 1  a = 1", "b", false, {"a"}, {"a"}, "o"},
+        {"Abc = 1  b = aBC*2 + ABC", "b", false, {"Abc", "Abc"}, {"aBC", "ABC"}, "oo"},
+        {"Abc = 1  b = aBC*2 + Abc", "b", false, {"Abc", "Abc"}, {"aBC", "Abc"}, "os"},
+        {"RENAME DT = h  b = h*2 + TIME", "b", false, {"TIME", "h"}, {"h"}, "o"},
+        // A symbol of the model's own under a name the system's had.
+        {"RENAME TIME = T  TIME = 1  b = TIME*2 + T", "b", false, {"T", "TIME"}, {"T"}, "o"},
+        {"INIT X' = 0  INIT x = 1  x'' = -x", "x", true, {"X'"}, {"x'"}, "o"},
+        {"x[1..3] = i  y = x[2] + ARRAYSUM(X[*])", "y", false, {"x", "x"}, {"x", "X"}, "so"},
         {"b = time + Dt + TIME", "b", false, {"TIME", "DT", "TIME"}},
         {"RENAME TIME = T  b = T*2", "b", false, {"T"}},
         {"b = T*2  RENAME TIME = T", "b", false, {"T"}},
@@ -293,11 +304,11 @@ TEST(Construction, ReferencesBindToTheSymbolOfTheirName) {
         {"b = a1bc + a2bc  a2bc = 2  a1bc = 1", "b", false, {"a2bc", "a1bc"}},
         {"k = 2  r1 = k  r2 = r1*k  r3 = r2*k", "r3", false, {"k", "r2"}},
         {"INIT x = 1  x' = -x", "x'", false, {"x"}},
-        {"INIT x = 1  x' = -x", "x", true, {"x'"}},
+        {"INIT x = 1  x' = -x", "x", true, {"x'"}, {"x'"}, "s"},
         {"x'' = -x  INIT x' = 0  INIT x = 1", "x'", true, {"x''"}},
         {"INIT x' = 0  INIT x = 1  x'' = -x", "x", true, {"x'"}},
         {"x[1..3] = i  y = x[2] + ARRAYSUM(x[*])", "y", false, {"x", "x"}},
-        {"INIT r[1..3] = 1  r'[1..3] = -r[i]", "r", true, {"r'"}},
+        {"INIT r[1..3] = 1  r'[1..3] = -r[i]", "r", true, {"r'"}, {"r'"}, "s"},
         {"INIT r[1..3] = 1  r'[1..3] = -r[i]", "r'", false, {"r"}},
     };
     for (const Case& c : cases) {
@@ -305,41 +316,13 @@ TEST(Construction, ReferencesBindToTheSymbolOfTheirName) {
         std::unique_ptr<model> m = compile(c.text);
         symbol& s = sym(*m, c.symbol);
         symbol_list read;
-        for (eqn_elem& q : c.flow ? s.step_eq : s.value_eq) q.expr->deps(read);
-        EXPECT_EQ(names_of(read), c.reads);
-    }
-}
-
-TEST(Construction, ReferencesKeepTheirNamesAsWritten) {
-    // The named references of a symbol's value equation (or flow), each
-    // as written, and whether it reads its name from its symbol ('s') or
-    // keeps its own ('o'): only a symbol defined before, written the same
-    // byte for byte and not a system one, lends its name.
-    struct Case {
-        const char* text;
-        const char* symbol;
-        bool flow;
-        std::vector<std::string> written;
-        const char* from;
-    };
-    const std::vector<Case> cases = {
-        {"a = 1  b = a + 1", "b", false, {"a"}, "s"},
-        {"b = a + 1  a = 1", "b", false, {"a"}, "o"},
-        {"Abc = 1  b = aBC*2 + Abc", "b", false, {"aBC", "Abc"}, "os"},
-        {"RENAME DT = h  b = h*2 + TIME", "b", false, {"h"}, "o"},
-        // A symbol of the model's own under a name the system's had.
-        {"RENAME TIME = T  TIME = 1  b = TIME*2 + T", "b", false, {"T"}, "o"},
-        {"INIT x = 1  x' = -x", "x", true, {"x'"}, "s"},
-        {"INIT X' = 0  INIT x = 1  x'' = -x", "x", true, {"x'"}, "o"},
-        {"x[1..3] = i  y = x[2] + ARRAYSUM(X[*])", "y", false, {"x", "X"}, "so"},
-        {"INIT r[1..3] = 1  r'[1..3] = -r[i]", "r", true, {"r'"}, "s"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " / " + c.symbol);
-        std::unique_ptr<model> m = compile(c.text);
-        symbol& s = sym(*m, c.symbol);
         inode_list refs;
-        for (eqn_elem& q : c.flow ? s.step_eq : s.value_eq) q.expr->symrefs(refs);
+        for (eqn_elem& q : c.flow ? s.step_eq : s.value_eq) {
+            q.expr->deps(read);
+            q.expr->symrefs(refs);
+        }
+        EXPECT_EQ(names_of(read), c.reads);
+        if (!c.from) continue;
         std::vector<std::string> written;
         std::string from;
         for (const inode* r : refs) {
