@@ -24,10 +24,6 @@ bool named_at(const model& m, int i, const std::string& name) {
     return std::memcmp(own.data(), name.data(), name.size()) == 0 || cstring::equal()(own, name);
 }
 
-}  // namespace
-
-namespace {
-
 // Whether the reference may read its name from the guessed symbol: the
 // symbol bears it byte for byte (so that messages print it as written), is
 // not one of the system's, which a statement may rename, and the name is
@@ -42,6 +38,11 @@ bool borrows_name(const inode::written_name& n) {
     return (last >= '0' && last <= '9') || !model::is_system_name(own);
 }
 
+// The symbols a reference reads its name from (see inode::written).
+const std::vector<symbol>* lender(uintptr_t written) {
+    return reinterpret_cast<const std::vector<symbol>*>(written & ~uintptr_t(1));
+}
+
 }  // namespace
 
 inode::inode(int start, int end, const written_name& n) : enode(start, end), sym(nullptr), written(0), index(n.guess) {
@@ -50,7 +51,13 @@ inode::inode(int start, int end, const written_name& n) : enode(start, end), sym
     } else if (!n.text.empty()) {
         // The copy lives where the node does: in the model's arena while
         // one is being constructed.
-        written = reinterpret_cast<uintptr_t>(new (node_arena::take(sizeof(std::string))) std::string(n.text));
+        void* room = node_arena::take(sizeof(std::string));
+        try {
+            written = reinterpret_cast<uintptr_t>(new (room) std::string(n.text));
+        } catch (...) {
+            node_arena::give(room, sizeof(std::string));
+            throw;
+        }
     }
 }
 
@@ -63,14 +70,14 @@ inode::~inode() {
 
 const std::string& inode::name() const {
     static const std::string none;
-    if (named_by_symbol()) return (*reinterpret_cast<const std::vector<symbol>*>(written & ~uintptr_t(1)))[size_t(index)].name;
+    if (named_by_symbol()) return (*lender(written))[size_t(index)].name;
     return written ? *reinterpret_cast<const std::string*>(written) : none;
 }
 
 void inode::bind(model* m) {
     if (!m) error("symbol cannot be used in this context");
     int i = index;
-    if (named_by_symbol() && reinterpret_cast<const std::vector<symbol>*>(written & ~uintptr_t(1)) == &m->symbols) {
+    if (named_by_symbol() && lender(written) == &m->symbols) {
         // The symbol the name was read from: a lookup would find it.
     } else if (written == 0) {
         if (i < 0 || i >= int(m->symbols.size())) throw xerr("internal symbol resolution error");
