@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "compiled_support.h"
 #include "x87_steps.h"
@@ -124,19 +125,27 @@ std::string model_text(const run_case& c, const std::string& method, int n) {
     return "METHOD " + method + "\nDT = 0.125\nSTOPTIME = 4\nDTOUT = 0.125\n" + c.equations(n);
 }
 
-// The SSE code's size of the trial and the advance of the model, run once
-// compiled; 0 when either has none.
-size_t sse_code_size(const std::string& text) {
-    std::unique_ptr<model> m = compile(text, compiled_test::datasets());
+// The SSE code of the trial and the advance of the model, run once
+// compiled (null where a routine has none).
+std::vector<const codebuf*> sse_code_of(const std::string& text, std::unique_ptr<model>& m) {
+    m = compile(text, compiled_test::datasets());
     m->fast = true;
     matrix<result_t> out;
     model::run_info info;
     m->run(out, info, false);
+    std::vector<const codebuf*> code;
+    for (const interp::routine r : {interp::routine::trial, interp::routine::advance})
+        code.push_back(interp::sse_for(*m, r) ? interp::list_for(*m, r, r == interp::routine::trial).sse.get() : nullptr);
+    return code;
+}
+
+// Their size; 0 when either has none.
+size_t sse_code_size(const std::string& text) {
+    std::unique_ptr<model> m;
     size_t size = 0;
-    for (const interp::routine r : {interp::routine::trial, interp::routine::advance}) {
-        if (!interp::sse_for(*m, r)) return 0;
-        const bool trial = r == interp::routine::trial;
-        size += interp::list_for(*m, r, trial).sse->code_size();
+    for (const codebuf* c : sse_code_of(text, m)) {
+        if (!c) return 0;
+        size += c->code_size();
     }
     return size;
 }
@@ -144,16 +153,10 @@ size_t sse_code_size(const std::string& text) {
 // Whether the trial's or the advance's SSE code has a packed run: the lane
 // shift's vperm2f128 (VEX map 0F 3A, opcode 06, immediate 0x21).
 bool has_packed_run(const std::string& text) {
-    std::unique_ptr<model> m = compile(text, compiled_test::datasets());
-    m->fast = true;
-    matrix<result_t> out;
-    model::run_info info;
-    m->run(out, info, false);
-    for (const interp::routine r : {interp::routine::trial, interp::routine::advance}) {
-        if (!interp::sse_for(*m, r)) continue;
-        const codebuf& code = *interp::list_for(*m, r, r == interp::routine::trial).sse;
-        const uint8_t* b = code.bytes();
-        for (size_t k = 0; k + 6 <= code.code_size(); ++k)
+    std::unique_ptr<model> m;
+    for (const codebuf* c : sse_code_of(text, m)) {
+        const uint8_t* b = c ? c->bytes() : nullptr;
+        for (size_t k = 0; b && k + 6 <= c->code_size(); ++k)
             if (b[k] == 0xC4 && (b[k + 1] & 0x1F) == 3 && b[k + 3] == 0x06 && b[k + 5] == 0x21) return true;
     }
     return false;
