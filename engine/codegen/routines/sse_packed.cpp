@@ -96,11 +96,11 @@ public:
     packer(const packed_list& l, const equation_steps* first, size_t groups)
         : l(l), emit(l.emit), groups(groups), pinned(l.emit.pinned_register()) {
         for (size_t e = 0; e < groups * LANES; ++e) {
-            std::vector<uint32_t> steps;
             for (int p = 0; p < first[e].parts; ++p)
                 for (uint32_t k = first[e].first[p]; k < first[e].first[p] + first[e].length[p]; ++k)
-                    steps.push_back(k);
-            flat.push_back(std::move(steps));
+                    flat.push_back(k);
+            if (e == 0) length = flat.size();
+            if (flat.size() != (e + 1) * length) failed = true;
         }
         for (int r = 0; r < SIGN_MASK; ++r)
             if (r != pinned) free_regs.push_back(r);
@@ -112,7 +112,7 @@ public:
     bool compact = true;
 
     bool translate() {
-        if (!find_writes()) return false;
+        if (failed || !find_writes()) return false;
         for (const int r : {SIGN_MASK, STEP, pinned})
             if (r >= 0) emit.put(insn::of(op::VBROADCASTSD_Y_XM, r).rm(r));
         if (l.looped)
@@ -127,15 +127,18 @@ public:
 
 private:
     const step& at(size_t group, int lane, size_t pos) const {
-        return l.steps[flat[group * LANES + size_t(lane)][pos]];
+        return l.steps[flat[(group * LANES + size_t(lane)) * length + pos]];
     }
 
     // Every value written once, every flow slot too.
     bool find_writes() {
         std::unordered_set<int32_t> slots;
+        slots.reserve(groups * LANES);
+        writes.reserve(groups * LANES * 2);
+        computed_at.reserve(groups * LANES * 2);
         for (size_t g = 0; g < groups; ++g)
             for (int lane = 0; lane < LANES; ++lane)
-                for (size_t pos = 0; pos < flat[0].size(); ++pos) {
+                for (size_t pos = 0; pos < length; ++pos) {
                     const step& s = at(g, lane, pos);
                     if (const double* w = written_by(s))
                         if (!writes.emplace(w, writer{g, lane, pos}).second) return false;
@@ -163,16 +166,21 @@ private:
         std::vector<std::vector<recorded_op>> probe;  // the groups from g, recorded to find the period
         for (size_t k = g; k < groups && probe.size() < PROBE_GROUPS && !failed; ++k) probe.push_back(recorded(k));
         const size_t period = period_of(probe), probed = g;
-        const auto group = [&](size_t k) { return k - probed < probe.size() ? std::move(probe[k - probed]) : recorded(k); };
+        // Group k's code appended to `to`.
+        const auto group = [&](size_t k, std::vector<recorded_op>& to) {
+            if (k - probed < probe.size()) return to.insert(to.end(), probe[k - probed].begin(), probe[k - probed].end());
+            emit.record(&to);
+            translate_group(k);
+            emit.record(nullptr);
+            if (!emit.recorded_cleanly()) failed = true;
+            return to.end();
+        };
         std::vector<recorded_op> body, next;
         std::vector<int64_t> operands;
         int64_t periods = 0;
         for (; g + period <= groups && !failed; g += period) {
             next.clear();
-            for (size_t k = g; k < g + period; ++k) {
-                const std::vector<recorded_op> ops = group(k);
-                next.insert(next.end(), ops.begin(), ops.end());
-            }
+            for (size_t k = g; k < g + period; ++k) group(k, next);
             const bool alike = periods > 0 && same_code(body, next);
             if (!alike) {
                 loop(body, operands, periods, period);
@@ -186,7 +194,9 @@ private:
         }
         loop(body, operands, periods, period);
         for (; g < groups && !failed; ++g) {
-            emit.replay(group(g));
+            next.clear();
+            group(g, next);
+            emit.replay(next);
             ++straight;
         }
         compact = compact && straight <= 2 * period + 2;
@@ -242,7 +252,7 @@ private:
     // for each step of the equation's shape that computes a value, in the
     // step's order.
     void set_up_carried(const equation_steps* first) {
-        for (size_t pos = 0; pos < flat[0].size(); ++pos)
+        for (size_t pos = 0; pos < length; ++pos)
             if (written_by(at(0, 0, pos))) kinds.push_back(pos);
         for (int r = 0; r < SIGN_MASK && carried.size() < kinds.size(); ++r)
             if (r != pinned) carried.push_back(r);
@@ -253,7 +263,7 @@ private:
             for (int p = 0; p < first[e].parts; ++p)
                 for (uint32_t k = first[e].first[p]; k < first[e].first[p] + first[e].length[p]; ++k)
                     steps.push_back(k);
-            if (steps.size() != flat[0].size()) break;
+            if (steps.size() != length) break;
             before.push_back(std::move(steps));
         }
         for (const std::vector<uint32_t>& e : before)
@@ -313,7 +323,7 @@ private:
         }
         current.clear();
         stack.clear();
-        for (size_t pos = 0; pos < flat[0].size() && !failed; ++pos) translate_step(g, pos);
+        for (size_t pos = 0; pos < length && !failed; ++pos) translate_step(g, pos);
         if (!stack.empty()) failed = true;
         if (l.looped) carry(g);
     }
@@ -650,7 +660,8 @@ private:
     sse_code& emit;
     const size_t groups;
     const int pinned;
-    std::vector<std::vector<uint32_t>> flat;  // each equation's steps, in order
+    std::vector<uint32_t> flat;  // each equation's steps, in order, one after the other
+    size_t length = 0;           // an equation's steps
     std::unordered_map<const double*, writer> writes;
     std::unordered_map<const double*, computed> computed_at;
     std::vector<int> free_regs;
