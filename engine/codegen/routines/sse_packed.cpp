@@ -292,9 +292,9 @@ private:
     }
 
     // Every register free but the carried ones, in one order: each group
-    // then takes the same ones.
-    // The lowest are taken first: with registers below 8 as their operands
-    // most instructions take the shorter VEX prefix.
+    // then takes the same ones. The lowest are taken first: with registers
+    // below 8 as their operands most instructions take the shorter VEX
+    // prefix.
     void free_carried() {
         free_regs.clear();
         for (int r = SIGN_MASK - 1; r >= 0; --r)

@@ -44,7 +44,9 @@
 // advance) runs four equations at a time in packed instructions, each lane
 // one equation's operations in its order (see sse_packed.h): the
 // reservoirs' values gathered from their records, the flows written four
-// at a time.
+// at a time. In a large list, whose runs are loops, the same packed code
+// of one group of four equations becomes the loop's (translate_packed,
+// looped), a segment's worth of equations at most a run.
 //
 // Where the processor has AVX2, an ascending loop whose elements read
 // nothing it stores runs four elements a pass in packed instructions, the
