@@ -88,6 +88,12 @@ const double* written_by(const step& s) {
     return stored_by(s);
 }
 
+// The equation's steps in order (its parts one after the other) after `to`'s.
+void append_steps(const equation_steps& e, std::vector<uint32_t>& to) {
+    for (int p = 0; p < e.parts; ++p)
+        for (uint32_t k = e.first[p]; k < e.first[p] + e.length[p]; ++k) to.push_back(k);
+}
+
 place in_slot(const step& s) { return {IN, int64_t(s.slot) * 8}; }
 place out_slot(const step& s) { return {OUT, int64_t(s.slot) * 8}; }
 
@@ -96,9 +102,7 @@ public:
     packer(const packed_list& l, const equation_steps* first, size_t groups)
         : l(l), emit(l.emit), groups(groups), pinned(l.emit.pinned_register()) {
         for (size_t e = 0; e < groups * LANES; ++e) {
-            for (int p = 0; p < first[e].parts; ++p)
-                for (uint32_t k = first[e].first[p]; k < first[e].first[p] + first[e].length[p]; ++k)
-                    flat.push_back(k);
+            append_steps(first[e], flat);
             if (e == 0) length = flat.size();
             if (flat.size() != (e + 1) * length) failed = true;
         }
@@ -260,9 +264,7 @@ private:
         if (!l.alike_before) return;
         for (int e = -LANES; e < 0; ++e) {
             std::vector<uint32_t> steps;
-            for (int p = 0; p < first[e].parts; ++p)
-                for (uint32_t k = first[e].first[p]; k < first[e].first[p] + first[e].length[p]; ++k)
-                    steps.push_back(k);
+            append_steps(first[e], steps);
             if (steps.size() != length) break;
             before.push_back(std::move(steps));
         }
