@@ -29,6 +29,19 @@ using namespace sse;
 
 const int LANES = 4;
 
+// A looped run's period: the groups after which its code repeats. A group
+// reads the registers the one before computed into and frees those of the
+// one before that, so the registers come round again after a few groups
+// (carried registers make it one group).
+const size_t MAX_PERIOD = 8;
+const size_t PROBE_GROUPS = 3 * MAX_PERIOD;
+// The values a looped run's group may carry to the next in registers of
+// their own.
+const size_t MAX_CARRIED = 4;
+// The group of the values the equations before a run computed: the one
+// before the first, whatever the lanes compare its number with.
+const size_t PRELOADED = size_t(-1);
+
 // A value's four places, one per lane.
 struct lanes {
     place at[LANES];
@@ -75,6 +88,12 @@ const double* written_by(const step& s) {
     return stored_by(s);
 }
 
+// The equation's steps in order (its parts one after the other) after `to`'s.
+void append_steps(const equation_steps& e, std::vector<uint32_t>& to) {
+    for (int p = 0; p < e.parts; ++p)
+        for (uint32_t k = e.first[p]; k < e.first[p] + e.length[p]; ++k) to.push_back(k);
+}
+
 place in_slot(const step& s) { return {IN, int64_t(s.slot) * 8}; }
 place out_slot(const step& s) { return {OUT, int64_t(s.slot) * 8}; }
 
@@ -83,21 +102,27 @@ public:
     packer(const packed_list& l, const equation_steps* first, size_t groups)
         : l(l), emit(l.emit), groups(groups), pinned(l.emit.pinned_register()) {
         for (size_t e = 0; e < groups * LANES; ++e) {
-            std::vector<uint32_t> steps;
-            for (int p = 0; p < first[e].parts; ++p)
-                for (uint32_t k = first[e].first[p]; k < first[e].first[p] + first[e].length[p]; ++k)
-                    steps.push_back(k);
-            flat.push_back(std::move(steps));
+            append_steps(first[e], flat);
+            if (e == 0) length = flat.size();
+            if (flat.size() != (e + 1) * length) failed = true;
         }
         for (int r = 0; r < SIGN_MASK; ++r)
             if (r != pinned) free_regs.push_back(r);
+        if (l.looped) set_up_carried(first);
     }
 
+    // A looped run's code is a few groups' size, not the run's: at most a
+    // few periods of it outside loops.
+    bool compact = true;
+
     bool translate() {
-        if (!find_writes()) return false;
+        if (failed || !find_writes()) return false;
         for (const int r : {SIGN_MASK, STEP, pinned})
             if (r >= 0) emit.put(insn::of(op::VBROADCASTSD_Y_XM, r).rm(r));
-        for (size_t g = 0; g < groups && !failed; ++g) translate_group(g);
+        if (l.looped)
+            translate_looped();
+        else
+            for (size_t g = 0; g < groups && !failed; ++g) translate_group(g);
         if (failed) return false;
         emit.put(insn::of(op::VZEROUPPER));
         emit.forget_kept();
@@ -106,15 +131,18 @@ public:
 
 private:
     const step& at(size_t group, int lane, size_t pos) const {
-        return l.steps[flat[group * LANES + size_t(lane)][pos]];
+        return l.steps[flat[(group * LANES + size_t(lane)) * length + pos]];
     }
 
     // Every value written once, every flow slot too.
     bool find_writes() {
         std::unordered_set<int32_t> slots;
+        slots.reserve(groups * LANES);
+        writes.reserve(groups * LANES * 2);
+        computed_at.reserve(groups * LANES * 2);
         for (size_t g = 0; g < groups; ++g)
             for (int lane = 0; lane < LANES; ++lane)
-                for (size_t pos = 0; pos < flat[0].size(); ++pos) {
+                for (size_t pos = 0; pos < length; ++pos) {
                     const step& s = at(g, lane, pos);
                     if (const double* w = written_by(s))
                         if (!writes.emplace(w, writer{g, lane, pos}).second) return false;
@@ -125,14 +153,181 @@ private:
         return true;
     }
 
+    // The groups in periods, each recorded and run as a loop with those
+    // alike before it; the groups short of a period last. The first group
+    // comes first on its own unless the values of the equations before it
+    // were loaded as the group before's (preload()): its lanes read them
+    // from memory otherwise. Whatever the loops, the code is the straight
+    // code's instructions in its order, so the run never fails here: the
+    // second translation, without some stores, takes every run the first
+    // did.
+    void translate_looped() {
+        size_t g = 0;
+        if (!preload()) {
+            translate_group(g++);
+            ++straight;
+        }
+        std::vector<std::vector<recorded_op>> probe;  // the groups from g, recorded to find the period
+        for (size_t k = g; k < groups && probe.size() < PROBE_GROUPS && !failed; ++k) probe.push_back(recorded(k));
+        const size_t period = period_of(probe), probed = g;
+        // Group k's code appended to `to`.
+        const auto group = [&](size_t k, std::vector<recorded_op>& to) {
+            if (k - probed < probe.size()) return to.insert(to.end(), probe[k - probed].begin(), probe[k - probed].end());
+            emit.record(&to);
+            translate_group(k);
+            emit.record(nullptr);
+            if (!emit.recorded_cleanly()) failed = true;
+            return to.end();
+        };
+        std::vector<recorded_op> body, next;
+        std::vector<int64_t> operands;
+        int64_t periods = 0;
+        for (; g + period <= groups && !failed; g += period) {
+            next.clear();
+            for (size_t k = g; k < g + period; ++k) group(k, next);
+            const bool alike = periods > 0 && same_code(body, next);
+            if (!alike) {
+                loop(body, operands, periods, period);
+                body.swap(next);
+                operands.clear();
+                periods = 0;
+            }
+            for (const recorded_op& o : alike ? next : body)
+                if (o.memory) operands.push_back(o.at.disp);
+            ++periods;
+        }
+        loop(body, operands, periods, period);
+        for (; g < groups && !failed; ++g) {
+            next.clear();
+            group(g, next);
+            emit.replay(next);
+            ++straight;
+        }
+        compact = compact && straight <= 2 * period + 2;
+    }
+
+    // Group g's code, recorded.
+    std::vector<recorded_op> recorded(size_t g) {
+        std::vector<recorded_op> ops;
+        emit.record(&ops);
+        translate_group(g);
+        emit.record(nullptr);
+        if (!emit.recorded_cleanly()) failed = true;
+        return ops;
+    }
+
+    // The fewest groups after which the recorded groups' code repeats, the
+    // first period left out (its registers come from the first group's,
+    // taken from the free ones as they were at the start).
+    static size_t period_of(const std::vector<std::vector<recorded_op>>& probe) {
+        for (size_t p = 1; p <= MAX_PERIOD; ++p) {
+            bool repeats = p + p < probe.size();
+            for (size_t k = p; k + p < probe.size() && repeats; ++k) repeats = same_code(probe[k], probe[k + p]);
+            if (repeats) return p;
+        }
+        return MAX_PERIOD;
+    }
+
+    // `periods` periods of the code of `body`, each memory operand where
+    // `operands` puts it (see sse_code::run_loop); one by one where they
+    // are too few for a loop or the loop lacks registers.
+    void loop(const std::vector<recorded_op>& body, const std::vector<int64_t>& operands, int64_t periods,
+              size_t period) {
+        if (periods > 1 && emit.run_loop(body, operands, periods)) {
+            // A table gives each lane's place: more code and more time than
+            // the scalar loop's one an equation.
+            if (emit.table_columns()) compact = false;
+            return;
+        }
+        straight += size_t(periods) * period;
+        std::vector<recorded_op> ops = body;
+        size_t k = 0;
+        for (int64_t j = 0; j < periods; ++j) {
+            for (recorded_op& o : ops)
+                if (o.memory) o.at.disp = operands[k++];
+            emit.replay(ops);
+        }
+    }
+
+    // The registers that carry the values a group computes to the group
+    // after (a looped run's): the same ones at every group's end, where
+    // the group moves its values into them, so that every group takes the
+    // same registers and the code repeats from one group to the next. One
+    // for each step of the equation's shape that computes a value, in the
+    // step's order.
+    void set_up_carried(const equation_steps* first) {
+        for (size_t pos = 0; pos < length; ++pos)
+            if (written_by(at(0, 0, pos))) kinds.push_back(pos);
+        for (int r = 0; r < SIGN_MASK && carried.size() < kinds.size(); ++r)
+            if (r != pinned) carried.push_back(r);
+        if (carried.size() < kinds.size() || carried.size() > MAX_CARRIED) failed = true;
+        if (!l.alike_before) return;
+        for (int e = -LANES; e < 0; ++e) {
+            std::vector<uint32_t> steps;
+            append_steps(first[e], steps);
+            if (steps.size() != length) break;
+            before.push_back(std::move(steps));
+        }
+        for (const std::vector<uint32_t>& e : before)
+            for (const size_t pos : kinds)
+                if (before.size() != size_t(LANES) || !written_by(l.steps[e[pos]])) return before.clear();
+    }
+
+    // The values the four equations before the run computed (alike with
+    // the run's, so each in the carried register of its step), from
+    // memory, as the group before the first would have left them: the
+    // first group's code is then the others'. False where there are no
+    // such equations.
+    bool preload() {
+        if (before.size() != size_t(LANES) || failed) return false;
+        free_carried();
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            lanes p{};
+            for (int lane = 0; lane < LANES; ++lane) {
+                const double* v = written_by(l.steps[before[size_t(lane)][kinds[i]]]);
+                p.at[lane] = absolute(v);
+                preloaded[v] = {PRELOADED, lane, carried[i]};
+            }
+            load(carried[i], p);
+        }
+        return true;
+    }
+
+    // Every register free but the carried ones, in one order: each group
+    // then takes the same ones. The lowest are taken first: with registers
+    // below 8 as their operands most instructions take the shorter VEX
+    // prefix.
+    void free_carried() {
+        free_regs.clear();
+        for (int r = SIGN_MASK - 1; r >= 0; --r)
+            if (r != pinned && std::find(carried.begin(), carried.end(), r) == carried.end()) free_regs.push_back(r);
+    }
+
+    // The group's values into the carried registers, for the group after.
+    void carry(size_t g) {
+        if (current.size() != carried.size()) {
+            failed = true;
+            return;
+        }
+        for (size_t i = 0; i < carried.size(); ++i) {
+            if (current[i] != carried[i]) emit.put(insn::of(op::VMOVAPD_Y_Y, carried[i]).rm(current[i]));
+            for (int lane = 0; lane < LANES; ++lane) computed_at[written_by(at(g, lane, kinds[i]))].reg = carried[i];
+        }
+    }
+
     void translate_group(size_t g) {
-        // The group before last's registers: no lane reads them from here on.
-        for (const int r : older) give(r);
-        older = std::move(current);
+        if (l.looped) {
+            free_carried();
+        } else {
+            // The group before last's registers: no lane reads them from here on.
+            for (const int r : older) give(r);
+            older = std::move(current);
+        }
         current.clear();
         stack.clear();
-        for (size_t pos = 0; pos < flat[0].size() && !failed; ++pos) translate_step(g, pos);
+        for (size_t pos = 0; pos < length && !failed; ++pos) translate_step(g, pos);
         if (!stack.empty()) failed = true;
+        if (l.looped) carry(g);
     }
 
     void translate_step(size_t g, size_t pos) {
@@ -330,7 +525,8 @@ private:
         const auto w = writes.find(a);
         if (w == writes.end()) {
             in_memory = true;
-            return nullptr;
+            const auto p = preloaded.find(a);
+            return p == preloaded.end() ? nullptr : &p->second;
         }
         const writer& by = w->second;
         const bool packed_written = by.group < g || (by.group == g && by.pos < pos);
@@ -466,11 +662,21 @@ private:
     sse_code& emit;
     const size_t groups;
     const int pinned;
-    std::vector<std::vector<uint32_t>> flat;  // each equation's steps, in order
+    std::vector<uint32_t> flat;  // each equation's steps, in order, one after the other
+    size_t length = 0;           // an equation's steps
     std::unordered_map<const double*, writer> writes;
     std::unordered_map<const double*, computed> computed_at;
     std::vector<int> free_regs;
     std::vector<int> current, older;  // the registers this group and the one before computed values into
+    // A looped run's: the steps that compute values (positions), the
+    // registers that carry them (set_up_carried), the steps of the four
+    // equations before the run where they are alike with it, and the values
+    // of these the carried registers hold at the run's start.
+    std::vector<size_t> kinds;
+    std::vector<int> carried;
+    size_t straight = 0;  // the groups outside loops
+    std::vector<std::vector<uint32_t>> before;
+    std::unordered_map<const double*, computed> preloaded;
     std::vector<entry> stack;
     bool failed = false;
 };
@@ -482,11 +688,26 @@ size_t translate_packed(const packed_list& l, const equation_steps* first, size_
     if (groups < 2 || !sse_code::has_avx2()) return 0;
     const sse_code::mark_t mark = l.emit.mark();
     const size_t saved = l.saved.size();
+    const auto undo = [&] {
+        l.emit.rewind(mark);
+        l.saved.resize(saved);
+        return size_t(0);
+    };
+    // A looped run is taken where its code with every store is compact, as
+    // the first translation finds it: the second, without some stores,
+    // then takes the same runs (a run it left to the scalar code would read
+    // values not stored).
+    if (l.looped && l.unread) {
+        packed_list stored = l;
+        stored.unread = nullptr;
+        packer all(stored, first, groups);
+        const bool taken = all.translate() && all.compact;
+        undo();
+        if (!taken) return 0;
+    }
     packer p(l, first, groups);
-    if (p.translate()) return groups * LANES;
-    l.emit.rewind(mark);
-    l.saved.resize(saved);
-    return 0;
+    if (p.translate() && (l.unread || p.compact)) return groups * LANES;
+    return undo();
 }
 
 }  // namespace interp

@@ -35,6 +35,12 @@ struct packed_list {
     // The reservoir values an advance changes: the packed code adds its own,
     // in the equations' order.
     std::vector<saved_span>& saved;
+    // Whether the run is to be a loop (a large list's): see
+    // translate_packed. And whether the four equations before the first
+    // are alike with the run's (the same steps): the loop then starts with
+    // the values they computed as though it had computed them.
+    bool looped;
+    bool alike_before;
 };
 
 // Translates the first `count` equations from `first` (alike, and loopable:
@@ -43,6 +49,12 @@ struct packed_list {
 // equation's own code would read it. Returns the equations translated, a
 // multiple of four, or 0 with nothing emitted. The spare registers keep
 // nothing after it.
+//
+// Looped, the code of the groups after the first is a loop over periods of
+// a few groups (sse_code::run_loop) wherever one period's code is the one
+// before's but for its memory operands: the loop then runs the very
+// instructions the straight code would, on the same addresses, and the
+// code stays the size of a few groups however long the run.
 size_t translate_packed(const packed_list& l, const equation_steps* first, size_t count);
 
 }  // namespace interp
