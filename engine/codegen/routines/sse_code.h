@@ -164,6 +164,10 @@ public:
     // by an element loop's counter), in no order: from track_reads(true)
     // on.
     void track_reads(bool t) { tracking = t; }
+    // A read of recorded code that is put in place of access()'s.
+    void note_read(place p) {
+        if (tracking && p.reg < 0) reads.push_back(uintptr_t(p.disp));
+    }
     const std::vector<uintptr_t>& memory_reads() const { return reads; }
     // The last spare register holds *addr for the whole routine, loaded
     // here (in segmented code, at each segment's start): for a value the

@@ -414,8 +414,8 @@ private:
         bool alike_before = looped && i >= 4;
         for (size_t k = 1; k <= 4 && alike_before; ++k)
             alike_before = equations.loopable(order[i - k]) && equations.alike(order[i], order[i - k]);
-        const size_t n =
-            translate_packed({mdl, list.steps, emit, unread, copy, saved, looped, alike_before}, &order[i], count);
+        const size_t n = translate_packed({mdl, list.steps, emit, unread, copy, saved, looped, alike_before, writers},
+                                          &order[i], count);
         if (!n) unpacked_until = i + count;
         return n;
     }
@@ -1198,6 +1198,7 @@ private:
     int depth = 0;
     int vector_in = -1, vector_out = -1;  // in a whole step's stage: the whole_vector of in and out
     size_t unpacked_until = 0;            // the order's equations before it are no packed run's
+    packed_table writers;                 // the packed runs' (see packed_list)
 };
 
 // The longest vectors of whole steps: in a larger model a value kept
