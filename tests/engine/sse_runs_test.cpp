@@ -229,6 +229,22 @@ const run_case packed_cases[] = {
          return chain_with(n, false, [](int i) { return i % 97 == 0 ? "1e200" : "0.5"; },
                            [](int i) { return "k*(" + r(i - 1) + "*" + r(i - 1) + " - " + r(i) + ")"; });
      }, true},
+    // Looped runs take a group's code from the two before it where their
+    // code depends alike on their steps: where who wrote a value changes
+    // for a stretch or for one group, the code must change with it.
+    {"flows reading two back, three back from the middle", [](int n) {
+         return chain_with(n, false, [](int i) { return std::to_string(i % 5); },
+                           [n](int i) { return reading_back(i, i < n / 2 ? 2 : 3); });
+     }, true},
+    {"every 97th flow reading three back, the others one", [](int n) {
+         return chain_with(n, false, [](int i) { return std::to_string(i % 5); },
+                           [](int i) { return reading_back(i, i % 97 ? 1 : 3); });
+     }, true},
+    {"one flow multiplying by a parameter of its own", [](int n) {
+         return "k2 = 0.25\n" + chain_with(n, false, [](int i) { return std::to_string(i % 5); }, [](int i) {
+                    return i == 501 ? "k2*(" + r(i - 1) + " - " + r(i) + ")" : plain(i);
+                });
+     }, true},
     {"zero over zero",
      [](int n) {
          return chain_with(n, false, [](int i) { return std::to_string(i % 3); },
