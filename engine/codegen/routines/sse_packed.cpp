@@ -9,7 +9,10 @@
 // lane up to four to the left (the four values shifted, the first lanes
 // from the group before); else the run is left to the scalar code. Every
 // value the run writes is written once, so the register a value was
-// computed into holds it until two groups later.
+// computed into holds it until two groups later. A looped run's group whose
+// translation would be the group before's moved on by its strides takes
+// that code without a translation of its own (packer::group_code): large
+// models then translate at about the scalar run loops' cost.
 #include "codegen/routines/sse_packed.h"
 
 #include <algorithm>
