@@ -65,6 +65,10 @@ struct recorded_op {
     place at;
 };
 
+// Whether two recordings are the same instructions but for where their
+// memory operands lie (from the same register, or both absolute).
+bool same_code(const std::vector<recorded_op>& a, const std::vector<recorded_op>& b);
+
 class sse_code {
 public:
     // f(h, in, out) with h in xmm15, -0.0 in xmm14, the data block's address
@@ -160,6 +164,10 @@ public:
     // by an element loop's counter), in no order: from track_reads(true)
     // on.
     void track_reads(bool t) { tracking = t; }
+    // A read of recorded code that is put in place of access()'s.
+    void note_read(place p) {
+        if (tracking && p.reg < 0) reads.push_back(uintptr_t(p.disp));
+    }
     const std::vector<uintptr_t>& memory_reads() const { return reads; }
     // The last spare register holds *addr for the whole routine, loaded
     // here (in segmented code, at each segment's start): for a value the
@@ -211,6 +219,11 @@ public:
     // with nothing emitted, when the loop needs more registers than there
     // are.
     bool run_loop(const std::vector<recorded_op>& ops, const std::vector<int64_t>& operands, int64_t n);
+    // The operands the last run loop read from its table: those whose
+    // places move by no stride it can follow.
+    size_t table_columns() const { return columns; }
+    // Recorded code as it is, its memory operands where they were recorded.
+    void replay(const std::vector<recorded_op>& ops);
 
     // Whether the processor runs AVX2 (asked once).
     static bool has_avx2();
@@ -269,6 +282,7 @@ private:
     bool recording_failed = false;
     unsigned reserved = 0;         // base registers a run loop holds (bits by register number)
     std::vector<uint64_t> consts;  // the constant pool: run loops' tables
+    size_t columns = 0;            // table_columns()
     std::vector<int32_t> relocs;   // RIP-relative fields, relative to the code's end
     unwind_info frame;             // the calls' pushes and frames
     int call_live = 0;             // begin_call's registers

@@ -44,7 +44,9 @@
 // advance) runs four equations at a time in packed instructions, each lane
 // one equation's operations in its order (see sse_packed.h): the
 // reservoirs' values gathered from their records, the flows written four
-// at a time.
+// at a time. In a large list, whose runs are loops, the same packed code
+// of one group of four equations becomes the loop's (translate_packed,
+// looped), a segment's worth of equations at most a run.
 //
 // Where the processor has AVX2, an ascending loop whose elements read
 // nothing it stores runs four elements a pass in packed instructions, the
@@ -397,15 +399,23 @@ private:
     // time in packed code (see sse_packed.h): how many it translated.
     // A run it could not take is not tried again from its later equations.
     size_t packed(const sse_equations& equations, const std::vector<equation_steps>& order, size_t i, size_t to) {
-        if (equations.loops() || emit.in_segments() || emit.recording_now() || vector_in >= 0 || loop) return 0;
+        if (emit.recording_now() || vector_in >= 0 || loop) return 0;
         if (i < unpacked_until) return 0;
+        // A large list's runs as packed loops, a segment's worth at most at
+        // a time: the packed code's tables stay that size.
+        const bool looped = equations.loops() || emit.in_segments();
+        if (looped) to = std::min(to, i + SEGMENT_EQUATIONS);
         size_t count = 0;
         while (i + count < to && equations.loopable(order[i + count]) &&
                (count == 0 || equations.alike(order[i], order[i + count])))
             ++count;
         if (count < sse_equations::RUN_MIN) return 0;
         const auto copy = [this](const double* addr) { return copy_of(addr); };
-        const size_t n = translate_packed({mdl, list.steps, emit, unread, copy, saved}, &order[i], count);
+        bool alike_before = looped && i >= 4;
+        for (size_t k = 1; k <= 4 && alike_before; ++k)
+            alike_before = equations.loopable(order[i - k]) && equations.alike(order[i], order[i - k]);
+        const size_t n = translate_packed({mdl, list.steps, emit, unread, copy, saved, looped, alike_before, writers},
+                                          &order[i], count);
         if (!n) unpacked_until = i + count;
         return n;
     }
@@ -570,16 +580,6 @@ private:
         for (int part = 0; part < e.parts; ++part)
             for (uint32_t k = e.first[part]; k < e.first[part] + e.length[part]; ++k)
                 if (list.steps[k].op == code::advance_reservoir) save(&list.steps[k].rec->value, 1);
-    }
-
-    // Whether two equations' code is the same instructions, with memory
-    // operands in the same places of the same kinds.
-    static bool same_code(const std::vector<recorded_op>& a, const std::vector<recorded_op>& b) {
-        if (a.size() != b.size()) return false;
-        for (size_t k = 0; k < a.size(); ++k)
-            if (a[k].i != b[k].i || a[k].memory != b[k].memory || (a[k].memory && a[k].at.reg != b[k].at.reg))
-                return false;
-        return true;
     }
 
     bool translate(const step_list& l) {
@@ -1198,6 +1198,7 @@ private:
     int depth = 0;
     int vector_in = -1, vector_out = -1;  // in a whole step's stage: the whole_vector of in and out
     size_t unpacked_until = 0;            // the order's equations before it are no packed run's
+    packed_table writers;                 // the packed runs' (see packed_list)
 };
 
 // The longest vectors of whole steps: in a larger model a value kept

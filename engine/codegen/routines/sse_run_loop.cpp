@@ -88,7 +88,7 @@ bool sse_code::run_loop(const std::vector<recorded_op>& ops, const std::vector<i
 
     std::vector<operand_plan> plan(m);
     std::vector<pointer_reg> pointers;
-    size_t columns = 0;
+    columns = 0;
     size_t free_regs = std::size(LOOP_REGS);
     for (size_t k = 0; k < m; ++k) {
         operand_plan& p = plan[k];
@@ -177,6 +177,22 @@ bool sse_code::run_loop(const std::vector<recorded_op>& ops, const std::vector<i
     loop_back(top);
     bases.resize(1);
     reserved = 0;
+    return true;
+}
+
+void sse_code::replay(const std::vector<recorded_op>& ops) {
+    for (const recorded_op& o : ops)
+        if (o.memory)
+            put(o.i, o.at, false);
+        else
+            put(o.i);
+}
+
+bool same_code(const std::vector<recorded_op>& a, const std::vector<recorded_op>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+        if (a[k].i != b[k].i || a[k].memory != b[k].memory || (a[k].memory && a[k].at.reg != b[k].at.reg))
+            return false;
     return true;
 }
 
