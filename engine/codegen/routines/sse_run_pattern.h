@@ -33,6 +33,9 @@ public:
           has_pinned(pinned != nullptr),
           first(*this),
           full(*this) {}
+    // The sinks point back at it.
+    run_pattern(const run_pattern&) = delete;
+    run_pattern& operator=(const run_pattern&) = delete;
 
     // The run's first equation.
     template <class Walk>
@@ -42,8 +45,6 @@ public:
         find_kinds();
     }
     const std::vector<sse::place>& first_names() const { return first.names; }
-    run_pattern(const run_pattern&) = delete;
-    run_pattern& operator=(const run_pattern&) = delete;
 
     // The first's names that its code's memory operands are, in order.
     void take_sources(const std::vector<uint32_t>& names);
@@ -102,7 +103,6 @@ public:
     // A later equation against the first by shifts: stops at a flag that
     // differs (no match), or at a name off its kind's shift (`unsettled`).
     struct checker {
-        checker() = default;
         explicit checker(const run_pattern& p)
             : at(p.expected.data()),
               end(at + p.expected.size()),
@@ -138,8 +138,9 @@ public:
 private:
     // Each of the first's names: its kind of place (CLASS bits), whether it
     // is the first of its kind (SETS), whether it is an absolute address
-    // that is neither null nor the pinned value (ABSOLUTE). Null and the
-    // pinned value are of kind FIXED, whose shift is none.
+    // that is neither null nor the pinned value (ABSOLUTE). Null, the pinned
+    // value and the names of a register past the first seven kinds are of
+    // kind FIXED, whose shift is none.
     static constexpr uint8_t CLASS = 7, FIXED = 7, SETS = 8, ABSOLUTE = 16;
     // A memory operand: the first's name's disp and its kind.
     struct source {
