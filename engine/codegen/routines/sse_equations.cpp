@@ -2,7 +2,6 @@
 #include "codegen/routines/sse_equations.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "engine/model.h"
@@ -116,6 +115,16 @@ size_t sse_equations::zip_shift(const std::vector<equation_steps>& plain, size_t
     const uint32_t base = stamp;
     stamp += uint32_t(n);
     last_access* const table = last.get();
+    // A value's number: a value of the data block by its place, out[slot]
+    // after them; -1 for a constant, which nothing writes. The block's
+    // bounds in locals: the table's writes could otherwise change them.
+    const uintptr_t data = reinterpret_cast<uintptr_t>(mdl.data), bytes = uintptr_t(mdl.data_size);
+    const int64_t in_block = int64_t(mdl.data_size / 8);
+    const auto dense = [data, bytes, in_block](uintptr_t key) -> int64_t {
+        if (key & 1) return in_block + int64_t(key >> 3);
+        const uintptr_t at = key - data;  // below the block it wraps to beyond it
+        return at < bytes ? int64_t(at / 8) : -1;
+    };
     for (size_t i = 0; i < n; ++i)
         accesses(steps, plain[first + i], [&](uintptr_t key, bool write) {
             const int64_t v = dense(key);
@@ -133,17 +142,12 @@ size_t sse_equations::zip_shift(const std::vector<equation_steps>& plain, size_t
     return size_t(shift);
 }
 
-// A value's number: a value of the data block by its place, out[slot]
-// after them; -1 for a constant, which nothing writes.
-int64_t sse_equations::dense(uintptr_t key) const {
-    if (key & 1) return int64_t(mdl.data_size / 8) + int64_t(key >> 3);
-    const char* p = reinterpret_cast<const char*>(key);
-    if (p < mdl.data || p >= mdl.data + mdl.data_size) return -1;
-    return (p - mdl.data) / 8;
-}
-
 sse_equations::sse_equations(const model& m, const std::vector<step>& steps)
-    : mdl(m), steps(steps), values(size_t(m.data_size / 8)) {
+    : mdl(m),
+      steps(steps),
+      data_at(reinterpret_cast<uintptr_t>(m.data)),
+      data_bytes(uintptr_t(m.data_size)),
+      values(size_t(m.data_size / 8)) {
     shapes.resize(steps.size());
     step_loopable.resize(steps.size());
     for (size_t k = 0; k < steps.size(); ++k) {
@@ -183,21 +187,6 @@ bool sse_equations::loopable(const step& s) const {
     }
     if (s.op == code::load || s.op == code::load0) return !constant(s.a);
     return true;
-}
-
-bool sse_equations::alike(const equation_steps& a, const equation_steps& b) const {
-    if (a.parts != b.parts) return false;
-    for (int p = 0; p < a.parts; ++p)
-        if (a.length[p] != b.length[p] ||
-            std::memcmp(&shapes[a.first[p]], &shapes[b.first[p]], sizeof(uint16_t) * a.length[p]) != 0)
-            return false;
-    return true;
-}
-
-const double* stored_by(const step& s) {
-    if (s.op == code::store) return s.dest;
-    const int form = form_of(s.op);
-    return is_binary(s.op) && form >= FORM_MMD && form <= FORM_SSD ? s.dest : nullptr;
 }
 
 bool constant_in(const model& m, const double* addr) {

@@ -19,7 +19,11 @@ bool constant_in(const model& m, const double* addr);
 
 // The data block value a step stores: a store's, or an operator's _d
 // form's; null for any other step.
-const double* stored_by(const step& s);
+inline const double* stored_by(const step& s) {
+    if (s.op == code::store) return s.dest;
+    const int form = form_of(s.op);
+    return is_binary(s.op) && form >= FORM_MMD && form <= FORM_SSD ? s.dest : nullptr;
+}
 
 // One equation: the steps from its first up to the one that leaves the
 // operand stack empty; or two such, run one after the other as one (see
@@ -68,25 +72,38 @@ public:
     bool loopable(const equation_steps& e) const;
     // Whether two equations have the same steps, with constants in the same
     // places.
-    bool alike(const equation_steps& a, const equation_steps& b) const;
+    bool alike(const equation_steps& a, const equation_steps& b) const {
+        if (a.parts != b.parts) return false;
+        // An equation is a few steps: a loop costs less than a call.
+        for (int p = 0; p < a.parts; ++p) {
+            if (a.length[p] != b.length[p]) return false;
+            const uint16_t* x = &shapes[a.first[p]];
+            const uint16_t* y = &shapes[b.first[p]];
+            for (uint32_t k = 0; k < a.length[p]; ++k)
+                if (x[k] != y[k]) return false;
+        }
+        return true;
+    }
 
 private:
     bool loopable(uint32_t first, uint32_t length) const;
     bool loopable(const step& s) const;
     size_t zip_shift(const std::vector<equation_steps>& plain, size_t first, size_t n) const;
     size_t run_length(const std::vector<equation_steps>& plain, size_t first) const;
-    int64_t dense(uintptr_t key) const;
-    bool constant(const double* addr) const { return constant_in(mdl, addr); }
+    // constant_in(mdl, addr), inline: below the block the offset wraps to
+    // beyond it.
+    bool constant(const double* addr) const { return reinterpret_cast<uintptr_t>(addr) - data_at >= data_bytes; }
 
     const model& mdl;
     const std::vector<step>& steps;
+    uintptr_t data_at, data_bytes;  // the data block
     // Each step's shape as alike() compares it, found in one pass: its code
     // and whether its operands are constants, so that equations compare as
     // two strings of these; and whether the step is loopable.
     static const uint16_t CONSTANT_A = 1 << 8, CONSTANT_B = 1 << 9;
     std::vector<uint16_t> shapes;
     std::vector<uint8_t> step_loopable;
-    // zip_shift's table by value (dense), kept from one run to the next,
+    // zip_shift's table by value (its number), kept from one run to the next,
     // and the stamp below which its entries are an earlier run's. Zeroed
     // pages from calloc: the parts of the table no run names are never
     // touched.

@@ -70,6 +70,7 @@
 #include "codegen/routines/sse_equations.h"
 #include "codegen/routines/sse_code.h"
 #include "codegen/routines/sse_packed.h"
+#include "codegen/routines/sse_run_pattern.h"
 #include "engine/model.h"
 #include "engine/symbol.h"
 #include "run/interpreter_program.h"
@@ -158,9 +159,10 @@ public:
 private:
     // The double's place in the data block, or -1 for any other address.
     int64_t place_of(const double* p) const {
-        const char* c = reinterpret_cast<const char*>(p);
-        if (c < data || c >= data + 8 * dense.size() || (c - data) % 8 != 0) return -1;
-        return (c - data) / 8;
+        // Below the block, the offset wraps to beyond it.
+        const uintptr_t at = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(data);
+        if (at >= 8 * dense.size() || at % 8 != 0) return -1;
+        return int64_t(at / 8);
     }
 
     const char* data;
@@ -440,19 +442,20 @@ private:
         const size_t saved_before = saved.size();
         std::vector<recorded_op> code, other;
         std::vector<int64_t> operands;
-        std::vector<place> names, first_names;
-        std::vector<int32_t> pattern, first_pattern;
-        std::vector<uint32_t> sources;  // each memory operand's place in first_names
+        run_pattern pattern(emit.pinned_address());
+        const auto walk = [&](const equation_steps& e) {
+            return [this, &e](auto& sink) { return pattern_of(e, sink); };
+        };
+        std::vector<uint32_t> sources;  // each memory operand's place in the first's names
         bool by_pattern = false;
+        // The run's equations have the same steps: all or none advance reservoirs.
+        const bool advances = save_advanced(first[0], false);
         size_t n = 0;
         for (; n < count; ++n) {
-            if (by_pattern) {
-                pattern_of(first[n], names, pattern);
-                if (pattern == first_pattern) {
-                    for (const uint32_t k : sources) operands.push_back(names[k].disp);
-                    save_advanced(first[n]);
-                    continue;
-                }
+            if (by_pattern && pattern.matches(walk(first[n]))) {
+                pattern.add_operands(operands);
+                if (advances) save_advanced(first[n]);
+                continue;
             }
             const size_t saved_here = saved.size();
             std::vector<recorded_op>& to = n == 0 ? code : other;
@@ -471,8 +474,9 @@ private:
             for (const recorded_op& o : to)
                 if (o.memory) operands.push_back(o.at.disp);
             if (n == 0) {
-                pattern_of(first[0], first_names, first_pattern);
-                by_pattern = sources_of(code, first_names, sources);
+                pattern.take_first(walk(first[0]));
+                by_pattern = sources_of(code, pattern.first_names(), sources);
+                pattern.take_sources(sources);
                 operands.reserve(count * operands.size());  // most runs take all: their table grows once
             }
         }
@@ -482,79 +486,53 @@ private:
         return n;
     }
 
-    // The values an equation's steps name (`names`: addresses, and slots of
-    // the vectors in and out as places from their registers), in step order,
-    // and the pattern its code depends on besides them: which names are the
-    // same as one before (each name's first equal one), null or the pinned
-    // value, and for each value stored whether a step reads it and whether
-    // a flow copies it (whose slot, which the code stores too, is then a
-    // name). Two loopable equations of one shape with the same pattern
-    // translate to the same instructions, the memory operands in the same
-    // places: the translation looks at nothing else of them (its spare
-    // registers start afresh at each equation of a run).
-    void pattern_of(const equation_steps& e, std::vector<place>& names, std::vector<int32_t>& pattern) const {
-        names.clear();
-        pattern.clear();
-        const auto value = [&](const double* p) { names.push_back(absolute(p)); };
-        const auto slot = [&](int reg, const step& s) { names.push_back({reg, slot_disp(s)}); };
+    // The values an equation's steps name, given to `to` in step order
+    // (addresses, and slots of the vectors in and out as places from their
+    // registers), and the flags its code depends on besides them: for each
+    // value stored whether a step reads it and whether a flow copies it
+    // (whose slot, which the code stores too, is then a name), and for each
+    // flow that copies a value whether it goes with the store. Two loopable
+    // equations of one shape that run_pattern finds alike translate to the
+    // same instructions, the memory operands in the same places: the
+    // translation looks at nothing else of them (its spare registers start
+    // afresh at each equation of a run). Stops where `to` refuses a name or
+    // a flag: false then.
+    template <class Sink>
+    bool pattern_of(const equation_steps& e, Sink& to) const {
+        const auto value = [&](const double* p) { return to.name(absolute(p)); };
+        const auto slot = [&](int reg, const step& s) { return to.name({reg, slot_disp(s)}); };
         const auto stored = [&](const double* p) {
-            value(p);
             const step* copy = copy_of(p);
-            pattern.push_back(read.get(p) != 0);
-            pattern.push_back(copy != nullptr);
-            if (copy) slot(OUT, *copy);
+            return value(p) && to.flag(read.get(p) != 0) && to.flag(copy != nullptr) && (!copy || slot(OUT, *copy));
         };
         for (int part = 0; part < e.parts; ++part)
             for (uint32_t k = e.first[part]; k < e.first[part] + e.length[part]; ++k) {
                 const step& s = list.steps[k];
+                bool named = true;
                 if (is_binary(s.op)) {
-                    value(s.a);
-                    value(s.b);
                     const int form = form_of(s.op);
-                    if (form >= FORM_MMF)
-                        slot(OUT, s);
-                    else if (form >= FORM_MMD && form <= FORM_SSD)
-                        stored(s.dest);
-                    continue;
-                }
-                switch (s.op) {
-                case code::load:
-                case code::load0: value(s.a); break;
-                case code::store: stored(s.dest); break;
-                case code::flow: slot(OUT, s); break;
-                case code::flow_load:
-                    value(s.a);
-                    slot(OUT, s);
-                    pattern.push_back(copied_with_store(s));
-                    break;
-                case code::trial_reservoir:
-                    value(&s.rec->value);
-                    value(&s.rec->next);
-                    slot(IN, s);
-                    break;
-                case code::advance_reservoir:
-                    value(&s.rec->value);
-                    slot(IN, s);
-                    break;
-                default: break;
-                }
-            }
-        const double* pinned = emit.pinned_address();
-        for (size_t i = 0; i < names.size(); ++i) {
-            const place& p = names[i];
-            int32_t same = int32_t(i);
-            if (p.reg < 0 && p.disp == 0)
-                same = -1;
-            else if (p.reg < 0 && pinned && p.disp == absolute(pinned).disp)
-                same = -2;
-            else
-                for (size_t j = 0; j < i; ++j)
-                    if (names[j].reg == p.reg && names[j].disp == p.disp) {
-                        same = int32_t(j);
+                    named = value(s.a) && value(s.b);
+                    if (named && form >= FORM_MMF)
+                        named = slot(OUT, s);
+                    else if (named && form >= FORM_MMD && form <= FORM_SSD)
+                        named = stored(s.dest);
+                } else {
+                    switch (s.op) {
+                    case code::load:
+                    case code::load0: named = value(s.a); break;
+                    case code::store: named = stored(s.dest); break;
+                    case code::flow: named = slot(OUT, s); break;
+                    case code::flow_load: named = value(s.a) && slot(OUT, s) && to.flag(copied_with_store(s)); break;
+                    case code::trial_reservoir:
+                        named = value(&s.rec->value) && value(&s.rec->next) && slot(IN, s);
                         break;
+                    case code::advance_reservoir: named = value(&s.rec->value) && slot(IN, s); break;
+                    default: break;
                     }
-            pattern.push_back(same);
-        }
+                }
+                if (!named) return false;
+            }
+        return true;
     }
 
     // Where each memory operand of an equation's recorded code lies among
@@ -575,11 +553,16 @@ private:
     }
 
     // The reservoir values an equation's advance changes, listed as its
-    // translation lists them.
-    void save_advanced(const equation_steps& e) {
+    // translation lists them (none unless `listed`); whether there are any.
+    bool save_advanced(const equation_steps& e, bool listed = true) {
+        bool any = false;
         for (int part = 0; part < e.parts; ++part)
             for (uint32_t k = e.first[part]; k < e.first[part] + e.length[part]; ++k)
-                if (list.steps[k].op == code::advance_reservoir) save(&list.steps[k].rec->value, 1);
+                if (list.steps[k].op == code::advance_reservoir) {
+                    if (listed) save(&list.steps[k].rec->value, 1);
+                    any = true;
+                }
+        return any;
     }
 
     bool translate(const step_list& l) {
@@ -1116,7 +1099,12 @@ private:
             if (!a) return;
             uint8_t& n = read[a];
             if (n < 255) ++n;
-            if (&l == &list && !constant(a) && (!most_read || n > read.get(most_read))) most_read = a;
+            if (a == most_read) {
+                most_count = n;
+            } else if (&l == &list && !constant(a) && (!most_read || n > most_count)) {
+                most_read = a;
+                most_count = n;
+            }
         };
         for (const step& s : l.steps) {
             if (int(s.op) <= int(code::load0) || (s.op == code::flow_load && !copied_with_store(s))) {
@@ -1189,6 +1177,7 @@ private:
     std::unordered_set<const array_steps*> copied_flows;
     by_value<uint8_t> read;  // how many steps read each value, up to 255
     const double* most_read = nullptr;
+    uint8_t most_count = 0;  // how many steps read it
     const std::vector<const double*>* unread;  // the trial values not stored
     std::vector<saved_span> saved;
     std::vector<step_range> segment_steps;  // see step_list
