@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "base/scratch_allocator.h"
 #include "engine/model.h"
@@ -80,8 +81,13 @@ const uint16_t WRITTEN = 0x8000;
 // where any segment writes it) and the last to touch it; for each entry of
 // the vectors the first and last to read it in and to write it out; and
 // the entries each segment reads in and writes out, from first to end.
+// The advance's also keep each value's first writer.
 struct touches {
-    scratch_vector<uint16_t> first_data, last_data, first_in, last_in, first_out, last_out;
+    zeroed_table<uint16_t> first_data, last_data, first_in, last_in, first_out, last_out;
+    // The data block's values touched, in the order first touched: the
+    // scans by value go over these instead of the whole block.
+    scratch_vector<uint32_t> touched;
+    zeroed_table<uint16_t> first_write;  // the advance's (else empty)
     struct window {
         int32_t first = INT32_MAX, end = 0;
         void add(uint32_t e) {
@@ -91,9 +97,11 @@ struct touches {
     };
     std::vector<window> inputs, outputs;
 
-    touches(size_t data_values, int n)
-        : first_data(data_values), last_data(data_values), first_in(size_t(n)), last_in(size_t(n)),
-          first_out(size_t(n)), last_out(size_t(n)) {}
+    // `populate`: the tables' pages provided now, for a walk on another thread.
+    touches(size_t data_values, int n, bool advance, bool populate = false)
+        : first_data(data_values, populate), last_data(data_values, populate), first_in(size_t(n), populate),
+          last_in(size_t(n), populate), first_out(size_t(n), populate), last_out(size_t(n), populate),
+          first_write(advance ? data_values : 0) {}
 
     // False where a step names a value outside the data block and the vectors.
     bool mark(const segments& l) {
@@ -108,8 +116,14 @@ struct touches {
             const bool ok = l.each(
                 j,
                 [&](uint32_t d, bool write) {
-                    if (!first_data[d]) first_data[d] = at;
-                    if (write) first_data[d] |= WRITTEN;
+                    if (!first_data[d]) {
+                        first_data[d] = at;
+                        touched.push_back(d);
+                    }
+                    if (write) {
+                        if (!(first_data[d] & WRITTEN) && first_write.size()) first_write[d] = at;
+                        first_data[d] |= WRITTEN;
+                    }
                     last_data[d] = at;
                 },
                 [&](value_key::kind_t kind, uint32_t slot) {
@@ -127,10 +141,38 @@ struct touches {
     }
 };
 
+size_t data_values(const model& m) { return size_t(m.data_size / 8); }
+
+}  // namespace
+
+// The advance's touches, found where its list is done before the trial's,
+// and the trial's tables ready for the trial's walk.
+struct fused_steps::advance_touches {
+    advance_touches(const model& m, const step_list& l, int n)
+        : serial(l.sse_serial), entries(n), advance(data_values(m), n, true), trial(data_values(m), n, false, true) {}
+
+    bool made_for(const model& m, const step_list& l, int n) const {
+        return l.sse_serial == serial && n == entries && advance.first_data.size() == data_values(m);
+    }
+
+    uint64_t serial;
+    int entries;
+    touches advance, trial;
+    bool marked = false;  // advance.mark's answer
+};
+
+namespace {
+
 class planner {
 public:
-    planner(const model& m, const step_list& trial, const step_list& advance, int n)
-        : t(m, trial, n), a(m, advance, n), tt(size_t(m.data_size / 8), n), entries(n) {}
+    planner(const model& m, const step_list& trial, const step_list& advance, int n,
+            fused_steps::advance_touches* ahead)
+        : t(m, trial, n), a(m, advance, n), tt(ahead ? std::move(ahead->trial) : touches(data_values(m), n, false)),
+          entries(n) {
+        if (!ahead) return;
+        ad.emplace(std::move(ahead->advance));
+        ad_marked = ahead->marked;
+    }
 
     // Segment numbers (+1) fit the tables' entries, with the WRITTEN flag.
     bool fits() const { return t.count() < WRITTEN && a.count() < WRITTEN; }
@@ -148,7 +190,7 @@ public:
     void trial_needs(needs& out) const {
         out.data.assign(t.count(), 0);
         out.vector.assign(t.count(), 0);
-        for (size_t d = 0; d < tt.first_data.size(); ++d)
+        for (const uint32_t d : tt.touched)
             if (tt.first_data[d] & WRITTEN) {
                 uint32_t& need = out.data[(tt.first_data[d] & ~WRITTEN) - 1];
                 need = std::max<uint32_t>(need, tt.last_data[d]);
@@ -165,27 +207,25 @@ public:
     // What each segment of the advance needs of the trial's stages: a value
     // either writes, the last trial segment to touch it; and for its inputs
     // the trial's writer (`input_from_trial`) or the slope combination's
-    // segment of the entry.
-    bool advance_needs(bool input_from_trial, needs& out) const {
-        for (uint32_t j = 0; j < a.count(); ++j) {
-            uint32_t data = 0, vector = 0, slope = 0;
-            const bool ok = a.each(
-                j,
-                [&](uint32_t d, bool write) {
-                    if (write || (tt.first_data[d] & WRITTEN)) data = std::max<uint32_t>(data, tt.last_data[d]);
-                },
-                [&](value_key::kind_t kind, uint32_t slot) {
-                    if (kind != value_key::in) return;
-                    if (input_from_trial)
-                        vector = std::max<uint32_t>(vector, tt.last_out[slot]);
-                    else
-                        slope = std::max<uint32_t>(slope, tt.last_out[slot] + 1u);
-                });
-            if (!ok) return false;
-            out.data.push_back(data);
-            out.vector.push_back(vector);
-            out.slope.push_back(slope);
+    // segment of the entry. Found from the advance's touches: as the needs
+    // are running maxima, each value's and entry's first segment to need
+    // it is the one that counts.
+    bool advance_needs(bool input_from_trial, needs& out) {
+        const touches* ad = advance_touches();
+        if (!ad) return false;
+        out.data.assign(a.count(), 0);
+        out.vector.assign(a.count(), 0);
+        out.slope.assign(a.count(), 0);
+        for (const uint32_t d : ad->touched) {
+            const uint16_t at = tt.first_data[d] & WRITTEN ? ad->first_data[d] & ~WRITTEN : ad->first_write[d];
+            if (at) out.data[at - 1u] = std::max<uint32_t>(out.data[at - 1u], tt.last_data[d]);
         }
+        std::vector<uint32_t>& by_input = input_from_trial ? out.vector : out.slope;
+        for (size_t slot = 0; slot < size_t(entries); ++slot)
+            if (const uint16_t at = ad->first_in[slot]) {
+                const uint32_t need = tt.last_out[slot] + (input_from_trial ? 0u : 1u);
+                by_input[at - 1u] = std::max(by_input[at - 1u], need);
+            }
         running_max(out.data);
         running_max(out.vector);
         running_max(out.slope);
@@ -251,9 +291,20 @@ public:
     segments t, a;
 
     const touches& trial_touches() const { return tt; }
+    // The advance's, marked at the first call (unless found ahead); null
+    // where a step names a value outside the data block and the vectors.
+    const touches* advance_touches() {
+        if (!ad) {
+            ad.emplace(tt.first_data.size(), entries, true);
+            ad_marked = ad->mark(a);
+        }
+        return ad_marked ? &*ad : nullptr;
+    }
 
 private:
     touches tt;  // the trial's
+    std::optional<touches> ad;
+    bool ad_marked = false;
     int entries;
 };
 
@@ -319,17 +370,18 @@ class group_planner {
                      slope = fused_steps::slope, advance = fused_steps::advance;
 
 public:
-    group_planner(const model& m, const planner& p, bool rk4, int steps, int n)
-        : at(p.trial_touches()), ad(size_t(m.data_size / 8), n), rk4(rk4), steps(steps), entries(n) {
+    group_planner(planner& p, bool rk4, int steps, int n)
+        : at(p.trial_touches()), ad(p.advance_touches()), rk4(rk4), steps(steps), entries(n) {
         count_of[trial1] = p.t.count();
         count_of[trial2] = count_of[trial3] = rk4 ? p.t.count() : 0;
         count_of[slope] = rk4 ? p.t.count() + 1 : 0;
         count_of[advance] = p.a.count();
-        segment_ok = ad.mark(p.a);
+        segment_ok = ad != nullptr;
         // The slope combination's segment of an entry (+1): the one after
         // the trial segment that writes it last.
         sl.resize(size_t(n));
         for (int e = 0; e < n; ++e) sl[size_t(e)] = uint16_t(at.last_out[size_t(e)] + 1);
+        if (segment_ok) find_alike_entries();
     }
 
     bool plan(std::vector<fused_steps::run_of>& runs) {
@@ -398,8 +450,8 @@ private:
         case trial_out: return {nullptr, nullptr, at.first_out.data(), at.last_out.data()};
         case slope_reads: return {sl.data(), sl.data(), nullptr, nullptr};
         case slope_writes: return {sl.data(), sl.data(), sl.data(), sl.data()};
-        case advance_in: return {ad.first_in.data(), ad.last_in.data(), nullptr, nullptr};
-        default: return {nullptr, nullptr, ad.first_out.data(), ad.last_out.data()};
+        case advance_in: return {ad->first_in.data(), ad->last_in.data(), nullptr, nullptr};
+        default: return {nullptr, nullptr, ad->first_out.data(), ad->last_out.data()};
         }
     }
 
@@ -411,7 +463,7 @@ private:
             need.assign(count_of[l], 0);
             const touches* de = data_of(e);
             const touches* dl = data_of(l);
-            if (de && dl) raise(need, data_needs(de == &ad, dl == &ad));
+            if (de && dl) raise(need, data_needs(de == ad, dl == ad));
             port pe[4], pl[4];
             const int ne = ports_of(e, 0, pe), nl = ports_of(l, odd, pl);
             for (int x = 0; x < ne; ++x)
@@ -424,7 +476,7 @@ private:
     }
 
     const touches* data_of(int pass) const {
-        return pass == slope ? nullptr : pass == advance ? &ad : &at;
+        return pass == slope ? nullptr : pass == advance ? ad : &at;
     }
 
     static void raise(std::vector<uint32_t>& need, const std::vector<uint32_t>& by) {
@@ -432,21 +484,38 @@ private:
     }
 
     // Of the data block: the first segment of l to touch a value waits for
-    // the last of e to touch it, where either writes it.
+    // the last of e to touch it, where either writes it. Found for both
+    // kinds of e at once, in one scan over the values l touches.
     const std::vector<uint32_t>& data_needs(bool e_advance, bool l_advance) {
-        std::vector<uint32_t>& need = data_memo[e_advance][l_advance];
-        if (!need.empty()) return need;
-        const touches& te = e_advance ? ad : at;
-        const touches& tl = l_advance ? ad : at;
-        need.assign(count_of[l_advance ? advance : trial1], 0);
-        for (size_t d = 0; d < tl.first_data.size(); ++d) {
-            const uint16_t first = tl.first_data[d];
-            if (first && te.last_data[d] && ((first | te.first_data[d]) & WRITTEN)) {
-                uint32_t& n = need[(first & ~WRITTEN) - 1u];
-                n = std::max<uint32_t>(n, te.last_data[d]);
+        std::vector<uint32_t>(&needs)[2] = data_memo[l_advance];
+        if (needs[0].empty()) {
+            const touches& tl = l_advance ? *ad : at;
+            for (std::vector<uint32_t>& need : needs) need.assign(count_of[l_advance ? advance : trial1], 0);
+            for (const uint32_t d : tl.touched) {
+                const uint16_t first = tl.first_data[d];
+                const uint32_t j = (first & ~WRITTEN) - 1u;
+                for (int e = 0; e < 2; ++e) {
+                    const touches& te = e ? *ad : at;
+                    if (te.last_data[d] && ((first | te.first_data[d]) & WRITTEN))
+                        needs[e][j] = std::max<uint32_t>(needs[e][j], te.last_data[d]);
+                }
             }
         }
-        return need;
+        return needs[e_advance];
+    }
+
+    // The first entry of each run of entries that every port's segments
+    // touch alike (the slope combination's follow the trial's writers): one
+    // entry of a run raises the needs as much as all of them, so the scans
+    // by entry look at these alone.
+    void find_alike_entries() {
+        const uint16_t* tables[] = {at.first_in.data(),  at.last_in.data(),  at.first_out.data(),  at.last_out.data(),
+                                    ad->first_in.data(), ad->last_in.data(), ad->first_out.data(), ad->last_out.data()};
+        const auto differs = [&tables](size_t x) {
+            return std::any_of(std::begin(tables), std::end(tables), [x](const uint16_t* t) { return t[x] != t[x - 1]; });
+        };
+        for (size_t x = 0; x < size_t(entries); ++x)
+            if (!x || differs(x)) alike.push_back(uint32_t(x));
     }
 
     // Of one vector: l's first writer of an entry waits for e's last reader
@@ -456,7 +525,7 @@ private:
         if (!need.empty()) return need;
         need.assign(segments, 0);
         const port_touches te = touches_of(e), tl = touches_of(l);
-        for (size_t x = 0; x < size_t(entries); ++x) {
+        for (const uint32_t x : alike) {
             const uint32_t wrote = te.last_write ? te.last_write[x] : 0;
             if (tl.first_write && tl.first_write[x]) {
                 uint32_t& n = need[tl.first_write[x] - 1u];
@@ -471,13 +540,14 @@ private:
     }
 
     const touches& at;
-    touches ad;
+    const touches* ad;  // null where the advance names a value out of place
     scratch_vector<uint16_t> sl;
+    std::vector<uint32_t> alike;  // see find_alike_entries
     bool rk4;
     int steps, entries;
     bool segment_ok = false;
     uint32_t count_of[STAGES] = {0, 0, 0, 0, 0};
-    std::vector<uint32_t> data_memo[2][2];
+    std::vector<uint32_t> data_memo[2][2];  // by l's kind, then e's
     std::vector<uint32_t> vector_memo[PORT_KINDS][PORT_KINDS];
     std::vector<uint32_t> stage_memo[STAGES][STAGES][2];
     bool stage_done[STAGES][STAGES][2] = {};
@@ -485,15 +555,27 @@ private:
 
 }  // namespace
 
+std::shared_ptr<fused_steps::advance_touches> fused_steps::touches_ahead(const model& m, const step_list& advance,
+                                                                        int n) {
+    if (!advance.sse_segments || n <= 0) return nullptr;
+    const segments a(m, advance, n);
+    if (a.count() >= WRITTEN) return nullptr;
+    auto ahead = std::make_shared<advance_touches>(m, advance, n);
+    ahead->marked = ahead->advance.mark(a);
+    return ahead;
+}
+
 std::shared_ptr<const fused_steps> fused_steps::plan(const model& m, const step_list& trial,
-                                                     const step_list& advance, bool rk4, int n) {
+                                                     const step_list& advance, bool rk4, int n,
+                                                     advance_touches* ahead) {
     auto plan = std::make_shared<fused_steps>();
     plan->serials[0] = trial.sse_serial;
     plan->serials[1] = advance.sse_serial;
     plan->is_rk4 = rk4;
     plan->entries = n;
     if (!trial.sse_segments || !advance.sse_segments || n <= 0) return plan;
-    planner p(m, trial, advance, n);
+    if (ahead && !ahead->made_for(m, advance, n)) ahead = nullptr;
+    planner p(m, trial, advance, n, ahead);
     if ((p.t.count() < 2 && p.a.count() < 2) || !p.fits()) return plan;
     needs tn, an;
     if (!p.mark_trial() || !p.advance_needs(!rk4, an)) return plan;
@@ -538,7 +620,7 @@ std::shared_ptr<const fused_steps> fused_steps::plan(const model& m, const step_
         p.ring_windows(plan->ring_inputs, plan->ring_outputs);
     }
     if (!plan->runs.empty() && group_size > 1 && group_size <= MAX_GROUP &&
-        group_planner(m, p, rk4, group_size, n).plan(plan->group_runs))
+        group_planner(p, rk4, group_size, n).plan(plan->group_runs))
         plan->group_length = group_size;
     else
         plan->group_runs.clear();

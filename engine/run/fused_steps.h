@@ -50,8 +50,17 @@ public:
     // either list has no segmented code or both have one segment (nothing
     // to interleave), or where a step names a value outside the data block
     // and the vectors. Made once for the lists' code (made_for).
+    // `ahead`, where not null, is what touches_ahead found of this
+    // advance's list (taken; ignored where made for other code or n).
+    struct advance_touches;
     static std::shared_ptr<const fused_steps> plan(const model& m, const step_list& trial,
-                                                   const step_list& advance, bool rk4, int n);
+                                                   const step_list& advance, bool rk4, int n,
+                                                   advance_touches* ahead = nullptr);
+    // What plan finds of the advance's list alone, and the trial's tables
+    // made ready, for a thread whose advance's list is done before the
+    // trial's: the same plan then, in less of the time after the trial's.
+    // Null where the list has no segmented code or too many segments.
+    static std::shared_ptr<advance_touches> touches_ahead(const model& m, const step_list& advance, int n);
 
     // Whether the plan was made for these lists' code and this method.
     bool made_for(const step_list& trial, const step_list& advance, bool rk4, int n) const {

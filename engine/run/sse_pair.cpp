@@ -60,6 +60,12 @@ void drop_advance_unless_trial_code(model& m, sse_routine (&code)[2], const std:
     code[1] = nullptr;
 }
 
+// The model's method where its steps may be fused (RK2, RK4), else null.
+const PLUGIN_IMETH* fused_method(const model& m) {
+    const PLUGIN_IMETH* method = model::iml().get(m.method);
+    return method && method->fixed != euler_step ? method : nullptr;
+}
+
 }  // namespace
 
 // Each build writes its own step_list alone (steps, array equations, code,
@@ -122,28 +128,45 @@ sse_pair_ahead::sse_pair_ahead(model& m) noexcept : mdl(m) {
 void sse_pair_ahead::start(int side, routine r) {
     started[side] = builds[side].start([this, side, r] {
         code[side] = caught(mdl, r, errors[side]);
-        // The thread that finishes second plans: each side's list and error
-        // are written before its decrement, which the other's reads.
+        if (side == 1) find_advance_touches();
+        // The thread that finishes second plans: each side's list and error,
+        // and the advance's touches, are written before its decrement, which
+        // the other's reads.
         if (unfinished.fetch_sub(1, std::memory_order_acq_rel) == 1) plan_fused();
     });
+}
+
+// On the advance's thread, once its list is built: what the plan needs of
+// that list alone, found while the trial's build goes on (it mostly
+// finishes later).
+void sse_pair_ahead::find_advance_touches() noexcept {
+    if (errors[1] || !code[1] || !fused_method(mdl)) return;
+    try {
+        ahead = fused_steps::touches_ahead(mdl, advance_list(*mdl.programs), states);
+    } catch (...) {
+        ahead.reset();  // the plan finds them itself
+    }
 }
 
 // The fused steps' order, which the first start would make, for the
 // method the model has now.
 void sse_pair_ahead::plan_fused() noexcept {
-    const PLUGIN_IMETH* method = model::iml().get(mdl.method);
-    if (errors[0] || errors[1] || !code[0] || !code[1] || !method || method->fixed == euler_step) return;
+    const PLUGIN_IMETH* method = fused_method(mdl);
+    if (errors[0] || errors[1] || !code[0] || !code[1] || !method) return;
     interp_programs& p = *mdl.programs;
     try {
-        p.fused = fused_steps::plan(mdl, trial_list(p), advance_list(p), method->fixed == rk4_step, states);
+        p.fused = fused_steps::plan(mdl, trial_list(p), advance_list(p), method->fixed == rk4_step, states,
+                                    ahead.get());
     } catch (...) {
         // The first start plans again.
     }
+    ahead.reset();
 }
 
 void sse_pair_ahead::join() noexcept {
     if (!started[0] && !started[1]) return;
     for (helper_thread& b : builds) b.join();
+    ahead.reset();
     // A list whose build failed (or whose partner's thread never started)
     // is built again at the first start, which meets any failure there, as
     // without this.

@@ -4,8 +4,10 @@
 #include <atomic>
 #include <cstddef>
 #include <exception>
+#include <memory>
 
 #include "base/helper_thread.h"
+#include "run/fused_steps.h"
 #include "run/interpreter_program.h"
 
 namespace interp {
@@ -36,7 +38,8 @@ extern size_t two_threads_from;
 // out). Where it starts the builds it finds the trial flows
 // (trial_flows::of) on the calling thread meanwhile, and the thread that
 // finishes second makes the order of the fused steps (fused_steps) for the
-// model's method, as the first start would. Until join() (or
+// model's method, as the first start would (the advance's thread first
+// finds what that order needs of its own list, fused_steps::touches_ahead). Until join() (or
 // destruction) the calling thread must change nothing in the model that the
 // lists read, and read neither list. A list whose build failed is dropped,
 // so that the first start builds it again and meets the failure there.
@@ -50,6 +53,7 @@ public:
 
 private:
     void start(int side, routine r);
+    void find_advance_touches() noexcept;
     void plan_fused() noexcept;
 
     model& mdl;
@@ -57,6 +61,7 @@ private:
     bool started[2] = {false, false};
     sse_routine code[2] = {nullptr, nullptr};
     std::exception_ptr errors[2];
+    std::shared_ptr<fused_steps::advance_touches> ahead;  // the advance's thread's, for the plan
     std::atomic<int> unfinished{2};  // builds still running
     int states = 0;                  // the state vectors' entries, as placed
 };

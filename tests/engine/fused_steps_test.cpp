@@ -234,6 +234,59 @@ TEST_P(FusedSteps, AGroupsFirstStageLeadsByTheSegmentsSet) {
 
 INSTANTIATE_TEST_SUITE_P(Methods, FusedSteps, ::testing::Values("rk2", "rk4"));
 
+// Everything a plan tells a run, in one row: the orders, the rings and
+// their windows, RK4's slope combination's ranges.
+std::vector<int64_t> told(const fused_steps& f, uint32_t trial_segments, bool rk4) {
+    std::vector<int64_t> row = {f.group_steps(), f.ring()};
+    for (const auto* order : {&f.order(), &f.group_order()}) {
+        row.push_back(int64_t(order->size()));
+        for (const fused_steps::run_of& run : *order) row.insert(row.end(), {run.stage, run.step, run.first, run.count});
+    }
+    for (uint32_t j = 0; f.ring() && j < trial_segments; ++j) row.insert(row.end(), {f.ring_input(j), f.ring_output(j)});
+    for (uint32_t j = 0; rk4 && j <= trial_segments; ++j) {
+        row.push_back(f.slope_end(j) - f.slope_begin(j));
+        for (const auto* e = f.slope_begin(j); e != f.slope_end(j); ++e) row.insert(row.end(), {e->first, e->end});
+    }
+    return row;
+}
+
+// The advance's touches found ahead (as its own thread does while the
+// trial's list is still being built) give the plan made without them,
+// wherever the steps read what other segments write; and touches found for
+// other entries are not taken.
+TEST(FusedSteps, ThePlanWithTheAdvancesTouchesFoundAheadIsThePlanWithout) {
+    const struct {
+        const char* method;
+        int ring, group;
+    } settings[] = {{"rk2", 0, 4}, {"rk4", 3072, 1}, {"rk4", 0, 3}};
+    for (const auto& setting : settings)
+        for (const fused_case& c : cases) {
+            SCOPED_TRACE(std::string(setting.method) + ", " + c.name);
+            const scoped_setting<int> sized(fused_steps::ring_size, setting.ring);
+            const scoped_setting<int> grouped(fused_steps::group_size, setting.group);
+            std::unique_ptr<model> m = compile(model_text(setting.method, c.equations), compiled_test::datasets());
+            m->fast = true;
+            matrix<result_t> out;
+            model::run_info info;
+            m->run(out, info, false);
+            ASSERT_TRUE(m->programs && m->programs->fused);
+            const interp::step_list& trial = m->programs->lists[int(interp::routine::trial)][true];
+            const interp::step_list& advance = m->programs->lists[int(interp::routine::advance)][false];
+            const bool rk4 = std::string(setting.method) == "rk4";
+            int n = 0;
+            for (const symbol& s : m->symbols) n += (s.flags & S_RESERVOIR) ? 1 : 0;
+            ASSERT_TRUE(m->programs->fused->made_for(trial, advance, rk4, n));
+            const uint32_t segments = uint32_t(trial.segment_first.size() - 1);
+            const auto without = told(*fused_steps::plan(*m, trial, advance, rk4, n), segments, rk4);
+            EXPECT_GT(without.size(), 8u) << "not interleaved";
+            const auto ahead = fused_steps::touches_ahead(*m, advance, n);
+            ASSERT_TRUE(ahead);
+            EXPECT_EQ(told(*fused_steps::plan(*m, trial, advance, rk4, n, ahead.get()), segments, rk4), without);
+            const auto for_fewer = fused_steps::touches_ahead(*m, advance, n - 1);
+            EXPECT_EQ(told(*fused_steps::plan(*m, trial, advance, rk4, n, for_fewer.get()), segments, rk4), without);
+        }
+}
+
 TEST(FusedSteps, NoneForASmallModelOrEuler) {
     EXPECT_TRUE(order_of(model_text("rk4", chain(500, plain))).empty());
     EXPECT_TRUE(order_of(model_text("euler", chain(N, plain))).empty());
