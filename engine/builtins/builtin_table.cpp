@@ -99,13 +99,6 @@ BFTable::~BFTable() {
     for (builtin* b : entries) delete b;
 }
 
-size_t BFTable::filter_bit(const std::string& name) {
-    if (name.empty()) return 0;
-    const size_t first = static_cast<unsigned char>(cstring::fold(name.front()));
-    const size_t last = static_cast<unsigned char>(cstring::fold(name.back()));
-    return ((first * 131 + last) * 67 + name.size()) % (FILTER_WORDS * 64);
-}
-
 void BFTable::add(builtin* b) {
     std::lock_guard<std::mutex> hold(lock);
     const size_t bit = filter_bit(b->name);
@@ -114,9 +107,7 @@ void BFTable::add(builtin* b) {
     sorted = false;
 }
 
-builtin* BFTable::find(const std::string& name) {
-    const size_t bit = filter_bit(name);
-    if (!(filter[bit / 64].load(std::memory_order_relaxed) & (uint64_t(1) << (bit % 64)))) return nullptr;
+builtin* BFTable::find_listed(const std::string& name) {
     std::lock_guard<std::mutex> hold(lock);
     if (!sorted) {
         std::stable_sort(entries.begin(), entries.end(), name_less);

@@ -35,6 +35,28 @@ constexpr word_characters WORD = word_table();
 // c is a character or end of text (negative).
 bool is_word(int c) { return c >= 0 && WORD.of[c]; }
 
+// What a token's first character begins, by table, so that a token takes
+// one test to find its kind of scan. The decimal point and the list
+// separator, which a locale may change, are OTHER's to tell apart.
+enum start_class : unsigned char { OTHER, WORD_START, DIGIT, HASH, LINE_END };
+
+struct start_classes {
+    start_class of[256];
+};
+
+constexpr start_classes start_table() {
+    start_classes s{};
+    for (int c = 0; c < 256; ++c)
+        s.of[c] = is_letter(c) || c == '_' ? WORD_START
+                  : is_digit(c)            ? DIGIT
+                  : c == '#'               ? HASH
+                  : c == '\r' || c == '\n' ? LINE_END
+                                           : OTHER;
+    return s;
+}
+
+constexpr start_classes START = start_table();
+
 // A whole number of up to 15 digits is a double exactly, the value strtod
 // rounds it to, without strtod's work (a model's numbers are mostly such).
 double number_value(const std::string& text) {
@@ -51,6 +73,7 @@ double number_value(const std::string& text) {
 
 tokenizer::tokenizer(std::istream& in_, int flags, const locale* loc)
     : in(in_),
+      io(in_),
       decimal_point('.'),
       list_separator(','),
       head(0),
@@ -94,22 +117,30 @@ void tokenizer::scan() {
         if (at_eof && report_errors) throw xerr("tokenizer already at EOF");
         at_eof = true;
         t.kind = T_EOF;
-    } else if (at('\r') || at('\n')) {
-        const bool cr = at('\r');
-        read();
-        if (cr && at('\n')) read();
-        t.kind = T_EOL;
-    } else if (is_letter(current) || at('_')) {
-        scan_word(t);
-    } else if (at('#')) {
-        scan_dataset(t);
-    } else if (is_digit(current) || (at(decimal_point) && is_digit(in.peek()))) {
-        scan_number(t);
     } else {
-        scan_symbol(t);
+        switch (START.of[current]) {
+        case LINE_END: scan_line_end(t); break;
+        case WORD_START: scan_word(t); break;
+        case HASH: scan_dataset(t); break;
+        case DIGIT: scan_number(t); break;
+        case OTHER:
+            if (at(decimal_point) && is_digit(in.peek()))
+                scan_number(t);
+            else
+                scan_symbol(t);
+            break;
+        }
     }
     t.length = position - t.start;
     ++count;
+}
+
+// "\r\n" is one line end.
+void tokenizer::scan_line_end(token& t) {
+    const bool cr = at('\r');
+    read();
+    if (cr && at('\n')) read();
+    t.kind = T_EOL;
 }
 
 void tokenizer::skip_blanks() {
@@ -160,7 +191,7 @@ struct get_area : std::streambuf {
 // 1 << 20 so that it fits gbump's int, from `first` on. None from a stream
 // that is not good, of which next_char reads nothing either (its state or
 // its buffer may have changed since the character in hand was read).
-int take_word_run(std::istream& in, const char*& first) {
+int take_word_run(std::ios& in, const char*& first) {
     if (!in.good()) return 0;
     std::streambuf* b = in.rdbuf();
     first = get_area::next(b);
@@ -181,7 +212,7 @@ int take_word_run(std::istream& in, const char*& first) {
 void tokenizer::take_word_chars(std::string& into) {
     while (is_word(current)) {
         const char* first = nullptr;
-        const int n = take_word_run(in, first);
+        const int n = take_word_run(io, first);
         // A short run goes in with the character in hand in one append.
         char run[32];
         if (size_t(n) < sizeof run) {

@@ -115,6 +115,15 @@ TEST(BuiltinTable, FindsEveryNameInAnyLetterCase) {
     EXPECT_EQ(bftable().find("zzz"), nullptr);
 }
 
+// Names with a builtin's first and last letter and length pass the
+// table's filter and must still be refused by the search behind it.
+TEST(BuiltinTable, RefusesNearMissesThatPassTheFilter) {
+    for (const char* near : {"sun", "SUN", "aps", "lox10", "Roind", "arcsinx", "arcsi", "stepsizes", "qpopp", "p"}) {
+        SCOPED_TRACE(near);
+        EXPECT_EQ(bftable().find(near), nullptr);
+    }
+}
+
 TEST(BuiltinTable, BuildsTheNodeClassOfEachBuiltin) {
     for (const entry& e : language_builtins) {
         SCOPED_TRACE(e.name);

@@ -105,6 +105,14 @@ TEST(Tokenizer, NamesNumbersAndKeywords) {
           num(12345678901234567890.0, 37, 20), eof(57)}},
         {"names longer than a run of characters", "a_name_longer_than_thirty_two_bytes_1'' b", 0, nullptr,
          {name("a_name_longer_than_thirty_two_bytes_1''", 0), name("b", 40), eof(41)}},
+        // A name goes into its token through a buffer of 32 characters
+        // when it fits: 31 and 32 characters do, 33 take the long path.
+        {"names at the copy's room", "abcdefghijklmnopqrstuvwxyz01234 abcdefghijklmnopqrstuvwxyz012345 "
+         "abcdefghijklmnopqrstuvwxyz0123456'", 0, nullptr,
+         {name("abcdefghijklmnopqrstuvwxyz01234", 0), name("abcdefghijklmnopqrstuvwxyz012345", 32),
+          name("abcdefghijklmnopqrstuvwxyz0123456'", 65), eof(99)}},
+        {"each first character's kind", "_1 #d 9 .5 ..", 0, nullptr,
+         {name("_1", 0), {T_DATASET, "#d", 0, 3, 2}, num(9, 6, 1), num(0.5, 8, 2), op(T_DOTDOT, 11, 2), eof(13)}},
         {"dataset names", "#abc_2 #1a", 0, nullptr,
          {{T_DATASET, "#abc_2", 0, 0, 6}, {T_DATASET, "#1a", 0, 7, 3}, eof(10)}},
     });
@@ -292,7 +300,9 @@ private:
 // that cross the area's end, buffers without one, and the stream's next
 // character after a name must all be as with one character a read.
 TEST(Tokenizer, NamesAcrossTheStreamBuffersGetArea) {
-    const std::string text = "alpha_12' = beta3*gamma_long_name4 + 12.5\nINIT x_1 = 7 {c} z";
+    const std::string text =
+        "alpha_12' = beta3*gamma_long_name4 + 12.5\nINIT x_1 = 7 {c} z "
+        "a_name_of_thirty_two_characters_ a_name_of_thirty_three_characters_";
     std::vector<Tok> want;
     for (const token& k : scan_all(text, 0, nullptr)) want.push_back({k.kind, k.text, k.value, k.start, k.length});
     for (size_t chunk : {0, 1, 2, 3, 5, 64}) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/cstring.h"
 #include "engine/enode.h"
 #include "engine/export.h"
 
@@ -40,7 +41,9 @@ public:
     // The entry named `name` in any letter case, or null. When names
     // compare equal, the one added first is found, so a plug-in function
     // cannot hide a builtin.
-    builtin* find(const std::string& name);
+    // Inline: every name a model reads is looked up here, and nearly all
+    // of them are refused by the filter alone.
+    builtin* find(const std::string& name) { return may_be_listed(name) ? find_listed(name) : nullptr; }
     void add(builtin* b);  // takes ownership
 
     std::vector<builtin*> entries;  // in the order of addition until sorted
@@ -57,7 +60,18 @@ private:
     // is added (under the lock), so a find that misses a bit runs as if
     // before that addition.
     static const size_t FILTER_WORDS = 16;
-    static size_t filter_bit(const std::string& name);
+    static size_t filter_bit(const std::string& name) {
+        if (name.empty()) return 0;
+        const size_t first = static_cast<unsigned char>(cstring::fold(name.front()));
+        const size_t last = static_cast<unsigned char>(cstring::fold(name.back()));
+        return ((first * 131 + last) * 67 + name.size()) % (FILTER_WORDS * 64);
+    }
+    bool may_be_listed(const std::string& name) const {
+        const size_t bit = filter_bit(name);
+        return (filter[bit / 64].load(std::memory_order_relaxed) >> (bit % 64)) & 1;
+    }
+    // find for a name the filter lets through: the search under the lock.
+    builtin* find_listed(const std::string& name);
     std::atomic<uint64_t> filter[FILTER_WORDS];
 };
 

@@ -126,12 +126,12 @@ private:
     // character (a large model's text is read one character at a time).
     int next_char() {
         using traits = std::istream::traits_type;
-        if (!in.good()) {
-            in.setstate(std::ios::failbit);
+        if (!io.good()) {
+            io.setstate(std::ios::failbit);
             return traits::eof();
         }
-        const traits::int_type c = in.rdbuf()->sbumpc();
-        if (traits::eq_int_type(c, traits::eof())) in.setstate(std::ios::eofbit | std::ios::failbit);
+        const traits::int_type c = io.rdbuf()->sbumpc();
+        if (traits::eq_int_type(c, traits::eof())) io.setstate(std::ios::eofbit | std::ios::failbit);
         return c;
     }
     bool at(char c) const { return current == static_cast<unsigned char>(c); }
@@ -141,6 +141,7 @@ private:
     void skip_blanks();
     void skip_comment();
     void skip_line_comment();
+    void scan_line_end(token& t);
     void scan_word(token& t);
     void scan_dataset(token& t);
     void scan_number(token& t);
@@ -149,6 +150,9 @@ private:
     void take_digits();
 
     std::istream& in;
+    // The stream's state and buffer, reached through the virtual base once
+    // here rather than at every character.
+    std::ios& io;
     char decimal_point;
     char list_separator;
     token ring[LOOKAHEAD];
