@@ -178,9 +178,12 @@ TEST_P(FusedSteps, AChainRunsItsStagesAFewSegmentsApart) {
 }
 
 // And the steps of a group: the chain's second step starts its trials
-// while the first one's advance is still at the start of the model.
+// while the first one's advance is still at the start of the model. The
+// lead is a little of this small model's five segments: one of more than
+// half of them runs each stage whole in two rounds.
 TEST_P(FusedSteps, AChainRunsTheStepsOfAGroupAFewSegmentsApart) {
     const scoped_setting<int> grouped(fused_steps::group_size, 4);
+    const scoped_setting<int> led(fused_steps::group_lead, 2);
     std::unique_ptr<model> m = compile(model_text(GetParam(), chain(N, plain)), compiled_test::datasets());
     m->fast = true;
     matrix<result_t> out;
