@@ -310,9 +310,10 @@ private:
 
 // The order: the first stage `lead` segments at a time (one for a step's
 // order), each later stage as far as what it needs is done, after each.
-// Without rings a stage needs only earlier ones, so once the first is done every other can finish;
-// with them the first two stages also wait for the readers of what they
-// write over. Stage g is pass g % STAGES of step g / STAGES.
+// Without rings a stage needs only earlier ones, so once the first is done
+// every other can finish; with them the first two stages also wait for the
+// readers of what they write over. Stage g is pass g % STAGES of step
+// g / STAGES.
 class scheduler {
 public:
     scheduler(const std::vector<uint32_t>& count, std::vector<fused_steps::run_of>& runs, uint32_t lead = 1)
@@ -512,7 +513,8 @@ private:
         const uint16_t* tables[] = {at.first_in.data(),  at.last_in.data(),  at.first_out.data(),  at.last_out.data(),
                                     ad->first_in.data(), ad->last_in.data(), ad->first_out.data(), ad->last_out.data()};
         const auto differs = [&tables](size_t x) {
-            return std::any_of(std::begin(tables), std::end(tables), [x](const uint16_t* t) { return t[x] != t[x - 1]; });
+            return std::any_of(std::begin(tables), std::end(tables),
+                               [x](const uint16_t* t) { return t[x] != t[x - 1]; });
         };
         for (size_t x = 0; x < size_t(entries); ++x)
             if (!x || differs(x)) alike.push_back(uint32_t(x));

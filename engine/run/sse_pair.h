@@ -39,9 +39,9 @@ extern size_t two_threads_from;
 // (trial_flows::of) on the calling thread meanwhile, and the thread that
 // finishes second makes the order of the fused steps (fused_steps) for the
 // model's method, as the first start would (the advance's thread first
-// finds what that order needs of its own list, fused_steps::touches_ahead). Until join() (or
-// destruction) the calling thread must change nothing in the model that the
-// lists read, and read neither list. A list whose build failed is dropped,
+// finds what that order needs of its own list, fused_steps::touches_ahead).
+// Until join() (or destruction) the calling thread must change nothing in
+// the model that the lists read, and read neither list. A list whose build failed is dropped,
 // so that the first start builds it again and meets the failure there.
 class sse_pair_ahead {
 public:
