@@ -29,7 +29,7 @@ namespace {
 using namespace x86;
 using namespace sse;
 
-const int LANES = 4;
+const int LANES = PACKED_LANES;
 
 // A looped run's period: the groups after which its code repeats. A group
 // reads the registers the one before computed into and frees those of the

@@ -23,6 +23,9 @@ class model;
 
 namespace interp {
 
+// The equations a pass of packed code takes, one a lane.
+const int PACKED_LANES = 4;
+
 // Keys (values' addresses, and odd numbers for the flows' slots) with a
 // number each, for one run at a time: open addressing in one array, kept
 // from run to run so that a run allocates nothing, the entries of earlier

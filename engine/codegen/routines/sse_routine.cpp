@@ -413,8 +413,8 @@ private:
             ++count;
         if (count < sse_equations::RUN_MIN) return 0;
         const auto copy = [this](const double* addr) { return copy_of(addr); };
-        bool alike_before = looped && i >= 4;
-        for (size_t k = 1; k <= 4 && alike_before; ++k)
+        bool alike_before = looped && i >= size_t(PACKED_LANES);
+        for (size_t k = 1; k <= size_t(PACKED_LANES) && alike_before; ++k)
             alike_before = equations.loopable(order[i - k]) && equations.alike(order[i], order[i - k]);
         const size_t n = translate_packed({mdl, list.steps, emit, unread, copy, saved, looped, alike_before, writers},
                                           &order[i], count);
@@ -449,12 +449,12 @@ private:
         std::vector<uint32_t> sources;  // each memory operand's place in the first's names
         bool by_pattern = false;
         // The run's equations have the same steps: all or none advance reservoirs.
-        const bool advances = save_advanced(first[0], false);
+        const bool advancing = advances(first[0]);
         size_t n = 0;
         for (; n < count; ++n) {
             if (by_pattern && pattern.matches(walk(first[n]))) {
                 pattern.add_operands(operands);
-                if (advances) save_advanced(first[n]);
+                if (advancing) save_advanced(first[n]);
                 continue;
             }
             const size_t saved_here = saved.size();
@@ -476,7 +476,7 @@ private:
             if (n == 0) {
                 pattern.take_first(walk(first[0]));
                 by_pattern = sources_of(code, pattern.first_names(), sources);
-                pattern.take_sources(sources);
+                if (by_pattern) pattern.take_sources(std::move(sources));
                 operands.reserve(count * operands.size());  // most runs take all: their table grows once
             }
         }
@@ -553,16 +553,19 @@ private:
     }
 
     // The reservoir values an equation's advance changes, listed as its
-    // translation lists them (none unless `listed`); whether there are any.
-    bool save_advanced(const equation_steps& e, bool listed = true) {
-        bool any = false;
+    // translation lists them.
+    void save_advanced(const equation_steps& e) {
         for (int part = 0; part < e.parts; ++part)
             for (uint32_t k = e.first[part]; k < e.first[part] + e.length[part]; ++k)
-                if (list.steps[k].op == code::advance_reservoir) {
-                    if (listed) save(&list.steps[k].rec->value, 1);
-                    any = true;
-                }
-        return any;
+                if (list.steps[k].op == code::advance_reservoir) save(&list.steps[k].rec->value, 1);
+    }
+
+    // Whether an equation's steps advance reservoirs.
+    bool advances(const equation_steps& e) const {
+        for (int part = 0; part < e.parts; ++part)
+            for (uint32_t k = e.first[part]; k < e.first[part] + e.length[part]; ++k)
+                if (list.steps[k].op == code::advance_reservoir) return true;
+        return false;
     }
 
     bool translate(const step_list& l) {

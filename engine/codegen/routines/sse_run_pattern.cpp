@@ -1,6 +1,8 @@
 // The pattern of a run's first equation, and the check of later ones.
 #include "codegen/routines/sse_run_pattern.h"
 
+#include <utility>
+
 namespace interp {
 
 using sse::place;
@@ -49,10 +51,10 @@ void run_pattern::find_kinds() {
     }
 }
 
-void run_pattern::take_sources(const std::vector<uint32_t>& names) {
-    sources = names;
+void run_pattern::take_sources(std::vector<uint32_t> names) {
+    sources = std::move(names);
     by_kind.clear();
-    for (const uint32_t k : names) by_kind.push_back({expected[k].disp, uint8_t(expected[k].kind & CLASS)});
+    for (const uint32_t k : sources) by_kind.push_back({expected[k].disp, uint8_t(expected[k].kind & CLASS)});
 }
 
 int32_t run_pattern::special(const place& p) const {

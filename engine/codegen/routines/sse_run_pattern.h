@@ -47,7 +47,7 @@ public:
     const std::vector<sse::place>& first_names() const { return first.names; }
 
     // The first's names that its code's memory operands are, in order.
-    void take_sources(const std::vector<uint32_t>& names);
+    void take_sources(std::vector<uint32_t> names);
 
     // Whether a later equation matches the first.
     template <class Walk>
