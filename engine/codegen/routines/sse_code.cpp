@@ -236,7 +236,7 @@ void sse_code::op(const opcode& row, int reg, place p, bool indexed) {
 }
 
 void sse_code::access(const insn& i, place p, bool reads) {
-    if (reads && tracking && p.reg < 0) this->reads.push_back(uintptr_t(p.disp));
+    if (reads) note_read(p);
     put(i, p, false);
 }
 

@@ -418,10 +418,8 @@ private:
             if (now.reads[m++]) emit.note_read(o.at);
         }
         for (size_t pos = 0; pos < length; ++pos)
-            if (at(g, 0, pos).op == code::advance_reservoir)
-                for (int lane = 0; lane < LANES; ++lane) l.saved.push_back({&at(g, lane, pos).rec->value, 1});
-        for (size_t i = 0; i < kinds.size(); ++i)
-            for (int lane = 0; lane < LANES; ++lane) reg_of[index_of(g, lane, kinds[i])] = int8_t(carried[i]);
+            if (at(g, 0, pos).op == code::advance_reservoir) save_advanced(g, pos);
+        for (size_t i = 0; i < kinds.size(); ++i) note_carried(g, i);
     }
 
     // Emits a memory access, noted in `reads_log` where a group's code is
@@ -539,8 +537,15 @@ private:
         }
         for (size_t i = 0; i < carried.size(); ++i) {
             if (current[i] != carried[i]) emit.put(insn::of(op::VMOVAPD_Y_Y, carried[i]).rm(current[i]));
-            for (int lane = 0; lane < LANES; ++lane) reg_of[index_of(g, lane, kinds[i])] = int8_t(carried[i]);
+            note_carried(g, i);
         }
+    }
+
+    // Group g's values of carried kind i are in its carried register, in
+    // every lane (a translated group moves them there, a derived one
+    // finds them there).
+    void note_carried(size_t g, size_t i) {
+        for (int lane = 0; lane < LANES; ++lane) reg_of[index_of(g, lane, kinds[i])] = int8_t(carried[i]);
     }
 
     void translate_group(size_t g) {
@@ -659,8 +664,14 @@ private:
         emit.put(insn::of(op::VADDPD_Y_Y_YM, d).src(v.reg).rm(t));
         give(t);
         store(d, places(g, pos, [](const step& s) { return absolute(&s.rec->value); }));
-        for (int lane = 0; lane < LANES; ++lane) l.saved.push_back({&at(g, lane, pos).rec->value, 1});
+        save_advanced(g, pos);
         computed_by(g, pos, d);
+    }
+
+    // The reservoir values step pos of group g advances, listed in lane
+    // order, as a translated or a derived group lists them.
+    void save_advanced(size_t g, size_t pos) {
+        for (int lane = 0; lane < LANES; ++lane) l.saved.push_back({&at(g, lane, pos).rec->value, 1});
     }
 
     // *dest = reg in each lane, with the flows that copy it.
