@@ -1,5 +1,7 @@
 #include "engine/name_table.h"
 
+#include <new>
+
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -58,40 +60,44 @@ uint32_t name_table::hash_of(const std::string& name, uint32_t* ahead) {
 void name_table::reserve(size_t n) {
     size_t capacity = 16;
     while (capacity < 2 * n) capacity *= 2;
-    if (capacity > slots.size()) grow_to(capacity);
+    if (capacity > size) grow_to(capacity);
 }
 
 void name_table::place(slot s) {
     size_t at = s.hash & mask();
-    while (slots[at].index >= 0) at = (at + 1) & mask();
+    while (slots[at].entry != 0) at = (at + 1) & mask();
     slots[at] = s;
 }
 
 void name_table::grow_to(size_t capacity) {
-    std::vector<slot> old(capacity, slot{0, -1});
+    slot* const room = static_cast<slot*>(std::calloc(capacity, sizeof(slot)));
+    if (!room) throw std::bad_alloc();
+    std::unique_ptr<slot[], freed> old(room);
     old.swap(slots);
-    for (const slot& s : old)
-        if (s.index >= 0) place(s);
+    const size_t old_size = size;
+    size = capacity;
+    for (size_t i = 0; i < old_size; ++i)
+        if (old[i].entry != 0) place(old[i]);
 }
 
 void name_table::insert(const std::string& name, int index) { insert(hash_of(name), index); }
 
 void name_table::insert(uint32_t h, int index) {
-    if (2 * (count + 1) > slots.size()) grow_to(slots.empty() ? 16 : 2 * slots.size());
-    place(slot{h, int32_t(index)});
+    if (2 * (count + 1) > size) grow_to(size == 0 ? 16 : 2 * size);
+    place(slot{h, int32_t(index) + 1});
     ++count;
 }
 
 void name_table::remove_index(uint32_t hash, int index) {
     size_t at = hash & mask();
-    while (slots[at].index != index) at = (at + 1) & mask();
-    slots[at].index = -1;
+    while (slots[at].entry != index + 1) at = (at + 1) & mask();
+    slots[at].entry = 0;
     --count;
     // The slots after it up to the next empty one may have probed past it:
     // placed again, each finds its first free slot from its own start.
-    for (at = (at + 1) & mask(); slots[at].index >= 0; at = (at + 1) & mask()) {
+    for (at = (at + 1) & mask(); slots[at].entry != 0; at = (at + 1) & mask()) {
         const slot s = slots[at];
-        slots[at].index = -1;
+        slots[at].entry = 0;
         place(s);
     }
 }

@@ -85,8 +85,12 @@ const size_t SYMBOLS_AHEAD_BYTES = 2 << 20;
 // also on an exception.
 class populated_reading {
 public:
-    populated_reading(node_arena* a, const std::vector<symbol>& s, bool large) : arena(a), symbols(s) {
+    // The name table's slots, reserved for the whole text, are asked for
+    // first: its inserts land all over it from the first statement on.
+    populated_reading(node_arena* a, const std::vector<symbol>& s, const name_table& names, bool large)
+        : arena(a), symbols(s) {
         if (!large || !populator.start()) return;
+        populator.request(names.room(), names.room_bytes());
         if (arena) arena->populate_with(&populator);
         active = true;
     }
@@ -137,7 +141,7 @@ void model::read_statements(std::istream& text, const tokenizer::locale* loc) {
         names.reserve(symbols.size() + size_t(bytes / BYTES_PER_NAME));
         symbols.reserve(symbols.size() + size_t(bytes / BYTES_PER_SYMBOL));
     }
-    populated_reading ahead(node_arena::current(), symbols, bytes >= POPULATED_TEXT_BYTES);
+    populated_reading ahead(node_arena::current(), symbols, names, bytes >= POPULATED_TEXT_BYTES);
     tokenizer tk(text, 0, loc);
     parser p(tk);
     name_guesses guesses(symbols);

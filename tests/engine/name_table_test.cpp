@@ -86,8 +86,12 @@ TEST(NameTable, ReservedTableKeepsNamesInsertedBeforeAndAfter) {
     std::vector<std::string> names = {"a", "b"};
     name_table t;
     const auto name_of = [&names](int i) -> const std::string& { return names[i]; };
+    EXPECT_EQ(t.room_bytes(), 0u);
     t.insert("a", 0);
     t.reserve(1000);
+    // The room handed to a populating helper is the whole of the slots.
+    EXPECT_NE(t.room(), nullptr);
+    EXPECT_GE(t.room_bytes(), 2000 * sizeof(uint64_t));
     t.insert("b", 1);
     EXPECT_EQ(t.find("A", name_of), 0);
     EXPECT_EQ(t.find("B", name_of), 1);

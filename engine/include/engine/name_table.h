@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/cstring.h"
 
@@ -14,6 +15,10 @@
 // call passes name_of(index), the name that index stands for.
 class name_table {
 public:
+    name_table() = default;
+    name_table(const name_table&) = delete;
+    name_table& operator=(const name_table&) = delete;
+
     // Room for n names without growing.
     void reserve(size_t n);
 
@@ -26,11 +31,11 @@ public:
     // followed by an insert hashes the name once).
     template <class NameOf>
     int find(const std::string& name, uint32_t h, NameOf name_of) const {
-        if (slots.empty()) return -1;
+        if (!size) return -1;
         for (size_t at = h & mask();; at = (at + 1) & mask()) {
             const slot& s = slots[at];
-            if (s.index < 0) return -1;
-            if (s.hash == h && cstring::equal()(name_of(s.index), name)) return s.index;
+            if (s.entry == 0) return -1;
+            if (s.hash == h && cstring::equal()(name_of(s.entry - 1), name)) return s.entry - 1;
         }
     }
 
@@ -52,7 +57,7 @@ public:
     // which an empty table makes meaningless but harmless: a prefetch never
     // faults.
     void prefetch(uint32_t h) const {
-        const uintptr_t base = reinterpret_cast<uintptr_t>(slots.data());
+        const uintptr_t base = reinterpret_cast<uintptr_t>(slots.get());
         __builtin_prefetch(reinterpret_cast<const void*>(base + (h & mask()) * sizeof(slot)));
     }
     // The name's hash_of, with the slots of its *ahead asked for: the hash
@@ -64,6 +69,11 @@ public:
         return h;
     }
 
+    // The slots' memory, for a helper that makes it present ahead of the
+    // inserts (see page_populator); it moves when the table grows.
+    const void* room() const { return slots.get(); }
+    size_t room_bytes() const { return size * sizeof(slot); }
+
     template <class NameOf>
     void erase(const std::string& name, NameOf name_of) {
         const int index = find(name, name_of);
@@ -71,16 +81,23 @@ public:
     }
 
 private:
+    // An empty slot is all zero bytes: a large table comes from calloc as
+    // memory the kernel provides zeroed at first touch, not written whole
+    // by the thread that reserves it (a large model's table is tens of MB).
     struct slot {
         uint32_t hash;
-        int32_t index;  // -1: empty
+        int32_t entry;  // the index plus one; 0: empty
+    };
+    struct freed {
+        void operator()(slot* p) const { std::free(p); }
     };
 
-    size_t mask() const { return slots.size() - 1; }
+    size_t mask() const { return size - 1; }
     void place(slot s);
     void grow_to(size_t capacity);
     void remove_index(uint32_t hash, int index);
 
-    std::vector<slot> slots;  // a power of two long, at most half full
+    std::unique_ptr<slot[], freed> slots;  // size long, a power of two, at most half full
+    size_t size = 0;
     size_t count = 0;
 };
