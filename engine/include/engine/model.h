@@ -213,6 +213,7 @@ private:
     // Stores the parameter values in the data block and lays out the arrays
     // whose extents are fixed.
     void prepare_data();
-    // Frees the array value blocks and the data block.
+    // Frees the array value blocks, the symbols' equations and trees (with
+    // the arena current, which outlives the members) and the data block.
     void release();
 };
