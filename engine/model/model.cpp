@@ -119,8 +119,7 @@ int model::record_size(const symbol& s) {
 void model::assign_offsets() {
     long long size = datablock::header_size;
     for (symbol& s : symbols) {
-        s.offset = int(size);
-        size += record_size(s);
+        size = place_record(s, size);
         if (size > INT_MAX) throw xerr("too many symbols");
     }
     data_size = int(size);
