@@ -78,7 +78,8 @@ public:
 private:
     static const size_t WINDOW = (size_t(4) << 20) / sizeof(step);
 
-    void more(size_t count) {
+    // Out of line, so that appending a step stays inline in the builder.
+    __attribute__((noinline)) void more(size_t count) {
         if (steps.data() != room) {  // grown past its reserve: asked afresh
             room = steps.data();
             asked = steps.size();
