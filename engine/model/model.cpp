@@ -47,14 +47,8 @@ void fetch_store(const eqn_store& eqs) {
     if (!eqs.empty()) __builtin_prefetch(eqs.data());
 }
 
-// A tree's nodes are taken from the arena children first, so its root is
-// the last of them and the rest lie just below it.
-const int TREE_LINES_FETCHED = 1;
-
 void fetch_tree(const eqn_store& eqs) {
-    if (eqs.empty() || !eqs.front().expr) return;
-    const char* root = reinterpret_cast<const char*>(eqs.front().expr.get());
-    for (int line = 0; line < TREE_LINES_FETCHED; ++line) __builtin_prefetch(root - 64 * line);
+    if (!eqs.empty() && eqs.front().expr) __builtin_prefetch(eqs.front().expr.get());
 }
 
 // A symbol's trees and equations, which the arena current on this thread
