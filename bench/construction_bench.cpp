@@ -1,8 +1,9 @@
 // Model construction time against model size: parsing, ordering and the
 // data block of a generated model of 100 to 10,000 equations; and the
-// construction and first start of the scalar chain of 1e4 to 1e6 reservoirs
-// and the text's tokenizing alone, each in wall time and in the process's
-// CPU time (construction runs helper threads, so the two differ).
+// construction, first start and destruction of the scalar chain of 1e4 to
+// 1e6 reservoirs and the text's tokenizing alone, each in wall time and in
+// the process's CPU time (construction runs helper threads, so the two
+// differ).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
