@@ -14,7 +14,8 @@ class definition_reads {
 public:
     // Room for the model's symbols, none kept yet. The lists' room is
     // reserved for two reads a symbol; what is never filled is never
-    // touched.
+    // touched unless populated (below). It is a mapping of its own, given
+    // back whole with the object.
     explicit definition_reads(size_t symbols) : at(symbols) { reads.reserve(2 * symbols); }
 
     // Has the lists' reserved room made present ahead of their writes.

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "base/page_populator.h"
 #include "engine/model.h"
 #include "engine/precision.h"
-#include "base/page_populator.h"
 #include "engine/xerr.h"
 #include "model/definition_reads.h"
 

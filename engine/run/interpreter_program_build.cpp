@@ -641,7 +641,8 @@ void build_flows(model& m, list_builder& b, const std::vector<symbol*>& reservoi
 // Steps a list is given room for at once: the lists of plain models take
 // two to four steps per equation, two equations a reservoir, so that a
 // large model's list is written once instead of copied through every
-// doubling. Room beyond the last step is never touched.
+// doubling. Room beyond the last step is never written (what a helper
+// populated there is given back).
 const size_t STEPS_PER_SYMBOL = 3;
 
 // From this many symbols a list's room is populated ahead as it is written.
