@@ -1,8 +1,9 @@
 // Model construction time against model size: parsing, ordering and the
 // data block of a generated model of 100 to 10,000 equations; and the
-// construction and first start of the scalar chain of 1e4 to 1e6 reservoirs
-// and the text's tokenizing alone, each in wall time and in the process's
-// CPU time (construction runs helper threads, so the two differ).
+// construction, first start and destruction of the scalar chain of 1e4 to
+// 1e6 reservoirs and the text's tokenizing alone, each in wall time and in
+// the process's CPU time (construction runs helper threads, so the two
+// differ).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -46,6 +47,7 @@ struct phases {
     clocks tokens;      // the text tokenized alone
     clocks construction;
     clocks first_start;  // a fresh start, no step
+    clocks destruction;  // the model's, after its first start
     int ok;
 };
 
@@ -63,7 +65,7 @@ clocks tokenize(const std::string& text) {
     return clocks::now() - start;
 }
 
-// Construction and the first fresh start.
+// Construction, the first fresh start and the model's destruction.
 void construct_and_start(const std::string& text, phases& r) {
     const clocks start = clocks::now();
     std::unique_ptr<model> m = bench::compile(text);
@@ -76,6 +78,9 @@ void construct_and_start(const std::string& text, phases& r) {
     const clocks before_run = clocks::now();
     if (!m->run(out, info, false)) return;
     r.first_start = clocks::now() - before_run;
+    const clocks before_destruction = clocks::now();
+    m.reset();
+    r.destruction = clocks::now() - before_destruction;
     r.ok = 1;
 }
 
@@ -89,6 +94,7 @@ bool measure_phases(int n, phases& r) {
     if (!bench::in_child<phases>(part, [&](phases& p) { construct_and_start(text, p); }) || !part.ok) return false;
     r.construction = part.construction;
     r.first_start = part.first_start;
+    r.destruction = part.destruction;
     r.ok = 1;
     return true;
 }
@@ -109,6 +115,7 @@ void BM_ConstructionPhases(benchmark::State& state) {
     report("tokens", r.tokens);
     report("construct", r.construction);
     report("start1", r.first_start);
+    report("destroy", r.destruction);
     const clocks total{r.construction.wall + r.first_start.wall, r.construction.cpu + r.first_start.cpu};
     report("total", total);
     state.counters["total_cpu_ns_per_eq"] = total.cpu * 1e9 / n;

@@ -116,10 +116,11 @@ void* node_arena::allocate(size_t n) {
     return p;
 }
 
-bool node_arena::owns(const void* p) const {
-    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+bool node_arena::owns_searched(uintptr_t a) const {
     auto at = std::upper_bound(blocks.begin(), blocks.end(), a, [](uintptr_t v, const block& b) { return v < b.begin; });
-    return at != blocks.begin() && a < (at - 1)->end;
+    if (at == blocks.begin() || a >= (at - 1)->end) return false;
+    last_owner.store(size_t(at - 1 - blocks.begin()), std::memory_order_relaxed);
+    return true;
 }
 
 node_arena::scope::scope(node_arena* a) : previous(innermost) { innermost = a; }

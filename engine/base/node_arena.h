@@ -5,6 +5,7 @@
 // header or rounding each, no allocator call, and lie in the order they were
 // built, which is the order construction walks them. A node freed before
 // its arena keeps its memory until the arena goes.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -22,8 +23,15 @@ public:
 
     // n bytes, 8-byte aligned (no node needs more); throws std::bad_alloc.
     void* allocate(size_t n);
-    // Whether p lies in one of this arena's blocks.
-    bool owns(const void* p) const;
+    // Whether p lies in one of this arena's blocks. A model's nodes are
+    // freed in about the order they were taken, so the block that answered
+    // last is asked first, and the blocks are searched only when it misses.
+    bool owns(const void* p) const {
+        const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+        const size_t i = last_owner.load(std::memory_order_relaxed);
+        if (i < blocks.size() && a - blocks[i].begin < blocks[i].end - blocks[i].begin) return true;
+        return owns_searched(a);
+    }
 
     // Nodes built on this thread while a scope lives come from its arena.
     class scope {
@@ -81,8 +89,15 @@ private:
     void new_block(size_t n);
     // The size of the next block, with room for n bytes.
     size_t grown_bytes(size_t n);
+    // owns() by a search of the blocks; notes the block found.
+    bool owns_searched(uintptr_t a) const;
 
     std::vector<block> blocks;  // ascending addresses
+    // The index in `blocks` of the block owns() found last. Only the thread
+    // that has the arena current asks it, but owns() is const and public:
+    // relaxed atomic, so that any thread may ask; an index made stale by a
+    // new block is only a miss, since the block's bounds are checked.
+    mutable std::atomic<size_t> last_owner{0};
     char* next = nullptr;       // free space of the newest block
     char* limit = nullptr;
     size_t block_bytes = 64 * 1024;

@@ -5,8 +5,8 @@
 // large model's trees are most of its memory, and a walk of them is mostly
 // waiting for it).
 #include <cstdint>
-#include <utility>
 
+#include "base/page_populator.h"
 #include "base/scratch_allocator.h"
 #include "engine/enode.h"
 
@@ -14,26 +14,30 @@ class definition_reads {
 public:
     // Room for the model's symbols, none kept yet. The lists' room is
     // reserved for two reads a symbol; what is never filled is never
-    // touched.
-    explicit definition_reads(size_t symbols) : at(symbols, {0, 0}) { reads.reserve(2 * symbols); }
+    // touched unless populated (below). It is a mapping of its own, given
+    // back whole with the object.
+    explicit definition_reads(size_t symbols) : at(symbols) { reads.reserve(2 * symbols); }
+
+    // Has the lists' reserved room made present ahead of their writes.
+    void populate_with(page_populator& p) const { p.request(reads.data(), reads.capacity() * sizeof(symbol*)); }
 
     // Keeps what the symbol at `index` reads, in the order given; a symbol
     // kept again keeps the later list.
     void keep(size_t index, const symbol_list& read) {
         if (reads.size() >= UINT32_MAX - read.size()) {
-            at[index] = {0, 0};  // the trees are walked for it instead
+            at[index] = span{0, 0};  // the trees are walked for it instead
             return;
         }
-        at[index] = {uint32_t(reads.size()), uint32_t(read.size()) + 1};
+        at[index] = span{uint32_t(reads.size()), uint32_t(read.size()) + 1};
         reads.insert(reads.end(), read.begin(), read.end());
     }
 
     // Appends to out what was kept for the symbol at `index`; false when
     // nothing was.
     bool append(size_t index, symbol_list& out) const {
-        const std::pair<uint32_t, uint32_t> kept = at[index];
-        if (kept.second == 0) return false;
-        out.insert(out.end(), reads.begin() + kept.first, reads.begin() + kept.first + (kept.second - 1));
+        const span kept = at[index];
+        if (kept.length == 0) return false;
+        out.insert(out.end(), reads.begin() + kept.first, reads.begin() + kept.first + (kept.length - 1));
         return true;
     }
 
@@ -42,5 +46,11 @@ private:
     // would stay with the model, and move the C library's threshold for
     // mapping the blocks that come after them.
     scratch_vector<symbol*> reads;
-    scratch_vector<std::pair<uint32_t, uint32_t>> at;  // by symbol: where its list begins, its length + 1 (0: none)
+    // By symbol: where its list begins, its length + 1 (0: none). All zero
+    // at first, as the kernel gives a mapping: only the converters' pages
+    // are written.
+    struct span {
+        uint32_t first, length;
+    };
+    zeroed_table<span> at;
 };

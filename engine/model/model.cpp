@@ -22,23 +22,65 @@ model::model(std::istream& text, ModelClient& c, const tokenizer::locale* loc)
         node_arena::scope nodes_here(arena.get());
         construct(text, loc);
     } catch (...) {
-        release();
         // The nodes die with the members, which the arena outlives.
         arena->hold();
+        release();
         throw;
     }
 }
 
 model::~model() {
-    release();
     arena->hold();
+    release();
 }
 
 void node_arena_release::operator()(node_arena* a) const { delete a; }
 
+namespace {
+
+// How many symbols ahead the equations' stores, and half as many ahead
+// their trees, are fetched: a large model's symbols, stores and trees lie
+// in separate streams of hundreds of MB, and the pass waits on memory.
+const size_t FETCHED_AHEAD = 16;
+
+void fetch_store(const eqn_store& eqs) {
+    if (!eqs.empty()) __builtin_prefetch(eqs.data());
+}
+
+void fetch_tree(const eqn_store& eqs) {
+    if (!eqs.empty() && eqs.front().expr) __builtin_prefetch(eqs.front().expr.get());
+}
+
+// A symbol's trees and equations, which the arena current on this thread
+// owns or the heap, given back in the order its members' destructors take
+// them; the symbol keeps its name and links.
+void give_equations(symbol& s) {
+    s.upper.reset();
+    s.lower.reset();
+    s.step_eq.clear();
+    s.value_eq.clear();
+}
+
+}  // namespace
+
 void model::release() {
-    if (data)
-        for (symbol& s : symbols) s.release_values();
+    // One pass over the symbols for their array values and their equations,
+    // which otherwise the data block's and the symbols' passes would each
+    // walk; the symbols' own destructors then find the trees gone.
+    const size_t n = symbols.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + FETCHED_AHEAD < n) {
+            fetch_store(symbols[i + FETCHED_AHEAD].value_eq);
+            fetch_store(symbols[i + FETCHED_AHEAD].step_eq);
+        }
+        if (i + FETCHED_AHEAD / 2 < n) {
+            fetch_tree(symbols[i + FETCHED_AHEAD / 2].value_eq);
+            fetch_tree(symbols[i + FETCHED_AHEAD / 2].step_eq);
+        }
+        symbol& s = symbols[i];
+        if (data) s.release_values();
+        give_equations(s);
+    }
     std::free(data);
     data = nullptr;
 }
@@ -71,8 +113,7 @@ int model::record_size(const symbol& s) {
 void model::assign_offsets() {
     long long size = datablock::header_size;
     for (symbol& s : symbols) {
-        s.offset = int(size);
-        size += record_size(s);
+        size = place_record(s, size);
         if (size > INT_MAX) throw xerr("too many symbols");
     }
     data_size = int(size);

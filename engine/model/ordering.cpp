@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
+#include "base/page_populator.h"
 #include "engine/model.h"
 #include "engine/precision.h"
 #include "engine/xerr.h"
@@ -264,6 +266,23 @@ void symbol_orderer::place(symbol& s, symbol* chain, int depth) {
     if (!(s.flags & (S_CONSTANT | S_CUSTOM_DT)) && (!s.root || (s.root->flags & S_ROOTI))) m.step_list.push_back(&s);
 }
 
+// From this many symbols the lists' room is populated ahead (page_populator)
+// while ordering fills it: at 1e6 symbols the lists and the kept reads are
+// 40 MB, whose first writes cost ordering's thread some 50 ms of page faults.
+const size_t POPULATED_FROM = 50000;
+
+template <class V>
+void request_room(page_populator& p, const V& v) {
+    p.request(v.data(), v.capacity() * sizeof(*v.data()));
+}
+
+// Gives back the pages of a list's room that were populated and never
+// filled, so that the model keeps no more memory than it did unpopulated.
+template <class V>
+void release_unfilled(const V& v) {
+    page_populator::release(v.data() + v.size(), (v.capacity() - v.size()) * sizeof(*v.data()));
+}
+
 }  // namespace
 
 void model::order_symbols() {
@@ -274,14 +293,37 @@ void model::order_symbols() {
     step_list.reserve(symbols.size());
     deriv_list.reserve(symbols.size());
     definition_reads reads(symbols.size());
+    // Requested in the order ordering first writes the lists: the helper
+    // only makes their pages present, and stops (dropping what it has not
+    // reached) before ordering returns.
+    page_populator ahead;
+    const bool populated = symbols.size() >= POPULATED_FROM && ahead.start();
+    if (populated) {
+        request_room(ahead, init_list);
+        request_room(ahead, step_list);
+        reads.populate_with(ahead);
+        request_room(ahead, deriv_list);
+    }
     symbol_orderer orderer(*this, reads);
     symbol_list flow_needs;
+    // The records laid out as assign_offsets() lays them, each while its
+    // symbol is in the caches: ordering changes nothing a record's size
+    // depends on (the kind, the dimensions, the equations), and nothing
+    // reads an offset before the data block exists.
+    long long data_end = datablock::header_size;
     for (symbol& s : symbols) {
         orderer.order(&s, nullptr);
         if (s.flags & S_RESERVOIR)
             for (eqn_elem& q : s.step_eq) q.expr->deps(flow_needs);
         if (!display_seen) s.flags |= S_DISPLAY;
+        data_end = place_record(s, data_end);
     }
-    assign_offsets();
+    if (data_end > INT_MAX) throw xerr("too many symbols");
+    data_size = int(data_end);
     add_derivs(flow_needs, reads);
+    if (!populated) return;
+    ahead.stop();
+    release_unfilled(init_list);
+    release_unfilled(step_list);
+    release_unfilled(deriv_list);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <typeinfo>
 
 #include "base/helper_thread.h"
 #include "engine/model.h"
@@ -17,7 +18,11 @@ bool has_root_finders(const model& m) {
 
 const symbol* whole_flow_converter(const symbol& r) {
     if (r.step_eq.size() != 1) return nullptr;
-    const isnode* ref = dynamic_cast<const isnode*>(r.step_eq.front().expr.get());
+    // Asked by exact type (isnode has no derived class): a dynamic_cast
+    // walks the class tree of every flow that is no reference, which at a
+    // million reservoirs is a measurable part of this pass.
+    const enode* flow = r.step_eq.front().expr.get();
+    const isnode* ref = flow && typeid(*flow) == typeid(isnode) ? static_cast<const isnode*>(flow) : nullptr;
     const symbol* c = ref ? ref->sym : nullptr;
     if (!c || !(c->flags & S_CONVERTER) || (c->flags & (S_CONSTANT | S_CUSTOM_DT))) return nullptr;
     if (c->is_array() || c->value_eq.size() != 1 || c->lower || c->upper) return nullptr;

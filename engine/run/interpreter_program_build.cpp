@@ -6,7 +6,9 @@
 // advance, root finders, builtins) is one step that calls the tree or the
 // per-symbol step.
 #include <algorithm>
+#include <cstdint>
 
+#include "base/page_populator.h"
 #include "engine/model.h"
 #include "engine/symbol.h"
 #include "engine/xerr.h"
@@ -48,6 +50,60 @@ code storing_form(code op, bool to_flow) {
     }
 }
 
+// A large list's reserved room made present by a helper (page_populator) a
+// window or two ahead of the steps being written: the first writes of a
+// list at 1e6 equations fault in some 60 MB, on the thread that builds it.
+// The helper only makes pages present, never writes; what it populated
+// beyond the last step is given back at the end, so the list keeps the
+// memory it kept unpopulated.
+class populated_room {
+public:
+    populated_room(std::vector<step>& s, bool large) : steps(s) {
+        if (large && helper.start()) more(steps.size());
+    }
+    populated_room(const populated_room&) = delete;
+    populated_room& operator=(const populated_room&) = delete;
+
+    // Called before the list grows to `count` steps, or after it grew.
+    void will_hold(size_t count) {
+        if (count >= next) more(count);
+    }
+    // Stops the helper and gives back what it populated past the last step.
+    void finish() {
+        helper.stop();
+        if (room == steps.data() && asked > steps.size())
+            page_populator::release(room + steps.size(), (asked - steps.size()) * sizeof(step));
+    }
+
+private:
+    static const size_t WINDOW = (size_t(4) << 20) / sizeof(step);
+
+    // Out of line, so that appending a step stays inline in the builder.
+    __attribute__((noinline)) void more(size_t count) {
+        if (steps.data() != room) {  // grown past its reserve: asked afresh
+            room = steps.data();
+            asked = steps.size();
+        }
+        const size_t end = std::min(steps.capacity(), std::max(asked, count) + 2 * WINDOW);
+        if (end > asked) {
+            // Many steps written at once (a room opened): the helper starts
+            // at the middle, the writes at the beginning, so that they
+            // meet instead of faulting the same pages one after the other.
+            const size_t middle = end - asked > 4 * WINDOW ? asked + (end - asked) / 2 : asked;
+            helper.request(room + middle, (end - middle) * sizeof(step));
+            if (middle > asked) helper.request(room + asked, (middle - asked) * sizeof(step));
+        }
+        asked = end;
+        next = end == steps.capacity() ? end : end - WINDOW;
+    }
+
+    std::vector<step>& steps;
+    page_populator helper;
+    const step* room = nullptr;  // the room asked for
+    size_t asked = 0;            // steps of it asked for
+    size_t next = SIZE_MAX;      // the count of steps that asks for more
+};
+
 // A node as the list takes it apart, with its type.
 struct typed_node {
     enode* n;
@@ -56,7 +112,8 @@ struct typed_node {
 
 class list_builder {
 public:
-    list_builder(model& m, bool trial, step_list& l) : mdl(m), trial(trial), list(l) {}
+    list_builder(model& m, bool trial, step_list& l, populated_room* room = nullptr)
+        : mdl(m), trial(trial), list(l), ahead(room) {}
     list_builder(const list_builder&) = delete;
     list_builder& operator=(const list_builder&) = delete;
 
@@ -196,6 +253,7 @@ public:
         room_at = list.steps.size();
         room = most + 1;
         roomed = 0;
+        if (ahead) ahead->will_hold(room_at + room);
         list.steps.resize(room_at + room, make_step(code::end));
     }
 
@@ -297,6 +355,7 @@ private:
 
     void add(const step& s, int stack_change) {
         list.steps.push_back(s);
+        if (ahead) ahead->will_hold(list.steps.size());
         depth += stack_change;
         max_depth = std::max(max_depth, depth);
     }
@@ -390,6 +449,7 @@ private:
     model& mdl;
     const bool trial;
     step_list& list;
+    populated_room* const ahead;  // null for none
     mutable node_kinds kinds;  // filled as types are met: classifying changes no result
     int depth = 0;
     int max_depth = 0;
@@ -581,12 +641,17 @@ void build_flows(model& m, list_builder& b, const std::vector<symbol*>& reservoi
 // Steps a list is given room for at once: the lists of plain models take
 // two to four steps per equation, two equations a reservoir, so that a
 // large model's list is written once instead of copied through every
-// doubling. Room beyond the last step is never touched.
+// doubling. Room beyond the last step is never written (what a helper
+// populated there is given back).
 const size_t STEPS_PER_SYMBOL = 3;
+
+// From this many symbols a list's room is populated ahead as it is written.
+const size_t POPULATED_FROM = 50000;
 
 void build(model& m, routine r, bool trial, step_list& list) {
     list.steps.reserve(STEPS_PER_SYMBOL * m.symbols.size() + 16);
-    list_builder b(m, trial, list);
+    populated_room ahead(list.steps, m.symbols.size() >= POPULATED_FROM);
+    list_builder b(m, trial, list, &ahead);
     // The trial and the advance end with the flows at their new values.
     // A trial stores the flows that are converters nothing else reads as it
     // computes them.
@@ -604,6 +669,7 @@ void build(model& m, routine r, bool trial, step_list& list) {
     }
     build_flows(m, b, flows);
     b.finish();
+    ahead.finish();
 }
 
 }  // namespace interp

@@ -502,3 +502,38 @@ TEST(Construction, LongDefinitionChainsCompile) {
     EXPECT_EQ(m->deriv_list.size(), size_t(n) + 3);  // TIME, the chain, r'
     EXPECT_EQ(m->deriv_list.back()->name, "r'");
 }
+
+// A large model's lists and records are made while helpers provide the
+// lists' memory; they must be what a small model of the same statements
+// gets, entry by entry, and the records laid out in index order.
+TEST(Construction, ALargeModelsListsAndRecordsAreASmallOnesExtended) {
+    // Units of five symbols of every kind: a parameter, a converter, a
+    // reservoir and its flow, an array; each reads the unit before it.
+    auto units = [](int n) {
+        std::string text = "INIT r0 = 1\nr0' = -r0\n";
+        for (int u = 1; u <= n; ++u) {
+            const std::string i = std::to_string(u), prev = std::to_string(u - 1);
+            text += "k" + i + " = " + std::to_string(u % 7 + 1) + "\nc" + i + " = k" + i + " * (r" + prev + " - r" + i +
+                    ")\nINIT r" + i + " = " + i + "\nr" + i + "' = c" + i + "\na" + i + "[1..2] = c" + i + " * i\n";
+        }
+        return text;
+    };
+    const std::unique_ptr<model> small = compile(units(50));
+    const std::unique_ptr<model> large = compile(units(12000));
+    ASSERT_GT(large->symbols.size(), size_t(60000));
+    for (const auto& lists : {std::make_pair(&small->init_list, &large->init_list),
+                              std::make_pair(&small->step_list, &large->step_list),
+                              std::make_pair(&small->deriv_list, &large->deriv_list)}) {
+        ASSERT_LT(lists.first->size(), lists.second->size());
+        const std::vector<std::string> want = names_of(*lists.first);
+        std::vector<std::string> got = names_of(*lists.second);
+        got.resize(want.size() - 1);  // the small model's last entry may wait for the next unit's reads
+        EXPECT_EQ(got, std::vector<std::string>(want.begin(), want.end() - 1));
+    }
+    long long at = datablock::header_size;
+    for (const symbol& s : large->symbols) {
+        ASSERT_EQ(s.offset, at) << s.name;
+        at += model::record_size(s);
+    }
+    EXPECT_EQ(large->data_size, at);
+}

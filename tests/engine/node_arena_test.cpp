@@ -42,6 +42,25 @@ TEST(NodeArena, BlocksHoldWhatTheyGaveAndGrowForLargeRequests) {
     EXPECT_FALSE(node_arena::in_any(&on_stack));
 }
 
+TEST(NodeArena, OwnershipHoldsWhateverBlockWasAskedBefore) {
+    // Rooms each too large for the block before, so that each lies in a
+    // block of its own; blocks are kept by address, so a new one may go
+    // before the one that answered last.
+    node_arena a;
+    std::vector<char*> got;
+    std::vector<std::unique_ptr<char[]>> heap;
+    for (int i = 0; i < 6; ++i) {
+        got.push_back(static_cast<char*>(a.allocate(size_t(100000) << i)));
+        heap.emplace_back(new char[64]);
+        for (size_t k = 0; k < got.size(); ++k)
+            for (char* p : {got[k], got[got.size() - 1 - k]}) {
+                EXPECT_TRUE(a.owns(p)) << i << " " << k;
+                EXPECT_TRUE(a.owns(p + 99999)) << i << " " << k;
+                for (const std::unique_ptr<char[]>& h : heap) EXPECT_FALSE(a.owns(h.get())) << i << " " << k;
+            }
+    }
+}
+
 TEST(NodeArena, ScopesNestAndAHoldLastsUntilTheArenaGoes) {
     EXPECT_EQ(node_arena::current(), nullptr);
     node_arena outer;
@@ -125,6 +144,38 @@ TEST(NodeArena, ModelsRebuiltManyTimesGiveTheSameRun) {
         EXPECT_TRUE(e.parse);
     }
     EXPECT_EQ(node_arena::current(), nullptr);
+}
+
+// Models whose destruction gives back every kind of thing their symbols
+// hold: nodes shared by two equations, arrays with value blocks, stocks and
+// stateful nodes with state blocks, references holding names of their own
+// (one longer than a string keeps inline), root finders and their groups,
+// limits, a reaction's equations. A leak or a second free is the
+// sanitizer build's failure; here each must build, run and go.
+TEST(NodeArena, ModelsOfEveryKindDestroyedAfterARunOrAFailedConstruction) {
+    const char* const models[] = {
+        "INIT a[1..4] = i\na'[1..4] = -0.5*a[i] + a[5 - i]\nb[1..2, 1..3] = a[i] * j\nm = SUM(a[1], b[2, 3], 1) + ARRAYSUM(a[*]) + ARRAYMEAN(b[*])\n",
+        "x = CONVEYOR(1, 3)\nout = OUTFLOW(x)\nq = DELAY(TIME, 0.5)\ng = GRAPH(TIME) (0, 1) (1, 3)\n"
+        "INIT s = 1\ns' = DELAY(out, 1) - s\nSTOPTIME = 2\nDT = 0.25\n",
+        "reads_a_name_of_its_own_later = 2 * a_name_defined_after_its_readers\n"
+        "a_name_defined_after_its_readers = 1 + TIME\n",
+        "GUESS r = 1\nROOTS r = r^2 - TIME - y\ny = 1 + r*0\nLIMIT r >= 0\nLIMIT r <= 10\n"
+        "u = 5 + TIME\nLIMIT u <= 2 + TIME / 2\nINIT z = u\nz' = -z\nLIMIT z >= 0\nSTOPTIME = 1\nDT = 0.5\n",
+        "INIT A = 1\nINIT B = 0.5\nINIT C = 0\nA' = -2*A*B + 0.1*C\nB' = -2*A*B + 0.1*C\nC' = 2*A*B - 0.1*C\n",
+    };
+    // Each failure comes after the trees were built: a symbol without a
+    // definition, a circular definition (both found in ordering), a
+    // statement that does not parse at the end.
+    const char* const failures[] = {"late = undefined_here * 2\n", "c1 = c2 + 1\nc2 = c1 * 2\n", "bad = 1 +\n"};
+    for (const char* text : models) {
+        {
+            model_run r(text);
+            EXPECT_TRUE(r.run()) << text;
+        }
+        for (const char* failure : failures)
+            EXPECT_NE(error_of([&] { compile(std::string(text) + failure); }).message, "") << text << failure;
+        EXPECT_EQ(node_arena::current(), nullptr) << text;
+    }
 }
 
 TEST(NodeArenaThreads, ModelsBuiltOnSeveralThreadsAtOnce) {

@@ -120,6 +120,12 @@ public:
     void read_statements(std::istream& text, const tokenizer::locale* loc);
     // Bytes of a symbol's record in the data block.
     static int record_size(const symbol& s);
+    // Gives s its record at byte `at` of the data block; returns where the
+    // next symbol's record goes (beyond INT_MAX: too many symbols).
+    static long long place_record(symbol& s, long long at) {
+        s.offset = int(at);
+        return at + record_size(s);
+    }
     // Gives every symbol its record offset, in index order after the header,
     // and sets data_size.
     void assign_offsets();
@@ -213,6 +219,7 @@ private:
     // Stores the parameter values in the data block and lays out the arrays
     // whose extents are fixed.
     void prepare_data();
-    // Frees the array value blocks and the data block.
+    // Frees the array value blocks, the symbols' equations and trees (with
+    // the arena current, which outlives the members) and the data block.
     void release();
 };
