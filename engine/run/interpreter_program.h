@@ -217,6 +217,19 @@ sse_routine sse_for(model& m, routine r);
 // Gives the list its SSE code when it has only the steps that code takes
 // (defined with the code generator).
 void translate_to_sse(model& m, step_list& list);
+// How a large list's segments are translated (the code is the same
+// whichever way); tests and benchmarks set it.
+struct sse_pieces_setting {
+    // The threads at most, the calling thread one of them (1: it alone),
+    // fewer where the hardware has fewer; each takes this many segments at
+    // the least.
+    int threads = 4;
+    int segments_a_thread = 8;
+    // For tests: the segment whose translation raises std::bad_alloc, as
+    // though memory ran out there (-1: none).
+    int out_of_memory_at = -1;
+};
+extern sse_pieces_setting sse_pieces;
 
 // The method's steps (RK4's stages with its slope combination, or RK2's
 // stage, then the advance) as one routine that takes a batch of them, for
