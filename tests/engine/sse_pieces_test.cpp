@@ -70,14 +70,16 @@ translation translated(model& m, interp::step_list& list, int threads) {
 }
 
 // A chain of n reservoirs in stretches of several shapes: plain runs (packed
-// loops), runs whose operands lie in no order (a table in the pool for
-// each), alternating shapes and lone equations between them.
+// loops), runs whose operands lie in no order or whose constants differ (a
+// table in the pool for each, and packed runs after them whose loops have
+// nothing to loop), alternating shapes and lone equations between them.
 std::string mixed_chain(int n, int pow_at = -1) {
     std::ostringstream t;
     for (int i = 1; i <= 64; ++i) t << "k" << i << " = " << 1.0 / (i + 1) << "\n";
-    return t.str() + chain(n, [n, pow_at](int i) {
+    return t.str() + chain(n, [pow_at](int i) {
                if (i == pow_at) return "(" + r(i - 1) + " - " + r(i) + ")^2";
-               const int stretch = (i / 700) % 4;
+               const int stretch = (i / 700) % 5;
+               if (stretch == 3) return std::to_string(i % 7) + ".25*(" + r(i - 1) + " - " + r(i) + ")";
                if (stretch == 1) return "k" + std::to_string((i * 37) % 64 + 1) + "*(" + r((i * 11) % (i - 1) + 1) + " - " + r(i) + ")";
                if (stretch == 2 && i % 2) return "(" + r(i - 1) + " - " + r(i) + ")*k";
                if (i % 251 == 0) return r(i - 1) + " - " + r(i);
