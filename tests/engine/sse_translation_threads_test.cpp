@@ -103,7 +103,7 @@ std::vector<interp::step_list*> lists_of(model& m) {
     return {&interp::list_for(m, interp::routine::trial, true), &interp::list_for(m, interp::routine::advance, false)};
 }
 
-TEST(SsePieces, SeveralThreadsMakeTheOneThreadsCode) {
+TEST(SseTranslationThreads, SeveralThreadsMakeTheOneThreadsCode) {
     for (const char* method : {"euler", "rk4"}) {
         SCOPED_TRACE(method);
         std::unique_ptr<model> m = built(method, mixed_chain(N));
@@ -120,7 +120,7 @@ TEST(SsePieces, SeveralThreadsMakeTheOneThreadsCode) {
 // chain: no code however many threads. Memory that runs out in a segment
 // raises the error, unless a segment before it was refused (the one thread
 // stops there): the two in either order, within a piece or in two.
-TEST(SsePieces, AFailingPieceLeavesTheListAsOneThreadDoes) {
+TEST(SseTranslationThreads, AFailingPieceLeavesTheListAsOneThreadDoes) {
     std::set<std::string> outcomes;
     for (const int at : {-1, 5, N / 2, N - 5}) {
         SCOPED_TRACE(at < 0 ? "no power" : "a power at reservoir " + std::to_string(at));
