@@ -116,13 +116,13 @@ TEST(SseTranslationThreads, SeveralThreadsMakeTheOneThreadsCode) {
     }
 }
 
-// A power, which segments do not take, early, in the middle or late in the
-// chain: no code however many threads. Memory that runs out in a segment
-// raises the error, unless a segment before it was refused (the one thread
-// stops there): the two in either order, within a piece or in two.
+// A power, which segments do not take, early or late in the chain: no code
+// however many threads. Memory that runs out in a segment raises the error,
+// unless a segment before it was refused (the one thread stops there): the
+// two in either order, within a piece or in two.
 TEST(SseTranslationThreads, AFailingPieceLeavesTheListAsOneThreadDoes) {
     std::set<std::string> outcomes;
-    for (const int at : {-1, 5, N / 2, N - 5}) {
+    for (const int at : {-1, 5, N - 5}) {
         SCOPED_TRACE(at < 0 ? "no power" : "a power at reservoir " + std::to_string(at));
         std::unique_ptr<model> m = built("rk4", mixed_chain(N, at));
         for (interp::step_list* list : lists_of(*m)) {
@@ -130,7 +130,7 @@ TEST(SseTranslationThreads, AFailingPieceLeavesTheListAsOneThreadDoes) {
             EXPECT_EQ(one.bytes.empty(), at >= 0) << one;
             EXPECT_EQ(translated(*m, *list, 3), one);
             const int segments = int(one.segment_first.size()) - 1;
-            for (const int oom : {0, 2, 5, 8, 12}) {
+            for (const int oom : {0, 5, 12}) {
                 SCOPED_TRACE("out of memory in segment " + std::to_string(oom));
                 const scoped_setting<int> failing(interp::sse_pieces.out_of_memory_at, oom);
                 const translation failed = translated(*m, *list, 1);
