@@ -221,10 +221,10 @@ void translate_to_sse(model& m, step_list& list);
 // whichever way); tests and benchmarks set it.
 struct sse_pieces_setting {
     // The threads at most, the calling thread one of them (1: it alone),
-    // fewer where the hardware has fewer; each takes this many segments at
-    // the least.
+    // fewer where the hardware has fewer; and the segments of a piece that
+    // a thread takes at the least.
     int threads = 4;
-    int segments_a_thread = 8;
+    int segments_a_piece = 8;
     // For tests: the segment whose translation raises std::bad_alloc, as
     // though memory ran out there (-1: none).
     int out_of_memory_at = -1;

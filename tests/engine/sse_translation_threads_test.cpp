@@ -48,7 +48,7 @@ std::ostream& operator<<(std::ostream& os, const translation& t) {
 
 translation translated(model& m, interp::step_list& list, int threads) {
     const scoped_setting<int> most(interp::sse_pieces.threads, threads);
-    const scoped_setting<int> least(interp::sse_pieces.segments_a_thread, 1);
+    const scoped_setting<int> least(interp::sse_pieces.segments_a_piece, 1);
     translation t;
     try {
         interp::translate_to_sse(m, list);

@@ -190,13 +190,24 @@ struct list_tables {
     uint8_t most_count = 0;  // how many steps read it
 };
 
-// How many threads translate `count` segments (each a piece of them). A
-// thread takes segments_a_thread at the least: fewer take less time than
-// its start and the copy of their code.
-size_t pieces_for(size_t count) {
+// The pieces a thread takes, about, where a list has segments enough. A
+// list's segments differ in what they cost (a large advance's first half
+// some four times its second), and threads that each take the next piece
+// once done with one finish about together.
+const size_t PIECES_A_THREAD = 4;
+
+// The pieces of consecutive segments `count` segments are translated in,
+// and the threads that take them.
+struct piece_plan {
+    size_t pieces, threads;
+};
+
+piece_plan pieces_for(size_t count) {
     const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-    const size_t most = size_t(std::max(1, sse_pieces.threads));
-    return std::max<size_t>(1, std::min({most, hardware, count / size_t(std::max(1, sse_pieces.segments_a_thread))}));
+    const size_t most = std::min(size_t(std::max(1, sse_pieces.threads)), hardware);
+    const size_t least = size_t(std::max(1, sse_pieces.segments_a_piece));
+    const size_t pieces = std::max<size_t>(1, std::min(most * PIECES_A_THREAD, count / least));
+    return {pieces, std::min(most, pieces)};
 }
 
 class sse_translation {
@@ -402,9 +413,10 @@ private:
         }
     }
 
-    // Segments [0, count) of the order: on up to pieces_for(count) threads,
-    // each a stretch of consecutive segments, this translation's own the
-    // first, the others' pieces joined to it in order. A segment's code
+    // Segments [0, count) of the order: in pieces of consecutive segments
+    // (pieces_for), on threads that each take the next piece left, this
+    // translation's own the first, the others joined to it in order. A
+    // segment's code
     // depends on nothing of the segments before it (it starts from no
     // register kept, and its packed runs from memory), and where a piece
     // lands is placed when it is joined (sse_code::join), so the code is
@@ -412,16 +424,18 @@ private:
     // the first piece in order that fails or raises an error is the
     // translation's failure or error.
     bool translate_pieces(const sse_equations& equations, const std::vector<equation_steps>& order, size_t count) {
-        const size_t n = pieces_for(count);
+        const piece_plan plan = pieces_for(count);
+        const size_t n = plan.pieces;
         const auto bound = [&](size_t k) { return count * k / n; };
         struct piece {
             std::optional<sse_translation> t;
             bool translated = false;
             std::exception_ptr error;
         };
-        // Made here, before any thread starts: a thread then writes its own
-        // piece alone, and reads what no thread writes until all are joined
-        // (the order, the equations, the tables, the list, the model).
+        // Made here, before any thread starts: a thread then writes the
+        // pieces it takes alone (each number comes out of `next` once), and
+        // reads what no thread writes until all are joined (the order, the
+        // equations, the tables, the list, the model).
         std::vector<piece> pieces(n);
         for (size_t k = 1; k < n; ++k) pieces[k].t.emplace(piece_of{*this});
         const auto translate_piece = [&](size_t k) {
@@ -432,17 +446,20 @@ private:
                 p.error = std::current_exception();
             }
         };
+        std::atomic<size_t> next{1};
+        const auto take_pieces = [&] {
+            for (size_t k = next.fetch_add(1); k < n; k = next.fetch_add(1)) translate_piece(k);
+        };
         {
-            std::unique_ptr<helper_thread[]> threads(new helper_thread[n]);
-            std::vector<size_t> unstarted;
-            for (size_t k = 1; k < n; ++k)
-                if (!threads[k].start([&translate_piece, k] { translate_piece(k); })) unstarted.push_back(k);
+            // A thread that does not start leaves its pieces to the others.
+            std::unique_ptr<helper_thread[]> threads(new helper_thread[plan.threads]);
+            for (size_t h = 1; h < plan.threads; ++h) threads[h].start(take_pieces);
             try {
                 pieces[0].translated = translate_segments(equations, order, 0, bound(1));
             } catch (...) {
                 pieces[0].error = std::current_exception();
             }
-            for (const size_t k : unstarted) translate_piece(k);
+            take_pieces();
         }  // joins the threads
         for (size_t k = 0; k < n; ++k) {
             if (pieces[k].error) std::rethrow_exception(pieces[k].error);
