@@ -80,7 +80,8 @@ std::string mixed_chain(int n, int pow_at = -1) {
                if (i == pow_at) return "(" + r(i - 1) + " - " + r(i) + ")^2";
                const int stretch = (i / 700) % 5;
                if (stretch == 3) return std::to_string(i % 7) + ".25*(" + r(i - 1) + " - " + r(i) + ")";
-               if (stretch == 1) return "k" + std::to_string((i * 37) % 64 + 1) + "*(" + r((i * 11) % (i - 1) + 1) + " - " + r(i) + ")";
+               const std::string k = "k" + std::to_string((i * 37) % 64 + 1);
+               if (stretch == 1) return k + "*(" + r((i * 11) % (i - 1) + 1) + " - " + r(i) + ")";
                if (stretch == 2 && i % 2) return "(" + r(i - 1) + " - " + r(i) + ")*k";
                if (i % 251 == 0) return r(i - 1) + " - " + r(i);
                return plain(i);

@@ -59,8 +59,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -206,6 +206,7 @@ piece_plan pieces_for(size_t count) {
     const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
     const size_t most = std::min(size_t(std::max(1, sse_pieces.threads)), hardware);
     const size_t least = size_t(std::max(1, sse_pieces.segments_a_piece));
+    if (most == 1) return {1, 1};
     const size_t pieces = std::max<size_t>(1, std::min(most * PIECES_A_THREAD, count / least));
     return {pieces, std::min(most, pieces)};
 }
@@ -216,7 +217,11 @@ public:
     // Trial values at `unread` (sorted) are computed but not stored (see
     // trial_values_unread).
     sse_translation(const model& m, step_list& l, const std::vector<const double*>* unread = nullptr)
-        : mdl(m), list(l), own_code(std::in_place, m.data, deepest(l) + 1, segmentable(l)), emit(*own_code), unread(unread) {
+        : mdl(m),
+          list(l),
+          own_code(std::in_place, m.data, deepest(l) + 1, segmentable(l)),
+          emit(*own_code),
+          unread(unread) {
         // A segmented list's are found beside its order (translate_segments).
         if (!emit.in_segments()) find_tables();
         emit.track_reads(!unread && stores_droppable());
@@ -416,13 +421,12 @@ private:
     // Segments [0, count) of the order: in pieces of consecutive segments
     // (pieces_for), on threads that each take the next piece left, this
     // translation's own the first, the others joined to it in order. A
-    // segment's code
-    // depends on nothing of the segments before it (it starts from no
-    // register kept, and its packed runs from memory), and where a piece
-    // lands is placed when it is joined (sse_code::join), so the code is
-    // the one thread's byte for byte. The outcome is the one thread's too:
-    // the first piece in order that fails or raises an error is the
-    // translation's failure or error.
+    // segment's code depends on nothing of the segments before it (it
+    // starts from no register kept, its packed runs from memory), and what
+    // depends on where a piece lands is placed when it is joined
+    // (sse_code::join), so the code is the one thread's byte for byte. The
+    // outcome is the one thread's too: the first piece in order that fails
+    // or raises an error is the translation's failure or error.
     bool translate_pieces(const sse_equations& equations, const std::vector<equation_steps>& order, size_t count) {
         const piece_plan plan = pieces_for(count);
         const size_t n = plan.pieces;
@@ -661,7 +665,8 @@ private:
         const auto slot = [&](int reg, const step& s) { return to.name({reg, slot_disp(s)}); };
         const auto stored = [&](const double* p) {
             const step* copy = copy_of(p);
-            return value(p) && to.flag(tab->read.get(p) != 0) && to.flag(copy != nullptr) && (!copy || slot(OUT, *copy));
+            return value(p) && to.flag(tab->read.get(p) != 0) && to.flag(copy != nullptr) &&
+                   (!copy || slot(OUT, *copy));
         };
         for (int part = 0; part < e.parts; ++part)
             for (uint32_t k = e.first[part]; k < e.first[part] + e.length[part]; ++k) {
