@@ -1,5 +1,5 @@
 // A large list's SSE code is translated in pieces of consecutive segments,
-// each on a thread of its own, joined in order. The code must be the one
+// which several threads take, joined in order. The code must be the one
 // thread's byte for byte (its loops' padding, its pool and the fields that
 // reach it, its segments' entries), with the same segments' steps and saved
 // values; and a piece that the translation refuses or that runs out of
@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <set>
 #include <sstream>
