@@ -17,6 +17,9 @@ import sys
 PHASES = [
     ("page_populator::work", "statements: page faults taken ahead (helper thread)"),
     ("translate_to_sse", "first start's lists: SSE translation (helper threads)"),
+    # The translation's own threads (its pieces, its tables).
+    ("sse_translation::translate_pieces", "first start's lists: SSE translation (helper threads)"),
+    ("sse_translation::translate_segments", "first start's lists: SSE translation (helper threads)"),
     ("interp::built_list_for", "first start's lists: building (helper threads)"),
     ("gen_init", "code generation: initial values"),
     ("gen_flows", "code generation: flows"),

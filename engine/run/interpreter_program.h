@@ -215,8 +215,23 @@ step_list& built_list_for(model& m, routine r, bool trial);
 sse_routine sse_for(model& m, routine r);
 
 // Gives the list its SSE code when it has only the steps that code takes
-// (defined with the code generator).
+// (defined with the code generator); an error on the way leaves it none.
+// A large list's segments are translated in pieces on several threads
+// (sse_pieces), the code the same as on one.
 void translate_to_sse(model& m, step_list& list);
+// How a large list's segments are translated (the code is the same
+// whichever way); tests and benchmarks set it, before a translation starts.
+struct sse_pieces_setting {
+    // The threads at most, the calling thread one of them (1: it alone),
+    // fewer where the hardware has fewer; and the segments of a piece that
+    // a thread takes at the least.
+    int threads = 4;
+    int segments_a_piece = 8;
+    // For tests: the segment whose translation raises std::bad_alloc, as
+    // though memory ran out there (-1: none).
+    int out_of_memory_at = -1;
+};
+extern sse_pieces_setting sse_pieces;
 
 // The method's steps (RK4's stages with its slope combination, or RK2's
 // stage, then the advance) as one routine that takes a batch of them, for

@@ -4,6 +4,7 @@
 #include "codegen/routines/sse_code.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "run/interpreter_program.h"
@@ -146,6 +147,7 @@ void sse_code::segment_entries(size_t count) {
     // Jump to the code's start plus the segment's offset, from the pool,
     // with the registers the segments share set up.
     table_row = consts.size();
+    segments = count;
     consts.resize(consts.size() + count);
     put_pool_address(r9, table_row);
     put(insn::of(op::MOV_R_RM, r9).wide().mem(r9, rdx, 8, 0));
@@ -156,8 +158,8 @@ void sse_code::segment_entries(size_t count) {
     put(insn::of(op::JMP_RM).rm(r9));
 }
 
-void sse_code::segment(size_t j) {
-    consts[table_row + j] = machine.size();
+void sse_code::segment() {
+    segment_at.push_back(machine.size());
     forget_bases();
     forget_kept();
     if (pinned.addr) op(op::MOVSD_X_M, pinned.reg, pinned.addr);
@@ -170,8 +172,55 @@ void sse_code::end_segment() {
     put(insn::of(op::RET));
 }
 
+sse_code sse_code::piece() const {
+    sse_code p(data, first_kept, true);
+    if (pinned.addr) p.pin(pinned.addr);
+    return p;
+}
+
+void sse_code::join(const sse_code& p) {
+    // Each stretch of the piece between its paddings moves by one distance,
+    // from the stretch's start: the padding before it is made here as it
+    // would have been, at this code's length.
+    std::vector<std::pair<size_t, int64_t>> moves{{0, int64_t(machine.size())}};
+    size_t from = 0;
+    for (const pad_at& d : p.pads) {
+        machine.insert(machine.end(), p.machine.begin() + long(from), p.machine.begin() + long(d.at));
+        align_loop();
+        from = d.at + d.length;
+        moves.emplace_back(from, int64_t(machine.size()) - int64_t(from));
+    }
+    machine.insert(machine.end(), p.machine.begin() + long(from), p.machine.end());
+    // Positions lie in stretches (none in a padding): the last stretch that
+    // starts at or before them.
+    auto move = moves.begin();
+    const auto moved = [&](size_t at) {
+        while (move + 1 != moves.end() && (move + 1)->first <= at) ++move;
+        return size_t(int64_t(at) + move->second);
+    };
+    for (const size_t at : p.segment_at) segment_at.push_back(moved(at));
+    // A field is the pool entry's offset less the end of its instruction,
+    // both moved (modulo 2^32, as put_pool_address computes it).
+    move = moves.begin();
+    const uint32_t pool = uint32_t(8 * consts.size());
+    for (const int32_t r : p.relocs) {
+        const size_t to = moved(size_t(r));
+        uint32_t field;
+        std::memcpy(&field, &machine[to], 4);
+        field += pool - uint32_t(to - size_t(r));
+        std::memcpy(&machine[to], &field, 4);
+        relocs.push_back(int32_t(to));
+    }
+    consts.insert(consts.end(), p.consts.begin(), p.consts.end());
+    reads.insert(reads.end(), p.reads.begin(), p.reads.end());
+    unreachable = unreachable || p.unreachable;
+    bases = p.bases;
+    kept = p.kept;
+}
+
 std::unique_ptr<codebuf, codebuf_release> sse_code::finish() {
     if (unreachable) return nullptr;
+    for (size_t j = 0; j < segments && j < segment_at.size(); ++j) consts[table_row + j] = segment_at[j];
     put(insn::of(op::RET));
     return std::unique_ptr<codebuf, codebuf_release>(new codebuf(machine, consts, relocs, frame));
 }
@@ -266,6 +315,7 @@ void sse_code::rewind(const mark_t& m) {
     consts.resize(m.consts);
     relocs.resize(m.relocs);
     reads.resize(m.reads);
+    while (!pads.empty() && pads.back().at >= m.machine) pads.pop_back();
     unreachable = m.unreachable;
     wide = false;
     reserved = 0;
@@ -382,7 +432,9 @@ int sse_code::keep(const double* addr) {
 // 1,000-equation chain's run loops, 48 bytes further on, ran 11 % slower).
 void sse_code::align_loop() {
     const size_t to = 32;
-    for (size_t pad = (to - machine.size() % to) % to; pad > 0;) {
+    const size_t length = (to - machine.size() % to) % to;
+    if (!recording) pads.push_back({machine.size(), length});
+    for (size_t pad = length; pad > 0;) {
         const size_t n = std::min<size_t>(pad, 8);
         put(insn::no_op(int(n)));
         pad -= n;

@@ -82,14 +82,28 @@ public:
     // routine's entry runs them all, in order; the code at segment_entry()
     // is f(h, in, out, first, count), running `count` of them from `first`
     // (which the caller keeps in range). Emitted before the first segment,
-    // for `count` segments.
+    // for `count` segments, each of which then begins and ends here (or in
+    // a piece joined here) before finish().
     void segment_entries(size_t count);
-    // The start of segment j (in order): nothing kept, no base register
-    // but the data block's. And the end of the segment begun.
-    void segment(size_t j);
+    // The start of the next segment: nothing kept, no base register but the
+    // data block's. And the end of the segment begun.
+    void segment();
     void end_segment();
     size_t segment_entry() const { return entry_at; }
     bool in_segments() const { return segmented; }
+
+    // Code for later segments made apart from this segmented routine's (on
+    // another thread), to be joined to it in order: it starts as a segment
+    // starts here, the same spare registers and pinned value. Segments call
+    // nothing, so a piece keeps no frame.
+    sse_code piece() const;
+    // Appends a piece (its segments, which follow those begun here): the
+    // routine's code is then, byte for byte, what emitting the piece's
+    // segments here would have made. What depends on where the piece lands
+    // is placed now: the padding before its loops (loops start on 32-byte
+    // boundaries), its segments' offsets, its pool's entries and the fields
+    // that reach them.
+    void join(const sse_code& piece);
 
     // The routine, returning; null when an operand lay out of reach.
     std::unique_ptr<codebuf, codebuf_release> finish();
@@ -260,6 +274,10 @@ private:
         int reg;
         uintptr_t address;
     };
+    // Padding before a loop: where it starts and its length.
+    struct pad_at {
+        size_t at, length;
+    };
 
     void set_sign_mask();
 
@@ -268,6 +286,9 @@ private:
     bool segmented;
     size_t entry_at = 0;    // segment_entry()
     size_t table_row = 0;   // the segments' offsets in the constant pool
+    size_t segments = 0;    // segment_entries()' count
+    std::vector<size_t> segment_at;  // where each segment begun starts
+    std::vector<pad_at> pads;        // align_loop()'s
     std::vector<kept_value> kept;  // the one kept longest first
     int first_kept;                // the lowest spare register
     kept_value pinned{nullptr, -1};

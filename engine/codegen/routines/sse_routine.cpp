@@ -59,13 +59,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "base/helper_thread.h"
 #include "codegen/routines/routine_parts.h"
 #include "codegen/routines/sse_equations.h"
 #include "codegen/routines/sse_code.h"
@@ -80,6 +85,8 @@
 #include "x86/insn.h"
 
 namespace interp {
+
+sse_pieces_setting sse_pieces;
 
 namespace {
 
@@ -170,6 +177,40 @@ private:
     std::unordered_map<const double*, T> others;
 };
 
+// What a translation finds of its list before any code, by value: read only
+// from then on.
+struct list_tables {
+    explicit list_tables(const model& m) : copied(m), read(m) {}
+
+    by_value<uint32_t> copied;  // the flow_load steps, by the value they copy: 1 + the step's index
+    std::unordered_map<const array_steps*, const array_steps*> copied_arrays;  // the flows, by converter loop
+    std::unordered_set<const array_steps*> copied_flows;
+    by_value<uint8_t> read;  // how many steps read each value, up to 255
+    const double* most_read = nullptr;
+    uint8_t most_count = 0;  // how many steps read it
+};
+
+// The pieces a thread takes, about, where a list has segments enough. A
+// list's segments differ in what they cost (a large advance's first half
+// some four times its second), and threads that each take the next piece
+// once done with one finish about together.
+const size_t PIECES_A_THREAD = 4;
+
+// The pieces of consecutive segments `count` segments are translated in,
+// and the threads that take them.
+struct piece_plan {
+    size_t pieces, threads;
+};
+
+piece_plan pieces_for(size_t count) {
+    const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+    const size_t most = std::min(size_t(std::max(1, sse_pieces.threads)), hardware);
+    const size_t least = size_t(std::max(1, sse_pieces.segments_a_piece));
+    if (most == 1) return {1, 1};
+    const size_t pieces = std::max<size_t>(1, std::min(most * PIECES_A_THREAD, count / least));
+    return {pieces, std::min(most, pieces)};
+}
+
 class sse_translation {
 public:
     // Registers above the deepest point of every operand stack keep values.
@@ -180,12 +221,9 @@ public:
           list(l),
           own_code(std::in_place, m.data, deepest(l) + 1, segmentable(l)),
           emit(*own_code),
-          copied(m),
-          read(m),
           unread(unread) {
-        find_copied_flows();
-        find_copied_arrays();
-        find_reads(list);
+        // A segmented list's are found beside its order (translate_segments).
+        if (!emit.in_segments()) find_tables();
         emit.track_reads(!unread && stores_droppable());
         saved.reserve(advanced(list));
     }
@@ -193,11 +231,23 @@ public:
     // The list as stages of a whole step (stage()), into `shared`, whose
     // spare registers keep the entries of the step's vectors as well.
     sse_translation(const model& m, step_list& l, sse_code& shared, const std::vector<const double*>* unread)
-        : mdl(m), list(l), emit(shared), copied(m), read(m), unread(unread) {
-        find_copied_flows();
-        find_copied_arrays();
-        find_reads(list);
+        : mdl(m), list(l), emit(shared), unread(unread) {
+        find_tables();
     }
+
+    // A piece of the segmented code of the list `whole` translates: its
+    // later segments, translated on another thread (translate_pieces) with
+    // whole's tables, which no thread writes meanwhile.
+    struct piece_of {
+        const sse_translation& whole;
+    };
+    explicit sse_translation(piece_of p)
+        : mdl(p.whole.mdl),
+          list(p.whole.list),
+          own_code(p.whole.emit.piece()),
+          emit(*own_code),
+          tab(p.whole.tab),
+          unread(p.whole.unread) {}
 
     // Whether the list's code may be a stage of a whole step: straight-line
     // code of scalars.
@@ -219,7 +269,8 @@ public:
 
     // The value pin_most_read() would pin, or null.
     const double* pinnable() const {
-        if (!most_read || read.get(most_read) < PIN_READS) return nullptr;
+        const double* most_read = tab->most_read;
+        if (!most_read || tab->read.get(most_read) < PIN_READS) return nullptr;
         if (std::any_of(list.steps.begin(), list.steps.end(), of_arrays)) return nullptr;
         return writes(most_read) ? nullptr : most_read;
     }
@@ -246,7 +297,7 @@ public:
     // The code, or null when a step is not one the translation takes.
     std::unique_ptr<codebuf, codebuf_release> translate() {
         if (list.threaded) return nullptr;  // a threaded list's codes are gone
-        pin_most_read();
+        if (!emit.in_segments()) pin_most_read();  // else once its tables are found
         if (!translate_runs()) return nullptr;
         int64_t saved_count = 0;
         for (const saved_span& s : saved) saved_count += s.count;
@@ -298,13 +349,59 @@ private:
     // in segments of SEGMENT_EQUATIONS where the code is segmented.
     bool translate_runs() {
         unpacked_until = 0;
+        if (emit.in_segments()) return translate_segments();
         const sse_equations equations(mdl, list.steps);
-        std::vector<equation_steps> order = equations.in_order();
-        if (!emit.in_segments()) return translate_runs(equations, order, 0, order.size());
-        // Flows of constants first: they read nothing the list writes, and
-        // nothing in the list reads its vector out, so the values are the
-        // same; a later routine that reads them then need not wait for the
-        // list's last segment.
+        const std::vector<equation_steps> order = equations.in_order();
+        return translate_runs(equations, order, 0, order.size());
+    }
+
+    // A segmented list's code: its tables found on a thread of their own
+    // while the calling thread finds its order, then its segments.
+    bool translate_segments() {
+        std::optional<sse_equations> equations;
+        std::vector<equation_steps> order;
+        const double* pin = nullptr;
+        std::exception_ptr tables_error, order_error;
+        {
+            // Where the two threads meet: the tables' thread writes the tables
+            // (tab), `pin` and `tables_error` alone, which the calling thread
+            // reads only after the join; both only read the list and the model.
+            helper_thread tables_thread;
+            const auto find = [&] {
+                try {
+                    find_tables();
+                    pin = pinnable();
+                } catch (...) {
+                    tables_error = std::current_exception();
+                }
+            };
+            if (!tables_thread.start(find)) find();
+            try {
+                equations.emplace(mdl, list.steps);
+                order = equations->in_order();
+                constants_first(order);
+            } catch (...) {
+                order_error = std::current_exception();
+            }
+        }
+        // The errors in the order the one thread meets them.
+        if (tables_error) std::rethrow_exception(tables_error);
+        if (order_error) std::rethrow_exception(order_error);
+        if (pin) emit.pin(pin);
+        const size_t count = std::max<size_t>(1, (order.size() + SEGMENT_EQUATIONS - 1) / SEGMENT_EQUATIONS);
+        emit.segment_entries(count);
+        if (!translate_pieces(*equations, order, count)) return false;
+        segment_first.push_back(uint32_t(segment_steps.size()));
+        segment_steps.shrink_to_fit();
+        segment_first.shrink_to_fit();
+        return true;
+    }
+
+    // Flows of constants first: they read nothing the list writes, and
+    // nothing in the list reads its vector out, so the values are the
+    // same; a later routine that reads them then need not wait for the
+    // list's last segment.
+    void constants_first(std::vector<equation_steps>& order) const {
         const auto of_constant = [&](const equation_steps& e) {
             const step& s = list.steps[e.first[0]];
             return e.parts == 1 && e.length[0] == 1 && s.op == code::flow_load && constant(s.a);
@@ -319,19 +416,84 @@ private:
             std::move_backward(order.begin(), rest, order.end());
             std::copy(constants.begin(), constants.end(), order.begin());
         }
-        const size_t count = std::max<size_t>(1, (order.size() + SEGMENT_EQUATIONS - 1) / SEGMENT_EQUATIONS);
-        emit.segment_entries(count);
-        for (size_t j = 0; j < count; ++j) {
+    }
+
+    // Segments [0, count) of the order: in pieces of consecutive segments
+    // (pieces_for), on threads that each take the next piece left, this
+    // translation's own the first, the others joined to it in order. A
+    // segment's code depends on nothing of the segments before it (it
+    // starts from no register kept, its packed runs from memory), and what
+    // depends on where a piece lands is placed when it is joined
+    // (sse_code::join), so the code is the one thread's byte for byte. The
+    // outcome is the one thread's too: the first piece in order that fails
+    // or raises an error is the translation's failure or error.
+    bool translate_pieces(const sse_equations& equations, const std::vector<equation_steps>& order, size_t count) {
+        const piece_plan plan = pieces_for(count);
+        const size_t n = plan.pieces;
+        const auto bound = [&](size_t k) { return count * k / n; };
+        struct piece {
+            std::optional<sse_translation> t;
+            bool translated = false;
+            std::exception_ptr error;
+        };
+        // Made here, before any thread starts: a thread then writes the
+        // pieces it takes alone (each number comes out of `next` once), and
+        // reads what no thread writes until all are joined (the order, the
+        // equations, the tables, the list, the model).
+        std::vector<piece> pieces(n);
+        for (size_t k = 1; k < n; ++k) pieces[k].t.emplace(piece_of{*this});
+        const auto translate_piece = [&](size_t k) {
+            piece& p = pieces[k];
+            try {
+                p.translated = p.t->translate_segments(equations, order, bound(k), bound(k + 1));
+            } catch (...) {
+                p.error = std::current_exception();
+            }
+        };
+        std::atomic<size_t> next{1};
+        const auto take_pieces = [&] {
+            for (size_t k = next.fetch_add(1); k < n; k = next.fetch_add(1)) translate_piece(k);
+        };
+        {
+            // A thread that does not start leaves its pieces to the others.
+            std::unique_ptr<helper_thread[]> threads(new helper_thread[plan.threads]);
+            for (size_t h = 1; h < plan.threads; ++h) threads[h].start(take_pieces);
+            try {
+                pieces[0].translated = translate_segments(equations, order, 0, bound(1));
+            } catch (...) {
+                pieces[0].error = std::current_exception();
+            }
+            take_pieces();
+        }  // joins the threads
+        for (size_t k = 0; k < n; ++k) {
+            if (pieces[k].error) std::rethrow_exception(pieces[k].error);
+            if (!pieces[k].translated) return false;
+            if (k > 0) absorb(*pieces[k].t);
+        }
+        return true;
+    }
+
+    // Segments [first, last) of the order, in the code that comes next.
+    bool translate_segments(const sse_equations& equations, const std::vector<equation_steps>& order, size_t first,
+                            size_t last) {
+        for (size_t j = first; j < last; ++j) {
+            if (int64_t(j) == sse_pieces.out_of_memory_at) throw std::bad_alloc();
             const size_t from = j * SEGMENT_EQUATIONS, to = std::min(order.size(), from + SEGMENT_EQUATIONS);
-            emit.segment(j);
+            emit.segment();
             note_segment(order, from, to);
             if (!translate_runs(equations, order, from, to)) return false;
             emit.end_segment();
         }
-        segment_first.push_back(uint32_t(segment_steps.size()));
-        segment_steps.shrink_to_fit();
-        segment_first.shrink_to_fit();
         return true;
+    }
+
+    // A piece's segments, after this translation's.
+    void absorb(const sse_translation& p) {
+        saved.insert(saved.end(), p.saved.begin(), p.saved.end());
+        const uint32_t steps_before = uint32_t(segment_steps.size());
+        for (const uint32_t f : p.segment_first) segment_first.push_back(steps_before + f);
+        segment_steps.insert(segment_steps.end(), p.segment_steps.begin(), p.segment_steps.end());
+        emit.join(*p.own_code);
     }
 
     // The steps of equations [from, to) as the segment's ranges of steps,
@@ -503,7 +665,8 @@ private:
         const auto slot = [&](int reg, const step& s) { return to.name({reg, slot_disp(s)}); };
         const auto stored = [&](const double* p) {
             const step* copy = copy_of(p);
-            return value(p) && to.flag(read.get(p) != 0) && to.flag(copy != nullptr) && (!copy || slot(OUT, *copy));
+            return value(p) && to.flag(tab->read.get(p) != 0) && to.flag(copy != nullptr) &&
+                   (!copy || slot(OUT, *copy));
         };
         for (int part = 0; part < e.parts; ++part)
             for (uint32_t k = e.first[part]; k < e.first[part] + e.length[part]; ++k) {
@@ -618,7 +781,7 @@ private:
             return true;
         case code::trial_array: return array_reservoir(s, false);
         case code::advance_array: return array_reservoir(s, true);
-        case code::array_values: return copied_flows.count(s.arr) || array_values(*s.arr);
+        case code::array_values: return tab->copied_flows.count(s.arr) || array_values(*s.arr);
         // Batch headers: the steps they head follow them.
         case code::flow_loads:
         case code::trial_reservoirs:
@@ -876,11 +1039,11 @@ private:
         array_record* a = mdl.array(sym);
         const int first_range = as.step ? int(sym.value_eq.size()) : 0;
         const place dest = as.dest ? absolute(as.dest) : place{OUT, a->state};
-        const auto copies = copied_arrays.find(&as);
+        const auto copies = tab->copied_arrays.find(&as);
         for (size_t e = 0; e < as.equations.size(); ++e) {
             range_rec* r = datablock::range(a, 1, first_range + int(e));
             std::optional<place> flow;
-            if (copies != copied_arrays.end()) flow = flow_place(*copies->second, e);
+            if (copies != tab->copied_arrays.end()) flow = flow_place(*copies->second, e);
             if (!equation(as.equations[e], *r, {dest.reg, dest.disp + r->offset}, flow)) return false;
         }
         return true;
@@ -1029,7 +1192,7 @@ private:
     void store(int reg, double* addr) {
         emit.op(op::MOVSD_M_X, reg, addr);
         if (const step* c = copy_of(addr)) flow(reg, *c);
-        if (!read.get(addr) && (own_code || emit.kept_in(addr) < 0)) return;
+        if (!tab->read.get(addr) && (own_code || emit.kept_in(addr) < 0)) return;
         keep_copy(reg, addr);
     }
 
@@ -1037,6 +1200,15 @@ private:
     void keep_copy(int reg, const double* key) {
         const int k = emit.keep(key);
         if (k != SCRATCH && k != reg) emit.op(op::MOVAPD_X_XM, k, reg);
+    }
+
+    // The tables, found in the list.
+    void find_tables() {
+        own_tables = std::make_unique<list_tables>(mdl);
+        tab = own_tables.get();
+        find_copied_flows();
+        find_copied_arrays();
+        find_reads(list);
     }
 
     // The flow_load steps that copy a value stored once, by a store or an
@@ -1052,7 +1224,7 @@ private:
             }
         }
         for (const step* f : after_one) {
-            uint32_t& c = copied[f->a];
+            uint32_t& c = own_tables->copied[f->a];
             if (stores.get(f->a) == 1 && c == 0) c = uint32_t(f - list.steps.data()) + 1;
         }
     }
@@ -1070,8 +1242,8 @@ private:
             const symbol* c = as.step && !as.dest ? array_flow_converter(*as.sym) : nullptr;
             const auto found = c ? last.find(c) : last.end();
             if (found != last.end() && found->second && copies(as, *found->second)) {
-                copied_arrays.emplace(found->second, &as);
-                copied_flows.insert(&as);
+                own_tables->copied_arrays.emplace(found->second, &as);
+                own_tables->copied_flows.insert(&as);
                 found->second = nullptr;
             }
         }
@@ -1098,15 +1270,16 @@ private:
     // how many steps read it (up to 255); the scalar read most, of those
     // outside element loops, in most_read.
     void find_reads(const step_list& l) {
+        list_tables& t = *own_tables;
         const auto count = [&](const double* a) {
             if (!a) return;
-            uint8_t& n = read[a];
+            uint8_t& n = t.read[a];
             if (n < 255) ++n;
-            if (a == most_read) {
-                most_count = n;
-            } else if (&l == &list && !constant(a) && (!most_read || n > most_count)) {
-                most_read = a;
-                most_count = n;
+            if (a == t.most_read) {
+                t.most_count = n;
+            } else if (&l == &list && !constant(a) && (!t.most_read || n > t.most_count)) {
+                t.most_read = a;
+                t.most_count = n;
             }
         };
         for (const step& s : l.steps) {
@@ -1115,7 +1288,7 @@ private:
                 count(s.b);
             }
             if (s.op == code::trial_reservoir || s.op == code::advance_reservoir) {
-                uint8_t& n = read[&s.rec->value];
+                uint8_t& n = t.read[&s.rec->value];
                 n = std::max<uint8_t>(n, 1);
             }
             if (s.op == code::array_values)
@@ -1159,7 +1332,7 @@ private:
 
     // The flow_load step that copies the value at addr, or null.
     const step* copy_of(const double* addr) const {
-        const uint32_t c = copied.get(addr);
+        const uint32_t c = tab->copied.get(addr);
         return c ? &list.steps[c - 1] : nullptr;
     }
 
@@ -1175,12 +1348,8 @@ private:
     step_list& list;
     std::optional<sse_code> own_code;  // emit, where the list's code is a routine of its own
     sse_code& emit;
-    by_value<uint32_t> copied;  // the flow_load steps, by the value they copy: 1 + the step's index
-    std::unordered_map<const array_steps*, const array_steps*> copied_arrays;  // the flows, by converter loop
-    std::unordered_set<const array_steps*> copied_flows;
-    by_value<uint8_t> read;  // how many steps read each value, up to 255
-    const double* most_read = nullptr;
-    uint8_t most_count = 0;  // how many steps read it
+    std::unique_ptr<list_tables> own_tables;  // where this translation found them, not a piece
+    const list_tables* tab = nullptr;
     const std::vector<const double*>* unread;  // the trial values not stored
     std::vector<saved_span> saved;
     std::vector<step_range> segment_steps;  // see step_list
@@ -1431,7 +1600,10 @@ void translate_to_sse(model& m, step_list& list) {
     // Two lists may be translated on two threads at once.
     static std::atomic<uint64_t> translations{0};
     list.sse_serial = ++translations;
+    // An error on the way leaves the list with no code.
     list.sse_segments = nullptr;
+    list.sse_entry = nullptr;
+    list.sse.reset();
     sse_translation first(m, list);
     list.sse = first.translate();
     size_t segment_entry = first.segment_entry();

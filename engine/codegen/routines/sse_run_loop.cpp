@@ -47,6 +47,7 @@ int scale_of(int64_t stride, int64_t u) {
 }  // namespace
 
 bool sse_code::run_loop(const std::vector<recorded_op>& ops, const std::vector<int64_t>& operands, int64_t n) {
+    columns = 0;  // this loop's, also where there is nothing to loop
     if (ops.empty() || n < 1) return true;
     std::vector<place> at;  // each memory operand of the first equation
     for (const recorded_op& o : ops)
@@ -88,7 +89,6 @@ bool sse_code::run_loop(const std::vector<recorded_op>& ops, const std::vector<i
 
     std::vector<operand_plan> plan(m);
     std::vector<pointer_reg> pointers;
-    columns = 0;
     size_t free_regs = std::size(LOOP_REGS);
     for (size_t k = 0; k < m; ++k) {
         operand_plan& p = plan[k];
