@@ -16,8 +16,8 @@
 namespace interp {
 
 int fused_steps::ring_size = 16384;
-int fused_steps::group_size = 8;
-int fused_steps::group_lead = 3;
+int fused_steps::group_size = 16;
+int fused_steps::group_lead = 16;
 
 namespace {
 
