@@ -17,7 +17,7 @@ namespace interp {
 
 int fused_steps::ring_size = 16384;
 int fused_steps::group_size = 16;
-int fused_steps::group_lead = 16;
+int fused_steps::group_lead = 3;
 
 namespace {
 

@@ -26,7 +26,7 @@ using reservoir_chain::chain;
 using reservoir_chain::plain;
 using reservoir_chain::r;
 
-// Twenty segments of the trial and more.
+// Five segments of the trial and more.
 const int N = 5000;
 
 struct fused_case {
@@ -113,7 +113,7 @@ struct fused_setting {
 // writes over their entries (or, where it cannot, does without), and in
 // whole vectors (the models are shorter than the usual ring); RK2 has no
 // rings. Each setting is a test of its own, so that each stays short.
-const fused_setting SETTINGS[] = {{"rk2", 0}, {"rk4", 3072}, {"rk4", 2048}, {"rk4", 1024}, {"rk4", 0}};
+const fused_setting SETTINGS[] = {{"rk2", 0}, {"rk4", 3072}, {"rk4", 2048}, {"rk4", 0}};
 
 std::string setting_name(const ::testing::TestParamInfo<fused_setting>& info) {
     const fused_setting& s = info.param;
@@ -157,8 +157,8 @@ TEST(FusedSteps, RingsWhereTheEntriesAllowThem) {
     const std::string far_ahead = cases[1].equations;
     ASSERT_LT(N, fused_steps::ring_size);
     EXPECT_EQ(ring_of(chain(N, plain)), 0);
-    const scoped_setting<int> small(fused_steps::ring_size, 1024);  // four segments' entries: the chain's stages only just fit
-    EXPECT_EQ(ring_of(chain(N, plain)), 1024);
+    const scoped_setting<int> small(fused_steps::ring_size, 3072);  // three segments' entries: the chain's stages only just fit
+    EXPECT_EQ(ring_of(chain(N, plain)), 3072);
     EXPECT_EQ(ring_of(far_ahead), 0);
 }
 
@@ -179,7 +179,7 @@ TEST_P(FusedSteps, AChainRunsItsStagesAFewSegmentsApart) {
 
 // And the steps of a group: the chain's second step starts its trials
 // while the first one's advance is still at the start of the model. The
-// lead is a little of this small model's twenty segments: one of more than
+// lead is a little of this small model's five segments: one of more than
 // half of them runs each stage whole in two rounds.
 TEST_P(FusedSteps, AChainRunsTheStepsOfAGroupAFewSegmentsApart) {
     const scoped_setting<int> grouped(fused_steps::group_size, 4);
@@ -312,7 +312,7 @@ struct group_setting {
 // shorter groups.
 const group_setting GROUPS[] = {{"rk2", 3, 0, 1},    {"rk2", 4, 0, 3}, {"rk4", 3, 0, 1},
                                 {"rk4", 4, 3072, 2}, {"rk4", 8, 0, 1}, {"rk4", 8, 0, 2},
-                                {"rk4", 16, 0, 4},   {"rk2", 16, 0, 16}, {"rk4", 3, 0, 1000}};
+                                {"rk4", 16, 0, 2},   {"rk2", 16, 0, 3}, {"rk4", 3, 0, 1000}};
 
 std::string group_name(const ::testing::TestParamInfo<group_setting>& info) {
     const group_setting& s = info.param;

@@ -139,19 +139,13 @@ std::vector<const codebuf*> sse_code_of(const std::string& text, std::unique_ptr
     return code;
 }
 
-// Their size; 0 when either has none. With `segments`, the segments of
-// the two lists' code there.
-size_t sse_code_size(const std::string& text, size_t* segments = nullptr) {
+// Their size; 0 when either has none.
+size_t sse_code_size(const std::string& text) {
     std::unique_ptr<model> m;
     size_t size = 0;
     for (const codebuf* c : sse_code_of(text, m)) {
         if (!c) return 0;
         size += c->code_size();
-    }
-    if (segments) {
-        *segments = 0;
-        for (const interp::routine r : {interp::routine::trial, interp::routine::advance})
-            *segments += interp::list_for(*m, r, r == interp::routine::trial).segment_first.size() - 1;
     }
     return size;
 }
@@ -276,17 +270,14 @@ TEST_P(SseRuns, CodeDoesNotGrowWithARun) {
     const size_t chain_of_100 = sse_code_size(model_text(cases[0], GetParam(), 100));
     for (const run_case& c : cases) {
         SCOPED_TRACE(c.name);
-        size_t small_segments = 0, large_segments = 0;
-        const size_t small = sse_code_size(model_text(c, GetParam(), 1100), &small_segments);
-        const size_t large = sse_code_size(model_text(c, GetParam(), 3000), &large_segments);
+        const size_t small = sse_code_size(model_text(c, GetParam(), 1100));
+        const size_t large = sse_code_size(model_text(c, GetParam(), 3000));
         ASSERT_NE(small, 0u);
-        // A large list's code comes in segments of a few hundred equations,
-        // each with its own loop (a packed one: four equations' code, the
-        // values of the four before loaded first): a few hundred bytes a
-        // segment, however many equations it holds.
+        // A large list's code comes in segments of 1,024 equations, each
+        // with its own loop (a packed one: four equations' code, the values
+        // of the four before loaded first): well under a byte an equation.
         if (c.repeats) {
-            ASSERT_GT(large_segments, small_segments);
-            EXPECT_LE(large, small + 384 * (large_segments - small_segments));
+            EXPECT_LE(large, small + (3000 - 1100) / 2);
         }
     }
     // A small model's own code, equation by equation.

@@ -97,7 +97,7 @@ const int PIN_READS = 8;
 // sse_code::segment_entries). A fused step runs a segment of each of its
 // routines in turn, and what a few segments of the model touch stays in
 // the processor's second-level cache until the later routines read it.
-const size_t SEGMENT_EQUATIONS = 256;
+const size_t SEGMENT_EQUATIONS = 1024;
 
 // The key by which a spare register keeps entry disp / 8 of a whole step's
 // vector (whole_vector): an address at which no value lies, user space
