@@ -16,7 +16,7 @@
 namespace interp {
 
 int fused_steps::ring_size = 16384;
-int fused_steps::group_size = 8;
+int fused_steps::group_size = 16;
 int fused_steps::group_lead = 3;
 
 namespace {

@@ -76,7 +76,9 @@ public:
     // as vectors that step i + 2 may write over (as a batch alternates
     // them), and k2 and k3 in whole vectors: a ring's entries come round
     // only once a step, so it would hold the next step back to the end of
-    // the one before. Tests and benchmarks set group_size (1 for none).
+    // the one before. Its runs of the first r steps alone are the order of
+    // r consecutive steps: no segment waits for one of a later step.
+    // Tests and benchmarks set group_size (1 for none).
     const std::vector<run_of>& group_order() const { return group_runs; }
     int group_steps() const { return group_runs.empty() ? 1 : group_length; }
     static int group_size;

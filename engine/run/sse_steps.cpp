@@ -142,11 +142,12 @@ void sse_steps::stages_of(const double* k, double* next, double* slope, fused_st
 }
 
 // Step i of the group goes from ks[i] to ks[i + 1], k2 and k3 in whole
-// vectors (the group's order has no rings).
-void sse_steps::fused_group(const double* start) {
+// vectors (the group's order has no rings). Fewer steps than the group's
+// run its order's runs of those steps alone, skipping the rest: no segment
+// of a step waits for a later step.
+void sse_steps::fused_group(const double* start, int steps) {
     using interp::fused_steps;
     ctx.h = dt;
-    const int steps = fused->group_steps();
     double* ks[fused_steps::MAX_GROUP + 1];
     ks[0] = ctx.k;
     for (int i = 0; i < steps; ++i) ks[i + 1] = other_than(ks[i], start);
@@ -154,6 +155,7 @@ void sse_steps::fused_group(const double* start) {
     fused_stage stages[fused_steps::MAX_GROUP][5];
     for (int i = 0; i < steps; ++i) stages_of(ks[i], ks[i + 1], slope, stages[i]);
     for (const fused_steps::run_of& r : fused->group_order()) {
+        if (r.step >= steps) continue;
         if (r.stage == fused_steps::slope) {
             combine(r, ks[r.step], slope, false);
         } else {
@@ -191,13 +193,19 @@ void sse_steps::combine(const interp::fused_steps::run_of& r, const double* k, d
     const bool ringed = in_rings && rings[0];
     const int64_t most = ringed ? fused->ring() : INT32_MAX;
     const fused_steps::entries_range* const end = fused->slope_end(r.first + r.count - 1);
-    for (const fused_steps::entries_range* e = fused->slope_begin(r.first); e != end; ++e)
-        for (int64_t from = e->first; from < e->end; from += most) {
-            const int n = int(std::min<int64_t>(most, e->end - from));
+    for (const fused_steps::entries_range* e = fused->slope_begin(r.first); e != end;) {
+        // Consecutive segments' ranges mostly continue each other: one call
+        // for all of them.
+        const int64_t first = e->first;
+        int64_t last = e->end;
+        for (++e; e != end && e->first == last; ++e) last = e->end;
+        for (int64_t from = first; from < last; from += most) {
+            const int n = int(std::min<int64_t>(most, last - from));
             const double* k2 = ringed ? rings[0]->from(from) : v[0];
             const double* k3 = ringed ? rings[1]->from(from) : v[1];
             rk4_slope(k + from, k2 + from, k3 + from, v[2] + from, slope + from, n);
         }
+    }
 }
 
 void sse_steps::by_sse(interp::routine r, const double* in, double* out, double h) {

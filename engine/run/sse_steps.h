@@ -33,8 +33,9 @@
 // In a large model whose routines' code comes in segments, an RK4 or RK2
 // step runs the segments of its stages interleaved (fused_steps), in an
 // order made once for the lists' code and kept with them; and a batch runs
-// groups of consecutive steps so interleaved (the rest of it step by step),
-// so that a segment's values go to memory once a group, not once a step.
+// groups of consecutive steps so interleaved (its last steps a shorter
+// group, or one step alone), so that a segment's values go to memory once
+// a group, not once a step.
 //
 // In a small model of scalars a batch of RK4 or RK2 steps is one routine
 // (translate_whole_step) that keeps the stages' values in registers from
@@ -121,9 +122,10 @@ private:
         const double* const start = ctx.k;
         const int group = fused ? fused->group_steps() : 1;
         for (int done = 0;;) {
-            if (group > 1 && n - done >= group) {
-                fused_group(start);
-                done += group;
+            if (group > 1 && n - done >= 2) {
+                const int steps = n - done < group ? n - done : group;
+                fused_group(start, steps);
+                done += steps;
             } else {
                 double* const next = other_than(ctx.k, start);
                 step_by_sse(next);
@@ -170,9 +172,10 @@ private:
         double h;
     };
     void fused_step(double* k);
-    // The fused order's group of steps from the context's k (a batch's k
-    // from `start`), the new k as the steps of a batch take them.
-    void fused_group(const double* start);
+    // The first `steps` steps of the fused order's group from the context's
+    // k (a batch's k from `start`), the new k as the steps of a batch take
+    // them.
+    void fused_group(const double* start, int steps);
     // The stages of a step from k to next, with the slope in `slope`.
     void stages_of(const double* k, double* next, double* slope, fused_stage (&out)[5]) const;
     void plan_fused();

@@ -308,9 +308,11 @@ struct group_setting {
 // Odd groups put the batches' alternating k vectors the other way round
 // at the next group's start.
 // A lead longer than the model runs the first stage whole before the rest.
+// Groups of 16, the longest, run the batches of 2, 4 and 8 steps as
+// shorter groups.
 const group_setting GROUPS[] = {{"rk2", 3, 0, 1},    {"rk2", 4, 0, 3}, {"rk4", 3, 0, 1},
                                 {"rk4", 4, 3072, 2}, {"rk4", 8, 0, 1}, {"rk4", 8, 0, 2},
-                                {"rk4", 3, 0, 1000}};
+                                {"rk4", 16, 0, 2},   {"rk2", 16, 0, 3}, {"rk4", 3, 0, 1000}};
 
 std::string group_name(const ::testing::TestParamInfo<group_setting>& info) {
     const group_setting& s = info.param;
@@ -331,8 +333,9 @@ std::string overflowing_in_a_group(const char* from) {
 class FusedGroups : public ::testing::TestWithParam<group_setting> {};
 
 // A row every 16 steps, so that the batches between rows (1, 2, 4, 8 and
-// 1 steps, then 16) hold groups and steps outside them; the results must
-// be the interpreter's and the plain order's (a step at a time) to the bit.
+// 1 steps, then 16) hold whole groups, shorter ones and steps alone; the
+// results must be the interpreter's and the plain order's (a step at a
+// time) to the bit.
 TEST_P(FusedGroups, GiveTheInterpretedAndThePlainResultsToTheBit) {
     const group_setting& setting = GetParam();
     const scoped_setting<int> sized(fused_steps::ring_size, setting.ring);
