@@ -28,8 +28,13 @@
 namespace {
 
 // Equations times steps of each timed run: the step count falls as the
-// model grows, down to 40 steps at 1e6 equations.
-const double EQUATION_STEPS = 4e7;
+// model grows, down to 64 steps at 1e6 equations. At every size both timed
+// runs (all the steps and half of them) are whole groups of fused steps
+// (see fused_steps::group_size), so that their difference is the steady
+// cost of a step; with 40 steps the half run's steps outside groups were
+// subtracted from the whole run's grouped ones, which undercounted the
+// large models' steps.
+const double EQUATION_STEPS = 6.4e7;
 
 enum class shape { scalar, array, grid };
 
