@@ -1,6 +1,8 @@
 // Generation of a model's four compiled routines, installed below the model
 // through model/codegen_hook.h, one after the other or, for a large model,
 // at once on threads of their own; and the frame every routine shares.
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <exception>
@@ -212,6 +214,10 @@ bool generate_at_once(model& m, bool may_leave_steps) {
             done.error[TRIAL] = std::current_exception();
         }
     }
+    // What the helper threads freed (the lists' translation in pieces, the
+    // generators' buffers) stays in their heaps, tens of megabytes at a
+    // million equations, unless given back: every thread is joined here.
+    malloc_trim(0);
     const bool met = !done.error[INIT] && !done.error[FLOWS];
     const bool left_out = later && met && !done.error[TRIAL] && interp::sse_pair_built(m);
     if (later && met && !left_out && !done.error[TRIAL]) generate_steps(m, cg, done);
