@@ -239,17 +239,20 @@ private:
             ++straight;
         }
         std::vector<std::vector<recorded_op>> probe;  // the groups from g, recorded to find the period
+        std::vector<char> derived_probe;              // whether each was derived from the one before
         for (size_t k = g; k < groups && probe.size() < PROBE_GROUPS && !failed; ++k) {
             probe.emplace_back();
-            group_code(k, &probe.back());
+            derived_probe.push_back(group_code(k, &probe.back()));
         }
-        const size_t period = period_of(probe), probed = g;
+        const size_t period = period_of(probe, derived_probe), probed = g;
         // Group k's code appended to `to`; whether it is the code of the
-        // group before but for its operands.
+        // group before but for its operands. A probed group derived from
+        // the one before tells so only where the period is one group: with
+        // longer periods the group before is another place of the period.
         const auto group = [&](size_t k, std::vector<recorded_op>& to) {
             if (k - probed >= probe.size()) return group_code(k, &to);
             to.insert(to.end(), probe[k - probed].begin(), probe[k - probed].end());
-            return false;
+            return period == 1 && derived_probe[k - probed] != 0;
         };
         std::vector<recorded_op> body, next;
         std::vector<int64_t> operands;
@@ -431,11 +434,13 @@ private:
 
     // The fewest groups after which the recorded groups' code repeats, the
     // first period left out (its registers come from the first group's,
-    // taken from the free ones as they were at the start).
-    static size_t period_of(const std::vector<std::vector<recorded_op>>& probe) {
+    // taken from the free ones as they were at the start). A group derived
+    // from the one before (`derived`) repeats its code without a compare.
+    static size_t period_of(const std::vector<std::vector<recorded_op>>& probe, const std::vector<char>& derived) {
         for (size_t p = 1; p <= MAX_PERIOD; ++p) {
             bool repeats = p + p < probe.size();
-            for (size_t k = p; k + p < probe.size() && repeats; ++k) repeats = same_code(probe[k], probe[k + p]);
+            for (size_t k = p; k + p < probe.size() && repeats; ++k)
+                repeats = (p == 1 && derived[k + 1]) || same_code(probe[k], probe[k + p]);
             if (repeats) return p;
         }
         return MAX_PERIOD;

@@ -9,6 +9,7 @@
 // 1, 2, 4 or 8 times u, else by a pointer register of their own stride,
 // advanced each pass. The others are read from a table in the constant
 // pool, one row per equation, through a pointer register and r11.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -75,12 +76,17 @@ bool sse_code::run_loop(const std::vector<recorded_op>& ops, const std::vector<i
         const int64_t from = value(0, k) - int64_t(data);
         return fits32(from) && fits32(from + stride[k] * n);
     };
+    // A candidate counted once: many operands share a stride, and the first
+    // of the most counted wins either way.
     int64_t u = 1;
     size_t best = 0;
+    std::vector<int64_t> tried;
     for (size_t k = 0; k < m; ++k)
         for (const int64_t d : {1, 2, 4, 8}) {
             const int64_t candidate = stride[k] / d;
             if (!strided[k] || stride[k] <= 0 || stride[k] % d) continue;
+            if (std::find(tried.begin(), tried.end(), candidate) != tried.end()) continue;
+            tried.push_back(candidate);
             size_t count = 0;
             for (size_t q = 0; q < m; ++q) count += countable(q, candidate);
             if (count > best) best = count, u = candidate;
