@@ -37,6 +37,17 @@ public:
     // used, once the helper is stopped.
     static void release(const void* p, size_t bytes);
 
+    // A vector's reserved room (its capacity) asked for, as request().
+    template <class V>
+    void request_room(const V& v) {
+        request(v.data(), v.capacity() * sizeof(*v.data()));
+    }
+    // A vector's room past its elements given back, as release().
+    template <class V>
+    static void release_unfilled(const V& v) {
+        release(v.data() + v.size(), (v.capacity() - v.size()) * sizeof(*v.data()));
+    }
+
 private:
     struct range {
         uintptr_t begin, end;

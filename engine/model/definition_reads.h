@@ -19,7 +19,7 @@ public:
     explicit definition_reads(size_t symbols) : at(symbols) { reads.reserve(2 * symbols); }
 
     // Has the lists' reserved room made present ahead of their writes.
-    void populate_with(page_populator& p) const { p.request(reads.data(), reads.capacity() * sizeof(symbol*)); }
+    void populate_with(page_populator& p) const { p.request_room(reads); }
 
     // Keeps what the symbol at `index` reads, in the order given; a symbol
     // kept again keeps the later list.

@@ -271,18 +271,6 @@ void symbol_orderer::place(symbol& s, symbol* chain, int depth) {
 // 40 MB, whose first writes cost ordering's thread some 50 ms of page faults.
 const size_t POPULATED_FROM = 50000;
 
-template <class V>
-void request_room(page_populator& p, const V& v) {
-    p.request(v.data(), v.capacity() * sizeof(*v.data()));
-}
-
-// Gives back the pages of a list's room that were populated and never
-// filled, so that the model keeps no more memory than it did unpopulated.
-template <class V>
-void release_unfilled(const V& v) {
-    page_populator::release(v.data() + v.size(), (v.capacity() - v.size()) * sizeof(*v.data()));
-}
-
 }  // namespace
 
 void model::order_symbols() {
@@ -299,10 +287,10 @@ void model::order_symbols() {
     page_populator ahead;
     const bool populated = symbols.size() >= POPULATED_FROM && ahead.start();
     if (populated) {
-        request_room(ahead, init_list);
-        request_room(ahead, step_list);
+        ahead.request_room(init_list);
+        ahead.request_room(step_list);
         reads.populate_with(ahead);
-        request_room(ahead, deriv_list);
+        ahead.request_room(deriv_list);
     }
     symbol_orderer orderer(*this, reads);
     symbol_list flow_needs;
@@ -322,8 +310,10 @@ void model::order_symbols() {
     data_size = int(data_end);
     add_derivs(flow_needs, reads);
     if (!populated) return;
+    // What was populated and never filled is given back, so that the model
+    // keeps no more memory than it did unpopulated.
     ahead.stop();
-    release_unfilled(init_list);
-    release_unfilled(step_list);
-    release_unfilled(deriv_list);
+    page_populator::release_unfilled(init_list);
+    page_populator::release_unfilled(step_list);
+    page_populator::release_unfilled(deriv_list);
 }
